@@ -17,8 +17,8 @@
 #include "selection/ants/marching_ants.h"
 #include "selection/selection_outline.h"
 #include "tbx_rect.h"
-#include "tools/tool_stack.h"
 #include "tools/tool.h"
+#include "tools/tool_stack.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
@@ -50,26 +50,6 @@ class UndoRedraw : public effectstest::DocumentWindowTest {
   bool paint_pending() {
     RECT r{};
     return GetUpdateRect(c->window->GetEditArea()->NativeWindow(), &r, FALSE) != FALSE;
-  }
-  // The view's own window around a window rectangle, then the port its overlays are drawn into
-  // there.
-  std::vector<COLORREF> shown_around(BrslEditArea* area, const ShortRect& around) {
-    const ShortRect r = tbx_sect_rect(around, area->GetView().canvas_area);
-    // The window's pixels are copied once and read at each point: a copy for each point takes
-    // minutes under the sanitizers.
-    const HWND native = area->GetView().native;
-    RECT client{};
-    GetClientRect(native, &client);
-    const std::vector<uint32_t> window = desktop_.window_pixels(native);
-    std::vector<COLORREF> out;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) {
-        const bool inside = x >= 0 && y >= 0 && x < client.right && y < client.bottom;
-        out.push_back(inside ? window[static_cast<size_t>(y) * static_cast<size_t>(client.right) + static_cast<size_t>(x)] : 0);
-      }
-    const std::vector<COLORREF> overlays = effectstest::port_pixels_on_screen(area, r);
-    out.insert(out.end(), overlays.begin(), overlays.end());
-    return out;
   }
 };
 
@@ -130,7 +110,24 @@ TEST_F(UndoRedraw, UnderASelectionShownAStepKeepsTheAntsOutline) {
   // into there.
   ShortRect around;
   area->DocRectToWindowBounds(ShortRect{170, 50, 300, 220}, around);
-  auto shown = [&] { return shown_around(area, around); };
+  auto shown = [&] {
+    const ShortRect r = tbx_sect_rect(around, area->GetView().canvas_area);
+    // The window's pixels are copied once and read at each point: a copy for each point takes
+    // minutes under the sanitizers.
+    const HWND native = area->GetView().native;
+    RECT client{};
+    GetClientRect(native, &client);
+    const std::vector<uint32_t> window = desktop_.window_pixels(native);
+    std::vector<COLORREF> out;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        const bool inside = x >= 0 && y >= 0 && x < client.right && y < client.bottom;
+        out.push_back(inside ? window[static_cast<size_t>(y) * static_cast<size_t>(client.right) + static_cast<size_t>(x)] : 0);
+      }
+    const std::vector<COLORREF> ants = effectstest::port_pixels_on_screen(area, r);
+    out.insert(out.end(), ants.begin(), ants.end());
+    return out;
+  };
   // The whole view drawn anew, then its ants.
   auto draw_all = [&] {
     redraw_canvas_rect(c, nullptr, nullptr);
