@@ -160,6 +160,12 @@ void draw_layer_adjuster_marks(BrslEditArea* area, picture* p) {
   tbx_set_current_port(saved);
 }
 
+bool layer_adjuster_marks_shown(BrslEditArea* area) {
+  canvas* c = area ? area->GetCanvas() : nullptr;
+  return c && c == current_canvas && c->current_layer && current_tool_id() == kLayerAdjusterTool &&
+         !layer_marks_suppressed();
+}
+
 void draw_view_overlays(BrslEditArea* area) {
   canvas* c = area ? area->GetCanvas() : nullptr;
   if (!c) return;
@@ -168,7 +174,7 @@ void draw_view_overlays(BrslEditArea* area) {
   if (current) {
     CanvasSelectionState& s = c->selection_state;
     area->DocRectToVisibleWindowRect(&s.marquee, s.window_marquee);
-    if (c->current_layer && tool == kLayerAdjusterTool) draw_layer_adjuster_marks(area, c);
+    if (layer_adjuster_marks_shown(area)) draw_layer_adjuster_marks(area, c);
   }
   if (annotations_shown) draw_annotations(area, c);
   if (mosaic_dialog_is_open()) draw_selected_tile_outlines(area);

@@ -22,6 +22,8 @@ void draw_view_overlays(BrslEditArea* area);
 // The marks of the selected layers of p (the canvas, or a group on the recursive calls): eight
 // XOR handles or four XOR corner marks each, so that drawing twice takes them away.
 void draw_layer_adjuster_marks(BrslEditArea* area, picture* p);
+// Whether the view's paint draws the layer adjuster's marks over this view now.
+bool layer_adjuster_marks_shown(BrslEditArea* area);
 // The update procedure of document windows' handler records: the brush creator's scratch pad
 // hands its window's update region to its handler; any other document window does nothing.
 void update_brush_creator_canvas(WindowHandlerRecord* record, const TbxEventRecord* event);

@@ -24,6 +24,7 @@
 #include "palettes/ThumbnailCache.h"
 #include "scripts/keyword_commands.h"
 #include "scripts/session_script.h"
+#include "selection/layer_marks.h"
 #include "selection/private_clipboard.h"
 #include "selection/selection_outline.h"
 #include "tbx_rect.h"
@@ -33,6 +34,7 @@
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
+#include "windows/edit_area_update.h"
 
 namespace {
 
@@ -59,6 +61,32 @@ void paint_step_now(canvas* c) {
   if (!area || !tbx::draws_live(area->GetToolboxWindow())) return;
   if (HWND view = area->GetView().native) UpdateWindow(view);
 }
+
+// The layer adjuster's marks are inverted over the view, so only inverting them again takes them
+// away: a step may change which layers are selected and where they lie, and a redraw of its area
+// alone would leave marks of the selection before outside it (a handle reaches past the canvas)
+// and lose those of the selection after within it. The marks are taken off before the steps and
+// drawn for the selection as it is afterwards, which costs no more than the marks. A view's paint
+// meanwhile (under a selection shown) draws none, or they would be inverted twice.
+class AdjusterMarksOff {
+ public:
+  explicit AdjusterMarksOff(canvas* c) : area_(edit_area_of(c)) {
+    if (area_ && !layer_adjuster_marks_shown(area_)) area_ = nullptr;
+    if (!area_) return;
+    draw_layer_adjuster_marks(area_, c);
+    layer_marks_suppressed() = 1;
+  }
+  ~AdjusterMarksOff() {
+    if (!area_) return;
+    layer_marks_suppressed() = 0;
+    if (layer_adjuster_marks_shown(area_)) draw_layer_adjuster_marks(area_, area_->GetCanvas());
+  }
+  AdjusterMarksOff(const AdjusterMarksOff&) = delete;
+  AdjusterMarksOff& operator=(const AdjusterMarksOff&) = delete;
+
+ private:
+  BrslEditArea* area_;
+};
 
 // Where one record's redraw goes: the current dynamic layer when it renders from the target, the
 // canvas itself, or the target's area of the canvas.
@@ -205,6 +233,7 @@ void undo_last_operation(bool discard) {
   end_undo_checkpoint();
   UndoRecord* r = first_of(c->undo_records);
   if (!r) return;
+  AdjusterMarksOff marks(c);
   undo_render_dynamic_layer = 0;
   const int16_t group = r->group;
   while (r) {
@@ -236,6 +265,7 @@ void redo_last_operation() {
   GuardedToolOperation guard(kToolSuspendForUndo);
   if (!guard.may_proceed()) return;
   UndoRecord* r = first_of(c->redo_records);
+  AdjusterMarksOff marks(c);
   undo_render_dynamic_layer = 0;
   const int16_t group = r->group;
   while (r) {

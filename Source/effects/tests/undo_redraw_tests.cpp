@@ -9,6 +9,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "document/layers/layer_indicators.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
@@ -16,6 +17,8 @@
 #include "selection/ants/marching_ants.h"
 #include "selection/selection_outline.h"
 #include "tbx_rect.h"
+#include "tools/tool.h"
+#include "tools/tool_stack.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "win32_user.h"
@@ -162,6 +165,49 @@ TEST_F(UndoRedraw, UnderASelectionShownAStepKeepsTheAntsOutline) {
   undo_last_operation(true);
   c->selection_active = 0;
   free_marquee_bitmaps();
+}
+
+// Under the layer adjuster a step that moves the selected layer's corner shows the marks of the
+// layer as it now is: none left where the corner was, one drawn where it is.
+TEST_F(UndoRedraw, UnderTheLayerAdjusterAStepShowsTheMarksOfTheSelectionAsItIs) {
+  layer* l = add_layer(0, 0, kHeight, kWidth, kEmptyLayerPixel);
+  ASSERT_NE(l, nullptr);
+  paint(l, ShortRect{50, 50, 200, 250}, 0x00336699, true);
+  update_layer_bounds(l, false);
+  l->selected = 1;
+  c->current_layer = l;
+  show_layer_indicators() = 1;
+  tool_stack().select(Vantyr::Brisal::Tools::kLayerAdjusterTool);
+  BrslEditArea* area = edit_area_of(c);
+  ASSERT_NE(area, nullptr);
+  // Whether a corner mark runs right from a document point: a pixel on it is inverted from white.
+  auto marked = [&](int16_t v, int16_t h) {
+    const ShortPoint p = area->DocPointToWindow(ShortPoint{v, h});
+    const ShortRect on{p.v, static_cast<int16_t>(p.h + 2), static_cast<int16_t>(p.v + 1), static_cast<int16_t>(p.h + 3)};
+    return (effectstest::port_pixels_on_screen(area, on).at(0) & 0xFFFFFFu) == 0;
+  };
+  // The step grows the layer up and left, moving its corner.
+  const ShortRect changed{30, 30, 120, 120};
+  checkpoint_given_layer(c, l, &changed, kOperation);
+  paint(l, changed, 0x00CC2211, true);
+  end_undo_checkpoint();
+  update_layer_bounds(l, false);
+  area->InvalidateArea(area->ViewRect());
+  desktop_.run_until_idle();
+  ASSERT_TRUE(marked(30, 30));
+  ASSERT_FALSE(marked(50, 50));
+
+  undo_last_operation(false);
+  desktop_.run_until_idle();
+  EXPECT_FALSE(marked(30, 30));
+  EXPECT_TRUE(marked(50, 50));
+  redo_last_operation();
+  desktop_.run_until_idle();
+  EXPECT_TRUE(marked(30, 30));
+  EXPECT_FALSE(marked(50, 50));
+  undo_last_operation(true);
+  tool_stack().select(Vantyr::Brisal::Tools::kBrushTool);
+  show_layer_indicators() = 0;
 }
 
 }  // namespace
