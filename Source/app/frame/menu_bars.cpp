@@ -68,17 +68,19 @@ int32_t menu_event_handler(void* /*handler_call*/, TbxLayerEvent* event) {
                                &tag) != 0 ||
         tag_size != sizeof tag)
       continue;
+    const ItemData* data = item_data_from_tag(tag);
     // Both pick modes (a palette button's command, a custom palette's command) need every
-    // command choosable, also those that could not run now.
+    // command choosable, also those that could not run now. A custom palette's own item stays
+    // as the pick left it: its toggle acts only on that item, so a button of it would do nothing.
     if (menu_choice_captured()) {
-      tbx_enable_menu_item(menu, item);
+      if (!data || data->guid != "MenuWindow|ToggleCustomPalette") tbx_enable_menu_item(menu, item);
       continue;
     }
     MenuItemUpdateRecord record;
     record.enabled = 1;
     record.menu_id = menu_id;
     record.item = item;
-    record.item_data = item_data_from_tag(tag);
+    record.item_data = data;
     update_menu_item_by_command(&record);
   }
   // The layer goes on with its own handling of the menu.

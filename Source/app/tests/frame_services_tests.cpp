@@ -307,6 +307,25 @@ TEST_F(LayerEvents, MenusOpenedWhileACommandIsPickedForACustomPaletteEnableEvery
   EXPECT_FALSE(tbx_is_menu_item_enabled(menu_, 1));
 }
 
+// A custom palette's item in Window > Custom Palette carries the palette toggle, which the pick
+// dims: opening the menu must not offer it again, or a button made of it toggles nothing.
+TEST_F(LayerEvents, MenusOpenedWhileACommandIsPickedKeepTheCustomPalettesItemsDim) {
+  ItemData* toggle = find_item_data_by_name("MenuWindow|ToggleCustomPalette");
+  if (!toggle) {
+    toggle = new ItemData{"MenuWindow|ToggleCustomPalette", ""};
+    register_item_data(toggle);
+  }
+  const uint32_t tag = item_data_tag(toggle);
+  ASSERT_EQ(tbx_attach_menu_item_data(menu_, 3, kCommandPropertyCreator, kCommandPropertyTag, sizeof tag, &tag), 0);
+  for (uint8_t* mode : {&custom_palette_capture_active(), &picking_menu_command()}) {
+    *mode = 1;
+    send_enable();
+    *mode = 0;
+    EXPECT_TRUE(tbx_is_menu_item_enabled(menu_, 2));
+    EXPECT_FALSE(tbx_is_menu_item_enabled(menu_, 3));
+  }
+}
+
 TEST_F(LayerEvents, ALockedMenuStateOrAMalformedMenuParameterChangesNothing) {
   menu_state_flags().locked = 1;
   EXPECT_EQ(send_enable(), kTbxEventNotHandled);

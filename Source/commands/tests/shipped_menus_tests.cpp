@@ -383,6 +383,30 @@ TEST_F(ShippedMenus, OpenRecentOpensTheSubMenuThatHoldsOnlyTheRecentFiles) {
   EXPECT_TRUE(opens_it);
 }
 
+// Window > Custom Palette: every fixed item does something when chosen. The palettes' own items
+// carry the toggle command, which acts only on an item past the separator, so its record rides in
+// the hidden keys menu (as the document list's does) where the submenu's rebuild still finds it.
+TEST_F(ShippedMenus, TheCustomPaletteMenuShowsNoToggleItemOfItsOwn) {
+  const MenuItemRef& custom = menu_item_ref_by_name("MenuWindow|Custom_Palette");
+  ASSERT_NE(custom.menu, nullptr);
+  std::vector<std::string> commands;
+  for (int16_t i = 1; i <= tbx_count_menu_items(custom.menu); ++i) {
+    const ItemData* data = command_of_menu_item(custom.menu, i);
+    commands.push_back(data ? data->guid : "");
+  }
+  EXPECT_EQ(commands, (std::vector<std::string>{"MenuWindow|Add_Command", "MenuWindow|Organizer"}));
+  for (const char* carrier : {"MenuWindow|ToggleCustomPalette", "MenuWindow|SetCurrentImage"}) {
+    SCOPED_TRACE(carrier);
+    ASSERT_NE(find_item_data_by_name(carrier), nullptr);
+    bool hidden = false;
+    for (const std::string& opener : find_command_bar_by_name("MenuOtherMenuBar")->items) {
+      const CommandBarData* bar = find_command_bar_by_name(find_item_data_by_name(opener)->flyout_bar_ref);
+      if (bar && std::count(bar->items.begin(), bar->items.end(), carrier)) hidden = true;
+    }
+    EXPECT_TRUE(hidden);
+  }
+}
+
 // Window > Palettes and Window > Brush Control Panels: each row shows its palette, named in full
 // as "Show" and the palette, the check mark telling whether it is up.
 TEST_F(ShippedMenus, EveryPaletteRowOfTheWindowMenuReadsShowAndItsPalette) {
