@@ -1,6 +1,7 @@
 #include "palettes/bars_list.h"
 #include "palettes/property_bar_items.h"
 
+#include "app/frame/main_window_handlers.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/card_windows.h"
 #include "palettes/palette_tables.h"
@@ -34,6 +35,20 @@ ShortPoint bar_place(const PaletteRecord& record, size_t entry) {
   if (entry == kToolboxBar) return ShortPoint{static_cast<int16_t>(top + 40), static_cast<int16_t>(screen.left + kFromScreenEdge)};
   const auto below = static_cast<int16_t>(entry == kBrushSelectorBar ? 50 : 0);
   return ShortPoint{static_cast<int16_t>(top + below), static_cast<int16_t>(screen.right - record.width - kFromScreenEdge)};
+}
+
+// A bar comes back as the last run left it: the layout keeps whether it showed and whether a
+// group hide took it. A bar the layout does not hold (no run before) shows.
+void open_bar(PaletteRecord* record, size_t entry) {
+  PaletteLayoutEntry stored;
+  const bool kept = layout_entry_for_palette(record->id, &stored);
+  const ShortPoint place = bar_place(*record, entry);
+  const bool shows = !kept || stored.visible != 0;
+  const bool made = shows ? open_palette_window(record, place) : place_palette_window(record, place);
+  if (!made || !kept) return;
+  record->shown = record->window->visible ? 1 : 0;
+  record->handlers->shown = record->shown;
+  record->handlers->savedVisible = stored.saved_visible;
 }
 
 }  // namespace
@@ -105,7 +120,7 @@ void palette_setup() {
       record->id = static_cast<int16_t>(i);
       if (i == kToolboxBar) show_toolbox_look_page(record);
       bars.push_back(record);
-      if (record->width > 0 && record->height > 0) open_palette_window(record, bar_place(*record, i));
+      if (record->width > 0 && record->height > 0) open_bar(record, i);
     }
     // The page store: its pages become the built-in palettes' score cards, grouped into card
     // windows; the store itself is never shown.
@@ -118,9 +133,9 @@ void palette_setup() {
       }
     }
   }
-  // A run that ended with the palettes hidden as a group starts so, whatever bars the set-up
-  // shows: the next Hide Palettes brings back the palettes that were hidden, rather than
-  // taking the bars' visibility for all and forgetting the others.
+  // A run that ended with the palettes hidden as a group starts so, even where the layout holds
+  // no bar to keep hidden: the next Hide Palettes brings back the palettes that were hidden,
+  // rather than taking the bars' visibility for all and forgetting the others.
   const PaletteLayoutRecord* layout = current_palette_layout_record();
   if (!layout || !layout->palettes_hidden) update_palettes_hidden_state();
   // Palettes and other Toolbox windows dragged from now on snap to the edges around them.

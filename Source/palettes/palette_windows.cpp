@@ -253,17 +253,18 @@ bool attach_palette_window(PaletteRecord* palette, ShortPoint top_left) {
   return true;
 }
 
-bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
+bool place_palette_window(PaletteRecord* palette, ShortPoint top_left) {
   if (!palette) return false;
-  if (!palette->window) {
-    if (!attach_palette_window(palette, top_left)) return false;
-  }
-  else {
-    // A palette read at start-up has its hidden window already; the caller's place serves where
-    // the last run left none.
-    const ShortRect bounds = palette_window_bounds(palette, top_left);
-    tbx_move_window(palette->window, bounds.left, bounds.top, false);
-  }
+  if (!palette->window) return attach_palette_window(palette, top_left);
+  // A palette read at start-up has its hidden window already; the caller's place serves where
+  // the last run left none.
+  const ShortRect bounds = palette_window_bounds(palette, top_left);
+  tbx_move_window(palette->window, bounds.left, bounds.top, false);
+  return true;
+}
+
+bool open_palette_window(PaletteRecord* palette, ShortPoint top_left) {
+  if (!place_palette_window(palette, top_left)) return false;
   tbx_show_window(palette->window);
   // A window made at start-up comes in front of those made since, as a new one would.
   bring_window_to_front(palette->window);

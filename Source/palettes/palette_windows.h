@@ -32,9 +32,11 @@ PaletteRecord* read_palette_resource(int16_t id);
 // content's top-left at the global point), in the palette list and the window table; false when
 // it has a window already or none could be made.
 bool attach_palette_window(PaletteRecord* palette, ShortPoint top_left);
-// The palette's window shown: made as attach_palette_window makes it, or, for a palette read at
-// start-up, its hidden window moved to the point where the last run left no place; false when no
-// window could be made.
+// The palette's window, still hidden: made as attach_palette_window makes it, or, for a palette
+// read at start-up, its hidden window moved to the point where the last run left no place; false
+// when no window could be made.
+bool place_palette_window(PaletteRecord* palette, ShortPoint top_left);
+// The palette's window placed as place_palette_window places it, and shown.
 bool open_palette_window(PaletteRecord* palette, ShortPoint top_left);
 // The palette out of the list, its window closed, its objects and pages destroyed.
 void dispose_palette(PaletteRecord* palette);

@@ -2,7 +2,8 @@
 // told: the main resource file stays open in the resource chain while the object lives (see
 // MainResources: one the test already held open is left to its holder), the
 // alerts to come take the answers queued here, and what they showed can be read back. An alert
-// that comes without an answer fails the test (the layer's unattended modal wait throws).
+// that comes without an answer fails the test (the layer's unattended modal wait throws; on a
+// display, the kit's watch of unanswered_modals.cpp fails the test and ends the wait).
 //
 //   testkit::ProgramAlerts alerts({1});
 //   ...

@@ -87,6 +87,7 @@ namespace {
 std::atomic<bool> g_session_ending{false};
 }  // namespace
 void announce_session_end() { g_session_ending = true; }
+void take_back_session_end() { g_session_ending = false; }
 bool set_system_metric(int index, int value) {
   if (index < 0 || index >= kSystemMetricCount) return false;
   user::overrides()[index] = value;
@@ -94,7 +95,7 @@ bool set_system_metric(int index, int value) {
 }
 void reset_system_metrics() {
   for (auto& o : user::overrides()) o.reset();
-  g_session_ending = false;
+  take_back_session_end();
 }
 }  // namespace plat
 

@@ -15,5 +15,7 @@ void reset_system_metrics();
 // every modal loop ends as though nobody could answer it. Any thread; it does not wake the
 // interface thread, which the caller does with a posted message.
 void announce_session_end();
+// Takes back an announced end of the session, leaving the overridden entries as they are.
+void take_back_session_end();
 
 }  // namespace plat

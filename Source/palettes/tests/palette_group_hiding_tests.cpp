@@ -77,6 +77,55 @@ TEST_F(PaletteGroupHiding, ALayoutHiddenAsAGroupStartsHiddenAndTheNextToggleBrin
   EXPECT_TRUE(shown(toolbox_));
 }
 
+// The bars come back as the run before left them, from what its quit stores: one the artist
+// closed stays closed, its Window item offering to show it again, and those a group hide took come
+// back with the next Hide Palettes.
+TEST_F(PaletteGroupHiding, TheBarsStartAsTheRunBeforeLeftThem) {
+  struct Case {
+    const char* name;
+    bool close_toolbox;
+    bool hide_group;
+  };
+  for (const Case& c : {Case{"toolbox closed", true, false}, Case{"palettes hidden", false, true},
+                        Case{"toolbox closed, then the palettes hidden", true, true}}) {
+    SCOPED_TRACE(c.name);
+    release_palette_bars();
+    palette_setup();
+    if (c.close_toolbox) toggle_palette_window(bar(kToolboxBar));
+    if (c.hide_group) toggle_hide_palettes();
+    PaletteLayoutRecord left;
+    describe_palette_layout(&left);
+    if (palettes_hidden()) toggle_hide_palettes();
+    release_palette_bars();
+    set_current_palette_layout_record(&left);
+    set_palettes_hidden_flag(left.palettes_hidden);  // as the palettes read at start-up take it
+    palette_setup();
+    set_current_palette_layout_record(nullptr);
+    PaletteRecord* toolbox = bar(kToolboxBar);
+    PaletteRecord* selector = bar(kBrushSelectorBar);
+    PaletteRecord* property_bar = bar(kPropertyBar);
+    ASSERT_TRUE(toolbox && toolbox->window && selector && selector->window && property_bar && property_bar->window);
+    EXPECT_FALSE(shown(toolbox));
+    EXPECT_EQ(shown(selector), !c.hide_group);
+    EXPECT_EQ(shown(property_bar), !c.hide_group);
+    EXPECT_EQ(palettes_hidden(), c.hide_group ? 1 : 0);
+    std::wstring text;
+    EXPECT_FALSE(toolbox_item_text(text));
+    EXPECT_NE(text.find(L"Show Toolbox"), std::wstring::npos);
+    if (c.hide_group) {
+      toggle_hide_palettes();
+      EXPECT_EQ(shown(toolbox), !c.close_toolbox);
+      EXPECT_TRUE(shown(selector));
+      EXPECT_TRUE(shown(property_bar));
+    } else {
+      toggle_palette_window(toolbox);
+      EXPECT_TRUE(shown(toolbox));
+    }
+  }
+  toolbox_ = bar(kToolboxBar);
+  selector_ = bar(kBrushSelectorBar);
+}
+
 // The palettes of the layout files (the brush drawer follows "brushes-visible")
 // hide with the group and come back with it; one that was hidden stays hidden.
 TEST_F(PaletteGroupHiding, TheLayoutFilePalettesGoAndComeBackWithTheGroup) {

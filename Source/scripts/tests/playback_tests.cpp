@@ -1,11 +1,19 @@
 // Playback through the main dispatcher: one record per idle event, the abort keys, what a record
 // needs before it plays, and nested sessions.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/dialogs/dialog_items.h"
 #include "app/frame/main_window_handlers.h"
+#include "app/text/string_lists.h"
+#include "clock.h"
+#include "headless/headless_backend.h"
+#include "user_session.h"
 #include "commands/IdleState.h"
 #include "commands/main_dispatcher.h"
 #include "document/tree/document_globals.h"
@@ -21,6 +29,8 @@
 #include "Tiles/tile.h"
 #include "Tiles/tile_manager.h"
 #include "tile_engine_run.h"
+// Last: its X headers define names the others use.
+#include "x11/x11_backend.h"
 
 namespace {
 
@@ -64,6 +74,13 @@ void put(ScriptSession* s, int16_t opcode, int16_t value, int16_t sub_code = 0) 
   const ScriptRecordHeader h{opcode, sub_code, 10};
   session_put_bytes(s, &h, sizeof h, kScriptHeader);
   session_put_bytes(s, &value, 2, kScriptWords);
+}
+
+// A setting record of the long width.
+void put_long_setting(ScriptSession* s, int16_t index, int32_t value) {
+  const ScriptRecordHeader h{kOpcodeLongSetting, index, 12};
+  session_put_bytes(s, &h, sizeof h, kScriptHeader);
+  session_put_bytes(s, &value, 4, kScriptLongs);
 }
 
 class Playback : public ::testing::Test {
@@ -185,10 +202,7 @@ TEST_F(Playback, ANestedSessionReturnsToTheOuterOnesNextRecord) {
 TEST_F(Playback, UnknownOpcodesAndSettingsOfTheWrongWidthStopPlayback) {
   ASSERT_EQ(register_script_setting_handler(20, spy, false), 0);
   ScriptSession wrong_width;
-  const ScriptRecordHeader h{kOpcodeLongSetting, 20, 12};
-  const int32_t v = 4;
-  session_put_bytes(&wrong_width, &h, sizeof h, kScriptHeader);
-  session_put_bytes(&wrong_width, &v, 4, kScriptLongs);
+  put_long_setting(&wrong_width, 20, 4);
   put(&wrong_width, kSpyOpcode, 9);
   PlaybackState state;
   EXPECT_FALSE(play_session(&wrong_width, &state));
@@ -245,6 +259,42 @@ TEST_F(Playback, ADamagedOrCutShortScriptStopsWithAMessageAndKeepsWhatItPlayed) 
     EXPECT_EQ(alerts.messages(), c.messages);
     EXPECT_EQ(alerts.unanswered(), 0u);
   }
+}
+
+// On a display a person could answer, the alert of a setting that nothing plays is left to that
+// person; a test that did not answer it fails at once with what it says, and the playback stops
+// as when the alert is dismissed, rather than the test program waiting for ever.
+TEST_F(Playback, AnUnansweredAlertOnADisplayFailsTheTestWithWhatItSays) {
+  const char* display = std::getenv("BRISAL_X11_TEST_DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "BRISAL_X11_TEST_DISPLAY is not set";
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  plat::reset_window_layer();
+  plat::Clock::instance().set_virtual(false);
+  auto backend = plat::x11::make_x11_backend(display);
+  ASSERT_TRUE(backend);
+  plat::set_backend(std::move(backend));
+  ScriptSession s;
+  put_long_setting(&s, 21, 4);  // no handler plays setting 21
+  put(&s, kSpyOpcode, 9);
+  PlaybackState state;
+  testing::TestPartResultArray failures;
+  bool played_through = true;
+  {
+    testing::ScopedFakeTestPartResultReporter reporter(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    played_through = play_session(&s, &state);
+  }
+  plat::reset_window_layer();
+  plat::set_backend(std::make_unique<plat::headless::HeadlessBackend>());
+  EXPECT_FALSE(played_through);
+  EXPECT_TRUE(played().empty());
+  ASSERT_EQ(failures.size(), 1);
+  unsigned char message[256] = {};
+  ASSERT_TRUE(get_indexed_pstring(message, kErrorMessageList, kScriptErrorCommandNotPlayable));
+  const std::string said = failures.GetTestPartResult(0).message();
+  EXPECT_NE(said.find("Playback.AnUnansweredAlertOnADisplayFailsTheTestWithWhatItSays"), std::string::npos) << said;
+  EXPECT_NE(said.find(std::string(reinterpret_cast<const char*>(message + 1), message[0])), std::string::npos) << said;
 }
 
 TEST_F(Playback, AStoredScriptWhoseHandlerLeavesItsPayloadUnreadGoesOnAtTheNextRecord) {
