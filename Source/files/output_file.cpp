@@ -114,6 +114,13 @@ bool commit_document_output(std::ostream* out) {
   return !out->fail();
 }
 
+bool write_out_document_output(std::ostream* out) {
+  if (!out) return false;
+  out->flush();
+  if (auto* synced = dynamic_cast<SyncedOutputFile*>(out)) return synced->write_out();
+  return !out->fail();
+}
+
 bool commit_document_output_or_report(std::ostream* out) {
   if (out && !out->fail() && commit_document_output(out)) return true;
   error_alert(kCannotWriteMessage);

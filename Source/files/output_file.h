@@ -25,6 +25,9 @@ std::ostream* create_document_output_file(canvas* doc, int32_t estimate, uint32_
 // Flushes the stream to the disk and gives the file its name; false (and the stream failed)
 // when any of it fails. Writers call it where they check their stream at the end.
 bool commit_document_output(std::ostream* out);
+// Only the flush to the disk, the file keeping its partial name until commit_document_output: a
+// writer of several files writes them all out before any takes the place of an earlier one.
+bool write_out_document_output(std::ostream* out);
 // The same for a writer whose own library does not say why a write failed: a stream that failed
 // on the way, or a commit that fails, is told to the user as a file that could not be written
 // (a full or locked disk), so that no failed save passes without a word.

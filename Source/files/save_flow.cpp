@@ -138,19 +138,29 @@ bool copy_file(const std::string& from, const std::string& to) {
   return ok;
 }
 
-// The backup of the target in its folder: base + the backup text + the extension, or with
-// "_001" ... when that name is taken by a file that cannot be deleted.
-std::string backup_path(const std::string& folder, const std::string& base, const std::string& extension) {
+// Puts the earlier file, waiting at aside, under its backup name in its folder: base + the backup
+// text + the extension, or with "_001" ... when that name is taken by a file that cannot be
+// replaced. The rename replaces an older backup in one step, so that one goes only once the new
+// backup has its name.
+void move_to_backup_name(const std::string& aside, const std::string& folder, const std::string& base,
+                         const std::string& extension) {
   const std::string text = list_text(kSaveNamesList, kBackupNameItem);
   const std::string dot = extension.empty() ? std::string() : "." + extension;
   std::string candidate = folder + base + text + dot;
-  for (int n = 1; n <= kTempNameTries; ++n) {
-    if (!path_exists(candidate) || file_system_calls().unlink(candidate.c_str()) == 0) return candidate;
+  for (int n = 1; n <= kTempNameTries + 1; ++n) {
+    if (file_system_calls().rename(aside.c_str(), candidate.c_str()) == 0) {
+      // Two names of one file (an older backup that was a second link to the same contents): the
+      // rename leaves both, and the backup name already holds them.
+      if (path_exists(aside)) file_system_calls().unlink(aside.c_str());
+      return;
+    }
     char counter[8];
     std::snprintf(counter, sizeof counter, "_%03d", n);
     candidate = folder + base + text + counter + dot;
   }
-  return candidate;
+  // Every name refused it; the document's file is in place, and a backup nobody could find under
+  // a stray name would only take room.
+  file_system_calls().unlink(aside.c_str());
 }
 
 HWND g_save_dialog = nullptr;
@@ -352,24 +362,25 @@ int16_t finish_safe_save(canvas* c, const std::string& target_name, bool keep_ba
   // under the temporary name (the rename below would replace it regardless of the attribute).
   if (replaced && !(keep_backup && type != kDocFileEps) && file_is_read_only(target.c_str()))
     return static_cast<int16_t>(-EACCES);
-  std::string backup;
+  // The earlier file waits for its backup name beside the temporary file (whose partial name the
+  // temporary name was chosen to leave free). An older backup of that name stays as it is until
+  // the new contents have the document's name: a save that fails keeps it.
+  std::string aside;
+  std::string base, extension;
   if (replaced && keep_backup && type != kDocFileEps) {
-    // The old file keeps its contents under the backup name; the target name is replaced only
-    // by the rename below, so the document's file is never missing.
-    std::string base, extension;
     split_name(target_name, base, extension);
-    backup = backup_path(c->folder_path(), base, extension);
-    if (file_system_calls().link(target.c_str(), backup.c_str()) != 0 && !copy_file(target, backup))
+    aside = SyncedOutputFile::partial_path_of(temp);
+    if (file_system_calls().link(target.c_str(), aside.c_str()) != 0 && !copy_file(target, aside))
       return static_cast<int16_t>(errno ? -errno : -1);
   }
-  if (!path_exists(temp)) return 0;
-  // The rename replaces the old file in one step; a failure leaves it as it was, and the backup
-  // made for it would only be a stray second copy of it.
-  if (file_system_calls().rename(temp.c_str(), target.c_str()) != 0) {
+  // The rename replaces the old file in one step; a failure leaves it as it was, and the copy
+  // made aside for it would only be a stray second copy of it.
+  if (path_exists(temp) && file_system_calls().rename(temp.c_str(), target.c_str()) != 0) {
     const int error = errno;
-    if (!backup.empty()) file_system_calls().unlink(backup.c_str());
+    if (!aside.empty()) file_system_calls().unlink(aside.c_str());
     return static_cast<int16_t>(error ? -error : -1);
   }
+  if (!aside.empty()) move_to_backup_name(aside, c->folder_path(), base, extension);
   sync_folder_of(target);
   return 0;
 }

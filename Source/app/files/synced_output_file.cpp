@@ -109,12 +109,20 @@ SyncedOutputFile* SyncedOutputFile::create(const std::string& path) {
   return new SyncedOutputFile(fd, path);
 }
 
+bool SyncedOutputFile::write_out() {
+  if (written_out_) return !fail();
+  written_out_ = true;
+  bool ok = !fail() && buf_.write_through();
+  ok = buf_.close() && ok;
+  if (!ok) setstate(std::ios::badbit);
+  return ok;
+}
+
 bool SyncedOutputFile::commit() {
   if (done_) return !fail();
   done_ = true;
   const std::string partial = partial_path_of(path_);
-  bool ok = !fail() && buf_.write_through();
-  ok = buf_.close() && ok;
+  bool ok = write_out();
   if (ok) ok = file_system_calls().rename(partial.c_str(), path_.c_str()) == 0;
   if (ok) sync_folder_of(path_);
   if (!ok) {

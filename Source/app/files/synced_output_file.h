@@ -44,6 +44,10 @@ class SyncedOutputFile : public std::ostream {
   // Flushes to the disk, closes and renames over the file's own name; false (and the stream
   // failed, the partial file gone) on any failure. Nothing more can be written afterwards.
   bool commit();
+  // The first half of commit(): flushes to the disk and closes, leaving the file under its
+  // partial name, so that a set of files can all be written out before any of them replaces an
+  // earlier one. false (and the stream failed) on any failure; commit() then only renames.
+  bool write_out();
   const std::string& path() const { return path_; }
   static std::string partial_path_of(const std::string& path) { return path + ".part"; }
 
@@ -52,6 +56,7 @@ class SyncedOutputFile : public std::ostream {
   SyncedFileBuf buf_;
   std::string path_;
   bool done_ = false;
+  bool written_out_ = false;
 };
 
 // Flushes the folder holding the path to the disk (after a rename in it); false on failure.

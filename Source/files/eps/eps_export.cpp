@@ -612,14 +612,19 @@ int16_t export_eps_document(canvas* c, const std::string& name) {
   // a full disk must not pass for a whole set.
   bool good = true;
   for (std::ostream* s : f.file) good = good && s && !s->fail();
-  // The plates take their names first; the composite (at the temporary name the save gives it)
-  // last. A set that cannot be completed leaves none of its new files.
+  // All five files reach the disk under their partial names before any of them takes a name, so
+  // that a failure on the way (a full disk) leaves the plates of an earlier set of the same names
+  // as they were. Then the composite takes its name (the temporary one the save gives it, which
+  // replaces nothing) and the plates theirs. A set that cannot be completed leaves none of its
+  // new files.
+  for (std::ostream* s : f.file) good = good && write_out_document_output(s);
   std::vector<std::string> committed;
+  if (good && commit_document_output(f.file[0])) committed.push_back(c->full_path());
+  else good = false;
   for (int k = 1; good && k <= 4; ++k) {
     if (commit_document_output(f.file[k])) committed.push_back(c->folder_path() + plate_names[k - 1]);
     else good = false;
   }
-  if (good && !commit_document_output(f.file[0])) good = false;
   if (!good) {
     release_set(f);
     for (const std::string& path : committed) file_system_calls().unlink(path.c_str());

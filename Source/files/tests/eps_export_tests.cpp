@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -50,10 +51,20 @@ std::string samples_of(const std::string& file) {
 }
 
 int g_failing_fd = -1;
+std::string g_failing_part = "_C.eps.part";  // the file of the set whose writing fails
 int open_noting_cyan(const char* path, int flags, mode_t mode) {
   const int fd = default_file_system_calls().open(path, flags, mode);
-  if (std::strstr(path, "_C.eps.part") && (flags & O_CREAT)) g_failing_fd = fd;
+  if (std::strstr(path, g_failing_part.c_str()) && (flags & O_CREAT)) g_failing_fd = fd;
   return fd;
+}
+// Only the last flush to the disk fails, once every byte was taken.
+int fsync_failing_once(int fd) {
+  if (fd == g_failing_fd) {
+    g_failing_fd = -1;
+    errno = EIO;
+    return -1;
+  }
+  return default_file_system_calls().fsync(fd);
 }
 ssize_t write_failing_cyan(int fd, const void* data, size_t count) {
   if (fd == g_failing_fd) {
@@ -286,6 +297,38 @@ TEST_F(EpsExport, AFailingPlateLeavesNoFileOfTheSet) {
   EXPECT_EQ(alerts->messages(), std::vector<int16_t>{20});
   for (const char* name : {"pic.eps", "pic_K.eps", "pic_Y.eps", "pic_M.eps", "pic_C.eps", "pic_C.eps.part"})
     EXPECT_TRUE(file(name).empty()) << name;
+}
+
+// Saving over an earlier set whose new files cannot all be written: the earlier composite and
+// its plates stay byte for byte as they were, whichever file's last step failed.
+TEST_F(EpsExport, ASetThatCannotBeCompletedLeavesTheEarlierSetWhole) {
+  const char* const kSet[] = {"pic.eps", "pic_K.eps", "pic_Y.eps", "pic_M.eps", "pic_C.eps"};
+  for (const char* failing : {"_saving_001.eps.part", "_C.eps.part", "_K.eps.part"}) {
+    SCOPED_TRACE(failing);
+    if (doc) release_cruiser(doc);
+    make_document();
+    doc->file_info->SetType(kDocFileEps);
+    ASSERT_EQ(save_document(doc, 0, false, false, false), kSaveWritten);
+    std::vector<std::string> earlier;
+    for (const char* name : kSet) earlier.push_back(file(name));
+    // The new document differs in every plate.
+    std::vector<uint32_t> row(4, 0x00336699);
+    for (int16_t y = 0; y < 3; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, 4, row.data());
+    FileSystemCalls& calls = file_system_calls();
+    calls.open = open_noting_cyan;
+    calls.fsync = fsync_failing_once;
+    g_failing_part = failing;
+    g_failing_fd = -1;
+    alerts->clear();
+    alerts->answer({1});
+    EXPECT_NE(save_document(doc, 0, false, false, false), kSaveWritten);
+    file_system_calls() = default_file_system_calls();
+    g_failing_part = "_C.eps.part";
+    EXPECT_EQ(alerts->messages(), std::vector<int16_t>{20});
+    for (size_t k = 0; k < std::size(kSet); ++k) EXPECT_TRUE(file(kSet[k]) == earlier[k]) << kSet[k];
+    for (const char* stray : {"pic_saving_001.eps", "pic_saving_001.eps.part", "pic_C.eps.part", "pic_K.eps.part"})
+      EXPECT_FALSE(std::filesystem::exists(folder + "/" + stray)) << stray;
+  }
 }
 
 TEST_F(EpsExport, CancellingTheOptionsWritesNothingAndChangesNoOption) {

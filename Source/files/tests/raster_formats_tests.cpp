@@ -159,20 +159,24 @@ struct RoundTrip {
   Reader read;
   void (*probe)(std::istream&, int16_t*, int16_t*);
   bool keeps_resolution = true;
+  bool down_to_one_pixel = true;  // what the writer saves down to one pixel, the reader opens
 };
 
 class RasterRoundTrip : public RasterFormats, public ::testing::WithParamInterface<RoundTrip> {};
 
 TEST_P(RasterRoundTrip, WrittenFilesReadBackPixelForPixelAndProbeTheirSize) {
   const RoundTrip& t = GetParam();
-  // Odd and even widths, a width whose PICT rows take one-byte counts and one that takes two.
-  for (const auto& [w, h] : std::vector<std::pair<int16_t, int16_t>>{{5, 5}, {13, 9}, {62, 7}, {63, 11}}) {
+  // Odd and even widths, a width whose PICT rows take one-byte counts and one that takes two, and
+  // the smallest sides a document can have.
+  std::vector<std::pair<int16_t, int16_t>> sizes{{5, 5}, {13, 9}, {62, 7}, {63, 11}};
+  if (t.down_to_one_pixel) sizes.insert(sizes.end(), {{1, 1}, {1, 6}, {6, 1}, {4, 4}, {2, 3}});
+  for (const auto& [w, h] : sizes) {
     const std::string path = folder + "/image" + std::to_string(w) + t.extension;
     canvas* c = keep(make_canvas(h, w, path, uint32_t(w)));
     c->resolution = 150.0f;
-    ASSERT_EQ(t.write(c), 0) << w;
+    ASSERT_EQ(t.write(c), 0) << w << "x" << h;
     canvas* back = read(t.read, path);
-    ASSERT_NE(back, nullptr) << w;
+    ASSERT_NE(back, nullptr) << w << "x" << h;
     EXPECT_EQ(back->width, w);
     EXPECT_EQ(back->height, h);
     EXPECT_EQ(rgb_of(back), rgb_of(c)) << w;
@@ -198,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"Tga", ".tga", [](canvas* c) { return write_tga_file(c, false, true, "image"); },
                                 kTgaReader, tga_probe_size, false},
                       RoundTrip{"Pict", ".pct", [](canvas* c) { return write_pict_file(c, false); }, kPictReader,
-                                probe_pict_file}),
+                                probe_pict_file, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RasterFormats, TheFileTypeDispatchReachesEachWriterAndReader) {
@@ -577,7 +581,8 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DamagedFiles,
     ::testing::Values(
         Damaged{"TgaShortHeader", kTgaReader, [] { return Bytes(10, 0); }, kTgaBadFileAlert},
-        Damaged{"TgaFourPixelsHigh", kTgaReader, [] { return tga_rows(tga_header(2, 5, 4, 24), 60); }, kTgaBadFileAlert},
+        Damaged{"TgaNoRows", kTgaReader, [] { return tga_rows(tga_header(2, 5, 0, 24), 60); }, kTgaBadFileAlert},
+        Damaged{"TgaNegativeWidth", kTgaReader, [] { return tga_rows(tga_header(2, -5, 5, 24), 75); }, kTgaBadFileAlert},
         Damaged{"TgaTypeTwelve", kTgaReader, [] { return tga_rows(tga_header(12, 5, 5, 24), 75); }, kTgaBadFileAlert},
         Damaged{"TgaMapTooLong", kTgaReader, [] { return tga_header(1, 5, 5, 8, 0, 2049, 24); }, kTgaBadFileAlert},
         Damaged{"TgaMappedWithoutMap", kTgaReader, [] { return tga_rows(tga_header(1, 5, 5, 8), 25); }, kTgaBadFileAlert},
@@ -595,6 +600,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kTgaBadFileAlert},
         Damaged{"BmpNotBm", kBmpReader, [] { Bytes b = bmp24(5, 5, 80); b[0] = 'X'; return b; }, kBmpBadFileAlert},
         Damaged{"BmpTopDown", kBmpReader, [] { return bmp24(5, -5, 80); }, kBmpBadFileAlert},
+        Damaged{"BmpNoColumns", kBmpReader, [] { return bmp24(0, 5, 80); }, kBmpBadFileAlert},
         Damaged{"BmpWidthBeyondSixteenBits", kBmpReader, [] { return bmp24(0x10005, 5, 80); }, kBmpBadFileAlert},
         Damaged{"BmpRowsCut", kBmpReader, [] { return bmp24(5, 5, 79); }, kBmpBadFileAlert},
         Damaged{"BmpHeaderCut", kBmpReader, [] { Bytes b = bmp24(5, 5, 80); b.resize(40); return b; }, kBmpBadFileAlert},
@@ -605,7 +611,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damaged{"BmpThirtyTwoBits", kBmpReader, [] { return bmp_file(5, 5, 32, {}, Bytes(100)); }, kBmpUnsupportedAlert},
         Damaged{"PcxNotTen", kPcxReader, [] { Bytes b = pcx_header(5, 8, 3, 5, 5, 6); b[0] = 9; return b; },
                 kPcxBadFileAlert},
-        Damaged{"PcxOneRow", kPcxReader, [] { return pcx_header(5, 8, 3, 5, 1, 6); }, kPcxBadFileAlert},
+        Damaged{"PcxBottomAboveTop", kPcxReader, [] { return pcx_header(5, 8, 3, 5, 0, 6); }, kPcxBadFileAlert},
         Damaged{"PcxNinePlanes", kPcxReader, [] { return pcx_header(5, 1, 9, 5, 5, 2); }, kPcxBadFileAlert},
         Damaged{"PcxFourBitsOnePlane", kPcxReader, [] { return tga_rows(pcx_header(5, 4, 1, 5, 5, 4), 40); },
                 kPcxBadFileAlert},

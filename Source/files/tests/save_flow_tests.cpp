@@ -228,6 +228,51 @@ TEST_F(SaveFlow, TheBackupIsACopyWhereTheFileCannotBeLinked) {
   }
 }
 
+// An older backup goes only once the save that replaces it has gone through: a save that fails
+// at its last step keeps it (whether the earlier file was linked or copied aside), one that goes
+// through puts the file it replaced in its place, and an older backup that cannot be replaced
+// (here a folder of that name) leaves the file to the next free name.
+TEST_F(SaveFlow, AnOlderBackupIsReplacedOnlyByASaveThatGoesThrough) {
+  doc = new_document("picture.rif", 1);
+  ASSERT_EQ(save(doc), kSaveWritten);
+  const std::string earlier = contents_of(folder + "/picture.rif");
+  const std::string backup = folder + "/picture_backup.rif";
+  tbxtest::write_file(backup, "older backup");
+  for (const bool linked : {true, false}) {
+    SCOPED_TRACE(linked ? "linked" : "copied");
+    release_cruiser(doc);
+    doc = new_document("picture.rif", 2);
+    g_faults.fail_rename = true;
+    g_faults.fail_link = !linked;
+    alerts->clear();
+    alerts->answer({1});
+    EXPECT_NE(save(doc, true), kSaveWritten);
+    g_faults = Faults{};
+    EXPECT_EQ(contents_of(backup), "older backup");
+    EXPECT_TRUE(contents_of(folder + "/picture.rif") == earlier);
+    std::set<std::string> left = names_in(folder);
+    left.erase("picture.rif");
+    left.erase("picture_backup.rif");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_NE(left.begin()->find("_saving_"), std::string::npos) << *left.begin();
+    std::remove((folder + "/" + *left.begin()).c_str());
+  }
+  ASSERT_EQ(save(doc, true), kSaveWritten);
+  EXPECT_EQ(names_in(folder), (std::set<std::string>{"picture.rif", "picture_backup.rif"}));
+  EXPECT_TRUE(contents_of(backup) == earlier);
+  // The backup name taken by what cannot be replaced.
+  const std::string second = contents_of(folder + "/picture.rif");
+  std::remove(backup.c_str());
+  ASSERT_TRUE(std::filesystem::create_directories(backup + "/inside"));
+  release_cruiser(doc);
+  doc = new_document("picture.rif", 3);
+  ASSERT_EQ(save(doc, true), kSaveWritten);
+  EXPECT_EQ(names_in(folder), (std::set<std::string>{"picture.rif", "picture_backup.rif", "picture_backup_001.rif"}));
+  EXPECT_TRUE(contents_of(folder + "/picture_backup_001.rif") == second);
+  EXPECT_EQ(pixels_in_file(folder + "/picture.rif"), pixels_of(doc));
+  std::filesystem::remove_all(backup);
+}
+
 TEST_F(SaveFlow, TheTemporaryNameSkipsNamesThatAreTaken) {
   doc = new_document("picture.rif");
   tbxtest::write_file(folder + "/picture_saving_001.rif", "taken");

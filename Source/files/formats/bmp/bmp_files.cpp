@@ -97,8 +97,9 @@ canvas* read_bmp_file(std::istream& in, const std::string& name, bool into_curre
   const int32_t full_width = static_cast<int32_t>(get_le32(h.info + 4));
   const int32_t full_height = static_cast<int32_t>(get_le32(h.info + 8));
   const auto width = static_cast<int16_t>(full_width), height = static_cast<int16_t>(full_height);
-  // A size that does not fit 16 bits would be read as another, smaller image.
-  if (h.file[0] != 'B' || h.file[1] != 'M' || width <= 4 || height <= 4 || full_width != width ||
+  // A size that does not fit 16 bits would be read as another, smaller image. Any positive size
+  // is an image: the writer saves documents down to one pixel, which must open again.
+  if (h.file[0] != 'B' || h.file[1] != 'M' || width < 1 || height < 1 || full_width != width ||
       full_height != height) {
     error_alert(kBmpBadFileAlert);
     return nullptr;

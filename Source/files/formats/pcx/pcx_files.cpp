@@ -232,8 +232,9 @@ canvas* read_pcx_file(std::istream& in, const std::string& name, bool into_curre
   const RowForm form = row_form(h);
   const int32_t width = int32_t(h.x_max) - h.x_min + 1, height = int32_t(h.y_max) - h.y_min + 1;
   // Beyond the header's own checks: a form this reader converts, and planes wide enough for the
-  // image (else a row would be made of the bytes of another).
-  if (h.manufacturer != 10 || h.y_max <= h.y_min || h.x_max <= h.x_min || h.bits < 1 || h.bits > 32 || h.planes < 1 ||
+  // image (else a row would be made of the bytes of another). Equal bounds are one row or column,
+  // as the writer saves a document one pixel high or wide.
+  if (h.manufacturer != 10 || h.y_max < h.y_min || h.x_max < h.x_min || h.bits < 1 || h.bits > 32 || h.planes < 1 ||
       h.planes > 8 || form == RowForm::kNone || int64_t(h.bytes_per_line) * pixels_per_byte(form) < width) {
     error_alert(kPcxBadFileAlert);
     return nullptr;

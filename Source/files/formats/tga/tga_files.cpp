@@ -186,7 +186,9 @@ canvas* read_tga_file(std::istream& in, const std::string& name, bool into_curre
   }
   const TgaHeader h = parse_header(bytes);
   const int32_t d = (h.depth + 7) / 8;
-  if (h.image_type >= 12 || h.width <= 4 || h.height <= 4 || h.map_length > kTgaMaxMapLength || h.entry_bits > 32 ||
+  // Any positive size is an image: the writer saves documents down to one pixel, which must open
+  // again.
+  if (h.image_type >= 12 || h.width < 1 || h.height < 1 || h.map_length > kTgaMaxMapLength || h.entry_bits > 32 ||
       !convertible(h, d)) {
     error_alert(kTgaBadFileAlert);
     return nullptr;
