@@ -182,6 +182,14 @@ bool remembered_nozzle_location(const unsigned char* file_name, FileLocation* lo
 
 canvas* opened(canvas* c) { return c == kChoseForPlace ? nullptr : c; }
 
+// A nozzle is read as a native file of its own, never taken from a window showing that file:
+// that window's document stays the person's to paint on and close.
+OpenRequest nozzle_request() {
+  OpenRequest request;
+  request.native_only = true;
+  return request;
+}
+
 }  // namespace
 
 LoadedNozzle& loaded_nozzle() {
@@ -217,7 +225,7 @@ bool layout_entry_acceptable(const ImageHoseLayout& layout, int16_t picture_widt
 
 bool load_current_nozzle() {
   release_loaded_nozzle();
-  canvas* nozzle = opened(open_document(nullptr, OpenRequest{}));
+  canvas* nozzle = opened(open_document(nullptr, nozzle_request()));
   if (!nozzle) {
     show_nozzle_name(std::string(), true);
     return false;
@@ -252,7 +260,7 @@ bool load_nozzle_file(const unsigned char* file_name) {
   FileLocation location;
   canvas* nozzle = nullptr;
   if (file_name && file_name[0] && remembered_nozzle_location(file_name, &location)) {
-    OpenRequest quiet;
+    OpenRequest quiet = nozzle_request();
     quiet.report_errors = false;
     quiet.remember_recent = false;
     nozzle = opened(open_document(&location, quiet));
@@ -260,8 +268,7 @@ bool load_nozzle_file(const unsigned char* file_name) {
   while (!nozzle) {
     unsigned char prompt[256] = {};
     get_indexed_pstring(prompt, kMessages, kNozzleFilePrompt);
-    OpenRequest asked;
-    asked.native_only = true;
+    OpenRequest asked = nozzle_request();
     asked.remember_recent = false;
     asked.prompt = prompt;
     std::string chosen;
@@ -272,7 +279,7 @@ bool load_nozzle_file(const unsigned char* file_name) {
       error_alert(kAlertNoNozzleFile);
       return false;
     }
-    OpenRequest reading;
+    OpenRequest reading = nozzle_request();
     reading.remember_recent = false;
     nozzle = opened(open_document(&picked, reading));
   }

@@ -91,10 +91,7 @@ constexpr const char* kNozzleMenuCommands[] = {
 // the Toolbox may draw the selector before the bars are read, so the click that opens the list
 // asks again.
 TbxMenuHandle nozzle_selector_menu() {
-  TbxMenuHandle menu = selector_options_menu(kNozzleSelectorMenu);
-  if (menu && tbx_count_menu_items(menu) == kNozzleSelectorModeItems && find_item_data_by_name(kNozzleMenuCommands[1]))
-    append_command_items(menu, kNozzleMenuCommands);
-  return menu;
+  return selector_options_menu_with_commands(kNozzleSelectorMenu, kNozzleSelectorModeItems, kNozzleMenuCommands);
 }
 
 }  // namespace

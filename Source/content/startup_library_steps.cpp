@@ -64,18 +64,6 @@ bool& script_commands_registered() {
   return registered;
 }
 
-// The look library the user chose last, else the default one.
-void open_start_look_library() {
-  FileLocation remembered{};
-  if (file_spec_from_path_setting(remembered_library_path(kRememberedLooks), &remembered) &&
-      open_look_library(remembered.name, remembered.volume, remembered.parentId)) {
-    refresh_look_selector();
-  } else {
-    open_default_look_library();
-  }
-  redraw_bound_controls(kCurrentBrushLookControl, false);
-}
-
 // The weaving library the user chose last, else the default one.
 void open_start_weave_library() {
   FileLocation remembered{};
@@ -88,6 +76,19 @@ void open_start_weave_library() {
 }
 
 }  // namespace
+
+void open_start_look_library() {
+  FileLocation remembered{};
+  // The selected look is not played here: the brush, paper, pattern and nozzle libraries its
+  // session names are opened later in the start-up, and the brush stays the one of the last run.
+  if (file_spec_from_path_setting(remembered_library_path(kRememberedLooks), &remembered) &&
+      open_look_library(remembered.name, remembered.volume, remembered.parentId)) {
+    refill_look_selector();
+  } else {
+    open_default_look_library(false);
+  }
+  redraw_bound_controls(kCurrentBrushLookControl, false);
+}
 
 bool file_spec_from_path_setting(const char* path, FileLocation* out) {
   if (!path || !path[0] || !out) return false;

@@ -35,6 +35,9 @@ const char* remembered_library_path(RememberedLibraryEntry entry);
 // A library that opened another file remembers it for the next run; an empty path forgets it.
 void remember_library_path(RememberedLibraryEntry entry, const char* path);
 
+// The look library the user chose last, else the default one, its looks listed.
+void open_start_look_library();
+
 // The undo levels the stored 'UNPR' 0 gives: its first byte, at most 32; 32 without it.
 int16_t stored_undo_levels();
 

@@ -243,7 +243,7 @@ int16_t choose_look_library() {
   return 1;
 }
 
-bool open_default_look_library() {
+bool open_default_look_library(bool apply_look) {
   TQZStringUTF8 file_name;
   ContentsManager::GetContentName(file_name, kLooksContentKind, 0);
   ContentsManager* contents = ContentsManager::Instance();
@@ -262,7 +262,8 @@ bool open_default_look_library() {
   look_library_path[0] = 0;
   default_library_open = true;
   remember_library_path(kRememberedLooks, "");
-  refresh_look_selector();
+  if (apply_look) refresh_look_selector();
+  else refill_look_selector();
   sync_look_library_views(true);
   return true;
 }
@@ -279,7 +280,7 @@ void close_look_library() {
 }
 
 void sync_look_library_views(bool renew_workspace) {
-  refresh_library_group(get_complete_look_list(), get_look_selector(), refresh_look_selector, renew_workspace);
+  refresh_library_group(get_complete_look_list(), get_look_selector(), refill_look_selector, renew_workspace);
 }
 
 void save_look() {

@@ -36,7 +36,8 @@ bool open_look_library(const unsigned char* name, int16_t volume, uint32_t folde
 // The looks folder's library of that file name.
 bool open_look_library_by_name(const unsigned char* name);
 int16_t choose_look_library();
-bool open_default_look_library();
+// apply_look false only lists the looks (refill_look_selector).
+bool open_default_look_library(bool apply_look = true);
 // Closes the open library and forgets it and its look, as before the first one was opened.
 void close_look_library();
 void sync_look_library_views(bool update_workspace);

@@ -7,6 +7,7 @@
 #include "brushes/looks/look_library.h"
 #include "brushes/selectors/brush_category_selector.h"
 #include "commands/CCmdSetBrush.h"
+#include "commands/command_bar_menus.h"
 #include "commands/control_binding.h"
 #include "document/tree/document_changes.h"
 #include "palettes/palette_list.h"
@@ -64,10 +65,24 @@ int16_t look_id_at(const CLookSelector* s, int32_t index) {
   return cell ? cell->look_id : 0;
 }
 
+constexpr int16_t kLookSelectorModeItems = 2;
+
+// The look commands follow the list's display modes in the selector's menu, the one menu a user
+// opens that offers them: the command bars keep them for shortcuts only.
+constexpr const char* kLookMenuCommands[] = {
+    kCommandItemSeparator,        "MenuOther|Save_Look",   "MenuOther|Edit_Look",
+    "MenuOther|Import_Look",      "MenuOther|Export_Look", kCommandItemSeparator,
+    "MenuUnknown|OpenBrushLooksLibrary", "MenuUnknown|OpenDefaultLooksLibrary", "MenuOther|Look_Mover",
+};
+
+TbxMenuHandle look_selector_menu() {
+  return selector_options_menu_with_commands(kLookSelectorMenu, kLookSelectorModeItems, kLookMenuCommands);
+}
+
 }  // namespace
 
 CLookSelector::CLookSelector() : CDropDownListControl(0) {
-  popup_menu = selector_options_menu(kLookSelectorMenu);
+  popup_menu = look_selector_menu();
   settings_id = kLookSelectorSettings;
   selector_kind = kLookSelectorKind;
 }
@@ -209,7 +224,7 @@ void select_look_by_name(const unsigned char* name) {
   selector->ApplySelection();
 }
 
-void refresh_look_selector() {
+void refill_look_selector() {
   CLookSelector* selector = get_look_selector();
   const int16_t remembered = look_id_at(selector, selector->selected_index);
   selector->LoadCells();
@@ -219,11 +234,17 @@ void refresh_look_selector() {
       selector->SetSelection(i);
       break;
     }
-  selector->ApplySelection();
+  redraw_bound_controls(kCurrentBrushLookControl, false);
+}
+
+void refresh_look_selector() {
+  refill_look_selector();
+  get_look_selector()->ApplySelection();
 }
 
 int32_t look_area_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
   CLookSelector* selector = get_look_selector();
+  selector->popup_menu = look_selector_menu();
   tbx_set_current_port(area->Port());
   ShortPoint top_left{area->content_rect.top, area->content_rect.left};
   ShortPoint bottom_right{area->content_rect.bottom, area->content_rect.right};

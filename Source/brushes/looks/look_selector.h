@@ -40,6 +40,9 @@ int16_t apply_look_at(int32_t index);
 void select_look_by_name(const unsigned char* name);
 // Refills the palette's selector keeping the selected look (by its id) and applies it again.
 void refresh_look_selector();
+// The refill alone: the looks listed, the selected one kept and shown, nothing played (start-up,
+// before the libraries a look's session names are open).
+void refill_look_selector();
 // The "Current Brush Look" areas (control 135).
 int32_t look_area_click(quickdraw_rect_object* area, const TbxEventRecord* event);
 int32_t look_area_draw(quickdraw_rect_object* area);

@@ -1,5 +1,6 @@
 #include "brushes/selectors/brush_category_selector.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -17,6 +18,8 @@
 #include "brushes/selectors/selector_cell_cache.h"
 #include "brushes/selectors/variant_lists.h"
 #include "commands/CCmdSetBrush.h"
+#include "commands/CommandBarManager.h"
+#include "commands/command_bar_menus.h"
 #include "commands/control_binding.h"
 #include "document/tree/document_changes.h"
 #include "palettes/NativePicture.h"
@@ -58,6 +61,15 @@ TbxMenuHandle selector_options_menu(int16_t id) {
     if (l.id == id) return l.menu;
   TbxMenuHandle menu = tbx_load_menu(id);
   loaded.push_back({id, menu});
+  return menu;
+}
+
+TbxMenuHandle selector_options_menu_with_commands(int16_t id, int16_t mode_items, std::span<const char* const> commands) {
+  TbxMenuHandle menu = selector_options_menu(id);
+  const auto first = std::find_if(commands.begin(), commands.end(),
+                                  [](const char* c) { return std::string(c) != kCommandItemSeparator; });
+  if (menu && tbx_count_menu_items(menu) == mode_items && first != commands.end() && find_item_data_by_name(*first))
+    append_command_items(menu, commands);
   return menu;
 }
 

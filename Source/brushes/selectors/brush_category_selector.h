@@ -4,6 +4,8 @@
 // then application copy) is one category. Picking a cell makes the category current.
 #pragma once
 
+#include <span>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,4 +62,8 @@ CBrushCategorySelector*& brush_category_selector_slot();
 void select_remembered_category();
 // The selectors' options menus, loaded once and kept for the run; freed when the run is over.
 TbxMenuHandle selector_options_menu(int16_t id);
+// The options menu with the commands of the selector's library after its display modes (as
+// append_command_items takes them). They go in once the command bars describe them: a selector
+// may be drawn before the bars are read, so the click that opens its list asks again.
+TbxMenuHandle selector_options_menu_with_commands(int16_t id, int16_t mode_items, std::span<const char* const> commands);
 void free_selector_options_menus();

@@ -11,6 +11,7 @@
 #include "brushes/library/brush_library_state.h"
 #include "brushes/looks/look_library.h"
 #include "brushes/looks/look_selector.h"
+#include "content/startup_library_steps.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
@@ -89,6 +90,28 @@ TEST_F(LookLibrary, ASavedLookIsListedPlaysBackIntoTheBrushAndStaysInTheFile) {
   EXPECT_EQ(count_of(kLookPictType), 1);
   EXPECT_EQ(count_of(kLookFirstChunkType), 1);
   EXPECT_EQ(get_look_selector()->cell_count, 1);
+}
+
+// At start-up the looks are listed and the one selected stays selected, but none is played: the
+// libraries its session names are not open yet, and the brush is the one of the last run.
+TEST_F(LookLibrary, TheStartUpListsTheLooksWithoutPlayingOne) {
+  current_brush_variant.radius = 13.0f;
+  tbxtest_push_text_answer(1, "Broad Pencil");
+  save_look();
+  ASSERT_EQ(get_look_selector()->cell_count, 1);
+  current_brush_variant.radius = 2.0f;
+  current_look_name[0] = 0;
+  forget_alerts();
+  open_start_look_library();
+  EXPECT_EQ(get_look_selector()->cell_count, 1);
+  EXPECT_EQ(get_look_selector()->selected_index, 0);
+  EXPECT_NEAR(current_brush_variant.radius, 2.0f, 0.01f);
+  EXPECT_EQ(text_of(current_look_name), "");
+  EXPECT_EQ(shown_alerts(), std::vector<int16_t>{});
+  // Chosen afterwards, the look plays as ever.
+  select_look_by_name(PStr("Broad Pencil"));
+  EXPECT_NEAR(current_brush_variant.radius, 13.0f, 0.01f);
+  EXPECT_EQ(text_of(current_look_name), "Broad Pencil");
 }
 
 // A preview cut short in a damaged library is left out of the list; the whole one is listed.

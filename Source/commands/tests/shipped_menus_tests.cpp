@@ -230,6 +230,45 @@ TEST_F(ShippedMenus, TheNozzleSelectorsMenuOffersTheNozzleCommandsAfterItsModes)
   EXPECT_EQ(shown.front().kind, "open");
 }
 
+// The look selector's menu, in the Toolbox's look cell, is where a user saves a look and opens the
+// look libraries: after its display modes come the look commands, once however many selectors.
+TEST_F(ShippedMenus, TheLookSelectorsMenuOffersTheLookCommandsAfterItsModes) {
+  struct FreshMenusAfter {
+    ~FreshMenusAfter() { free_selector_options_menus(); }
+  } fresh_menus_after;
+  CLookSelector looks;
+  CLookSelector again;
+  TbxMenuHandle menu = looks.popup_menu;
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(again.popup_menu, menu);
+  const struct {
+    const char* text;
+    const char* command;  // null for a mode or a dividing line
+  } rows[] = {
+      {"List", nullptr},
+      {"Grid", nullptr},
+      {"-", nullptr},
+      {"Save Look", "MenuOther|Save_Look"},
+      {"Edit Look", "MenuOther|Edit_Look"},
+      {"Import Look", "MenuOther|Import_Look"},
+      {"Export Look", "MenuOther|Export_Look"},
+      {"-", nullptr},
+      {"Open Brush Looks Library", "MenuUnknown|OpenBrushLooksLibrary"},
+      {"Open Default Looks Library", "MenuUnknown|OpenDefaultLooksLibrary"},
+      {"Look Mover", "MenuOther|Look_Mover"},
+  };
+  ASSERT_EQ(tbx_count_menu_items(menu), static_cast<int16_t>(std::size(rows)));
+  for (int16_t n = 1; n <= tbx_count_menu_items(menu); ++n) {
+    const auto& row = rows[n - 1];
+    SCOPED_TRACE(row.text);
+    unsigned char text[256] = {};
+    tbx_get_menu_item_text(menu, n, text);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text + 1), text[0]), row.text);
+    const ItemData* data = command_of_menu_item(menu, n);
+    EXPECT_EQ(data ? data->guid : std::string(), row.command ? row.command : "");
+  }
+}
+
 // The steps the shape, selection and transform tools leave on the undo list each have a name for
 // the Undo and Redo items, never the "~key~" that a text missing from the table comes back as.
 TEST_F(ShippedMenus, TheDrawingSelectionAndTransformStepsHaveUndoNames) {

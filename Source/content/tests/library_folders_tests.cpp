@@ -647,6 +647,29 @@ TEST_F(NozzleFiles, LoadNozzleAsksForTheLayoutOfAFileWithoutOneAndWritesItBack) 
   EXPECT_EQ(loaded_nozzle().nozzle->note, "image hose 1 items (height 120, width 30)");
 }
 
+TEST_F(NozzleFiles, ANozzleWhoseFileIsOpenInAWindowStillLoads) {
+  const std::string path = save_nozzle("Shown.rif", "image hose 5 items (height 40, width 30)");
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_TRUE(tbxtest::folder_location(folder_, &volume, &folder));
+  FileLocation location;
+  ASSERT_EQ(tbx_make_fsspec(volume, folder, p("Shown.rif"), &location), 0);
+  canvas* shown = open_document(&location, OpenRequest{});
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(open_document_window(shown, false, ""));
+  testkit::ProgramAlerts alerts;
+  tbxtest_push_file_answer(1, path.c_str());
+  ASSERT_TRUE(load_current_nozzle());
+  // The nozzle is a reading of its own: the window keeps its document.
+  EXPECT_NE(loaded_nozzle().nozzle, nullptr);
+  EXPECT_NE(loaded_nozzle().nozzle, shown);
+  EXPECT_EQ(nozzle_params.nozzle, loaded_nozzle().nozzle);
+  EXPECT_EQ(current_canvas, shown);
+  ASSERT_TRUE(load_nozzle_file(p("Shown.rif")));
+  EXPECT_NE(loaded_nozzle().nozzle, shown);
+  EXPECT_EQ(loaded_nozzle().layout.item_count[0], 5);
+}
+
 TEST_F(NozzleFiles, AddingTheLoadedNozzleStoresItInTheUsersLibraryAndChoosesIt) {
   save_nozzle("Dots.rif", "image hose 2 by 3 items (height 40, width 40)");
   ASSERT_TRUE(load_nozzle_file(p("Dots.rif")));

@@ -336,8 +336,8 @@ TEST(PaletteResources, TheBrushSelectorBarHoldsTheAreasOfTheBrushLibrary) {
 
 // Each look's page holds a button for every tool, ids 1 to 33 on the classic page and 101 to 133
 // on the themed one, each group's first button bound to "Current Tool", and below them the
-// "Current Nozzle" cell; the themed page keeps its buttons two pixels apart and the window takes
-// its size.
+// "Current Nozzle" and "Current Brush Look" cells; the themed page keeps its buttons two pixels
+// apart and the window takes its size.
 TEST(PaletteResources, EachToolboxPageHoldsABoundButtonForEveryToolWithItsPicture) {
   clear_control_bindings();
   // The pictures come in memory order through the program's flipper, as at start-up.
@@ -353,19 +353,21 @@ TEST(PaletteResources, EachToolboxPageHoldsABoundButtonForEveryToolWithItsPictur
     SCOPED_TRACE(page->id);
     const int16_t base = page->id == kToolboxThemedPage ? 101 : 1;
     std::vector<int16_t> ids;
-    int slots = 0, nozzle_areas = 0;
+    int slots = 0;
+    std::vector<std::string> areas;
+    int16_t areas_bottom = 254;
     for (TQueue* n = page->objects.next; n != &page->objects; n = n->next) {
       auto* object = static_cast<palette_obj*>(n);
       if (object->kind == kQuickdrawRectKind) {
-        // The nozzle selector's cell under the buttons, the one place a user opens it from.
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(object->control_name + 1), object->control_name[0]),
-                  "Current Nozzle");
-        EXPECT_GT(object->bounds.top, 254);
+        // The nozzle and look selectors' cells under the buttons, one below the other: the one
+        // place a user opens them from.
+        areas.emplace_back(reinterpret_cast<const char*>(object->control_name + 1), object->control_name[0]);
+        EXPECT_GT(object->bounds.top, areas_bottom);
+        areas_bottom = object->bounds.bottom;
         // Past the ids of the tools' group, which would take it for the button of a tool.
         EXPECT_GE(object->object_id, base + 34);
         EXPECT_LE(object->bounds.right, page->width);
         EXPECT_LE(object->bounds.bottom, page->height);
-        ++nozzle_areas;
         continue;
       }
       auto* icon = static_cast<rect_rb_icon_object*>(object);
@@ -387,7 +389,7 @@ TEST(PaletteResources, EachToolboxPageHoldsABoundButtonForEveryToolWithItsPictur
     for (int16_t id = base; id < base + 33; ++id) every_tool.push_back(id);
     EXPECT_EQ(ids, every_tool);
     EXPECT_EQ(slots, 9);
-    EXPECT_EQ(nozzle_areas, 1);
+    EXPECT_EQ(areas, (std::vector<std::string>{"Current Nozzle", "Current Brush Look"}));
   }
   // Both pages follow "Current Tool".
   int bound = 0;
@@ -397,17 +399,21 @@ TEST(PaletteResources, EachToolboxPageHoldsABoundButtonForEveryToolWithItsPictur
   bound = 0;
   for (palette_obj* o = next_bound_control(nullptr, 141); o; o = next_bound_control(o, 141)) ++bound;
   EXPECT_EQ(bound, 2);
+  // And the current brush look.
+  bound = 0;
+  for (palette_obj* o = next_bound_control(nullptr, 135); o; o = next_bound_control(o, 135)) ++bound;
+  EXPECT_EQ(bound, 2);
   // The classic look opens on page 1, the themed one on page 2 at that page's size.
   const bool themed = tbx_theme_active();
   tbx_set_theme_active(true);
   show_toolbox_look_page(toolbox);
   EXPECT_EQ(toolbox->current_page, kToolboxThemedPage);
   EXPECT_EQ(toolbox->width, 62);
-  EXPECT_EQ(toolbox_page_height(), 306);
+  EXPECT_EQ(toolbox_page_height(), 338);
   tbx_set_theme_active(false);
   show_toolbox_look_page(toolbox);
   EXPECT_EQ(toolbox->current_page, kToolboxClassicPage);
-  EXPECT_EQ(toolbox_page_height(), 290);
+  EXPECT_EQ(toolbox_page_height(), 322);
   tbx_set_theme_active(themed);
   dispose_palette(toolbox);
   record.resourceFlipper = nullptr;  // later tests read resources unconverted again
