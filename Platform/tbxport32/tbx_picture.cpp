@@ -168,6 +168,7 @@ struct Mapping {
   ShortRect dst;
   int32_t fw() const { return frame.right - frame.left; }
   int32_t fh() const { return frame.bottom - frame.top; }
+  bool maps() const { return fw() > 0 && fh() > 0; }
   int32_t x(int32_t px) const {
     return dst.left + static_cast<int32_t>(int64_t(px - frame.left) * (dst.right - dst.left) / fw());
   }
@@ -297,8 +298,14 @@ class Player {
   Player(TbxCGrafPort* port, Source& src, const Mapping& map, bool keep_alpha)
       : port_(port), s_(src), map_(map), keep_alpha_(keep_alpha) {
     base_clip_ = port->clipRgn ? *port->clipRgn : TbxRegion::from_rect(-32767, -32767, 32767, 32767);
-    // Until the picture sets its own clip, its frame bounds the drawing.
-    set_clip(TbxRegion::from_rect(map.frame.left, map.frame.top, map.frame.right, map.frame.bottom));
+    // Until the picture sets its own clip, its frame bounds the drawing. The frame maps onto the
+    // destination, which is taken as it stands: a frame too small to map (a picture of a few
+    // pixels at a high resolution rounds to no points) is replaced by the extended header's
+    // rectangle, and the drawing must not be clipped to nothing before that.
+    if (port_->clipRgn)
+      *port_->clipRgn = TbxRegion::combine(
+          base_clip_, TbxRegion::from_rect(map.dst.left, map.dst.top, map.dst.right, map.dst.bottom),
+          TbxRegion::Op::Intersect);
   }
 
   void run() {
@@ -315,6 +322,8 @@ class Player {
     while (s_.ok()) {
       if (version_ == 2 && (s_.consumed() & 1)) s_.skip(1);
       uint16_t op = version_ == 2 ? s_.u16() : s_.u8();
+      // Nothing maps through an empty frame: only the header may still give the picture its own.
+      if (op != 0x0C00 && !map_.maps()) break;
       if (!s_.ok() || !step(op)) break;
     }
   }
@@ -998,7 +1007,7 @@ void tbx_draw_picture_in_rect(TbxHandle picture, const ShortRect* rect) {
   TbxPictureHeader header;
   std::memcpy(&header, *picture, sizeof header);
   Mapping map{header.picFrame, *rect};
-  if (map.fw() <= 0 || map.fh() <= 0 || rect->right <= rect->left || rect->bottom <= rect->top) return;
+  if (rect->right <= rect->left || rect->bottom <= rect->top) return;
   // The handle may move or be released by a read procedure: work on a copy of the data.
   std::vector<uint8_t> data(reinterpret_cast<const uint8_t*>(*picture) + kTbxPictureHeaderBytes,
                             reinterpret_cast<const uint8_t*>(*picture) + size);
@@ -1006,7 +1015,7 @@ void tbx_draw_picture_in_rect(TbxHandle picture, const ShortRect* rect) {
   TbxGetPicProc proc = port->grafProcs ? port->grafProcs->get_pic_proc : nullptr;
   if (proc == &StandardProcs::get_pic) proc = nullptr;
   SavedPort saved(port);
-  if (!proc) {
+  if (!proc && map.maps()) {
     tbx::ArgbImage image;
     if (read_dib(data.data(), data.size(), &image)) {
       tbx::draw_argb(port, image, ShortRect{0, 0, static_cast<int16_t>(image.height), static_cast<int16_t>(image.width)},

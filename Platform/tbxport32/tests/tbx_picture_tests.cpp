@@ -279,30 +279,49 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string{3, 4, 0, 0} + std::string{0, 1, 2, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Direct pixels packed by component, with alpha: kept in the top byte only while asked.
-TEST_F(Pictures, DirectBitsKeepAlphaOnlyInPlaybackMode) {
+// One row of two direct pixels packed by component, 0x80113355 and 0x00224466; the extended
+// header, when asked, names the picture's own rectangle at 300 dpi.
+std::string two_direct_pixels(bool extended_header) {
   Pict p;
   p.w(0x0011).w(0x02FF);
+  if (extended_header) p.w(0x0C00).w(0xFFFE).w(0).l(0x012C0000).l(0x012C0000).r(0, 0, 1, 2).l(0);
   p.w(0x009A).l(0xFF).w(0x8000 | 8).r(0, 0, 1, 2).w(0).w(4).l(0).l(0x00480000).l(0x00480000);
   p.w(16).w(32).w(4).w(8).l(0).l(0).l(0);
   p.r(0, 0, 1, 2).r(0, 0, 1, 2).w(0);
   p.bytes({9, 7, 0x80, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66});
   p.align().w(0x00FF);
-  std::string bytes = header(ShortRect{0, 0, 1, 2}) + p.b;
+  return p.b;
+}
+
+// The two pixels a picture draws into a 1 x 2 pixel map.
+std::vector<uint32_t> drawn_into_two_pixels(const std::string& bytes, int16_t playback_mode) {
   TbxHandle pic = nullptr;
   tbx_ptr_to_handle(bytes.data(), &pic, static_cast<int32_t>(bytes.size()));
-  keep(pic);
-  for (int16_t mode : {0, 1}) {
-    Map target(ShortRect{0, 0, 1, 2});
-    TbxCGrafPort port{};
-    tbx_open_offscreen_port(&port, target.handle);
-    tbx_set_picture_playback_mode(mode);
-    ShortRect r{0, 0, 1, 2};
-    tbx_draw_picture_in_rect(pic, &r);
-    tbx_close_port(&port);
-    EXPECT_EQ(target.at(0, 0), mode ? 0x80113355u : 0x00113355u) << mode;
-    EXPECT_EQ(target.at(1, 0), 0x00224466u) << mode;
-  }
+  Map target(ShortRect{0, 0, 1, 2});
+  TbxCGrafPort port{};
+  tbx_open_offscreen_port(&port, target.handle);
+  tbx_set_picture_playback_mode(playback_mode);
+  ShortRect r{0, 0, 1, 2};
+  tbx_draw_picture_in_rect(pic, &r);
+  tbx_close_port(&port);
+  tbx_free_handle(pic);
+  return target.pixels;
+}
+
+// Direct pixels packed by component, with alpha: kept in the top byte only while asked.
+TEST_F(Pictures, DirectBitsKeepAlphaOnlyInPlaybackMode) {
+  const std::string bytes = header(ShortRect{0, 0, 1, 2}) + two_direct_pixels(false);
+  for (int16_t mode : {0, 1})
+    EXPECT_EQ(drawn_into_two_pixels(bytes, mode),
+              (std::vector<uint32_t>{mode ? 0x80113355u : 0x00113355u, 0x00224466u}))
+        << mode;
+}
+
+// A picture of two pixels at 300 dpi has a frame of no points; its extended header's rectangle is
+// what it is drawn from, and with no clip of its own it is clipped to the destination only.
+TEST_F(Pictures, AnEmptyFrameDrawsThroughTheExtendedHeadersRectangle) {
+  const std::string bytes = header(ShortRect{0, 0, 0, 0}) + two_direct_pixels(true);
+  EXPECT_EQ(drawn_into_two_pixels(bytes, 0), (std::vector<uint32_t>{0x00113355u, 0x00224466u}));
 }
 
 TEST_F(Pictures, DamagedPicturesDrawNothingOutsideTheirData) {
@@ -318,8 +337,11 @@ TEST_F(Pictures, DamagedPicturesDrawNothingOutsideTheirData) {
     keep(pic);
     tbx_draw_picture_in_rect(pic, &r);
   }
+  // An empty frame with no extended header to give the picture a rectangle of its own.
   ShortRect bad_frame{0, 0, 0, 8};
-  std::string bytes = header(bad_frame) + fixture_data();
+  std::string plain_header = fixture_data();
+  plain_header[7] = char(0xFF);  // header version -1
+  std::string bytes = header(bad_frame) + plain_header;
   TbxHandle pic = nullptr;
   tbx_ptr_to_handle(bytes.data(), &pic, static_cast<int32_t>(bytes.size()));
   keep(pic);

@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundTrip{"Tga", ".tga", [](canvas* c) { return write_tga_file(c, false, true, "image"); },
                                 kTgaReader, tga_probe_size, false},
                       RoundTrip{"Pict", ".pct", [](canvas* c) { return write_pict_file(c, false); }, kPictReader,
-                                probe_pict_file, true, false}),
+                                probe_pict_file}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RasterFormats, TheFileTypeDispatchReachesEachWriterAndReader) {
@@ -488,6 +488,40 @@ TEST_F(RasterFormats, PictWriterLaysOutHeaderBandsAndCounts) {
   EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kPictTooWideAlert}));
 }
 
+// A picture a pixel wide or high at 150 dpi is less than half a point on that side.
+TEST_F(RasterFormats, PictsOfOnePixelKeepAFrameAndOpenWholeEvenWithAnEmptyOne) {
+  for (const auto& [w, h] : std::vector<std::pair<int16_t, int16_t>>{{1, 6}, {6, 1}, {1, 1}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    const std::string path = folder + "/thin" + std::to_string(w) + "x" + std::to_string(h) + ".pct";
+    canvas* c = keep(make_canvas(h, w, path, 77));
+    c->resolution = 150.0f;
+    ASSERT_EQ(write_pict_file(c, false), 0);
+    Bytes b = file_bytes(path);
+    EXPECT_EQ(be16_at(b, 514 + 4), h == 1 ? 1u : 3u) << "frame bottom";
+    EXPECT_EQ(be16_at(b, 514 + 6), w == 1 ? 1u : 3u) << "frame right";
+    // As such files were written before: the thin side's frame empty, the source rectangle whole.
+    if (w == 1) b[514 + 7] = 0;
+    if (h == 1) b[514 + 5] = 0;
+    canvas* back = read_bytes(kPictReader, b);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->width, w);
+    EXPECT_EQ(back->height, h);
+    EXPECT_EQ(rgb_of(back), rgb_of(c));
+  }
+  // Without the extended header the frame is the size: one pixel wide opens, white where nothing
+  // is drawn.
+  Bytes frame_only(512 + 10, 0);
+  frame_only[512 + 7] = 20;  // frame bottom
+  frame_only[512 + 9] = 1;   // frame right
+  frame_only.insert(frame_only.end(), {0x00, 0x11, 0x02, 0xFF, 0x00, 0xFF});
+  canvas* thin = read_bytes(kPictReader, frame_only);
+  ASSERT_NE(thin, nullptr);
+  EXPECT_EQ(thin->width, 1);
+  EXPECT_EQ(thin->height, 20);
+  EXPECT_EQ(rgb_of(thin), std::vector<uint32_t>(20, kPictPaper));
+  EXPECT_TRUE(alerts->messages().empty());
+}
+
 TEST_F(RasterFormats, PictRecordsConvertToFileOrderAndBack) {
   PictFileHead head{};
   head.header.h_res = 0x00480000;
@@ -624,11 +658,10 @@ INSTANTIATE_TEST_SUITE_P(
                   return b;
                 },
                 kPcxBadFileAlert},
-        Damaged{"PictOnePixelWide", kPictReader,
+        Damaged{"PictNoColumns", kPictReader,
                 [] {
                   Bytes b(512 + 10, 0);
-                  b[512 + 7] = 20;  // frame bottom
-                  b[512 + 9] = 1;   // frame right
+                  b[512 + 7] = 20;  // frame bottom; the right stays 0
                   b.insert(b.end(), {0x00, 0x11, 0x02, 0xFF, 0x00, 0xFF});
                   return b;
                 },

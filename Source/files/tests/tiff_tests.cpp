@@ -643,6 +643,7 @@ TEST_F(TiffWriting, OneStripRgbFileLaysOutItsDirectoryAndReadsBackPixelExact) {
   EXPECT_EQ(file.substr(0, 4), std::string("II*\0", 4));
   EXPECT_EQ(le16(file, 8), 14u);
   EXPECT_EQ(entry_count(file, 258), 3u);
+  EXPECT_EQ(entry_value(file, 338), 0xDEADBEEFu);  // no extra sample to name
   EXPECT_EQ(entry_value(file, 278), 106u);
   EXPECT_EQ(entry_count(file, 273), 1u);
   const uint32_t x = 14 + 12 * 14;
@@ -675,18 +676,26 @@ TEST_F(TiffWriting, AlphaComesFromTheMaskChannelInManyStripsAndReadsBack) {
     for (size_t x = 0; x < values.size(); ++x) values[x] = static_cast<uint8_t>(x * 3 + size_t(y) * 17);
     m->mask_plane.database()->pb_put_mask_packed(y, 0, 2000, values.data());
   }
-  // The document's profile goes with it: 15 entries, the profile after the resolutions.
+  // The document's profile goes with it: 16 entries with the alpha's own, the profile after the
+  // resolutions.
   ASSERT_NE(c->colour_document, nullptr);
   ASSERT_NE(c->colour_document->embedded_profile(), nullptr);
   std::vector<char> profile(c->colour_document->GetProfileData(nullptr, 0));
   ASSERT_FALSE(profile.empty());
   c->colour_document->GetProfileData(profile.data(), static_cast<uint32_t>(profile.size()));
   const std::string file = write(c, true);
-  EXPECT_EQ(le16(file, 8), 15u);
-  EXPECT_EQ(entry_value(file, 34675), 194u + 16u);
+  EXPECT_EQ(le16(file, 8), 16u);
+  // The fourth sample is named unassociated alpha, so other readers take the file as RGBA; the
+  // entries stay in ascending tag order.
+  EXPECT_EQ(entry_count(file, 338), 1u);
+  EXPECT_EQ(entry_value(file, 338, true), 2u);
+  for (uint32_t i = 1; i < 16; ++i) EXPECT_LT(le16(file, 10 + 12 * (i - 1)), le16(file, 10 + 12 * i));
+  const uint32_t x = 14 + 12 * 16;
+  EXPECT_EQ(entry_value(file, 282), x);
+  EXPECT_EQ(entry_value(file, 34675), x + 16);
   EXPECT_EQ(entry_count(file, 34675), profile.size());
-  EXPECT_EQ(file.substr(210, profile.size()), std::string(profile.begin(), profile.end()));
-  EXPECT_EQ(entry_value(file, 258), 210u + profile.size());
+  EXPECT_EQ(file.substr(x + 16, profile.size()), std::string(profile.begin(), profile.end()));
+  EXPECT_EQ(entry_value(file, 258), x + 16 + profile.size());
   EXPECT_EQ(entry_count(file, 258), 4u);
   EXPECT_EQ(entry_value(file, 278), 4u);
   ASSERT_EQ(entry_count(file, 279), 3u);

@@ -144,7 +144,7 @@ canvas* read_pict_file(std::istream& in, const std::string& name, bool into_curr
   TbxHandle picture = tbx_alloc_handle_clear(kTbxPictureHeaderBytes);
   const int64_t length = stream_length(in);
   const PictSize size = size_of(read_header_record(in));
-  if (!picture || size.height < 2 || size.width < 2 || length < kPictDataStart) {
+  if (!picture || size.height < 1 || size.width < 1 || length < kPictDataStart) {
     if (picture) tbx_free_handle(picture);
     error_alert(kRasterNoMemoryAlert);
     return nullptr;

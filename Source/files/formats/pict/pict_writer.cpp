@@ -29,6 +29,10 @@ void write_pixmap_record(std::ostream& out, PictPixmapRecord& r) {
 
 int16_t round_half_up(double v) { return static_cast<int16_t>(static_cast<int32_t>(v + 0.5)); }
 
+int16_t frame_side(int32_t pixels, double resolution) {
+  return std::max<int16_t>(1, round_half_up(pixels * 72.0 / resolution));
+}
+
 }  // namespace
 
 PictWriteState& pict_write_state() {
@@ -106,7 +110,10 @@ int16_t write_pict_file(canvas* c, bool) {
   PictFileHead& head = s.head;
   head = PictFileHead{};
   PictHeaderRecord& h = head.header;
-  h.frame = ShortRect{0, 0, round_half_up(height * 72.0 / resolution), round_half_up(width * 72.0 / resolution)};
+  // The frame is in points; a side that rounds to none (a picture of a pixel or two at a high
+  // resolution) keeps one point, since readers scale the picture from its frame and have
+  // nothing to scale from an empty one.
+  h.frame = ShortRect{0, 0, frame_side(height, resolution), frame_side(width, resolution)};
   h.version_op = kPictVersionOp;
   h.version = kPictVersion2;
   h.header_op = kPictHeaderOp;

@@ -34,6 +34,7 @@ constexpr uint16_t kLong = 4;
 constexpr uint16_t kRational = 5;
 constexpr uint16_t kUndefined = 7;
 constexpr uint32_t kResolutionDenominator = 10000;
+constexpr uint16_t kUnassociatedAlpha = 2;
 
 class LittleEndianWriter {
  public:
@@ -155,7 +156,9 @@ int16_t write_tiff_file(canvas* c, bool with_alpha, bool write_info) {
 
   const std::vector<uint8_t> profile = embedded_profile_bytes(c);
   const uint32_t p = static_cast<uint32_t>(profile.size());
-  const uint16_t n = p > 0 ? 15 : 14;
+  // The alpha sample is named in its own entry: without it every other reader takes a fourth
+  // sample of an RGB image for a malformed file.
+  const uint16_t n = 14 + (w.alpha ? 1 : 0) + (p > 0 ? 1 : 0);
   const uint32_t s = static_cast<uint32_t>(w.strip_count);
   const uint32_t x = 14 + 12u * n;
   const uint32_t b = x + 16 + p;
@@ -186,6 +189,9 @@ int16_t write_tiff_file(canvas* c, bool with_alpha, bool write_info) {
   le.entry(283, kRational, 1, x + 8);
   le.short_entry(284, 1, 1);
   le.short_entry(296, 1, 2);
+  // The colour samples are the composite as it is seen, not multiplied by the mask: the alpha is
+  // unassociated.
+  if (w.alpha) le.short_entry(338, 1, kUnassociatedAlpha);
   if (p > 0) le.entry(34675, kUndefined, p, x + 16);
   le.u32(0);
   const uint32_t numerator = static_cast<uint32_t>(c->resolution * double(kResolutionDenominator) + 0.5);
