@@ -21,3 +21,6 @@ void write_custom_palette_card(score_card_object* card, std::ostream& out, bool 
 // file ends (a missing file answers true). The program's own file, damaged so, is set aside as
 // "CustomPalettes.pal.bad" with an alert saying so.
 bool load_custom_palettes(const char* path);
+// Whether the file opens, holds at least one palette and ends as a written file ends: an
+// import takes a file whole or not at all. Nothing is made.
+bool custom_palettes_file_importable(const char* path);

@@ -1,9 +1,11 @@
 #include "commands/custom/palette_organizer.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "QZStringUTF8.h"
+#include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/file_choosing.h"
@@ -15,7 +17,7 @@
 #include "commands/menu_state.h"
 #include "files/file_paths.h"
 #include "palettes/score_card_object.h"
-#include "prefs/name_dialog.h"
+#include "palettes/window_layouts.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_draw.h"
@@ -42,6 +44,9 @@ constexpr int8_t kAutoScroll = 2;
 constexpr int kMostCollected = 256;
 constexpr size_t kLongestPath = 260;
 constexpr int kCardNameChars = 31;
+constexpr int16_t kPaletteNameMode = 0;
+constexpr int16_t kOrganizerMessages = 159;
+constexpr int16_t kNotAPalettesFileMessage = 1;
 
 struct OrganizerState {
   TbxListHandle list = nullptr;
@@ -170,7 +175,9 @@ void run_palette_organizer() {
     if (item == kRenameItem && cards.size() == 1) {
       unsigned char name[256] = {};
       copy_cut_pstring(name, cards[0]->control_name, kCardNameChars);
-      if (ask_preset_name(kPaletteNameDialog, name)) {
+      // The palettes' own name dialog refuses a name longer than a palette keeps, saying so,
+      // rather than cutting it short unseen.
+      if (ask_layout_name(name, kPaletteNameMode)) {
         copy_cut_pstring(cards[0]->control_name, name, kCardNameChars);
         fill_organizer_list(dialog);
         rebuild_custom_palette_menu();
@@ -187,9 +194,17 @@ void run_palette_organizer() {
       static const unsigned char kPrompt[] = "\x17Import custom palettes:";
       std::string path;
       if (choose_open_file_spec(&chosen, &type, kPrompt, 1, types, nullptr) && path_of(chosen, path)) {
-        load_custom_palettes(path.c_str());
-        fill_organizer_list(dialog);
-        rebuild_custom_palette_menu();
+        // A file is taken whole or not at all: a foreign or cut-short one would leave palettes
+        // half made and say nothing.
+        if (custom_palettes_file_importable(path.c_str())) {
+          load_custom_palettes(path.c_str());
+          fill_organizer_list(dialog);
+          rebuild_custom_palette_menu();
+        } else {
+          alert_message_text(filled_message(kOrganizerMessages, kNotAPalettesFileMessage,
+                                            path.substr(path.find_last_of('/') + 1).c_str())
+                                 .c_str());
+        }
       }
     } else if (item == kExportItem && !cards.empty()) {
       FileLocation chosen{};

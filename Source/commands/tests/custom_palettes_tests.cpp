@@ -525,6 +525,65 @@ TEST_F(CustomPalettes, TheOrganizerImportsPalettesFromAChosenFile) {
   EXPECT_EQ(shown.front().id, kPaletteOrganizerDialog);
 }
 
+// An import takes a file whole or not at all: a file that is no custom palettes file, one cut
+// short inside a button or an empty one is refused with a message that names it, and the
+// palettes there are stay as they were.
+TEST_F(CustomPalettes, TheOrganizerRefusesAFileItCannotImportWholeAndSaysSo) {
+  struct Case {
+    const char* what;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"a foreign file", "GIMP Palette\nName: Warm\n255 0 0 red\n"},
+      {"a button cut short", "<card>-1,64,Cut</card>\rVantyr::Brisal::Commands::CCmdMenuCmd\rNo Icon\r"},
+      {"a second palette cut short", "<card>-1,64,Whole</card>\r\r<card>-1,64,Cut</card>\rNo Such Class\r\r"},
+      {"an empty file", ""},
+  };
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("brisal_organizer_refused_" + std::to_string(::getpid()) + ".pal")).string();
+  score_card_object* mine = new_custom_palette(kPlace, -1, P("Mine"), 64, true);
+  tbx_set_file_types(file_type_table(), 0);
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary) << c.file;
+    program_.clear();
+    tbxtest_clear_answers();
+    tbxtest_push_answer(7);  // Import...
+    tbxtest_push_file_answer(1, path.c_str());
+    program_.answer({1});    // the message's OK
+    tbxtest_push_answer(1);  // Done
+    run_palette_organizer();
+    EXPECT_EQ(tbxtest_pending_answers(), 0u) << c.what;
+    EXPECT_EQ(custom_palette_cards(), std::vector<score_card_object*>{mine}) << c.what;
+    EXPECT_EQ(score_card_list().size(), 48u) << c.what;
+    const std::vector<std::string> texts = program_.message_texts();
+    ASSERT_EQ(texts.size(), 1u) << c.what;
+    EXPECT_NE(texts[0].find(std::filesystem::path(path).filename().string()), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("No custom palettes were imported"), std::string::npos) << texts[0];
+  }
+  std::filesystem::remove(path);
+}
+
+// A name longer than a palette keeps is refused with a message giving the limit, not cut short
+// unseen; a name that fits is taken.
+TEST_F(CustomPalettes, TheOrganizerRefusesAPaletteNameLongerThanThirtyOneCharacters) {
+  score_card_object* card = new_custom_palette(kPlace, -1, P("Inks"), 64, true);
+  program_.clear();
+  tbxtest_clear_answers();
+  tbxtest_push_list_answer(5, 0);  // the first row, Rename...
+  tbxtest_push_text_answer(1, std::string(32, 'x').c_str());
+  program_.answer({1});  // the message's OK
+  tbxtest_push_text_answer(2, "");  // Cancel: the old name stays
+  tbxtest_push_list_answer(5, 0);
+  tbxtest_push_text_answer(1, std::string(31, 'y').c_str());
+  tbxtest_push_answer(1);  // Done
+  run_palette_organizer();
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  const std::vector<std::string> texts = program_.message_texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("31"), std::string::npos) << texts[0];
+  EXPECT_EQ(text(card->control_name), std::string(31, 'y'));
+}
+
 // While the organizer is open the palettes behind it are still drawn: a palette renamed there
 // shows its new name at once, not the old picture of its title.
 TEST_F(CustomPalettes, ARenamedPaletteShowsItsNewNameWhileTheOrganizerIsOpen) {
