@@ -52,11 +52,11 @@ namespace {
 // The cards go to a file beside the old one, which takes the old one's place only when it was
 // written whole: a failed write keeps the palettes the file held.
 template <typename Write>
-void replace_palettes_file(const std::string& path, Write write) {
+bool replace_palettes_file(const std::string& path, Write write) {
   std::unique_ptr<SyncedOutputFile> out(SyncedOutputFile::create(path));
-  if (!out) return;
+  if (!out) return false;
   write(*out);
-  out->commit();
+  return out->commit();
 }
 
 }  // namespace
@@ -70,9 +70,9 @@ void save_custom_palettes() {
   });
 }
 
-void export_custom_palettes(const char* path, score_card_object** cards, int32_t count) {
-  if (!path || !path[0]) return;
-  replace_palettes_file(path, [&](std::ostream& out) {
+bool export_custom_palettes(const char* path, score_card_object** cards, int32_t count) {
+  if (!path || !path[0]) return false;
+  return replace_palettes_file(path, [&](std::ostream& out) {
     for (int32_t i = 0; i < count; ++i) write_custom_palette_card(cards ? cards[i] : nullptr, out, false);
   });
 }

@@ -47,6 +47,7 @@ constexpr int kCardNameChars = 31;
 constexpr int16_t kPaletteNameMode = 0;
 constexpr int16_t kOrganizerMessages = 159;
 constexpr int16_t kNotAPalettesFileMessage = 1;
+constexpr int16_t kNotWrittenMessage = 2;
 
 struct OrganizerState {
   TbxListHandle list = nullptr;
@@ -127,6 +128,11 @@ bool path_of(const FileLocation& location, std::string& path) {
   return path.size() < kLongestPath;
 }
 
+// The message names the file without its folder: a whole path does not fit the alert's lines.
+void tell_about(int16_t message, const std::string& path) {
+  alert_message_text(filled_message(kOrganizerMessages, message, path.substr(path.find_last_of('/') + 1).c_str()).c_str());
+}
+
 }  // namespace
 
 void fill_organizer_list(TbxWindowRecord* dialog) {
@@ -201,9 +207,7 @@ void run_palette_organizer() {
           fill_organizer_list(dialog);
           rebuild_custom_palette_menu();
         } else {
-          alert_message_text(filled_message(kOrganizerMessages, kNotAPalettesFileMessage,
-                                            path.substr(path.find_last_of('/') + 1).c_str())
-                                 .c_str());
+          tell_about(kNotAPalettesFileMessage, path);
         }
       }
     } else if (item == kExportItem && !cards.empty()) {
@@ -211,8 +215,11 @@ void run_palette_organizer() {
       static const unsigned char kPrompt[] = "\x17" "Export custom palettes:";
       static const unsigned char kDefaultName[] = "\x0f" "My Palettes.pal";
       std::string path;
-      if (choose_save_file_spec(&chosen, kPrompt, kDefaultName, kCustomPalettesFileType, nullptr) && path_of(chosen, path))
-        export_custom_palettes(path.c_str(), cards.data(), static_cast<int32_t>(cards.size()));
+      // A person who is not told that the file could not be written takes the palettes for
+      // kept there.
+      if (choose_save_file_spec(&chosen, kPrompt, kDefaultName, kCustomPalettesFileType, nullptr) && path_of(chosen, path) &&
+          !export_custom_palettes(path.c_str(), cards.data(), static_cast<int32_t>(cards.size())))
+        tell_about(kNotWrittenMessage, path);
     }
     follow_selection(dialog);
     tbx_set_current_port(&dialog->port);

@@ -56,6 +56,7 @@
 #include "palettes/score_card_object.h"
 #include "palettes/small_pixmap.h"
 #include "program_alerts.h"
+#include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
 #include "TbxWindowRecord.h"
@@ -561,6 +562,42 @@ TEST_F(CustomPalettes, TheOrganizerRefusesAFileItCannotImportWholeAndSaysSo) {
     EXPECT_NE(texts[0].find("No custom palettes were imported"), std::string::npos) << texts[0];
   }
   std::filesystem::remove(path);
+}
+
+// An export that cannot be written says so and leaves no file; one that can be written says
+// nothing.
+TEST_F(CustomPalettes, TheOrganizerSaysWhenAnExportCannotBeWritten) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("brisal_organizer_export_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "Mine.pal").string();
+  std::filesystem::create_directory(path + ".part");  // where the new text would go: no file can be made there
+  new_custom_palette(kPlace, -1, P("Mine"), 64, true);
+  tbx_set_file_types(file_type_table(), 0);
+  auto export_first = [&] {
+    program_.clear();
+    tbxtest_clear_answers();
+    tbxtest_push_list_answer(8, 0);  // the first row, Export...
+    tbxtest_push_file_answer(1, path.c_str());
+  };
+  export_first();
+  program_.answer({1});    // the message's OK
+  tbxtest_push_answer(1);  // Done
+  run_palette_organizer();
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  const std::vector<std::string> texts = program_.message_texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("Mine.pal could not be written"), std::string::npos) << texts[0];
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  std::filesystem::remove(path + ".part");
+  export_first();
+  tbxtest_push_answer(1);  // Done
+  run_palette_organizer();
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_TRUE(program_.message_texts().empty());
+  EXPECT_EQ(tbxtest::read_file(path), "<card>-1,64,Mine</card>\r\r");
+  std::filesystem::remove_all(folder);
 }
 
 // A name longer than a palette keeps is refused with a message giving the limit, not cut short
