@@ -48,6 +48,7 @@ constexpr int16_t kPaletteNameMode = 0;
 constexpr int16_t kOrganizerMessages = 159;
 constexpr int16_t kNotAPalettesFileMessage = 1;
 constexpr int16_t kNotWrittenMessage = 2;
+constexpr int16_t kNameEndMarkMessage = 3;
 
 struct OrganizerState {
   TbxListHandle list = nullptr;
@@ -133,6 +134,17 @@ void tell_about(int16_t message, const std::string& path) {
   alert_message_text(filled_message(kOrganizerMessages, message, path.substr(path.find_last_of('/') + 1).c_str()).c_str());
 }
 
+// The palettes' own name dialog refuses a name longer than a palette keeps, saying so, rather
+// than cutting it short unseen. The palettes file ends a name at its first "<": a name holding
+// one would come back cut short at the next start, so it is refused too, and asked again.
+bool ask_new_palette_name(unsigned char* name) {
+  for (;;) {
+    if (!ask_layout_name(name, kPaletteNameMode)) return false;
+    if (!std::memchr(name + 1, '<', name[0])) return true;
+    alert_message_text(filled_message(kOrganizerMessages, kNameEndMarkMessage, nullptr).c_str());
+  }
+}
+
 }  // namespace
 
 void fill_organizer_list(TbxWindowRecord* dialog) {
@@ -181,9 +193,7 @@ void run_palette_organizer() {
     if (item == kRenameItem && cards.size() == 1) {
       unsigned char name[256] = {};
       copy_cut_pstring(name, cards[0]->control_name, kCardNameChars);
-      // The palettes' own name dialog refuses a name longer than a palette keeps, saying so,
-      // rather than cutting it short unseen.
-      if (ask_layout_name(name, kPaletteNameMode)) {
+      if (ask_new_palette_name(name)) {
         copy_cut_pstring(cards[0]->control_name, name, kCardNameChars);
         fill_organizer_list(dialog);
         rebuild_custom_palette_menu();

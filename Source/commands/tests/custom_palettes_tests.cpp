@@ -600,9 +600,10 @@ TEST_F(CustomPalettes, TheOrganizerSaysWhenAnExportCannotBeWritten) {
   std::filesystem::remove_all(folder);
 }
 
-// A name longer than a palette keeps is refused with a message giving the limit, not cut short
-// unseen; a name that fits is taken.
-TEST_F(CustomPalettes, TheOrganizerRefusesAPaletteNameLongerThanThirtyOneCharacters) {
+// A name the palette could not keep is refused with a message saying why, not cut short unseen:
+// one longer than 31 characters, and one holding "<", where the palettes file ends a name. The
+// dialog asks again; a name that fits is taken.
+TEST_F(CustomPalettes, TheOrganizerRefusesAPaletteNameItCouldNotKeep) {
   score_card_object* card = new_custom_palette(kPlace, -1, P("Inks"), 64, true);
   program_.clear();
   tbxtest_clear_answers();
@@ -611,13 +612,16 @@ TEST_F(CustomPalettes, TheOrganizerRefusesAPaletteNameLongerThanThirtyOneCharact
   program_.answer({1});  // the message's OK
   tbxtest_push_text_answer(2, "");  // Cancel: the old name stays
   tbxtest_push_list_answer(5, 0);
-  tbxtest_push_text_answer(1, std::string(31, 'y').c_str());
+  tbxtest_push_text_answer(1, "Inks <wet>");
+  program_.answer({1});
+  tbxtest_push_text_answer(1, std::string(31, 'y').c_str());  // asked again
   tbxtest_push_answer(1);  // Done
   run_palette_organizer();
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
   const std::vector<std::string> texts = program_.message_texts();
-  ASSERT_EQ(texts.size(), 1u);
+  ASSERT_EQ(texts.size(), 2u);
   EXPECT_NE(texts[0].find("31"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[1].find("\"<\""), std::string::npos) << texts[1];
   EXPECT_EQ(text(card->control_name), std::string(31, 'y'));
 }
 
