@@ -221,6 +221,15 @@ TEST_F(CustomPalettes, ThePalettesSizeBoxMakesTheButtonAreaTaller) {
     command_of(button)->row = static_cast<int16_t>(i / 3);
     command_of(button)->column = static_cast<int16_t>(i % 3);
   }
+  // A library button keeps the size of its picture however the palette is resized: drawn into
+  // other bounds the picture would not fit them.
+  CCmdSetPaper* paper = paper_with_icon("Basic Paper", 24, 30);
+  paper->row = 3;
+  paper->column = 0;
+  paper->cells = 1;
+  add_library_button(card, paper);
+  palette_obj* picture_button = buttons_of(card).back();
+  ASSERT_EQ(picture_button->kind, 19);
   refit_custom_palette(card->palette);
   ASSERT_EQ(card->content_height, 64);
   PaletteRecord* palette = card->palette;
@@ -241,6 +250,9 @@ TEST_F(CustomPalettes, ThePalettesSizeBoxMakesTheButtonAreaTaller) {
   EXPECT_EQ(card->content_height, 64 + 88);
   EXPECT_EQ(card->draw_rect.bottom - card->bounds.bottom, 64 + 88);
   ASSERT_EQ(palette->width, width_before + 176);
+  EXPECT_EQ(picture_button->bounds.right - picture_button->bounds.left, 40);
+  EXPECT_EQ(picture_button->bounds.bottom - picture_button->bounds.top, 34);
+  EXPECT_EQ(picture_button->bounds.left, card->bounds.left + 10 + 2);  // centred in its cell
   // The width the person gave it stays when a button is added and when the window is made
   // again at its stored place (the next start-up).
   const int16_t card_width = static_cast<int16_t>(card->bounds.right - card->bounds.left);
