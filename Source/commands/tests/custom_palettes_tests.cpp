@@ -55,6 +55,9 @@
 #include "palettes/palette_redraw.h"
 #include "palettes/score_card_object.h"
 #include "palettes/small_pixmap.h"
+#include "content/papers/paper_grain.h"
+#include "commands/CommandBarManager.h"
+#include "commands/ItemData.h"
 #include "program_alerts.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
@@ -826,6 +829,45 @@ TEST_F(CustomPalettes, TheOptionsBoxPopsUpTheCardsMenu) {
   custom_palette_capture_active() = 0;
   popup_menu_tracker() = saved;
   card->options_menu = nullptr;
+  tbx_free_menu(menu);
+}
+
+// While a command is being picked for a custom palette, a card's options menu only picks: the
+// chosen command does not run (here it would invert the paper's grain). Without the pick it runs.
+TEST_F(CustomPalettes, APickFromACardsOptionsMenuDoesNotRunTheCommand) {
+  score_card_object* card = new_custom_palette(kPlace, -1, P("Options"), 64, true);
+  ASSERT_NE(card, nullptr);
+  TbxMenuHandle menu = tbx_create_menu(4732, P("Card"));
+  tbx_append_literal_menu_item(menu, P("First"));
+  tbx_append_literal_menu_item(menu, P("Invert Paper"));
+  ItemData* invert = find_item_data_by_name("MenuPapersPal|Invert_Paper");
+  if (!invert) {
+    invert = new ItemData{"MenuPapersPal|Invert_Paper", ""};
+    register_item_data(invert);
+  }
+  const uint32_t tag = item_data_tag(invert);
+  ASSERT_EQ(tbx_attach_menu_item_data(menu, 2, kCommandPropertyCreator, kCommandPropertyTag, sizeof tag, &tag), 0);
+  tbx_install_menu(menu, -1);
+  card->options_menu_id = 4732;
+  card->options_menu = menu;
+  const PopupMenuTracker saved = popup_menu_tracker();
+  popup_menu_tracker() = choose_second;
+  TbxEventRecord click{};
+  click.what = kTbxMouseDown;
+  click.where = ShortPoint{static_cast<int16_t>(card->bounds.top + 8), static_cast<int16_t>(card->bounds.right - 6)};
+  const uint8_t inverted = current_grain_settings().inverted;
+  custom_palette_capture_active() = 1;
+  captured_menu_selection() = 0;
+  EXPECT_TRUE(card->Click(&click));
+  custom_palette_capture_active() = 0;
+  EXPECT_EQ(captured_menu_selection(), 4732 << 16 | 2);
+  EXPECT_EQ(current_grain_settings().inverted, inverted);
+  EXPECT_TRUE(card->Click(&click));
+  EXPECT_NE(current_grain_settings().inverted, inverted);
+  card->Click(&click);  // back as it was
+  popup_menu_tracker() = saved;
+  card->options_menu = nullptr;
+  tbx_uninstall_menu(4732);
   tbx_free_menu(menu);
 }
 
