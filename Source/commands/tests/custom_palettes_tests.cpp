@@ -58,6 +58,7 @@
 #include "content/papers/paper_grain.h"
 #include "commands/CommandBarManager.h"
 #include "commands/ItemData.h"
+#include "palettes/palette_layout_record.h"
 #include "program_alerts.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
@@ -663,6 +664,34 @@ TEST_F(CustomPalettes, ARenamedPaletteShowsItsNewNameWhileTheOrganizerIsOpen) {
   tbxtest_push_answer(1);
   run_palette_organizer();
   tbx_free_dialog(organizer);
+}
+
+// A palette shut to its title bar comes back shut at the next start, as the arrangement kept
+// it, and one left open comes back open.
+TEST_F(CustomPalettes, APaletteShutToItsTitleComesBackShut) {
+  score_card_object* shut = new_custom_palette(kPlace, -1, P("Shut"), 64, true);
+  new_menu_command_button(shut, P("Undo"), P("Undo"), P("MenuEdit|Undo"));
+  new_custom_palette(ShortRect{200, 300, 264, 500}, -1, P("Open"), 64, true);
+  shut->Close(true);
+  PaletteLayoutRecord record;
+  describe_palette_layout(&record);
+  delete_all_custom_palettes();
+  score_card_list().assign(kFirstCustomPaletteCard, nullptr);
+  // As the palettes file gives them back: cards without windows, at their numbers.
+  score_card_object* again = new_custom_palette(kPlace, 47, P("Shut"), 64, false);
+  new_menu_command_button(again, P("Undo"), P("Undo"), P("MenuEdit|Undo"));
+  score_card_object* open = new_custom_palette(kPlace, 48, P("Open"), 64, false);
+  set_current_palette_layout_record(&record);
+  restore_custom_palette_windows();
+  set_current_palette_layout_record(nullptr);
+  ASSERT_NE(again->palette, nullptr);
+  ASSERT_NE(open->palette, nullptr);
+  EXPECT_TRUE(again->closed);
+  EXPECT_FALSE(open->closed);
+  // Opened again, its button stands in its cell below the title.
+  again->Open(true);
+  const ShortRect& b = buttons_of(again)[0]->bounds;
+  EXPECT_EQ(b.top, again->bounds.bottom + 10 + (44 - (b.bottom - b.top)) / 2);
 }
 
 TEST_F(CustomPalettes, DeletingTheOnlyCardDisposesOfItsPaletteAndFreesItsNumber) {
