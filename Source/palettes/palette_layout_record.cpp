@@ -428,6 +428,8 @@ void restore_custom_palette_windows() {
         if (state.palette_index < kFirstCustomPaletteCard || state.palette_index > INT16_MAX) continue;
         score_card_object* card = score_card_at(static_cast<int16_t>(state.palette_index));
         PaletteRecord* palette = open_custom_palette_window(card, entry.content);
+        // A palette the person had shut to its title bar comes back shut.
+        if (palette && !state.open) card->Close(true);
         if (palette && !entry.visible) palette->handlers->close(palette->handlers);
       }
     }

@@ -321,8 +321,13 @@ void score_card_object::PopUpOptionsMenu(const ShortRect& box, int16_t modifiers
   tbx_set_popup_menu_font(options_menu, kOptionsMenuFont, kOptionsMenuSize);
   const int32_t chosen = popup_menu_tracker()(options_menu, at.v, at.h, 1);
   if ((chosen & 0xFFFF) == 0) return;
+  // While a command is being picked the choice is only kept, as a choice in the menu bar or a
+  // palette's menu is: run as well, it would do to the picture what the person only pointed at.
+  if (menu_choice_captured()) {
+    set_picked_menu_item(static_cast<int16_t>(chosen >> 16), static_cast<int16_t>(chosen & 0xFFFF));
+    return;
+  }
   handle_menu_selection(chosen, modifiers, this);
-  if (menu_choice_captured()) set_picked_menu_item(static_cast<int16_t>(chosen >> 16), static_cast<int16_t>(chosen & 0xFFFF));
 }
 
 void score_card_object::Moved(int16_t dh, int16_t dv) {

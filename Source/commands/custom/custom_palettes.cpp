@@ -312,7 +312,10 @@ void add_library_button(score_card_object* card, CCustomPalCommand* command) {
     tbx_free_handle(picture);
     return;
   }
-  button->flags = kLibraryButtonFlags;
+  // Pinned to the top-left corner, as an object read from a palette resource is when it names
+  // no edge: unpinned, a resize of the palette would move its left and top edges and squeeze the
+  // picture out of the bounds it is drawn into. The card's grid places it by its cell anyway.
+  button->flags = kLibraryButtonFlags | kPaletteObjLeftPinned | kPaletteObjTopPinned;
   button->command = command;
   copy_cut_pstring(button->note, command->tip, kPaletteLongName - 1);
   copy_cut_pstring(button->command_name, std::string("Use Command"), kPaletteLongName - 1);

@@ -52,11 +52,11 @@ namespace {
 // The cards go to a file beside the old one, which takes the old one's place only when it was
 // written whole: a failed write keeps the palettes the file held.
 template <typename Write>
-void replace_palettes_file(const std::string& path, Write write) {
+bool replace_palettes_file(const std::string& path, Write write) {
   std::unique_ptr<SyncedOutputFile> out(SyncedOutputFile::create(path));
-  if (!out) return;
+  if (!out) return false;
   write(*out);
-  out->commit();
+  return out->commit();
 }
 
 }  // namespace
@@ -70,9 +70,9 @@ void save_custom_palettes() {
   });
 }
 
-void export_custom_palettes(const char* path, score_card_object** cards, int32_t count) {
-  if (!path || !path[0]) return;
-  replace_palettes_file(path, [&](std::ostream& out) {
+bool export_custom_palettes(const char* path, score_card_object** cards, int32_t count) {
+  if (!path || !path[0]) return false;
+  return replace_palettes_file(path, [&](std::ostream& out) {
     for (int32_t i = 0; i < count; ++i) write_custom_palette_card(cards ? cards[i] : nullptr, out, false);
   });
 }
@@ -81,10 +81,13 @@ namespace {
 
 constexpr int16_t kPalettesFileSetAsideMessage = 16;
 
+enum class PalettesRead { kCardsOnly, kWithWindows, kCheckOnly };
+
 // Reads palettes until the first line that is not a card line; answers whether the text ended
 // where a file the program wrote ends (after a palette's closing empty line, or after a whole
 // button when the last line break is missing), so that nothing the file held was left unread.
-bool read_custom_palettes(std::istream& in, bool with_window) {
+// A check reads the same text and makes nothing.
+bool read_custom_palettes(std::istream& in, PalettesRead how, int* palettes) {
   bool whole = true;
   ShortRect place{100, 100, 300, 164};
   while (in && in.good()) {
@@ -105,8 +108,11 @@ bool read_custom_palettes(std::istream& in, bool with_window) {
     const size_t length = std::min<size_t>(std::strlen(name), kCardNameChars);
     title[0] = static_cast<unsigned char>(length);
     std::memcpy(title + 1, name, length);
-    score_card_object* card = new_custom_palette(place, static_cast<int16_t>(number), title,
-                                                 static_cast<int16_t>(height), with_window);
+    ++*palettes;
+    score_card_object* card = how == PalettesRead::kCheckOnly
+                                  ? nullptr
+                                  : new_custom_palette(place, static_cast<int16_t>(number), title,
+                                                       static_cast<int16_t>(height), how == PalettesRead::kWithWindows);
     tbx_offset_rect(&place, 30, 30);
     for (;;) {
       const int next = in.peek();
@@ -144,7 +150,9 @@ bool load_custom_palettes(const char* path) {
   if (from[0]) {
     const std::string file(from);
     std::ifstream in(file, std::ios::in | std::ios::binary);
-    whole = !in.is_open() || read_custom_palettes(in, with_window);
+    int palettes = 0;
+    whole = !in.is_open() ||
+            read_custom_palettes(in, with_window ? PalettesRead::kWithWindows : PalettesRead::kCardsOnly, &palettes);
     in.close();
     // The next quit writes the file again from the palettes that were read: what the damaged
     // file held beyond them is kept in a copy beside it, and the user is told once.
@@ -158,4 +166,12 @@ bool load_custom_palettes(const char* path) {
   }
   rebuild_custom_palette_menu();
   return whole;
+}
+
+bool custom_palettes_file_importable(const char* path) {
+  if (!path || !path[0]) return false;
+  std::ifstream in(path, std::ios::in | std::ios::binary);
+  if (!in.is_open()) return false;
+  int palettes = 0;
+  return read_custom_palettes(in, PalettesRead::kCheckOnly, &palettes) && palettes > 0;
 }

@@ -12,7 +12,8 @@ class score_card_object;
 const char* custom_palettes_file_path();
 // Every custom palette that has a window, in card-number order; failures say nothing.
 void save_custom_palettes();
-void export_custom_palettes(const char* path, score_card_object** cards, int32_t count);
+// False when the file could not be written whole (the file there before stays as it was).
+bool export_custom_palettes(const char* path, score_card_object** cards, int32_t count);
 // Nothing for a card without a palette window.
 void write_custom_palette_card(score_card_object* card, std::ostream& out, bool with_number);
 // Reads the palettes of the file (null: the program's own file, as cards without windows; a
@@ -21,3 +22,6 @@ void write_custom_palette_card(score_card_object* card, std::ostream& out, bool 
 // file ends (a missing file answers true). The program's own file, damaged so, is set aside as
 // "CustomPalettes.pal.bad" with an alert saying so.
 bool load_custom_palettes(const char* path);
+// Whether the file opens, holds at least one palette and ends as a written file ends: an
+// import takes a file whole or not at all. Nothing is made.
+bool custom_palettes_file_importable(const char* path);

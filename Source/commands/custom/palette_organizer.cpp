@@ -1,9 +1,11 @@
 #include "commands/custom/palette_organizer.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "QZStringUTF8.h"
+#include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/file_choosing.h"
@@ -15,7 +17,7 @@
 #include "commands/menu_state.h"
 #include "files/file_paths.h"
 #include "palettes/score_card_object.h"
-#include "prefs/name_dialog.h"
+#include "palettes/window_layouts.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_draw.h"
@@ -42,6 +44,11 @@ constexpr int8_t kAutoScroll = 2;
 constexpr int kMostCollected = 256;
 constexpr size_t kLongestPath = 260;
 constexpr int kCardNameChars = 31;
+constexpr int16_t kPaletteNameMode = 0;
+constexpr int16_t kOrganizerMessages = 159;
+constexpr int16_t kNotAPalettesFileMessage = 1;
+constexpr int16_t kNotWrittenMessage = 2;
+constexpr int16_t kNameEndMarkMessage = 3;
 
 struct OrganizerState {
   TbxListHandle list = nullptr;
@@ -122,6 +129,22 @@ bool path_of(const FileLocation& location, std::string& path) {
   return path.size() < kLongestPath;
 }
 
+// The message names the file without its folder: a whole path does not fit the alert's lines.
+void tell_about(int16_t message, const std::string& path) {
+  alert_message_text(filled_message(kOrganizerMessages, message, path.substr(path.find_last_of('/') + 1).c_str()).c_str());
+}
+
+// The palettes' own name dialog refuses a name longer than a palette keeps, saying so, rather
+// than cutting it short unseen. The palettes file ends a name at its first "<": a name holding
+// one would come back cut short at the next start, so it is refused too, and asked again.
+bool ask_new_palette_name(unsigned char* name) {
+  for (;;) {
+    if (!ask_layout_name(name, kPaletteNameMode)) return false;
+    if (!std::memchr(name + 1, '<', name[0])) return true;
+    alert_message_text(filled_message(kOrganizerMessages, kNameEndMarkMessage, nullptr).c_str());
+  }
+}
+
 }  // namespace
 
 void fill_organizer_list(TbxWindowRecord* dialog) {
@@ -170,7 +193,7 @@ void run_palette_organizer() {
     if (item == kRenameItem && cards.size() == 1) {
       unsigned char name[256] = {};
       copy_cut_pstring(name, cards[0]->control_name, kCardNameChars);
-      if (ask_preset_name(kPaletteNameDialog, name)) {
+      if (ask_new_palette_name(name)) {
         copy_cut_pstring(cards[0]->control_name, name, kCardNameChars);
         fill_organizer_list(dialog);
         rebuild_custom_palette_menu();
@@ -187,17 +210,26 @@ void run_palette_organizer() {
       static const unsigned char kPrompt[] = "\x17Import custom palettes:";
       std::string path;
       if (choose_open_file_spec(&chosen, &type, kPrompt, 1, types, nullptr) && path_of(chosen, path)) {
-        load_custom_palettes(path.c_str());
-        fill_organizer_list(dialog);
-        rebuild_custom_palette_menu();
+        // A file is taken whole or not at all: a foreign or cut-short one would leave palettes
+        // half made and say nothing.
+        if (custom_palettes_file_importable(path.c_str())) {
+          load_custom_palettes(path.c_str());
+          fill_organizer_list(dialog);
+          rebuild_custom_palette_menu();
+        } else {
+          tell_about(kNotAPalettesFileMessage, path);
+        }
       }
     } else if (item == kExportItem && !cards.empty()) {
       FileLocation chosen{};
       static const unsigned char kPrompt[] = "\x17" "Export custom palettes:";
       static const unsigned char kDefaultName[] = "\x0f" "My Palettes.pal";
       std::string path;
-      if (choose_save_file_spec(&chosen, kPrompt, kDefaultName, kCustomPalettesFileType, nullptr) && path_of(chosen, path))
-        export_custom_palettes(path.c_str(), cards.data(), static_cast<int32_t>(cards.size()));
+      // A person who is not told that the file could not be written takes the palettes for
+      // kept there.
+      if (choose_save_file_spec(&chosen, kPrompt, kDefaultName, kCustomPalettesFileType, nullptr) && path_of(chosen, path) &&
+          !export_custom_palettes(path.c_str(), cards.data(), static_cast<int32_t>(cards.size())))
+        tell_about(kNotWrittenMessage, path);
     }
     follow_selection(dialog);
     tbx_set_current_port(&dialog->port);

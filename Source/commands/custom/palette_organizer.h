@@ -8,7 +8,6 @@
 struct TbxWindowRecord;
 
 constexpr int16_t kPaletteOrganizerDialog = 159;
-constexpr int16_t kPaletteNameDialog = 160;
 // The file type of exported custom palettes.
 constexpr uint32_t kCustomPalettesFileType = 0x50414C46;  // 'PALF'
 

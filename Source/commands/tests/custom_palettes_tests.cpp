@@ -55,7 +55,12 @@
 #include "palettes/palette_redraw.h"
 #include "palettes/score_card_object.h"
 #include "palettes/small_pixmap.h"
+#include "content/papers/paper_grain.h"
+#include "commands/CommandBarManager.h"
+#include "commands/ItemData.h"
+#include "palettes/palette_layout_record.h"
 #include "program_alerts.h"
+#include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
 #include "TbxWindowRecord.h"
@@ -220,6 +225,15 @@ TEST_F(CustomPalettes, ThePalettesSizeBoxMakesTheButtonAreaTaller) {
     command_of(button)->row = static_cast<int16_t>(i / 3);
     command_of(button)->column = static_cast<int16_t>(i % 3);
   }
+  // A library button keeps the size of its picture however the palette is resized: drawn into
+  // other bounds the picture would not fit them.
+  CCmdSetPaper* paper = paper_with_icon("Basic Paper", 24, 30);
+  paper->row = 3;
+  paper->column = 0;
+  paper->cells = 1;
+  add_library_button(card, paper);
+  palette_obj* picture_button = buttons_of(card).back();
+  ASSERT_EQ(picture_button->kind, 19);
   refit_custom_palette(card->palette);
   ASSERT_EQ(card->content_height, 64);
   PaletteRecord* palette = card->palette;
@@ -240,6 +254,9 @@ TEST_F(CustomPalettes, ThePalettesSizeBoxMakesTheButtonAreaTaller) {
   EXPECT_EQ(card->content_height, 64 + 88);
   EXPECT_EQ(card->draw_rect.bottom - card->bounds.bottom, 64 + 88);
   ASSERT_EQ(palette->width, width_before + 176);
+  EXPECT_EQ(picture_button->bounds.right - picture_button->bounds.left, 40);
+  EXPECT_EQ(picture_button->bounds.bottom - picture_button->bounds.top, 34);
+  EXPECT_EQ(picture_button->bounds.left, card->bounds.left + 10 + 2);  // centred in its cell
   // The width the person gave it stays when a button is added and when the window is made
   // again at its stored place (the next start-up).
   const int16_t card_width = static_cast<int16_t>(card->bounds.right - card->bounds.left);
@@ -525,6 +542,105 @@ TEST_F(CustomPalettes, TheOrganizerImportsPalettesFromAChosenFile) {
   EXPECT_EQ(shown.front().id, kPaletteOrganizerDialog);
 }
 
+// An import takes a file whole or not at all: a file that is no custom palettes file, one cut
+// short inside a button or an empty one is refused with a message that names it, and the
+// palettes there are stay as they were.
+TEST_F(CustomPalettes, TheOrganizerRefusesAFileItCannotImportWholeAndSaysSo) {
+  struct Case {
+    const char* what;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"a foreign file", "GIMP Palette\nName: Warm\n255 0 0 red\n"},
+      {"a button cut short", "<card>-1,64,Cut</card>\rVantyr::Brisal::Commands::CCmdMenuCmd\rNo Icon\r"},
+      {"a second palette cut short", "<card>-1,64,Whole</card>\r\r<card>-1,64,Cut</card>\rNo Such Class\r\r"},
+      {"an empty file", ""},
+  };
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("brisal_organizer_refused_" + std::to_string(::getpid()) + ".pal")).string();
+  score_card_object* mine = new_custom_palette(kPlace, -1, P("Mine"), 64, true);
+  tbx_set_file_types(file_type_table(), 0);
+  for (const Case& c : cases) {
+    std::ofstream(path, std::ios::binary) << c.file;
+    program_.clear();
+    tbxtest_clear_answers();
+    tbxtest_push_answer(7);  // Import...
+    tbxtest_push_file_answer(1, path.c_str());
+    program_.answer({1});    // the message's OK
+    tbxtest_push_answer(1);  // Done
+    run_palette_organizer();
+    EXPECT_EQ(tbxtest_pending_answers(), 0u) << c.what;
+    EXPECT_EQ(custom_palette_cards(), std::vector<score_card_object*>{mine}) << c.what;
+    EXPECT_EQ(score_card_list().size(), 48u) << c.what;
+    const std::vector<std::string> texts = program_.message_texts();
+    ASSERT_EQ(texts.size(), 1u) << c.what;
+    EXPECT_NE(texts[0].find(std::filesystem::path(path).filename().string()), std::string::npos) << texts[0];
+    EXPECT_NE(texts[0].find("No custom palettes were imported"), std::string::npos) << texts[0];
+  }
+  std::filesystem::remove(path);
+}
+
+// An export that cannot be written says so and leaves no file; one that can be written says
+// nothing.
+TEST_F(CustomPalettes, TheOrganizerSaysWhenAnExportCannotBeWritten) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("brisal_organizer_export_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "Mine.pal").string();
+  std::filesystem::create_directory(path + ".part");  // where the new text would go: no file can be made there
+  new_custom_palette(kPlace, -1, P("Mine"), 64, true);
+  tbx_set_file_types(file_type_table(), 0);
+  auto export_first = [&] {
+    program_.clear();
+    tbxtest_clear_answers();
+    tbxtest_push_list_answer(8, 0);  // the first row, Export...
+    tbxtest_push_file_answer(1, path.c_str());
+  };
+  export_first();
+  program_.answer({1});    // the message's OK
+  tbxtest_push_answer(1);  // Done
+  run_palette_organizer();
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  const std::vector<std::string> texts = program_.message_texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_NE(texts[0].find("Mine.pal could not be written"), std::string::npos) << texts[0];
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  std::filesystem::remove(path + ".part");
+  export_first();
+  tbxtest_push_answer(1);  // Done
+  run_palette_organizer();
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_TRUE(program_.message_texts().empty());
+  EXPECT_EQ(tbxtest::read_file(path), "<card>-1,64,Mine</card>\r\r");
+  std::filesystem::remove_all(folder);
+}
+
+// A name the palette could not keep is refused with a message saying why, not cut short unseen:
+// one longer than 31 characters, and one holding "<", where the palettes file ends a name. The
+// dialog asks again; a name that fits is taken.
+TEST_F(CustomPalettes, TheOrganizerRefusesAPaletteNameItCouldNotKeep) {
+  score_card_object* card = new_custom_palette(kPlace, -1, P("Inks"), 64, true);
+  program_.clear();
+  tbxtest_clear_answers();
+  tbxtest_push_list_answer(5, 0);  // the first row, Rename...
+  tbxtest_push_text_answer(1, std::string(32, 'x').c_str());
+  program_.answer({1});  // the message's OK
+  tbxtest_push_text_answer(2, "");  // Cancel: the old name stays
+  tbxtest_push_list_answer(5, 0);
+  tbxtest_push_text_answer(1, "Inks <wet>");
+  program_.answer({1});
+  tbxtest_push_text_answer(1, std::string(31, 'y').c_str());  // asked again
+  tbxtest_push_answer(1);  // Done
+  run_palette_organizer();
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  const std::vector<std::string> texts = program_.message_texts();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].find("31"), std::string::npos) << texts[0];
+  EXPECT_NE(texts[1].find("\"<\""), std::string::npos) << texts[1];
+  EXPECT_EQ(text(card->control_name), std::string(31, 'y'));
+}
+
 // While the organizer is open the palettes behind it are still drawn: a palette renamed there
 // shows its new name at once, not the old picture of its title.
 TEST_F(CustomPalettes, ARenamedPaletteShowsItsNewNameWhileTheOrganizerIsOpen) {
@@ -548,6 +664,34 @@ TEST_F(CustomPalettes, ARenamedPaletteShowsItsNewNameWhileTheOrganizerIsOpen) {
   tbxtest_push_answer(1);
   run_palette_organizer();
   tbx_free_dialog(organizer);
+}
+
+// A palette shut to its title bar comes back shut at the next start, as the arrangement kept
+// it, and one left open comes back open.
+TEST_F(CustomPalettes, APaletteShutToItsTitleComesBackShut) {
+  score_card_object* shut = new_custom_palette(kPlace, -1, P("Shut"), 64, true);
+  new_menu_command_button(shut, P("Undo"), P("Undo"), P("MenuEdit|Undo"));
+  new_custom_palette(ShortRect{200, 300, 264, 500}, -1, P("Open"), 64, true);
+  shut->Close(true);
+  PaletteLayoutRecord record;
+  describe_palette_layout(&record);
+  delete_all_custom_palettes();
+  score_card_list().assign(kFirstCustomPaletteCard, nullptr);
+  // As the palettes file gives them back: cards without windows, at their numbers.
+  score_card_object* again = new_custom_palette(kPlace, 47, P("Shut"), 64, false);
+  new_menu_command_button(again, P("Undo"), P("Undo"), P("MenuEdit|Undo"));
+  score_card_object* open = new_custom_palette(kPlace, 48, P("Open"), 64, false);
+  set_current_palette_layout_record(&record);
+  restore_custom_palette_windows();
+  set_current_palette_layout_record(nullptr);
+  ASSERT_NE(again->palette, nullptr);
+  ASSERT_NE(open->palette, nullptr);
+  EXPECT_TRUE(again->closed);
+  EXPECT_FALSE(open->closed);
+  // Opened again, its button stands in its cell below the title.
+  again->Open(true);
+  const ShortRect& b = buttons_of(again)[0]->bounds;
+  EXPECT_EQ(b.top, again->bounds.bottom + 10 + (44 - (b.bottom - b.top)) / 2);
 }
 
 TEST_F(CustomPalettes, DeletingTheOnlyCardDisposesOfItsPaletteAndFreesItsNumber) {
@@ -714,6 +858,45 @@ TEST_F(CustomPalettes, TheOptionsBoxPopsUpTheCardsMenu) {
   custom_palette_capture_active() = 0;
   popup_menu_tracker() = saved;
   card->options_menu = nullptr;
+  tbx_free_menu(menu);
+}
+
+// While a command is being picked for a custom palette, a card's options menu only picks: the
+// chosen command does not run (here it would invert the paper's grain). Without the pick it runs.
+TEST_F(CustomPalettes, APickFromACardsOptionsMenuDoesNotRunTheCommand) {
+  score_card_object* card = new_custom_palette(kPlace, -1, P("Options"), 64, true);
+  ASSERT_NE(card, nullptr);
+  TbxMenuHandle menu = tbx_create_menu(4732, P("Card"));
+  tbx_append_literal_menu_item(menu, P("First"));
+  tbx_append_literal_menu_item(menu, P("Invert Paper"));
+  ItemData* invert = find_item_data_by_name("MenuPapersPal|Invert_Paper");
+  if (!invert) {
+    invert = new ItemData{"MenuPapersPal|Invert_Paper", ""};
+    register_item_data(invert);
+  }
+  const uint32_t tag = item_data_tag(invert);
+  ASSERT_EQ(tbx_attach_menu_item_data(menu, 2, kCommandPropertyCreator, kCommandPropertyTag, sizeof tag, &tag), 0);
+  tbx_install_menu(menu, -1);
+  card->options_menu_id = 4732;
+  card->options_menu = menu;
+  const PopupMenuTracker saved = popup_menu_tracker();
+  popup_menu_tracker() = choose_second;
+  TbxEventRecord click{};
+  click.what = kTbxMouseDown;
+  click.where = ShortPoint{static_cast<int16_t>(card->bounds.top + 8), static_cast<int16_t>(card->bounds.right - 6)};
+  const uint8_t inverted = current_grain_settings().inverted;
+  custom_palette_capture_active() = 1;
+  captured_menu_selection() = 0;
+  EXPECT_TRUE(card->Click(&click));
+  custom_palette_capture_active() = 0;
+  EXPECT_EQ(captured_menu_selection(), 4732 << 16 | 2);
+  EXPECT_EQ(current_grain_settings().inverted, inverted);
+  EXPECT_TRUE(card->Click(&click));
+  EXPECT_NE(current_grain_settings().inverted, inverted);
+  card->Click(&click);  // back as it was
+  popup_menu_tracker() = saved;
+  card->options_menu = nullptr;
+  tbx_uninstall_menu(4732);
   tbx_free_menu(menu);
 }
 
