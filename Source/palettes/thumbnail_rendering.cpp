@@ -22,6 +22,7 @@
 #include "palettes/thumbnails.h"
 #include "rip.h"
 #include "shapes/shape_fields.h"
+#include "shapes/shape_render_cache.h"
 #include "shapes/shape_rendering.h"
 #include "text/TextRecord.h"
 #include "tbx_memory.h"
@@ -157,9 +158,11 @@ void CShapeThumbnail::ReadItemSpan(int16_t source_row, int16_t first_column, int
   const ShortRect document{source_row, column, static_cast<int16_t>(source_row + 1), static_cast<int16_t>(column + inside)};
   const ShortRect destination{0, 0, 1, inside};
   // Each pass from its cached render where it has one, else drawn afresh at full opacity, so that
-  // the thumbnail shows the shape however faint it is on the canvas.
+  // the thumbnail shows the shape however faint it is on the canvas. Renders made before the
+  // shape last changed (moved by Align, by an undo, by a drag) show where it was: drawn afresh.
+  const bool renders_current = s->cached_render_key == shape_render_key(*s);
   auto pass = [&](layer* render, bool drawn, int16_t which, uint16_t opacity, void (*set)(shape&, uint16_t)) {
-    if (render) {
+    if (render && renders_current) {
       combine_picture_span(render, static_cast<int16_t>(source_row - render->origin_v),
                            static_cast<int16_t>(column - render->origin_h), inside, row + index);
       return;

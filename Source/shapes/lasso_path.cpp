@@ -83,16 +83,20 @@ struct CaptureRing {
 };
 CaptureRing quick_curve_ring;
 
-// The selected end point that a new curve may continue, taken when the capture starts tracking,
-// and whether that census found any selected point at all.
+// The selected end point that a new curve may continue, and the open contour it ends, taken
+// when the capture starts tracking, and whether that census found any selected point at all.
+// A curve begun on that end continues the contour, as the curve's script record does when
+// played back over the same selection.
 struct JoinAnchor {
   LongPoint anchor{};
   uint8_t join_at_start = 0;
+  shape* target = nullptr;
   bool any_selected_point = false;
 };
 JoinAnchor join_anchor;
 
 void take_join_anchor(canvas* c) {
+  join_anchor.target = nullptr;
   if (!c) return;
   count_selected_points(c);
   const ShapeSelCensus& census = shape_sel_census();
@@ -105,6 +109,7 @@ void take_join_anchor(canvas* c) {
   if (!points) return;
   join_anchor.anchor = LongPoint{points[index].anchor[0], points[index].anchor[1]};
   join_anchor.join_at_start = index == 0 ? 1 : 0;
+  join_anchor.target = census.sel_shapes[0];
 }
 
 bool is_selection_tool(int16_t tool) {
@@ -287,7 +292,7 @@ void select_traced_outline(canvas* c, const std::vector<ShortPoint>& poly, int16
 }
 
 // The fitted shape of the captured path (16.16 document points with their values and corner
-// bytes), thinned first, committed, recorded and made the current, selected layer.
+// bytes), thinned first, recorded, committed and made the current, selected layer.
 void make_quick_curve(canvas* c, BrslEditArea* view, std::vector<int32_t> xy, std::vector<int32_t> values,
                       std::vector<uint8_t> corners, bool polygon) {
   auto* points = reinterpret_cast<int32_t(*)[2]>(xy.data());
@@ -312,8 +317,10 @@ void make_quick_curve(canvas* c, BrslEditArea* view, std::vector<int32_t> xy, st
     }
   }
   if (shape* curve = fit_quick_curve(c, samples, n, closed)) {
-    if (shape* made = commit_quick_curve(curve, nullptr, join_anchor.join_at_start, join_anchor.anchor)) {
-      record_quick_curve_data(made);
+    // The record carries the new curve alone, before the commit folds it into the contour it
+    // continues: played back, it continues that contour in the same way.
+    record_quick_curve_data(curve);
+    if (shape* made = commit_quick_curve(curve, join_anchor.target, join_anchor.join_at_start, join_anchor.anchor)) {
       c->set_current_layer(made);
       made->selected = 1;
       refresh_layer_object_view(made);

@@ -6,7 +6,9 @@
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
+#include "win32_user.h"
 #include "windows/BrslEditArea.h"
+#include "windows/BrslWinEditArea.h"
 #include "windows/document_mouse.h"
 
 using Vantyr::Brisal::Tools::DocMousePoint;
@@ -40,6 +42,13 @@ ShortRect rect_between(ShortPoint a, ShortPoint b) {
 ShortPoint follow_view_drag(DocMousePoint& point, const std::function<void(ShortPoint, bool)>& step) {
   ShortPoint at = press_window_point(point);
   if (!point.port) return at;
+  // The view keeps the pointer until the release, wherever the pointer goes meanwhile: let go
+  // over another window's frame, the release would reach no one that ends the drag, and the
+  // drag would follow the pointer with the button up until the next click.
+  auto* own = dynamic_cast<BrslWinEditArea*>(point.view);
+  HWND view_window = own ? own->GetChildWindow() : nullptr;
+  const bool captured = view_window && GetCapture() != view_window;
+  if (captured) SetCapture(view_window);
   int16_t state = 0;
   do {
     // Measured from the last point handled: a move made while its step drew is not waited for.
@@ -50,5 +59,6 @@ ShortPoint follow_view_drag(DocMousePoint& point, const std::function<void(Short
     report_pointer_position(point.view, at);
     if (step) step(at, state == kMouseReleased);
   } while (state != kMouseReleased);
+  if (captured && GetCapture() == view_window) ReleaseCapture();
   return at;
 }

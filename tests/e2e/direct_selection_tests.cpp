@@ -120,6 +120,59 @@ TEST_F(DirectSelection, ASideDragsAMarqueeSelectsAndTheSelectedAnchorsMoveTogeth
 
 
 
+// A side dragged off the canvas and let go over the document window's frame stays where it was
+// let go: the drag ends with the release, and the pointer moved back over the canvas with the
+// button up takes nothing along.
+TEST_F(DirectSelection, ASideLetGoOverTheWindowFrameStaysWhereItWasLetGo) {
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  shape* s = nullptr;
+  LRESULT frame_hit = HTCLIENT;
+  int32_t top_after[2] = {0, 0};
+  int32_t let_go_v = 0;
+  auto released = [] { return !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); };
+  const bool done = run_steps({
+      [&] {
+        if (!open_a_square("/tmp/direct-selection-frame.rif", &c, &area, &s)) return false;
+        set_tool_by_index(tools::kShapeSelectionTool - 1);
+        RECT frame{};
+        GetWindowRect(area->NativeWindow(), &frame);
+        const POINT side = e2e::screen_of(area, 80, 40);
+        const POINT over_frame{frame.left + 1, e2e::screen_of(area, 0, 70).y};
+        frame_hit = SendMessageA(area->NativeWindow(), WM_NCHITTEST, 0, MAKELPARAM(over_frame.x, over_frame.y));
+        let_go_v = 70;
+        using plat::test::ms;
+        desktop->input()
+            .at(ms(0))
+            .move_to(side)
+            .press(plat::test::Button::Left)
+            .after(ms(16))
+            .move_to(POINT{side.x - 20, side.y + 10})
+            .after(ms(16))
+            .move_to(POINT{(side.x + over_frame.x) / 2, over_frame.y})
+            .after(ms(16))
+            .move_to(over_frame)
+            .after(ms(60))
+            .release(plat::test::Button::Left)
+            .after(ms(60))
+            .move_to(e2e::screen_of(area, 80, 120))
+            .after(ms(16))
+            .move_to(e2e::screen_of(area, 90, 130));
+        return true;
+      },
+      [&] {
+        if (!released() || points_of(s)[0].anchor[1] == 40 * kOne) return false;
+        top_after[0] = points_of(s)[0].anchor[1];
+        top_after[1] = points_of(s)[1].anchor[1];
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_NE(frame_hit, HTCLIENT) << "the release is meant to come over the frame";
+  EXPECT_EQ(top_after[0], let_go_v * kOne);
+  EXPECT_EQ(top_after[1], let_go_v * kOne);
+}
+
 // A press on a side of a shape that ends where it began, at once or after a trip away, leaves the
 // side where it was and no undo step.
 TEST_F(DirectSelection, APressOnASideLetGoWhereItBeganChangesNothing) {

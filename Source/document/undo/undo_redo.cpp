@@ -110,8 +110,12 @@ void redraw_after(UndoRecord* r, bool route_rule) {
     // tiles the step gave back. Dynamic layers must answer for the area first, a layer mask's
     // margin reaches past it, a step of the selection has the marquee drawn again over the view,
     // and under a selection shown the ants and overlays over the area come with the view's
-    // paint: those invalidate.
-    if (!tbx_rect_is_empty(&undo_redraw_rect)) redraw_canvas_rect(c, &undo_redraw_rect, nullptr);
+    // paint: those invalidate. What that paint draws over the pixels (the selected shapes'
+    // points and handles among it) is drawn here after them, or the area would be left without.
+    if (!tbx_rect_is_empty(&undo_redraw_rect)) {
+      redraw_canvas_rect(c, &undo_redraw_rect, nullptr);
+      if (BrslEditArea* area = edit_area_of(c)) draw_view_overlays(area);
+    }
   } else {
     if (t == c) update_canvas_area(c, undo_redraw_rect);
     else update_canvas_rect(c, t, &undo_redraw_rect, true, true);

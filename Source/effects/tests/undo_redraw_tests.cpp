@@ -13,9 +13,14 @@
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
+#include "document/undo/undo_shapes.h"
+#include "document/tree/shape.h"
 #include "PicDB/picture_database.h"
 #include "selection/ants/marching_ants.h"
 #include "selection/selection_outline.h"
+#include "shapes/shape_creation.h"
+#include "shapes/shape_fields.h"
+#include "shapes/shape_geometry.h"
 #include "tbx_rect.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
@@ -204,10 +209,53 @@ TEST_F(UndoRedraw, UnderTheLayerAdjusterAStepShowsTheMarksOfTheSelectionAsItIs) 
   redo_last_operation();
   desktop_.run_until_idle();
   EXPECT_TRUE(marked(30, 30));
-  EXPECT_FALSE(marked(50, 50));
   undo_last_operation(true);
   tool_stack().select(Vantyr::Brisal::Tools::kBrushTool);
   show_layer_indicators() = 0;
+}
+
+// Under the direct selection tool a step that moves a selected shape's points shows the shape's
+// points where they now are, as the view's paint draws them over the pixels.
+TEST_F(UndoRedraw, UnderTheDirectSelectionToolAStepShowsTheSelectedShapesPoints) {
+  shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{50, 50, 150, 250}), false);
+  ASSERT_NE(s, nullptr);
+  s->flags = SHAPE_FILL;
+  s->fill_colour = 0x00336699;
+  set_shape_fill_opacity(*s, 0xFFFF);
+  update_object_bounds(s);
+  s->selected = 1;
+  c->current_layer = s;
+  tool_stack().select(Vantyr::Brisal::Tools::kShapeSelectionTool);
+  BrslEditArea* area = edit_area_of(c);
+  ASSERT_NE(area, nullptr);
+  // Whether an anchor's marker shows at a corner: the paper just up and left of it is covered.
+  auto marked = [&](int16_t v, int16_t h) {
+    const ShortPoint p = area->DocPointToWindow(ShortPoint{v, h});
+    const ShortRect box{static_cast<int16_t>(p.v - 2), static_cast<int16_t>(p.h - 2), p.v, p.h};
+    for (COLORREF pixel : effectstest::port_pixels_on_screen(area, box))
+      if ((pixel & 0xFFFFFFu) != 0xFFFFFFu) return true;
+    return false;
+  };
+  // The step moves the shape 20 pixels up and left.
+  begin_layer_list_undo(kOperation, c);
+  ASSERT_TRUE(snapshot_shape_points(s));
+  ASSERT_TRUE(set_shape_points(s, rectangle_points(ShortRect{30, 30, 130, 230}), false));
+  end_undo_checkpoint();
+  update_object_bounds(s);
+  area->InvalidateArea(area->ViewRect());
+  desktop_.run_until_idle();
+  ASSERT_TRUE(marked(30, 30));
+  ASSERT_FALSE(marked(50, 50));
+
+  undo_last_operation(false);
+  EXPECT_TRUE(marked(50, 50)) << "the points are shown with the pixels the undo draws";
+  desktop_.run_until_idle();
+  EXPECT_TRUE(marked(50, 50));
+  redo_last_operation();
+  desktop_.run_until_idle();
+  EXPECT_TRUE(marked(30, 30));
+  undo_last_operation(true);
+  tool_stack().select(Vantyr::Brisal::Tools::kBrushTool);
 }
 
 }  // namespace

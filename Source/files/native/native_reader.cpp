@@ -704,7 +704,9 @@ Outcome read_section(Read& r) {
     }
   }
   read_item_parameters(r, item, kind, (h.flags & kRiffTransparencyInUse) != 0);
-  if (pixels && (h.flags & kRiffSelected) && !plugin_picture && !plugin_source) r.c->current_layer = item;
+  // A selected group becomes current as a selected layer does.
+  if ((pixels || kind == kind_group) && (h.flags & kRiffSelected) && !plugin_picture && !plugin_source)
+    r.c->current_layer = item;
   if (plugin_picture) {
     cruiser_plugin* plugin = r.pending_plugin;
     r.own_picture_follows = false;

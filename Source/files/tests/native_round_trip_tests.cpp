@@ -555,6 +555,33 @@ TEST_F(NativeRoundTrip, ASoftBlurredTextOpensWithItsAmountAndDrawsAsSaved) {
   release_cruiser(c);
 }
 
+// A group that was saved selected is the current layer when the document is opened again, as a
+// selected layer of any other kind is, not the canvas beside a selected group.
+TEST_F(NativeRoundTrip, ASelectedGroupComesBackAsTheCurrentLayer) {
+  canvas* c = make_canvas(60, 80, folder + "/group-current.rif");
+  ASSERT_NE(c, nullptr);
+  layer* below = add_layer(c, ShortRect{5, 5, 25, 45}, 2, "Below");
+  cruiser_group* g = create_layer_group();
+  layer* member = add_layer(c, ShortRect{10, 20, 40, 70}, 3, "Member");
+  ASSERT_TRUE(below && g && member);
+  g->name = "Group";
+  c->append_child(below);
+  c->append_child(g);
+  g->append_child(member);
+  g->selected = 1;
+  c->current_layer = g;
+  canvas* back = read_from_string(write_to_string(c));
+  ASSERT_NE(back, nullptr);
+  const std::vector<cruiser*> top = children_of(back);
+  ASSERT_EQ(top.size(), 2u);
+  ASSERT_EQ(top[1]->kind, kind_group);
+  EXPECT_EQ(top[1]->selected, 1);
+  EXPECT_EQ(top[0]->selected, 0);
+  EXPECT_EQ(back->current_layer, top[1]);
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
 // Reading a text layer lays it out as the document's current layer for a moment; the document
 // still comes back with the layer that was current and only the selected layers selected.
 TEST_F(NativeRoundTrip, TextLayersComeBackSelectedAndCurrentOnlyAsTheyWereSaved) {
