@@ -113,11 +113,14 @@ PaletteRecord* build_card_palette_window(int16_t window_id, int16_t count, const
   }
   // The built window takes a free slot of the table; the arrangement's id only found its entry.
   palette->id = free_card_window_id();
-  if (!open_palette_window(palette, ShortPoint{rect.top, rect.left})) {
+  // Made hidden: a window shown and hidden at once was the front one and lost the palettes'
+  // active look with it, so that Tab brought it back with a blank title strip.
+  if (!place_palette_window(palette, ShortPoint{rect.top, rect.left})) {
     delete palette;
     return nullptr;
   }
-  tbx_hide_window(palette->window);
+  // A window made at start-up comes in front of those made since, as a new one would.
+  bring_window_to_front(palette->window);
   palette->content_rect = palette_content_rect(palette);
   int16_t y = 0;
   for (int16_t n = 0; n < count; ++n) {

@@ -259,6 +259,48 @@ TEST_P(DefaultArrangementRun, LeavesTheToolboxFreeAndEveryPaletteOnTheScreenAndC
   EXPECT_FALSE(tbx_intersect_rect(&layers_after, &colours_after, &common)) << text(layers_after) << " " << text(colours_after);
 }
 
+// The stored layout is applied at the start as at a workspace switch: a palette left against
+// the screen's right edge is against it again after a restart on a wider screen, rather than
+// where the narrower screen's edge was.
+TEST_F(CardWindowsRun, APaletteLeftAtTheRightEdgeIsAtTheEdgeOfAWiderScreenAfterARestart) {
+  auto on_screen_of = [this](SIZE size) {
+    desktop.reset();
+    plat::test::DesktopConfig config;
+    config.screen = size;
+    desktop = std::make_unique<plat::test::Desktop>(config);
+  };
+  on_screen_of(SIZE{1024, 768});
+  bool placed = false;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || placed) return;
+    PaletteRecord* toolbox = bar(kToolboxBar);
+    if (toolbox && toolbox->window && toolbox->window->visible) {
+      const ShortRect frame = frame_of(toolbox);
+      tbx_move_window_frame(toolbox->window, static_cast<int16_t>(1024 - (frame.right - frame.left)), 300);
+      placed = frame_of(toolbox).right == 1024;
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_again();
+  ASSERT_TRUE(placed);
+
+  on_screen_of(SIZE{1600, 1000});
+  bool up = false;
+  ShortRect after{};
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || up) return;
+    up = true;
+    if (PaletteRecord* toolbox = bar(kToolboxBar); toolbox && toolbox->window) after = frame_of(toolbox);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_again();
+  ASSERT_TRUE(up);
+  EXPECT_NEAR(after.right, 1600, 1) << text(after);
+  EXPECT_EQ(after.top, 300) << text(after);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, DefaultArrangementRun, ::testing::Values(SIZE{800, 600}, SIZE{1024, 768}, SIZE{1600, 1000}),
                          [](const auto& info) { return std::to_string(info.param.cx) + "x" + std::to_string(info.param.cy); });
 

@@ -675,6 +675,9 @@ bool start_up() {
   if (!init_selectors_and_palettes_step()) return false;
   // The grid palettes' and the underpainting panel's preset pop-ups list the user's presets.
   if (!init_grid_overlays_step()) return false;
+  // The workspace's stored layout is applied as a workspace switch applies it: the palettes take
+  // their stored places, sizes and visibility, not only what building them kept.
+  if (!palette_layout_was_defaulted()) apply_palette_layout();
   load_plugins();
   set_brush_plugins_awaited(false);
   adopt_current_variant_plugin();

@@ -10,6 +10,7 @@
 #include "palettes/int_sqrt.h"
 #include "palettes/palette_list.h"
 #include "palettes/bars_list.h"
+#include "palettes/palette_group_hiding.h"
 #include "palettes/palette_help_tags.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/palette_windows.h"
@@ -903,6 +904,27 @@ TEST_F(CardWindows, AWindowThatStartsHiddenWaitsBesideTheShownOnesAtTheTopOfThei
   tbx_window_screen_rect(waiting->window, kTbxStructureRect, &b);
   EXPECT_TRUE(waiting->window->visible);
   EXPECT_LT(b.right, a.left);
+}
+
+// A window left hidden with the palettes comes back with Tab in the look of the palettes shown
+// beside it (the title strip with its close box), as one hidden in this run does.
+TEST_F(CardWindows, AWindowThatStartsHiddenWithThePalettesComesBackInTheActiveLook) {
+  PaletteLayoutRecord record;
+  PaletteLayoutEntry waiting = card_entry(7, false, {{3, 1, 1, -1, 0}});
+  waiting.saved_visible = 1;
+  PaletteLayoutEntry shown = card_entry(6, false, {{5, 1, 1, -1, 0}});
+  shown.saved_visible = 1;
+  record.entries = {waiting, shown};
+  start_up_with(record);
+  ASSERT_TRUE(score_card_at(3) && score_card_at(5));
+  set_palettes_hidden_flag(1);
+  toggle_hide_palettes();
+  for (int16_t index : {3, 5}) {
+    SCOPED_TRACE(index);
+    TbxWindowRecord* window = score_card_at(index)->palette->window;
+    ASSERT_TRUE(window->visible);
+    EXPECT_TRUE(window->hilited);
+  }
 }
 
 // A card opened later leaves its window the room it has when the window is built with it open

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -60,7 +61,9 @@ class PrivateXServer {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
       }
-      if (pid > 0 && exists(socket)) pid_ = pid;
+      // The socket can be another program's server that took the number first, while ours is
+      // still on its way to finding the lock taken: the lock names the server that holds it.
+      if (pid > 0 && exists(socket) && lock_holder(number) == pid) pid_ = pid;
       else if (pid > 0) stop_process(pid);
     }
     if (pid_ <= 0) why_ = "no Xvfb could be started";
@@ -89,6 +92,15 @@ class PrivateXServer {
   static bool exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+  }
+  // The server's lock holds its process id as text; 0 when it cannot be read.
+  static pid_t lock_holder(int number) {
+    FILE* lock = std::fopen(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), "r");
+    if (!lock) return 0;
+    long pid = 0;
+    if (std::fscanf(lock, "%ld", &pid) != 1) pid = 0;
+    std::fclose(lock);
+    return static_cast<pid_t>(pid);
   }
   static std::string find_program(const std::string& name) {
     const char* path = std::getenv("PATH");

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -696,6 +697,32 @@ TEST(X11Drops, LocalFilesFromUriList) {
 }
 
 // ---- one real X server (CI starts Xvfb and names it) ----
+
+// Servers started at the same moment (other test programs of the machine, or these threads, which
+// try the same display numbers) each get one of their own: a server that lost the display
+// number to another is not taken for its own, or the test would stop and talk to the other's.
+TEST(PrivateServers, StartedTogetherEachHaveTheirOwnDisplay) {
+  constexpr int kServers = 6;
+  std::vector<std::unique_ptr<test::PrivateXServer>> servers(kServers);
+  std::vector<std::thread> starting;
+  for (auto& server : servers) starting.emplace_back([&server] { server = std::make_unique<test::PrivateXServer>(); });
+  for (std::thread& t : starting) t.join();
+  if (!servers[0]->running()) GTEST_SKIP() << servers[0]->why();
+  std::set<std::string> displays;
+  for (const auto& server : servers) {
+    ASSERT_TRUE(server->running()) << server->why();
+    displays.insert(server->display());
+  }
+  EXPECT_EQ(displays.size(), static_cast<size_t>(kServers)) << ::testing::PrintToString(displays);
+  // Each one answers, and only its own pause stops it.
+  servers[0]->pause();
+  for (int n = 1; n < kServers; ++n) {
+    Display* dpy = XOpenDisplay(servers[n]->display().c_str());
+    ASSERT_NE(dpy, nullptr) << servers[n]->display();
+    XCloseDisplay(dpy);
+  }
+  servers[0]->resume();
+}
 
 // On a server of its own: on a shared display any other window over ours, or a pointer moved by
 // another client, takes the pixels, the click or the keys from under the test. Each answer is
