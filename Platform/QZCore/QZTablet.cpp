@@ -187,7 +187,6 @@ void TQZTablet::ApplicationToForeground() {
 }
 
 bool TQZTablet::StrokeStart(uint32_t tick, int16_t h, int16_t v) {
-  (void)tick;  // the stroke is the one the pen is drawing now, whatever the caller's tick
   (void)h;
   (void)v;
   TabletState& s = state();
@@ -197,10 +196,14 @@ bool TQZTablet::StrokeStart(uint32_t tick, int16_t h, int16_t v) {
   // A pen still on the surface is drawing the stroke being pressed, however long the program
   // was busy before it saw the press: only a stroke that already ended can be a stale one.
   if (s.pen_down) return true;
-  uint64_t now = plat::now_ms();
-  uint32_t first = static_cast<uint32_t>(s.stroke.front().time);
-  uint32_t age = static_cast<uint32_t>(now) - first;
-  if (age > s.packet_life_ms) {
+  // An ended stroke is stale when it began long before the press (the tick, in sixtieths of a
+  // second), not before now: a tap made and lifted while the program was busy is the press's own
+  // stroke when the program comes to the press, however late. A stroke begun after the press
+  // (within a tick's rounding) is the press's too.
+  const auto press_ms = static_cast<uint32_t>(static_cast<uint64_t>(tick) * 1000 / 60);
+  const auto first = static_cast<uint32_t>(s.stroke.front().time);
+  const auto age = static_cast<int32_t>(press_ms - first);
+  if (age > 0 && static_cast<uint64_t>(age) > s.packet_life_ms) {
     s.stroke.clear();
     return s.pen_down;
   }

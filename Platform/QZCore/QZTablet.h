@@ -27,8 +27,9 @@ class TWIN_QZTablet;
 
 class TQZTablet {
  public:
-  // queueCapacity: packets kept per queue (older ones are dropped); packetLifeMs: a stroke
-  // whose packets are older than this when a stroke starts is stale and discarded. Null when
+  // queueCapacity: packets kept per queue (older ones are dropped); packetLifeMs: an ended
+  // stroke that began longer than this before the press starting a stroke is stale and
+  // discarded. Null when
   // the arguments are not positive. The object is this platform's tablet, so callers may keep
   // it as either type.
   static TWIN_QZTablet* Create(int32_t queueCapacity, int32_t packetLifeMs);
@@ -36,7 +37,8 @@ class TQZTablet {
   // Application switches: in the background nothing is collected and the queues are emptied.
   virtual void ApplicationToBackground();
   virtual void ApplicationToForeground();
-  // A stroke starts at the given tick and screen point; true when packets for it will follow.
+  // A stroke starts with the press made at the given tick (sixtieths of a second, the Toolbox
+  // count) and screen point; true when packets for it will follow.
   virtual bool StrokeStart(uint32_t tick, int16_t h, int16_t v);
   virtual bool ReadScaledPacket(TQZScaledTabletPacket* packet);
   virtual bool ReadScaledHoverPacket(TQZScaledTabletPacket* packet);

@@ -190,7 +190,7 @@ TEST_F(Tablet, StaleStrokeIsDiscardedAndLeavingEndsTheStroke) {
   pen(Type::Packet, 1, 1, 0.4);
   pen(Type::Packet, 1, 1, 0);
   plat::Clock::instance().advance(20000);
-  EXPECT_FALSE(tablet->StrokeStart(0, 1, 1));
+  EXPECT_FALSE(tablet->StrokeStart(static_cast<uint32_t>(TQZPlatformUtilities::TickCount()), 1, 1));
   TQZScaledTabletPacket p;
   EXPECT_FALSE(tablet->ReadScaledPacket(&p));
 
@@ -220,6 +220,33 @@ TEST_F(Tablet, AStrokeStillDrawnAfterALongHoldKeepsItsStart) {
   ASSERT_TRUE(tablet->ReadScaledPacket(&p));
   EXPECT_DOUBLE_EQ(p.x, 6);
   EXPECT_FALSE(tablet->ReadScaledPacket(&p));
+}
+
+// The pen tapped while the program was busy for longer than the packet life: when the program
+// comes to the press, the tap is that press's stroke, timed from the press. Pressed only now,
+// the same tap is an old stroke's leftover.
+TEST_F(Tablet, ATapMadeAndLiftedDuringALongHoldIsThePressesStroke) {
+  for (const bool pressed_at_the_tap : {true, false}) {
+    SCOPED_TRACE(pressed_at_the_tap ? "pressed at the tap" : "pressed after the hold");
+    const auto at_tap = static_cast<uint32_t>(TQZPlatformUtilities::TickCount());
+    pen(Type::Packet, 7, 9, 0.6);
+    pen(Type::Packet, 7, 9, 0);
+    plat::Clock::instance().advance(12000);
+    const auto press = pressed_at_the_tap ? at_tap : static_cast<uint32_t>(TQZPlatformUtilities::TickCount());
+    TQZScaledTabletPacket p;
+    if (!pressed_at_the_tap) {
+      EXPECT_FALSE(tablet->StrokeStart(press, 7, 9));
+      EXPECT_FALSE(tablet->ReadScaledPacket(&p));
+      continue;
+    }
+    ASSERT_TRUE(tablet->StrokeStart(press, 7, 9));
+    ASSERT_TRUE(tablet->ReadScaledPacket(&p));
+    EXPECT_EQ(p.penDown, 1);
+    EXPECT_DOUBLE_EQ(p.x, 7);
+    ASSERT_TRUE(tablet->ReadScaledPacket(&p));
+    EXPECT_EQ(p.penDown, 0);
+    EXPECT_FALSE(tablet->ReadScaledPacket(&p));
+  }
 }
 
 // A long stroke drawn while the program reads nothing (six seconds of a 200-packet tablet):

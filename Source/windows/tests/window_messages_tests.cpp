@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/files/preference_fields.h"
+#include "clock.h"
 #include "commands/menu_state.h"
 #include "document/layers/layer_creation.h"
 #include "document/layers/layer_indicators.h"
@@ -16,6 +17,7 @@
 #include "document/tree/layer.h"
 #include "transform/transform_mapping.h"
 #include "port_pixels.h"
+#include "tbx_event.h"
 #include "tile_engine_run.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
@@ -392,6 +394,59 @@ TEST_F(WindowMessages, APressOnADocumentsIconNeverPicksAColour) {
       }
   select_tool(Vantyr::Brisal::Tools::kBrushTool);
   EXPECT_EQ(picked, 0);
+}
+
+// The program busy for twelve seconds at the first move: the press behind it waits in the queue.
+// Each press is turned into the view's press record as the view does it.
+struct LatePress {
+  bool held = false;
+  uint32_t move_ms = 0;  // when the move was made
+  std::vector<uint32_t> ticks;
+};
+LatePress& late_press() {
+  static LatePress state;
+  return state;
+}
+
+LRESULT late_press_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_MOUSEMOVE && !late_press().held) {
+    late_press().held = true;
+    late_press().move_ms = static_cast<uint32_t>(GetMessageTime());
+    plat::Clock::instance().sleep_ms(12000);
+  }
+  if (message == WM_LBUTTONDOWN) {
+    DocMousePoint press;
+    press.InitFromMouseMessage(window, wparam, lparam);
+    late_press().ticks.push_back(press.ticks);
+  }
+  return DefWindowProcA(window, message, wparam, lparam);
+}
+
+// What follows a press (a tablet stroke's packets, a second click) is timed from when the press
+// was made, not from when the busy program came to it; a message sent to the window straight is
+// timed as it is handled.
+TEST_F(WindowMessages, APressHandledLateKeepsTheTickItWasMadeAt) {
+  late_press() = LatePress{};
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = late_press_proc;
+  wc.lpszClassName = "LatePressTest";
+  RegisterClassA(&wc);
+  HWND window = CreateWindowExA(0, "LatePressTest", "late", WS_POPUP | WS_VISIBLE, 40, 30, 200, 150, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  desktop.input().at(ms(10)).move_to(window, POINT{20, 25}).after(ms(5)).press(plat::test::Button::Left);
+  desktop.input().after(ms(5)).release(plat::test::Button::Left);
+  desktop.run_input();
+  ASSERT_TRUE(late_press().held);
+  ASSERT_EQ(late_press().ticks.size(), 1u);
+  const uint32_t pressed_ms = late_press().move_ms + 5;
+  EXPECT_NEAR(static_cast<double>(late_press().ticks[0]), pressed_ms * 60.0 / 1000.0, 1.0);
+  EXPECT_LT(late_press().ticks[0] + 600, tbx_ticks_since_start());
+
+  SendMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(70, 60));
+  ASSERT_EQ(late_press().ticks.size(), 2u);
+  EXPECT_EQ(late_press().ticks[1], tbx_ticks_since_start());
+  DestroyWindow(window);
 }
 
 }  // namespace
