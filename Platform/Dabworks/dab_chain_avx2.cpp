@@ -1,0 +1,25 @@
+// The dab's chain on processors with AVX2: everything it reads is taken in first, as for the
+// baseline, and only the chain itself built with those instructions, its roundings by the
+// rounding instruction.
+#include "dab_chain.h"
+#include "dab_threads.h"
+#include "dab_values.h"
+#include "engine.h"
+#include "exact_round.h"
+#include "methods/pixel_kernels.h"
+
+#include <emmintrin.h>
+#include <smmintrin.h>
+
+#pragma GCC target("avx2")
+#define DABWORKS_CHAIN_ROUNDS_BY_INSTRUCTION
+#include "dab_chain_body.h"
+
+namespace dabworks {
+
+template void Engine::lay_dab_in<RunForm::kWide8>(const PenState&, const DabInputs*);
+template void Engine::walk_segment_in<RunForm::kWide8>(const PenState&, const PenState&, double);
+
+ChainRounding wide_chain_rounding(double v) { return chain_rounding_of(v); }
+
+}  // namespace dabworks
