@@ -48,7 +48,7 @@ RunForm Engine::use_dab_chain(RunForm form) {
 
 namespace {
 // Chosen once, as the library loads.
-[[maybe_unused]] const RunForm g_chain_at_load = (Engine::use_dab_chain(widest_run_form()), widest_run_form());
+[[maybe_unused]] const bool g_chain_chosen = (Engine::use_dab_chain(widest_run_form()), true);
 }  // namespace
 
 }  // namespace dabworks

@@ -11,8 +11,11 @@
 #include <emmintrin.h>
 #include <smmintrin.h>
 
+// (Where the compiler cannot switch instruction sets so, this form is the baseline's again.)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #pragma GCC target("avx2")
 #define DABWORKS_CHAIN_ROUNDS_BY_INSTRUCTION
+#endif
 #include "dab_chain_body.h"
 
 namespace dabworks {

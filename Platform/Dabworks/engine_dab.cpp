@@ -21,7 +21,6 @@ namespace dabworks {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kSide = RIP::kTileSide;
 
 // The largest number of canvas samples along each side of a dab that the well takes up from.
@@ -35,7 +34,7 @@ double Engine::expression(int8_t source, uint32_t invert_bit, double weight, con
   switch (source) {
     case brush::kExprNone: e = 1.0; break;
     case brush::kExprVelocity: e = velocity_e(); break;
-    case brush::kExprDirection: e = std::fabs(std::cos(direction() - kPi * weight)); break;
+    case brush::kExprDirection: e = std::fabs(std::cos(direction() - kHalfTurn * weight)); break;
     case brush::kExprPressure: e = p.mouse ? b.mouse_pressure : p.pressure; break;
     case brush::kExprWheel: e = p.mouse ? b.mouse_wheel : p.wheel; break;
     case brush::kExprTilt: e = p.mouse ? b.mouse_tilt : p.tilt; break;
@@ -239,7 +238,7 @@ void Engine::stamp_rake(DabParams& d, BuiltDab* dab, const Rect& clip, StampStre
   // bristles fan over the contact angle (as the enhanced ghost lays them out), or with "spread
   // bristles" over a right angle that opens with the pressure.
   const double phi = screen_turn(b.base_angle) + b.turn * d.direction;
-  const double fan = b.pressure_radius ? (kPi / 2.0) * (0.3 + 0.7 * pressure) : b.contact_angle;
+  const double fan = b.pressure_radius ? (kHalfTurn / 2.0) * (0.3 + 0.7 * pressure) : b.contact_angle;
   const double reach = b.bristle_scale * d.radius * fan;
   const double nx = -std::sin(phi), ny = std::cos(phi);
   d.cross_angle = phi;
