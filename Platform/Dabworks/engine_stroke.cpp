@@ -16,7 +16,6 @@ namespace dabworks {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Continuous-time deposition lays this many dabs a second while the pen rests (sample times are
 // in milliseconds).
 constexpr double kRestingDabsPerSecond = 60.0;
