@@ -32,6 +32,7 @@ Engine::DabChain Engine::chain_{&Engine::lay_dab_in<RunForm::kPlain>, &Engine::w
 
 RunForm Engine::use_dab_chain(RunForm form) {
   const RunForm was = chain_.form;
+  if (!run_form_usable(form)) form = RunForm::kPlain;
   switch (form) {
     case RunForm::kWide16:
       chain_ = DabChain{&Engine::lay_dab_in<RunForm::kWide16>, &Engine::walk_segment_in<RunForm::kWide16>, form};

@@ -100,8 +100,8 @@ struct GridMemo {
 class Engine : private ModelServices {
  public:
   static Engine& instance();
-  // Every engine's dabs through the given form of their chain, which the processor must have
-  // (for the tests, which hold every form to the others); returns the form before.
+  // Every engine's dabs through the given form of their chain (the plain one where the processor
+  // lacks it; for the tests, which hold every form to the others); returns the form before.
   static RunForm use_dab_chain(RunForm form);
 
   void bind(const BrisalGlobalContext& context, const BrisalGlobalFunctions& functions);
