@@ -1,9 +1,8 @@
-// The dab's chain on processors with AVX2: everything it reads is taken in first, as for the
-// baseline, and only the chain itself built with those instructions, its roundings by the
-// rounding instruction.
+// The dab's chain on processors with AVX2: everything it reads but the dab's own values
+// (dab_values.h) is taken in first, as for the baseline; only the chain and those values are
+// built with those instructions, its roundings by the rounding instruction.
 #include "dab_chain.h"
 #include "dab_threads.h"
-#include "dab_values.h"
 #include "engine.h"
 #include "exact_round.h"
 #include "methods/pixel_kernels.h"

@@ -1,6 +1,8 @@
 // What a dab's values take from the brush and the pen (its late values, angle and opacity),
 // read both where a stroke settles what stays the same for all its dabs and in every form of
-// the dab's chain (dab_chain_body.h).
+// the dab's chain (dab_chain_body.h). A wider form's file reads this after it switches to its
+// instruction set, so that these inline into its chain (and the expressions it hands them into
+// these); so the plain helpers have internal linkage here, as the chain's roundings have.
 #pragma once
 
 #include <algorithm>
@@ -14,7 +16,9 @@ namespace dabworks {
 
 inline constexpr double kHalfTurn = 3.14159265358979323846;
 
-inline bool hard_media(const BrushVariantRecord& b) {
+namespace {
+
+[[gnu::always_inline]] inline bool hard_media(const BrushVariantRecord& b) {
   return b.min_x_squeeze < 1.0f || b.min_y_squeeze < 1.0f || b.max_x_squeeze < 1.0f || b.max_y_squeeze < 1.0f;
 }
 
@@ -25,6 +29,8 @@ inline bool hard_media(const BrushVariantRecord& b) {
   e = std::clamp(e, 0.0, 1.0);
   return inverted ? 1.0 - e : e;
 }
+
+}  // namespace
 
 template <typename Expr>
 void Engine::late_dab_values(DabParams& d, const SteadyDabValues* steady, Expr expr) const {
