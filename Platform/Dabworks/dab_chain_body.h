@@ -5,9 +5,8 @@
 // rounding instruction, the baseline with its exact emulation, to the same bits. The roundings
 // have internal linkage, so that no form's copy can stand in for another's; a form's file
 // includes everything else but the dab's values (dab_values.h, whose helpers are its own too)
-// before it switches to its instruction set (by a pragma, which in C++
-// leaves the instruction set's macros unset: the form's file says so itself, by
-// DABWORKS_CHAIN_ROUNDS_BY_INSTRUCTION).
+// before it switches to its instruction set, by a pragma, which in C++ leaves the instruction
+// set's macros unset: the form's file says so itself, by DABWORKS_CHAIN_ROUNDS_BY_INSTRUCTION.
 #pragma once
 
 #include <emmintrin.h>
