@@ -25,6 +25,7 @@
 #include "colour/colour_variability.h"
 #include "dab_models.h"
 #include "dabworks.h"
+#include "run_forms.h"
 #include "models/model_context.h"
 #include "target/patch.h"
 #include "grain/paper_grain.h"
@@ -99,6 +100,9 @@ struct GridMemo {
 class Engine : private ModelServices {
  public:
   static Engine& instance();
+  // Every engine's dabs through the given form of their chain (the plain one where the processor
+  // lacks it; for the tests, which hold every form to the others); returns the form before.
+  static RunForm use_dab_chain(RunForm form);
 
   void bind(const BrisalGlobalContext& context, const BrisalGlobalFunctions& functions);
   bool bound() const { return bound_; }
@@ -208,12 +212,27 @@ class Engine : private ModelServices {
   }
   double expression(int8_t source, uint32_t invert_bit, double direction_weight, const PenState& p,
                     double x, double y);
-  // Fills in everything but d.pen, which the caller has set.
-  void dab_params(DabParams& d, const DabInputs* inputs);
-  void lay_dab(const PenState& p, const DabInputs* inputs);
+  // The dab's chain in the form the engine runs (dab_chain.h): a dab laid, and a segment's dabs.
+  void lay_dab(const PenState& p, const DabInputs* inputs) { (this->*chain_.lay)(p, inputs); }
   void walk_to(const PenState& p);
   void walk_segment(const PenState& from, const PenState& to);
-  void walk_segment(const PenState& from, const PenState& to, double length);   // length: their distance
+  void walk_segment(const PenState& from, const PenState& to, double length) {   // length: their distance
+    (this->*chain_.walk)(from, to, length);
+  }
+  // Each form of them (dab_chain_body.h); dab_params fills in everything but d.pen, which the
+  // caller has set.
+  template <RunForm F>
+  void dab_params_in(DabParams& d, const DabInputs* inputs);
+  template <RunForm F>
+  void lay_dab_in(const PenState& p, const DabInputs* inputs);
+  template <RunForm F>
+  void walk_segment_in(const PenState& from, const PenState& to, double length);
+  struct DabChain {
+    void (Engine::*lay)(const PenState&, const DabInputs*);
+    void (Engine::*walk)(const PenState&, const PenState&, double);
+    RunForm form;
+  };
+  static DabChain chain_;   // (the plain form until the widest the processor has is chosen at load)
   void follow(const PenState& p, double length);  // the speed; length: the step from the last sample
   void lay_for_time(const PenState& p);           // continuous-time deposition
   double damping_length() const;

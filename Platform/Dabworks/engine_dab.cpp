@@ -8,6 +8,7 @@
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_constants.h"
 #include "brush_parameters.h"
+#include "dab_chain_body.h"
 #include "dab_threads.h"
 #include "dabworks.h"
 #include "direction16.h"
@@ -20,40 +21,10 @@ namespace dabworks {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kSide = RIP::kTileSide;
-
-// Dab centres and radii are snapped to 1/256 pixel, so that the same path sampled more or less
-// densely lays bit-identical dabs despite rounding in the walk. (Every dab snaps four values: a
-// multiplication by the power of two's exact inverse is the division, without its latency.)
-[[gnu::always_inline]] inline double snap(double v) { return round_half_away(v * 256.0) * (1.0 / 256.0); }
-
-// A value on its grid through the memo of the last one: rounding is a function of the value's
-// bits alone, so a value that came again takes the rounding it had.
-template <double kSteps>
-[[gnu::always_inline]] inline double on_grid_kept(GridMemo& m, double v) {
-  const uint64_t bits = std::bit_cast<uint64_t>(v);
-  if (bits != m.from) {
-    m.from = bits;
-    m.to = round_half_away(v * kSteps) * (1.0 / kSteps);
-  }
-  return m.to;
-}
 
 // The largest number of canvas samples along each side of a dab that the well takes up from.
 constexpr int32_t kSamplesAcross = 24;
-
-bool hard_media(const BrushVariantRecord& b) {
-  return b.min_x_squeeze < 1.0f || b.min_y_squeeze < 1.0f || b.max_x_squeeze < 1.0f || b.max_y_squeeze < 1.0f;
-}
-
-// An expression's value from its source's: within 0 ... 1 (a source that is not a number counts
-// as whole), turned over when the brush inverts it.
-[[gnu::always_inline]] inline double expression_value(double e, bool inverted) {
-  if (!std::isfinite(e)) e = 1.0;
-  e = std::clamp(e, 0.0, 1.0);
-  return inverted ? 1.0 - e : e;
-}
 
 }  // namespace
 
@@ -63,7 +34,7 @@ double Engine::expression(int8_t source, uint32_t invert_bit, double weight, con
   switch (source) {
     case brush::kExprNone: e = 1.0; break;
     case brush::kExprVelocity: e = velocity_e(); break;
-    case brush::kExprDirection: e = std::fabs(std::cos(direction() - kPi * weight)); break;
+    case brush::kExprDirection: e = std::fabs(std::cos(direction() - kHalfTurn * weight)); break;
     case brush::kExprPressure: e = p.mouse ? b.mouse_pressure : p.pressure; break;
     case brush::kExprWheel: e = p.mouse ? b.mouse_wheel : p.wheel; break;
     case brush::kExprTilt: e = p.mouse ? b.mouse_tilt : p.tilt; break;
@@ -82,86 +53,9 @@ double Engine::expression(int8_t source, uint32_t invert_bit, double weight, con
   return expression_value(e, (b.behavior_flags & invert_bit) != 0);
 }
 
-template <typename Expr>
-void Engine::late_dab_values(DabParams& d, const SteadyDabValues* steady, Expr expr) const {
-  const BrushVariantRecord& b = brush_;
-  if (steady && steady->late) {
-    // (All seven steady, as for nearly every brush: taken in one go.)
-    const DabParams& v = steady->values;
-    d.grain = v.grain;
-    d.resat = v.resat;
-    d.bleed = v.bleed;
-    d.flow = v.flow;
-    d.feature = v.feature;
-    d.volume = v.volume;
-    d.depth = v.depth;
-    return;
-  }
-  // The grain level: the brush's grain, its expression ranging between min-grain and max-grain
-  // (the bandpass forms take those two as their band instead).
-  if (steady && steady->grain) {
-    d.grain = steady->values.grain;
-  } else {
-    const GrainForm form = steady ? steady->form : grain_form();
-    const bool band = form == GrainForm::kBandpass || form == GrainForm::kGrainBandpass;
-    const double grain_e = expr(b.grain_animator, brush::kBehaviorGrainInvert, b.direction_grain);
-    d.grain = band ? b.grain * grain_e : b.grain * (b.min_grain + (b.max_grain - b.min_grain) * grain_e);
-  }
-  d.resat = steady && steady->resat ? steady->values.resat
-                                    : b.resat * expr(b.resat_animator, brush::kBehaviorResaturationInvert, b.direction_resaturation);
-  d.bleed = steady && steady->bleed ? steady->values.bleed
-                                    : b.bleed * expr(b.bleed_animator, brush::kBehaviorBleedInvert, b.direction_bleed);
-  d.flow = steady && steady->flow ? steady->values.flow
-                                  : b.min_flow + (1.0 - b.min_flow) * expr(b.flow_animator, brush::kBehaviorFlowInvert, b.direction_flow);
-  d.feature = steady && steady->feature
-                  ? steady->values.feature
-                  : b.min_feature_size + (1.0 - b.min_feature_size) *
-                                             expr(b.feature_size_animator, brush::kBehaviorFeatureSizeInvert, b.direction_feature);
-  d.volume = steady && steady->volume
-                 ? steady->values.volume
-                 : b.min_volume + (1.0 - b.min_volume) * expr(b.volume_animator, brush::kBehaviorVolumeInvert, b.direction_volume);
-  d.depth = steady && steady->depth ? steady->values.depth : expr(b.depth_animator, brush::kBehaviorDepthInvert, b.direction_depth);
-}
-
-template <typename Expr>
-double Engine::dab_angle(const PenState& p, const DabInputs* in, Expr expr) const {
-  const BrushVariantRecord& b = brush_;
-  if (in && in->absolute_angle) return screen_turn(in->absolute);
-  // The stroke's direction is already a turn on the screen: the brush's angle turns from it.
-  if (b.angle_animator == brush::kExprDirection && !in) return screen_turn(b.base_angle) + direction();
-  double angle = b.base_angle;
-  if (b.angle_animator == brush::kExprBearing) {
-    angle += 2.0 * kPi * (p.mouse ? b.mouse_bearing : p.bearing);
-  } else if (b.angle_animator == brush::kExprRotation) {
-    angle += 2.0 * kPi * p.rotation;
-  } else {
-    const double e = in ? (in->angle >= 0 ? in->angle : 0.0) : expr(b.angle_animator, brush::kBehaviorAngleInvert, b.direction_angle);
-    angle += b.delta_angle * e;
-  }
-  return screen_turn(angle);
-}
-
 double Engine::least_angle(double angle) const {
   const BrushVariantRecord& b = brush_;
   return b.min_angle > 0.0f ? std::round(angle / b.min_angle) * b.min_angle : angle;
-}
-
-template <typename Expr>
-double Engine::dab_opacity(const DabInputs* in, Expr expr) const {
-  const BrushVariantRecord& b = brush_;
-  const double opacity_e = in ? (in->opacity >= 0 ? std::min(in->opacity, 1.0) : 1.0)
-                              : expr(b.opacity_animator, brush::kBehaviorOpacityInvert, b.direction_opacity);
-  return std::clamp(b.opacity * opacity_e, 0.0, 1.0);
-}
-
-template <typename Expr>
-bool Engine::may_jitter(Expr expr) const {
-  const BrushVariantRecord& b = brush_;
-  // The projection, the rendered dab and the digital oil tool keep to the path.
-  const bool placed = b.dab_type == 12 || b.dab_type == 13 || b.dab_type == 26;
-  // (The reach is this times the radius, which is at least a quarter: none unless this is more
-  // than nothing.)
-  return !placed && b.jitter * expr(b.jitter_animator, brush::kBehaviorJitterInvert, b.direction_jitter) * 2.0 > 0.0;
 }
 
 void Engine::take_steady_dab_values() {
@@ -202,209 +96,6 @@ void Engine::take_steady_dab_values() {
   s.plain = stamps_plain();
   s.hard_edge = method_->hard;
   s.ready = true;
-}
-
-void Engine::dab_params(DabParams& d, const DabInputs* in) {
-  const BrushVariantRecord& b = brush_;
-  const PenState& p = d.pen;
-  // A dab of a stroke takes what the brush alone decides from the stroke's start.
-  const SteadyDabValues* steady = !in && steady_.ready ? &steady_ : nullptr;
-  // (A model, and a well that came to hold several colours, read it too.)
-  if (!steady || steady->reads_direction || model_ || well_.several_colours()) d.direction = direction();
-  auto expr = [&](int8_t source, uint32_t invert, double weight) {
-    if (in) return 1.0;
-    // Most properties have no source: their value is whole (or none, inverted).
-    if (source == brush::kExprNone) return (b.behavior_flags & invert) != 0 ? 0.0 : 1.0;
-    // The pressure, the commonest source (of nearly every pen's size), without the call.
-    if (source == brush::kExprPressure)
-      return expression_value(p.mouse ? b.mouse_pressure : p.pressure, (b.behavior_flags & invert) != 0);
-    return expression(source, invert, weight, p, p.x, p.y);
-  };
-  const double size_e = in && in->size > 0 ? std::min(in->size, 1.0)
-                        : in ? 1.0 : expr(b.radius_animator, brush::kBehaviorSizeInvert, b.direction_size);
-  const double f = b.min_radius_fraction;
-  d.radius = snap(std::max(0.25, b.radius * (f + (1.0 - f) * size_e)));
-
-  if (steady && steady->angle) {
-    d.angle = steady->values.angle;
-  } else {
-    double angle = dab_angle(p, in, expr);
-    // Hard media: the tilt squeezes the dab through the host's tilt response, and the dab lies
-    // along the bearing, so an upright pen draws a fine line and a tilted one a broad side stroke.
-    if ((steady ? steady->hard : hard_media(b)) && b.dab_type != brush::kDabSinglePixel && b.dab_type != brush::kDabStaticBristle) {
-      const double tilt = p.mouse ? b.mouse_tilt : p.tilt;
-      double w = functions_.tilt_response_callback ? functions_.tilt_response_callback(tilt) : tilt;
-      if (!std::isfinite(w)) w = tilt;
-      w = std::clamp(w, 0.0, 1.0);
-      d.squeeze_x = b.min_x_squeeze + (b.max_x_squeeze - b.min_x_squeeze) * w;
-      d.squeeze_y = b.min_y_squeeze + (b.max_y_squeeze - b.min_y_squeeze) * w;
-      if (!(in && in->absolute_angle)) angle += screen_turn(2.0 * kPi * (p.mouse ? b.mouse_bearing : p.bearing));
-    }
-    d.angle = least_angle(angle);
-  }
-  d.opacity = steady && steady->opacity ? steady->values.opacity : dab_opacity(in, expr);
-
-  double cx = p.x, cy = p.y;
-  if (!(steady && steady->no_jitter)) {
-    const double jitter_e = expr(b.jitter_animator, brush::kBehaviorJitterInvert, b.direction_jitter);
-    // The projection, the rendered dab and the digital oil tool keep to the path.
-    const bool placed = b.dab_type == 12 || b.dab_type == 13 || b.dab_type == 26;
-    const double reach = placed ? 0.0 : b.jitter * jitter_e * 2.0 * d.radius;
-    if (reach > 0.0) {
-      const double u1 = in && in->jitter_h >= 0 ? in->jitter_h : stroke_random_.unit();
-      const double u2 = in && in->jitter_v >= 0 ? in->jitter_v : stroke_random_.unit();
-      const double r = std::sqrt(std::clamp(u1, 0.0, 1.0)) * reach, a = 2.0 * kPi * u2;
-      cx += r * std::cos(a);
-      cy += r * std::sin(a);
-    }
-  }
-  late_dab_values(d, steady, [&](int8_t source, uint32_t invert, double weight) { return expr(source, invert, weight); });
-
-  // The dab's colour: the colour expression mixes the background word into the well colour,
-  // then the brush's colour variability varies it.
-  d.colour = paint_colour_;
-  if (b.graduation_animator != brush::kExprNone && !in) {
-    const double e = expression(b.graduation_animator, brush::kBehaviorColorInvert, b.direction_color, p, p.x, p.y);
-    d.colour_position = e;
-    d.colour = kernels::mix(colour_word(1) & 0x00FFFFFFu, paint_colour_, static_cast<uint32_t>(std::lround(e * 65535.0)));
-  }
-  if (steady ? steady->colour_may_vary : dabworks::colour_may_vary(b)) vary_colour(&d.colour, b);
-
-  d.x = on_grid_kept<256.0>(snap_x_, cx);
-  d.y = on_grid_kept<256.0>(snap_y_, cy);
-  d.motion_x = have_last_centre_ ? d.x - last_centre_x_ : 0.0;
-  d.motion_y = have_last_centre_ ? d.y - last_centre_y_ : 0.0;
-  d.travelled = travelled_;
-}
-
-void Engine::lay_dab(const PenState& raw, const DabInputs* in) {
-  // (The dab is looked up once: finding it among the live ones is a hash lookup.)
-  BuiltDab* dab = current_dab();
-  if (!can_paint(dab)) return;
-  // The pen's values at the dab come to a 16-bit grid, and the direction is measured between the
-  // dabs' own (snapped) places, so that a path sampled more or less densely lays the same dabs to
-  // the last bit.
-  // (Written out: a loop over the fields' addresses kept them in memory. Read field by field,
-  // and straight into the dab's own: the walk has just stored them one by one, and a copy of the
-  // whole would wait for those stores to finish before reading them back in wider pieces.)
-  DabParams d;
-  PenState& p = d.pen;
-  p.x = raw.x;
-  p.y = raw.y;
-  p.pressure = on_grid_kept<65536.0>(pen_grid_[0], raw.pressure);
-  p.tilt = on_grid_kept<65536.0>(pen_grid_[1], raw.tilt);
-  p.bearing = on_grid_kept<65536.0>(pen_grid_[2], raw.bearing);
-  p.wheel = on_grid_kept<65536.0>(pen_grid_[3], raw.wheel);
-  p.rotation = on_grid_kept<65536.0>(pen_grid_[4], raw.rotation);
-  p.time = raw.time;
-  p.mouse = raw.mouse;
-  if (!in) {
-    // (The dab's centre, unless jittered, is this place: its snapping is kept for it.)
-    const double sx = on_grid_kept<256.0>(snap_x_, p.x), sy = on_grid_kept<256.0>(snap_y_, p.y);
-    // Both places lie on the 1/256 grid, so the squares and their sum are exact.
-    const double mx = sx - anchor_x_, my = sy - anchor_y_;
-    if (mx * mx + my * my >= 0.25) {
-      // (Without a branch: a curving stroke's step changes at most dabs, but not at all, and a
-      // branch on it would guess wrong at every fourth or so.)
-      const uint64_t dx = std::bit_cast<uint64_t>(mx), dy = std::bit_cast<uint64_t>(my);
-      const bool turned = (dx ^ turned_dx_) | (dy ^ turned_dy_);
-      turned_dx_ = dx;
-      turned_dy_ = dy;
-      turned_known_ = turned_known_ & !turned;
-      turn_stale_ = turn_stale_ | turned;
-      direction_known_ = false;
-      turn_pending_ = true;
-      has_direction_ = true;
-      anchor_x_ = sx;
-      anchor_y_ = sy;
-    }
-  }
-  dab_params(d, in);
-  d.cross_angle = d.direction;
-  d.cross_half = d.radius;
-  const bool hose = brush_.stroke_type == brush::kStrokeImageHose;
-  if (hose) choose_cell(d, p);
-  if (brush_.clone_sample && !method_->clone) {
-    // The brush takes its colour from the clone source under the dab.
-    refresh_clone_source();
-    if (clone_db_) d.colour = clone_colour_at(d.x + origin_h_of(), d.y + origin_v_of());
-  }
-  // The paint the well still holds, and the dryout over the stroke's length.
-  const bool steady = !in && steady_.ready;
-  const bool well = !in && (steady ? steady_.well : dabs_take_from_well());
-  // What take_up_canvas and colour_from_well come to for a brush that only renews its well,
-  // without asking again at every dab what the brush settled at the stroke's start. (Nothing
-  // before the painting changes the well.)
-  const bool renews = well && steady && steady_.renews_well && !well_.several_colours();
-  double held = 1.0;
-  if (well) {
-    held = well_.load() * dryout_left(d.travelled);
-  }
-  const double share = std::clamp(d.opacity * held, 0.0, 1.0);
-  if (std::bit_cast<uint64_t>(share) != opacity_share_) {
-    opacity_share_ = std::bit_cast<uint64_t>(share);
-    opacity16_ = static_cast<uint16_t>(round_to_long(share * 65535.0));
-  }
-  dab_opacity_ = opacity16_;
-
-  if (clone_colour_) refresh_clone_source();
-  const Rect clip = picture_clip();
-  const bool plain = steady ? steady_.plain : stamps_plain();
-  const StampStrength strength = plain ? StampStrength{65535, false}
-                                       : StampStrength{dab_opacity_, steady ? steady_.hard_edge : method_->hard};
-  bool stamped = true;
-  smear_dab_ = false;
-  small_.taken = false;
-  if (model_)
-    stamp_model(d, clip);
-  else if (hose)
-    stamped = stamp_nozzle(d, clip);
-  else if (brush_.stroke_type == brush::kStrokeRake)
-    stamp_rake(d, dab, clip, strength);
-  else {
-    // Only a dab big enough to be shared leaves its rows (a round dab's box is at most 2r + 4
-    // pixels a side): the small ones, nearly all, are not asked more.
-    const double side = 2.0 * d.radius + 6.0;
-    const bool may_leave = side * side >= static_cast<double>(kLeastSharedDabArea) &&
-                           side * side >= static_cast<double>(shared_dab_area()) && paints_rows_as_stamped();
-    if (may_leave) [[unlikely]]
-      dab->leave_shared_rows(true);
-    // (What reads the weights between the stamp and the painting, a well taking up the canvas,
-    // reads them from the footprint.)
-    const bool small = !may_leave && (!well || renews);
-    dab->stamp(d.x, d.y, d.radius, d.angle, clip, footprint_, strength, d.squeeze_x, d.squeeze_y, small ? &small_ : nullptr);
-    if (may_leave) [[unlikely]] {
-      dab->leave_shared_rows(false);
-      if (dab->rows_left()) rows_left_by_ = dab;
-    }
-  }
-  if (!stamped) footprint_.rect = Rect{0, 0, 0, 0};
-  // (A plug-in's procedure asks for it while painting, maybe on several threads.)
-  if (turn_pending_ && method_->family == MethodFamily::kPlugin) settle_turn();
-  if (well) {
-    if (renews) {
-      well_.renew(d.colour);
-      d.colour = well_.colour();
-      footprint_.colours.clear();
-    } else {
-      take_up_canvas(d);
-      colour_from_well(d);
-    }
-  }
-  paint_footprint(d, in != nullptr);
-  ++dab_index_;
-  have_last_centre_ = true;
-  last_centre_x_ = d.x;
-  last_centre_y_ = d.y;
-  // Spacing follows the size of what was stamped: a single-pixel dab is one pixel wide.
-  cur_step_ = step_for(!hose && !model_ && dab && dab->dab_type() == brush::kDabSinglePixel ? 0.5 : d.radius);
-
-  const int32_t dir = direction16();
-  if (direction_out_) *direction_out_ = dir;
-  if (context_.stroke_direction) *context_.stroke_direction = dir;
-  if ((clone_colour_ || brush_.clone_sample) && !lifting_pen_ && functions_.clone_marker_engine_callback)
-    functions_.clone_marker_engine_callback(EnginePoint{static_cast<int16_t>(std::lround(d.y) + origin_v_of()),
-                                                        static_cast<int16_t>(std::lround(d.x) + origin_h_of())});
 }
 
 void Engine::settle_turn() const {
@@ -547,7 +238,7 @@ void Engine::stamp_rake(DabParams& d, BuiltDab* dab, const Rect& clip, StampStre
   // bristles fan over the contact angle (as the enhanced ghost lays them out), or with "spread
   // bristles" over a right angle that opens with the pressure.
   const double phi = screen_turn(b.base_angle) + b.turn * d.direction;
-  const double fan = b.pressure_radius ? (kPi / 2.0) * (0.3 + 0.7 * pressure) : b.contact_angle;
+  const double fan = b.pressure_radius ? (kHalfTurn / 2.0) * (0.3 + 0.7 * pressure) : b.contact_angle;
   const double reach = b.bristle_scale * d.radius * fan;
   const double nx = -std::sin(phi), ny = std::cos(phi);
   d.cross_angle = phi;

@@ -7,6 +7,7 @@
 
 #include "PicDB/picture_database.h"
 #include "brush_parameters.h"
+#include "dab_chain_body.h"
 #include "dabworks.h"
 #include "engine.h"
 #include "exact_round.h"
@@ -15,62 +16,11 @@ namespace dabworks {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Continuous-time deposition lays this many dabs a second while the pen rests (sample times are
 // in milliseconds).
 constexpr double kRestingDabsPerSecond = 60.0;
 constexpr int32_t kMostRestingDabsPerSample = 8;
 
-// A turn value (bearing, rotation) between a and b by the shorter way round.
-[[gnu::noinline]] double turning_between(double a, double b, double t) {
-  double d = b - a;
-  if (d > 0.5) d -= 1.0;
-  if (d < -0.5) d += 1.0;
-  const double v = a + d * t;
-  // (floor_exact is std::floor inline: the baseline instruction set has no rounding instruction.)
-  return v - floor_exact(v);
-}
-
-// The pen between two samples, with what the two alone decide worked out once: a segment lays
-// several dabs, each only at its own place along it.
-struct PenSegment {
-  PenSegment(const PenState& from, const PenState& to)
-      : a(from),
-        dx(to.x - from.x),
-        dy(to.y - from.y),
-        dpressure(to.pressure - from.pressure),
-        dtilt(to.tilt - from.tilt),
-        dwheel(to.wheel - from.wheel),
-        bearing_to(to.bearing),
-        rotation_to(to.rotation),
-        dtime(to.time - from.time),
-        // A pen that does not turn (or has no bearing or rotation at all) keeps its value;
-        // adding zero gives the positive zero the full form gives for either zero.
-        bearing_still(from.bearing == to.bearing && from.bearing >= 0.0 && from.bearing < 1.0),
-        rotation_still(from.rotation == to.rotation && from.rotation >= 0.0 && from.rotation < 1.0),
-        timed(from.time >= 0 && to.time >= 0),
-        mouse(to.mouse) {}
-
-  PenState at(double t) const {
-    PenState q;
-    q.x = a.x + dx * t;
-    q.y = a.y + dy * t;
-    q.pressure = a.pressure + dpressure * t;
-    q.tilt = a.tilt + dtilt * t;
-    q.bearing = bearing_still ? a.bearing + 0.0 : turning_between(a.bearing, bearing_to, t);
-    q.wheel = a.wheel + dwheel * t;
-    q.rotation = rotation_still ? a.rotation + 0.0 : turning_between(a.rotation, rotation_to, t);
-    q.time = timed ? a.time + static_cast<int32_t>(round_to_long(dtime * t)) : -1;
-    q.mouse = mouse;
-    return q;
-  }
-
-  const PenState& a;   // (the caller's, as the walk holds its samples while it lays the dabs)
-  double dx, dy, dpressure, dtilt, dwheel, bearing_to, rotation_to, dtime;
-  bool bearing_still, rotation_still, timed, mouse;
-};
-
-PenState between(const PenState& a, const PenState& b, double t) { return PenSegment(a, b).at(t); }
 
 }  // namespace
 
@@ -337,7 +287,7 @@ void Engine::walk_to(const PenState& p) {
       const double s = piece * k;
       const double ax = raw_.x + ux * (s - piece), ay = raw_.y + uy * (s - piece);
       const double decay = std::exp(-piece / lambda);
-      PenState next = between(raw_, p, s / length);
+      PenState next = PenSegment(raw_, p).at(s / length);
       next.x = ax + ux * piece - lambda * ux + (damped_.x - ax + lambda * ux) * decay;
       next.y = ay + uy * piece - lambda * uy + (damped_.y - ay + lambda * uy) * decay;
       walk_segment(damped_, next);
@@ -349,26 +299,6 @@ void Engine::walk_to(const PenState& p) {
 }
 
 void Engine::walk_segment(const PenState& a, const PenState& p) { walk_segment(a, p, std::hypot(p.x - a.x, p.y - a.y)); }
-
-void Engine::walk_segment(const PenState& a, const PenState& p, double length) {
-  if (!std::isfinite(length)) return;
-  if (length <= 0.0) {
-    last_ = p;
-    return;
-  }
-  double pos = 0.0;
-  const PenSegment along(a, p);
-  // cur_step_ is at least 0.05 pixel, so a segment lays a bounded number of dabs.
-  while (cur_step_ - since_ <= length - pos) {
-    pos += cur_step_ - since_;
-    since_ = 0.0;
-    travelled_ += cur_step_;
-    lay_dab(along.at(pos / length), nullptr);
-    laid_this_segment_ = true;
-  }
-  since_ += length - pos;
-  last_ = p;
-}
 
 void Engine::lay_for_time(const PenState& p) {
   if (!brush_.continuous_time_deposition || p.time < 0 || last_emit_time_ < 0) {

@@ -14,8 +14,10 @@
 #include <utility>
 
 #include "built_dab.h"
+#include "dab_chain.h"
 #include "dab_threads.h"
 #include "direction16.h"
+#include "engine.h"
 #include "exact_round.h"
 #include "host_harness.h"
 #include "Tiles/reduced_copy.h"
@@ -696,6 +698,97 @@ TEST(ExactRounding, EveryRoundingIsTheLibrarysToTheBit) {
     if (!ok && ++wrong < 5) ADD_FAILURE() << "rounding the pair " << v << ", " << w;
   }
   EXPECT_EQ(wrong, 0);
+}
+
+// The forms of the dab's chain the processor has, the plain one first.
+std::vector<dabworks::RunForm> chain_forms() {
+  std::vector<dabworks::RunForm> forms{dabworks::RunForm::kPlain};
+  for (const dabworks::RunForm f : {dabworks::RunForm::kWide8, dabworks::RunForm::kWide16})
+    if (dabworks::run_form_usable(f)) forms.push_back(f);
+  return forms;
+}
+
+// Each form's roundings (the rounding instruction's and the emulation's) are the library's to
+// the bit: halves both ways, both zeros, past 2^31 and 2^52, infinities; a NaN comes back as it
+// came, a signalling one too (as the emulation gives it back), and every form gives the same.
+TEST(ExactRounding, EveryFormOfTheDabChainRoundsAsTheLibrary) {
+  std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 0.49999999999999994, -0.49999999999999994,
+                                4503599627370495.5, -4503599627370495.5, 4503599627370496.0, -4503599627370497.0,
+                                9007199254740993.0, -9007199254740993.0, 1e300, -1e300, HUGE_VAL, -HUGE_VAL,
+                                std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
+                                2147483647.5, -2147483647.5, 2147483648.0, -2147483648.0, -2147483648.5, 2147483649.25,
+                                9.3e18, -9.3e18, std::nan(""), -std::nan(""), std::bit_cast<double>(0x7FF0000000000123ull),
+                                std::bit_cast<double>(0xFFF4000000000001ull), std::bit_cast<double>(0x7FF8000000abcdefull)};
+  for (int32_t k = -70000; k <= 70000; ++k) {
+    values.push_back(k / 256.0 * 256.0 + k / 7.0);
+    values.push_back(k / 65536.0 * 300.0);
+    const double half = k + 0.5;
+    values.push_back(half);
+    values.push_back(std::nextafter(half, -HUGE_VAL));
+    values.push_back(std::nextafter(half, HUGE_VAL));
+    values.push_back(std::ldexp(half, 21));   // 2^31 and beyond
+  }
+  const auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+  const std::vector<dabworks::RunForm> forms = chain_forms();
+  const dabworks::ChainRoundingForm plain = dabworks::chain_rounding_form(dabworks::RunForm::kPlain);
+  int32_t wrong = 0;
+  for (const dabworks::RunForm form : forms) {
+    const dabworks::ChainRoundingForm rounding = dabworks::chain_rounding_form(form);
+    for (const double v : values) {
+      const dabworks::ChainRounding got = rounding(v), emulated = plain(v);
+      const bool nan = std::isnan(v);
+      const bool ok = bits(got.half_away) == (nan ? bits(v) : bits(std::round(v))) &&
+                      bits(got.floor) == (nan ? bits(v) : bits(std::floor(v))) &&
+                      (!std::isfinite(v) || std::fabs(v) >= 9e18 || got.to_long == std::lround(v)) &&
+                      bits(got.half_away) == bits(emulated.half_away) && bits(got.floor) == bits(emulated.floor) &&
+                      got.to_long == emulated.to_long;
+      if (!ok && ++wrong < 5) ADD_FAILURE() << "form " << static_cast<int>(form) << " rounding " << v;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  // (Where the processor has the wider forms, they are what was held to the library.)
+  EXPECT_EQ(forms.size(), 1u + dabworks::run_form_usable(dabworks::RunForm::kWide8) + dabworks::run_form_usable(dabworks::RunForm::kWide16));
+}
+
+// Every form of the dab's chain lays the same stroke to the bit: sizes by the pressure, jittered
+// places, a turning bearing and rotation (each dab's angle by the bearing), and timed samples,
+// all through the forms' own roundings.
+TEST_F(Stroke, EveryFormOfTheDabChainLaysTheSameStroke) {
+  host_->current.radius = 6.0f;
+  host_->current.radius_animator = brush::kExprPressure;
+  host_->current.min_radius_fraction = 0.2f;
+  host_->current.jitter = 0.7f;
+  host_->current.angle_animator = brush::kExprBearing;
+  host_->current.opacity_animator = brush::kExprRotation;
+  build();
+  std::vector<BrushSavePnt> samples;
+  for (int32_t i = 0; i <= 90; ++i) {
+    const double t = i / 90.0;
+    BrushSavePnt s = sample(20.3 + 540.0 * t, 60.7 + 300.0 * t * t, 0.1 + 0.9 * std::fabs(std::sin(7.0 * t)), 7 * i + i % 3);
+    s.bearing = static_cast<int32_t>(std::lround(std::fmod(0.9 + 0.37 * i, 1.0) * 65536.0));
+    s.rotation = static_cast<int32_t>(std::lround(std::fmod(0.3 + 0.61 * i, 1.0) * 65536.0));
+    samples.push_back(s);
+  }
+  std::vector<uint32_t> first;
+  std::vector<int32_t> first_directions;
+  for (const dabworks::RunForm form : chain_forms()) {
+    const dabworks::RunForm was = dabworks::Engine::use_dab_chain(form);
+    canvas* cv = make_canvas(kWidth, kHeight, 0x00FFFFFF);
+    reseed_dab_random(7);
+    host_->stroke_direction = 0;
+    std::vector<int32_t> directions;
+    stroke_through(samples, [&](size_t) { directions.push_back(host_->stroke_direction); });
+    dabworks::Engine::use_dab_chain(was);
+    const std::vector<uint32_t> painted = pixels(cv->planes[0], kWidth, kHeight);
+    if (first.empty()) {
+      first = painted;
+      first_directions = directions;
+      EXPECT_GT(std::count_if(painted.begin(), painted.end(), [](uint32_t v) { return (v & 0x00FFFFFFu) != 0x00FFFFFFu; }), 5000);
+      continue;
+    }
+    EXPECT_EQ(painted, first) << "form " << static_cast<int>(form);
+    EXPECT_EQ(directions, first_directions) << "form " << static_cast<int>(form);
+  }
 }
 
 // The direction the host is told, worked out without the library's arc tangent, is the
