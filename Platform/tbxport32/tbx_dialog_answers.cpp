@@ -11,6 +11,7 @@ struct AnswerState {
   std::deque<tbx::ModalAnswer> queue;
   std::vector<TbxShownDialog> shown;
   TbxModalWatch watch;
+  TbxModalWatch answered;
 };
 
 AnswerState& as() {
@@ -65,6 +66,8 @@ void tbxtest_clear_shown_dialogs() { as().shown.clear(); }
 
 void tbxtest_set_modal_watch(TbxModalWatch watch) { as().watch = std::move(watch); }
 
+void tbxtest_set_answer_watch(TbxModalWatch watch) { as().answered = std::move(watch); }
+
 namespace tbx {
 
 bool take_answer(const char* kind, int16_t id, const std::string& text, ModalAnswer* out, const std::string& list_rows,
@@ -73,6 +76,10 @@ bool take_answer(const char* kind, int16_t id, const std::string& text, ModalAns
   *out = as().queue.front();
   as().queue.pop_front();
   record_shown(kind, id, text, out->item, list_rows, title);
+  if (as().answered) {
+    const TbxModalWatch answered = as().answered;
+    answered(as().shown.back());
+  }
   return true;
 }
 

@@ -52,6 +52,10 @@ void tbxtest_clear_shown_dialogs();
 // (the wait then ends as when the display is gone). Empty, the default, in a person's runs.
 using TbxModalWatch = std::function<void(const TbxShownDialog& waiting)>;
 void tbxtest_set_modal_watch(TbxModalWatch watch);
+// Called as a queued answer ends a modal interface, with what it showed: where a test does what
+// the screen does while a person reads the box (the windows behind it take their paint). Empty by
+// default.
+void tbxtest_set_answer_watch(TbxModalWatch watch);
 
 namespace tbx {
 struct ModalAnswer {

@@ -10,6 +10,7 @@
 #include "tbx_cursor.h"
 #include "tbx_event_keys.h"
 #include "tbx_globals.h"
+#include "tbx_list_view.h"
 #include "tbx_menu.h"
 #include "tbx_port.h"
 #include "tbx_region_data.h"
@@ -591,6 +592,10 @@ LRESULT tbx_mouse_wheel_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
   if (delta == 0 && raw != 0) delta = raw > 0 ? 1 : -1;
   // The wheel message's point is global already.
   ShortPoint where{static_cast<int16_t>(GET_Y_LPARAM(lparam)), static_cast<int16_t>(GET_X_LPARAM(lparam))};
+  // A list under the pointer scrolls itself, whichever window has the keys.
+  const HWND under = WindowFromPoint(POINT{where.h, where.v});
+  for (HWND w : {under, GetAncestor(under, GA_ROOT), hwnd})
+    if (w && tbx::wheel_list_view(tbx::window_of_native(w), where, delta)) return 0;
   uint32_t modifiers = tbx::current_modifiers();
   const tbx::EventParameter params[] = {{fourcc("kmod"), fourcc("magn"), &modifiers, sizeof modifiers},
                                         {fourcc("mloc"), fourcc("QDpt"), &where, sizeof where},

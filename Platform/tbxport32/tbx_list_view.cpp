@@ -9,16 +9,19 @@
 #include "RgbColor16.h"
 #include "TbxFontInfo.h"
 #include "tbx_draw.h"
+#include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "tbx_region.h"
 #include "tbx_theme.h"
+#include "tbx_window.h"
 
 namespace {
 
 constexpr int16_t kHeaderHeight = 18;
 constexpr int16_t kRowHeight = 16;
 constexpr int16_t kBarWidth = 15;
+constexpr int32_t kWheelRows = 3;
 // Room at the left of the disclosure column for the triangle.
 constexpr int16_t kTriangleRoom = 14;
 constexpr int32_t kCallbacksVersion = 1;
@@ -100,6 +103,24 @@ int32_t max_first(TbxControlHandle list, const ListView& v) {
 
 void scroll_to(TbxControlHandle list, ListView& v, int32_t first) {
   v.first_shown = std::clamp<int32_t>(first, 0, max_first(list, v));
+}
+
+// The scroll bar's thumb between its arrows: its top and length, the room it moves in; a length
+// of 0 when every row is shown (no thumb).
+struct Thumb {
+  int32_t top = 0, length = 0, travel = 0;
+};
+
+Thumb thumb_of(TbxControlHandle list, const ListView& v) {
+  const ShortRect bar = bar_of(list, v);
+  const int32_t total = static_cast<int32_t>(v.rows.size()), shown = rows_visible(list, v);
+  const int32_t track = (bar.bottom - kBarWidth) - (bar.top + kBarWidth);
+  if (total <= shown || track <= 0) return {};
+  Thumb t;
+  t.length = std::min<int32_t>(track, std::max<int32_t>(8, track * shown / total));
+  t.travel = track - t.length;
+  t.top = bar.top + kBarWidth + t.travel * v.first_shown / std::max<int32_t>(1, max_first(list, v));
+  return t;
 }
 
 // Column widths: every column its smallest width, what is left shared out up to their largest.
@@ -225,15 +246,12 @@ void draw_bar(TbxControlHandle list, const ListView& v) {
   ShortRect down{static_cast<int16_t>(bar.bottom - kBarWidth), bar.left, bar.bottom, bar.right};
   tbx_frame_rect(&up);
   tbx_frame_rect(&down);
-  const int32_t total = static_cast<int32_t>(v.rows.size()), shown = rows_visible(list, v);
-  if (total <= shown) return;
-  const int32_t track = down.top - up.bottom;
-  const int32_t thumb = std::max<int32_t>(8, track * shown / total);
-  const int32_t at = up.bottom + (track - thumb) * v.first_shown / std::max<int32_t>(1, max_first(list, v));
-  ShortRect t{static_cast<int16_t>(at), static_cast<int16_t>(bar.left + 2), static_cast<int16_t>(at + thumb),
+  const Thumb t = thumb_of(list, v);
+  if (t.length == 0) return;
+  ShortRect r{static_cast<int16_t>(t.top), static_cast<int16_t>(bar.left + 2), static_cast<int16_t>(t.top + t.length),
               static_cast<int16_t>(bar.right - 2)};
   fore(kBlack);
-  tbx_fill_rect(&t);
+  tbx_fill_rect(&r);
 }
 
 void draw(TbxControlHandle list, ListView& v) {
@@ -527,6 +545,32 @@ void draw_list_view(TbxControlHandle list) {
   if (ListView* v = view_of(list)) draw(list, *v);
 }
 
+namespace {
+
+// The rows follow the thumb while the button is held, as a scroll bar's thumb moves its view.
+void drag_thumb(TbxControlHandle list, ListView& v, ShortPoint start) {
+  const Thumb t = thumb_of(list, v);
+  const int32_t from = v.first_shown, range = max_first(list, v);
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  if (list->contrlOwner) tbx_set_current_port(&list->contrlOwner->port);
+  ShortPoint p = start;
+  for (;;) {
+    const int32_t moved = p.v - start.v;
+    const int32_t first = from + (t.travel > 0 ? (moved * range + (moved < 0 ? -t.travel : t.travel) / 2) / t.travel : 0);
+    if (std::clamp<int32_t>(first, 0, range) != v.first_shown) {
+      scroll_to(list, v, first);
+      redraw(list);
+      present_drawn_windows();
+    }
+    if (!tbx_mouse_still_down()) break;
+    tbx_mouse_position(&p);
+  }
+  tbx_set_current_port(saved);
+}
+
+}  // namespace
+
 int16_t click_list_view(TbxControlHandle list, ShortPoint p, uint16_t) {
   ListView* v = view_of(list);
   if (!v || !list->contrlVis || list->contrlHilite == kTbxHiliteDimmed) return kTbxNoPart;
@@ -537,8 +581,13 @@ int16_t click_list_view(TbxControlHandle list, ShortPoint p, uint16_t) {
     const int32_t page = rows_visible(list, *v);
     int32_t step = p.v < bar.top + kBarWidth ? -1 : p.v >= bar.bottom - kBarWidth ? 1 : 0;
     if (!step) {
-      const int32_t middle = (bar.top + bar.bottom) / 2;
-      step = p.v < middle ? -page : page;
+      const Thumb t = thumb_of(list, *v);
+      if (t.length > 0 && p.v >= t.top && p.v < t.top + t.length) {
+        drag_thumb(list, *v, p);
+        return kTbxInThumb;
+      }
+      // A press above or below the thumb pages toward the pointer.
+      step = p.v < t.top ? -page : page;
     }
     scroll_to(list, *v, v->first_shown + step);
     redraw(list);
@@ -565,6 +614,28 @@ int16_t click_list_view(TbxControlHandle list, ShortPoint p, uint16_t) {
 }
 
 void forget_list_view(TbxControlHandle list) { views().erase(list); }
+
+bool wheel_list_view(TbxWindowRecord* window, ShortPoint global, int32_t delta) {
+  if (!window || delta == 0) return false;
+  for (auto& [list, v] : views()) {
+    if (list->contrlOwner != window || !list->contrlVis || list->contrlHilite == kTbxHiliteDimmed) continue;
+    ShortPoint local = global;
+    TbxCGrafPort* saved = nullptr;
+    tbx_get_current_port(&saved);
+    tbx_set_current_port(&window->port);
+    tbx_screen_to_port_point(&local);
+    const bool over = tbx_point_in_rect(local, &list->contrlRect);
+    if (over) {
+      lay_out_columns(list, v);
+      // Three rows a notch, away from the person for a turn away (as the program's other lists).
+      scroll_to(list, v, v.first_shown - delta * kWheelRows);
+      redraw(list);
+    }
+    tbx_set_current_port(saved);
+    if (over) return true;
+  }
+  return false;
+}
 
 std::vector<ListViewRow> list_view_rows(TbxControlHandle list) {
   std::vector<ListViewRow> out;

@@ -135,6 +135,9 @@ namespace tbx {
 void draw_list_view(TbxControlHandle list);
 int16_t click_list_view(TbxControlHandle list, ShortPoint point, uint16_t modifiers);
 void forget_list_view(TbxControlHandle list);
+// The wheel turned by delta notches with the pointer at the global point: a list view of the
+// window under it scrolls; false when none is there.
+bool wheel_list_view(TbxWindowRecord* window, ShortPoint global, int32_t delta);
 
 // What a person sees, for tests: the rows in list order, whether each is selected and open, and
 // the top row shown.

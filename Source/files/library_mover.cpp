@@ -306,11 +306,7 @@ bool other_side_shows(int side, const FileLocation& chosen) {
 // A file the artist chose as a library is named in the message, which speaks of a library, not of
 // a document.
 void report_library_not_opened(const FileLocation& chosen) {
-  PStr255 format = {}, message = {};
-  get_indexed_pstring(format, kMoverMessageList, kLibraryNotOpened);
-  tbx_set_alert_params(nullptr, nullptr, nullptr, chosen.name);
-  tbx::substitute_alert_params(format, message);
-  error_alert_text(kMoverMessageList, kLibraryNotOpened, message);
+  error_alert_naming(kMoverMessageList, kLibraryNotOpened, chosen.name);
 }
 
 // Opens the chosen file read-write; a file that is no library of ours leaves the side closed.

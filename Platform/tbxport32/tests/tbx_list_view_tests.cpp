@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tbx_dialog_fixture.h"
+#include "tbx_event.h"
 #include "tbx_list_view.h"
 
 namespace {
@@ -159,8 +160,54 @@ TEST_F(ListViewTest, RevealScrollsARowIntoViewAndSelectsItOnlyWhenAsked) {
   ShortPoint arrow{95, 292};
   tbx_track_control_click(list_, arrow, 0, nullptr);
   EXPECT_EQ(tbx::list_view_first_shown(list_), 2);
-  for (int i = 0; i < 10; ++i) tbx_track_control_click(list_, ShortPoint{70, 292}, 0, nullptr);
+  // Pressed low in the track, below the thumb until it reaches the last page.
+  for (int i = 0; i < 10; ++i) tbx_track_control_click(list_, ShortPoint{80, 292}, 0, nullptr);
   EXPECT_EQ(tbx::list_view_first_shown(list_), 20 - 5);
+}
+
+// As the program's other lists: the thumb dragged moves the rows with it, and the wheel over the
+// list scrolls it three rows a notch (the window's content is at (100, 100)).
+TEST_F(ListViewTest, TheThumbDraggedAndTheWheelTurnedScrollTheRows) {
+  std::vector<TbxListRowId> many;
+  for (TbxListRowId id = 10; id < 30; ++id) many.push_back(id);
+  add_top(many);
+  using plat::test::ms;
+  auto drag_thumb = [&](int16_t from_v, int dy) {
+    desktop.input().at(ms(5)).move_to(POINT{100 + 292, 100 + from_v}).press(plat::test::Button::Left)
+        .drag_by(POINT{0, dy}, 6, ms(16)).release(plat::test::Button::Left);
+    desktop.clock().advance(ms(10));
+    const int16_t part = tbx_track_control_click(list_, ShortPoint{from_v, 292}, 0, nullptr);
+    tbx_flush_events(0xFFFF, 0);  // the release, which the dialog's own loop would take
+    return part;
+  };
+  // The thumb starts just below the upper arrow; half its travel down is half the rows.
+  EXPECT_EQ(drag_thumb(40, 19), kTbxInThumb);
+  const int32_t halfway = tbx::list_view_first_shown(list_);
+  EXPECT_GE(halfway, 6);
+  EXPECT_LE(halfway, 9);
+  EXPECT_EQ(tree_.notes, (std::vector<std::pair<TbxListRowId, int32_t>>{})) << "a drag selects nothing";
+  // Dragged far past the track's end, it stops at the last page.
+  drag_thumb(static_cast<int16_t>(40 + 19), 300);
+  EXPECT_EQ(tbx::list_view_first_shown(list_), 20 - 5);
+
+  HWND native = tbx_get_native_window(w_);
+  auto turn = [&](int notches, int v) {
+    tbx_mouse_wheel_message(native, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(notches * WHEEL_DELTA)),
+                            MAKELPARAM(100 + 150, 100 + v));
+  };
+  turn(1, 50);
+  EXPECT_EQ(tbx::list_view_first_shown(list_), 20 - 5 - 3);
+  turn(2, 50);
+  EXPECT_EQ(tbx::list_view_first_shown(list_), 20 - 5 - 9);
+  turn(-1, 50);
+  EXPECT_EQ(tbx::list_view_first_shown(list_), 20 - 5 - 6);
+  turn(-4, 50);
+  EXPECT_EQ(tbx::list_view_first_shown(list_), 20 - 5) << "never past the last page";
+  turn(5, 50);
+  EXPECT_EQ(tbx::list_view_first_shown(list_), 0) << "never above the first row";
+  // Below the list the wheel leaves it.
+  turn(-1, 150);
+  EXPECT_EQ(tbx::list_view_first_shown(list_), 0);
 }
 
 TEST_F(ListViewTest, RemovingAndBadCallsLeaveTheListWhole) {

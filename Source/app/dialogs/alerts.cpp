@@ -256,6 +256,14 @@ int16_t error_alert_text(int16_t list, int16_t item, const unsigned char* text) 
   return message_in_template(message, show_alert);
 }
 
+int16_t error_alert_naming(int16_t list, int16_t item, const unsigned char* name) {
+  unsigned char format[256] = {}, message[256] = {};
+  list_text(list, item, format);
+  tbx_set_alert_params(nullptr, nullptr, nullptr, name);
+  tbx::substitute_alert_params(format, message);
+  return error_alert_text(list, item, message);
+}
+
 int16_t report_plugin_error(int16_t item, int32_t result_code, const char* extra_text) {
   unsigned char message[256];
   compose_plugin_message(item, result_code, extra_text, message);

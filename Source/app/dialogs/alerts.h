@@ -44,6 +44,10 @@ int16_t notice_alert(const std::string& text);
 int16_t error_alert(int16_t item);
 // text (null: item of the list) is shown as it stands.
 int16_t error_alert_text(int16_t list, int16_t item, const unsigned char* text);
+// Item `item` of string list `list` with its "^3" filled with the name, shown as error_alert_text
+// shows it: the message alert fills only its own template's markers, not those of the message
+// it is given.
+int16_t error_alert_naming(int16_t list, int16_t item, const unsigned char* name);
 int16_t report_plugin_error(int16_t item, int32_t result_code, const char* extra_text);
 int32_t plugin_load_error_alert(int16_t item, int32_t result_code, const char* plugin_name);
 int16_t log_wide_alert(const std::wstring& text);

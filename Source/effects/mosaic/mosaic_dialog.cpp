@@ -598,8 +598,15 @@ void do_action(int16_t action) {
     tbx_check_menu_item(menu, kPointedStartAction, o.pointed_start);
     tbx_check_menu_item(menu, kRespectEdgeAction, o.respect_edge);
   }
-  state().action = 0;
   show_tile_count();
+}
+
+// The pop-up offers actions, not a setting: it shows none again once one was chosen (an action
+// whose question or progress let the dialog repaint drew the chosen one).
+void reset_actions_popup() {
+  MosaicDialogState& st = state();
+  st.action = 0;
+  popup_invalidate(&st.actions_popup);
 }
 
 void choose_grout() {
@@ -692,7 +699,7 @@ bool run_loop(MosaicEventDelegate& delegate) {
       case kGroutSwatchItem: choose_grout(); break;
       case kActionsItem:
         if (popup_track_click(&st.actions_popup)) do_action(st.action);
-        st.action = 0;
+        reset_actions_popup();
         break;
       case kSliderSetItem:
         if (popup_track_click(&st.set_popup) && !change_slider_set()) return false;

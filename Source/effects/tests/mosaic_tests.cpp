@@ -488,6 +488,65 @@ TEST_F(Mosaic, TheRowOpensTheDialogWhichPaintsAnEmptyCanvasWithTheGroutAsOneUndo
   EXPECT_NE(printed_recording().find("alloc_fd\n"), std::string::npos);
 }
 
+// The actions pop-up shows no action once one has run: after Clear (whose question repaints the
+// dialog while it is up) it no longer reads "Clear Tiles".
+int g_tracked = 0;
+int g_dark_in_actions = -1;
+TbxWindowRecord* g_mosaic_dialog = nullptr;
+int dark_pixels_in_item(TbxWindowRecord* d, int16_t item) {
+  ShortRect r{};
+  tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
+  tbx::present_window(d);
+  HWND native = tbx_get_native_window(d);
+  POINT client{0, 0};
+  ClientToScreen(native, &client);
+  HDC dc = GetDC(native);
+  int dark = 0;
+  // Inside the frame and clear of its shadow: where the chosen item's text goes.
+  for (int v = r.top + 3; v < r.bottom - 3; ++v)
+    for (int h = r.left + 3; h < r.right - 3; ++h) {
+      const COLORREF c = GetPixel(dc, h + d->port.globalOriginH - client.x, v + d->port.globalOriginV - client.y);
+      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128) ++dark;
+    }
+  ReleaseDC(native, dc);
+  return dark;
+}
+
+TEST_F(Mosaic, TheActionsPopUpShowsNoActionAfterClearRan) {
+  ASSERT_TRUE(lay_tile(c, px(20, 20), px(0, 1), 10 * kOne, px(40, 20), px(0, 1), 10 * kOne, true));
+  g_tracked = 0;
+  g_dark_in_actions = -1;
+  // The first pop-up chooses Clear; the second (the slider set) reads the actions pop-up.
+  testkit::ScopedOverride choose(popup_menu_tracker(), [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t {
+    g_mosaic_dialog = tbx_front_window();
+    if (++g_tracked == 1) return 3 << 16 | 1;
+    g_dark_in_actions = dark_pixels_in_item(tbx_front_window(), 11);
+    return 0;
+  });
+  testkit::ProgramAlerts alerts({2});
+  ASSERT_TRUE(alerts.open());
+  // While the question is up the dialog behind it takes its update, as the question's loop gives
+  // it on the screen.
+  tbxtest_set_answer_watch([](const TbxShownDialog&) {
+    if (!g_mosaic_dialog) return;
+    TbxEventRecord update{};
+    update.what = kTbxUpdateEvent;
+    update.message = reinterpret_cast<uintptr_t>(g_mosaic_dialog);
+    TbxDialogPtr hit = nullptr;
+    int16_t item = 0;
+    tbx_dialog_handle_event(&update, &hit, &item);
+  });
+  testkit::DialogAnswer answer(desktop_, 16);
+  answer.clicks({11, 13, 1});
+  mosaic_dialog(70, 90);
+  tbxtest_set_answer_watch(nullptr);
+  g_mosaic_dialog = nullptr;
+  ASSERT_TRUE(answer.seen());
+  EXPECT_EQ(alerts.shown(), std::vector<int16_t>{302});
+  EXPECT_TRUE(tiles().empty()) << "Clear was not run";
+  EXPECT_EQ(g_dark_in_actions, 0) << "the pop-up still shows the action";
+}
+
 // With the undo pool unable to take the new mosaic's saved canvas, the dialog does not open: the
 // picture keeps the user's last step, which stays the one undo takes back.
 TEST_F(Mosaic, AMosaicWhoseCanvasCannotBeSavedLeavesTheEarlierStepAndThePicture) {

@@ -137,11 +137,7 @@ bool open_selection_library(const unsigned char* name, int16_t volume, uint32_t 
   }
   BrisalContents& item = ContentsManager::Instance()->SelectionLibrary();
   if (ref == kNoResourceFile) {
-    if (item.GetRefNum() == -1) {
-      static const unsigned char kNone[] = {0};
-      tbx_set_alert_params(kNone, kNone, kNone, name);
-      error_alert(kLibraryOpenAlert);
-    }
+    if (item.GetRefNum() == -1) error_alert_naming(kErrorMessageList, kLibraryOpenAlert, name);
     return false;
   }
   item.SetRefNum(ref);

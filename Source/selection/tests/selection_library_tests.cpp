@@ -325,7 +325,8 @@ TEST_F(SelectionLibraryFile, ADamagedLibraryIsRefusedWithItsAlert) {
     testkit::ProgramAlerts alerts({1});
     ASSERT_TRUE(alerts.open());
     EXPECT_FALSE(open_selection_library(tbxtest::PStr("Bad.lib"), volume_, folder_id_));
-    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kLibraryOpenAlert});
+    // The message names the file it could not open.
+    EXPECT_EQ(alerts.message_texts(), std::vector<std::string>{"The selection library Bad.lib could not be opened."});
     EXPECT_EQ(selection_library_res_file(), -1);
   }
   EXPECT_TRUE(open_selection_library(tbxtest::PStr("Good.lib"), volume_, folder_id_));
