@@ -122,8 +122,13 @@ void put_text(TbxHandle picture, int16_t h, int16_t v, const char* text) {
   draw_pstring_in_picture(picture, h, v, p);
 }
 
-void percent_text(uint32_t component, char out[8]) {
-  const uint32_t percent = component * 100 / 255;
+// Hue is the share of a turn of 256 steps, as the Info palette reads it out too: out of 255 the
+// colour one step short of blue (at 0) would read as the whole turn, and the two palettes would
+// give the same colour different hues. Saturation and lightness are full at 255.
+constexpr uint32_t kHueTurn = 256, kFullComponent = 255;
+
+void percent_text(uint32_t component, uint32_t full, char out[8]) {
+  const uint32_t percent = component * 100 / full;
   if (percent < 10)
     std::snprintf(out, 8, "%u%%  ", percent);
   else if (percent < 100)
@@ -208,7 +213,7 @@ void draw_color_info_square(TbxHandle picture, const ShortRect* rect, int16_t mo
     put_text(picture, static_cast<int16_t>(left + 2), v, label);
     char value[8];
     if (square_mode == 0) {
-      percent_text((hls >> (24 - 8 * i)) & 0xFF, value);
+      percent_text((hls >> (24 - 8 * i)) & 0xFF, i == 0 ? kHueTurn : kFullComponent, value);
     } else {
       const uint32_t component = (rgb >> (16 - 8 * i)) & 0xFF;
       if (square_mode == 1)

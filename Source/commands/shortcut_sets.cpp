@@ -6,11 +6,10 @@
 #include "app/dialogs/file_choosing.h"
 #include "app/text/string_lists.h"
 #include "app/files/resource_files.h"
-#include "app/frame/startup.h"
 #include "commands/CommandBarManager.h"
+#include "commands/user_files_folder.h"
 #include "content/contents_manager.h"
 #include "files/file_paths.h"
-#include "files/saved_sf_state.h"
 #include "QZStringUTF8.h"
 #include "tbx_file.h"
 #include "tbx_memory.h"
@@ -23,39 +22,14 @@ constexpr int16_t kShortcutTextList = 298;
 constexpr int16_t kImportPromptItem = 2, kExportPromptItem = 3, kSaveAsPromptItem = 38;
 constexpr int16_t kSaveAsNameItem = 39, kExportNameItem = 40;
 
-// The folder the set files' dialogs open in: the one remembered for the program's files. Set
-// files are the user's own: while that folder is still unset or the program's own folder (where
-// it starts each run), they open in the documents folder, which becomes the remembered one.
-FolderRef remembered_folder() {
-  FolderRef folder;
-  SavedSFState* state = SavedSFState::Instance();
-  if (!state) return folder;
-  const SavedFolderSlot& remembered = state->Remembered();
-  const StartupGlobals& g = startup_globals();
-  const bool program_folder = remembered.folder_id == static_cast<uint32_t>(g.applicationFolderId) &&
-                              remembered.volume == -g.applicationVolume;
-  int16_t volume = 0;
-  uint32_t documents = 0;
-  if ((remembered.folder_id == 0 || program_folder) &&
-      tbx_find_special_folder(kTbxUserDomain, kTbxDocumentsFolder, true, &volume, &documents) == 0)
-    state->SetRemembered(volume, documents);
-  folder.folderId = state->Remembered().folder_id;
-  folder.volume = state->Remembered().volume;
-  return folder;
-}
-
-void remember_folder(const FolderRef& folder) {
-  if (SavedSFState* state = SavedSFState::Instance()) state->SetRemembered(static_cast<int16_t>(-folder.volume), folder.folderId);
-}
-
 bool choose_file_to_write(int16_t prompt_item, int16_t name_item, uint32_t type, TQZStringUTF8& path,
                           FileLocation& chosen) {
   unsigned char prompt[256] = {}, name[256] = {};
   get_indexed_pstring(prompt, kShortcutTextList, prompt_item);
   get_indexed_pstring(name, kShortcutTextList, name_item);
-  FolderRef folder = remembered_folder();
+  FolderRef folder = user_files_folder();
   if (!choose_save_file_spec(&chosen, prompt, name, type, &folder)) return false;
-  remember_folder(folder);
+  remember_user_files_folder(folder);
   return path_from_file_spec_converted(path, chosen);
 }
 
@@ -122,11 +96,11 @@ void delete_shortcut_set(TbxMenuHandle set_menu, int16_t* set_item) {
 int16_t import_shortcut_set_file(TbxMenuHandle set_menu) {
   unsigned char prompt[256] = {};
   get_indexed_pstring(prompt, kShortcutTextList, kImportPromptItem);
-  FolderRef folder = remembered_folder();
+  FolderRef folder = user_files_folder();
   FileLocation chosen;
   uint32_t type = 0;
   if (!choose_open_file_spec(&chosen, &type, prompt, 1, &kShortcutSetFileType, &folder)) return -1;
-  remember_folder(folder);
+  remember_user_files_folder(folder);
   TQZStringUTF8 path;
   if (!path_from_file_spec(path, chosen)) return -1;
   const int16_t id = command_bar_manager().ImportShortcutSet(path.StrGet(), chosen.name);

@@ -1,7 +1,9 @@
 #include "app/graphics/interface_drawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <set>
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
@@ -147,6 +149,20 @@ void reset_port_colors() {
   tbx_set_back_color(&white);
 }
 
+namespace {
+
+// A picture that does not fit its place is the program's own fault, not the person's, and the
+// place is drawn again at every redraw: an alert would come back with each redraw under it and
+// show the person words meant for us. Each pair of sizes is noted once in the alert log.
+void note_size_mismatch(const ShortRect& picture, const ShortRect& destination) {
+  static std::set<std::array<int32_t, 4>> noted;
+  if (!noted.insert({width_of(picture), height_of(picture), width_of(destination), height_of(destination)}).second)
+    return;
+  append_to_alert_log("AlphaBlit: size mismatch");
+}
+
+}  // namespace
+
 void AlphaBlit(TbxCGrafPort* port, TbxHandle picture, const ShortRect* destination,
                const ShortRect* clip, uint16_t dim) {
   if (!picture || !*picture || !destination || !clip) return;
@@ -156,7 +172,7 @@ void AlphaBlit(TbxCGrafPort* port, TbxHandle picture, const ShortRect* destinati
   std::memcpy(&header, *picture, sizeof header);
   if (width_of(header.bounds) != width_of(*destination) ||
       height_of(header.bounds) != height_of(*destination)) {
-    alert_message_text("AlphaBlit: size mismatch");
+    note_size_mismatch(header.bounds, *destination);
     return;
   }
   // A block shorter than its bounds say (a picture read in the other byte order, say) is not

@@ -34,7 +34,8 @@ void reset_port_colors();
 // Blends the picture onto the port inside destination and clip; dim 0 draws at full
 // strength, any other value scales every pixel's weight by dim / 65536. Nothing is drawn for
 // a missing picture or a clip that misses the destination; a picture whose size differs from
-// the destination's is reported ("AlphaBlit: size mismatch") and not drawn.
+// the destination's is not drawn and is noted in the alert log ("AlphaBlit: size mismatch"),
+// once for each pair of sizes and never in an alert.
 void AlphaBlit(TbxCGrafPort* port, TbxHandle picture, const ShortRect* destination,
                const ShortRect* clip, uint16_t dim);
 // The strip from the top of the desktop down to the first monitor's work area:

@@ -15,6 +15,7 @@
 #include "input_script.h"
 #include "shell_test_fixture.h"
 #include "sys_colors.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_memory.h"
@@ -130,7 +131,7 @@ TEST_F(InterfaceDrawing, NothingDrawnForMissingPicturesMissedClipsOrSizeMismatch
   ShortRect away{6, 6, 8, 8};
   AlphaBlit(&window_->port, red, &dest, &away, 0);
   AlphaBlit(&window_->port, nullptr, &dest, &kTbxWideOpenRect, 0);
-  // A size mismatch is reported (here into the alert log) and draws nothing.
+  // A size mismatch draws nothing and is noted in the alert log.
   const std::string folder = testkit::make_unique_folder("interface_drawing_");
   const std::string log_file = folder + "/alert_log.txt";
   alert_log_path = TQZStringUTF8(log_file);
@@ -138,11 +139,21 @@ TEST_F(InterfaceDrawing, NothingDrawnForMissingPicturesMissedClipsOrSizeMismatch
   ShortRect wider{0, 0, 4, 5};
   AlphaBlit(&window_->port, red, &wider, &kTbxWideOpenRect, 0);
   set_alerts_logged(0);
+  // The place is drawn again at every redraw: no alert is put in front of the person (one with
+  // nobody to answer it ends the run), and the log has the mismatch once for each pair of sizes.
+  tbxtest_clear_answers();
+  tbxtest_clear_shown_dialogs();
+  ShortRect taller{0, 0, 6, 4};
+  for (int redraw = 0; redraw < 3; ++redraw) {
+    AlphaBlit(&window_->port, red, &wider, &kTbxWideOpenRect, 0);
+    AlphaBlit(&window_->port, red, &taller, &kTbxWideOpenRect, 0);
+  }
+  EXPECT_TRUE(tbxtest_shown_dialogs().empty());
   std::stringstream logged;
   logged << std::ifstream(log_file).rdbuf();
-  EXPECT_EQ(logged.str(), "Alert: AlphaBlit: size mismatch\n");
+  EXPECT_EQ(logged.str(), "Alert: AlphaBlit: size mismatch\nAlert: AlphaBlit: size mismatch\n");
   std::filesystem::remove_all(folder);
-  for (int16_t v = 0; v < 4; ++v)
+  for (int16_t v = 0; v < 6; ++v)
     for (int16_t h = 0; h < 5; ++h) EXPECT_EQ(at(h, v), kScreen) << h << "," << v;
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "color/color_commands.h"
@@ -152,6 +153,48 @@ TEST_F(Swatches, TheReadoutLabelsNameTheComponentsShown) {
     tbx_free_handle(square);
   }
   tbx_close_resource_file(resources);
+}
+
+// The percent readout of the active colour, line by line: hue as the share of a turn (blue at 0,
+// red a third of the way), saturation and lightness out of 255, each cut to a whole percent.
+TEST_F(Swatches, TheReadoutSquareGivesHueAsAShareOfTheTurn) {
+  struct Case {
+    uint32_t hls;
+    const char* hue;
+    const char* saturation;
+    const char* lightness;
+  };
+  const Case cases[] = {
+      {0x55FF8000, "33% ", "100%", "50% "},  // pure red
+      {0x00000000, "0%  ", "0%  ", "0%  "},
+      {0x33FFFF00, "19% ", "100%", "100%"},  // 51 of 256 steps: 19.9
+      {0xFF401A00, "99% ", "25% ", "10% "},  // one step short of blue again
+  };
+  uint32_t rgb = 0, hls = 0;
+  const EditedColour kept = edited_colour();
+  edited_colour() = EditedColour{&rgb, &hls};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hue);
+    hls = c.hls;
+    TbxHandle square = new_small_pixmap(32, 40);
+    TbxHandle expected = new_small_pixmap(32, 40);
+    draw_color_info_square(square, nullptr, kPaletteDrawOffscreenPass, nullptr);
+    std::fill_n(small_pixmap_pixels(expected), 32 * 40, 0xFFFFFFu);
+    const char* values[] = {c.hue, c.saturation, c.lightness};
+    for (int i = 0; i < 3; ++i) {
+      unsigned char text[8] = {4};
+      std::memcpy(text + 1, values[i], 4);
+      draw_pstring_in_picture(expected, 13, static_cast<int16_t>(10 + 9 * i), text);
+    }
+    // The values' columns, right of the labels.
+    for (int row = 0; row < 32; ++row)
+      for (int column = 13; column < 40; ++column)
+        ASSERT_EQ(small_pixmap_pixels(square)[row * 40 + column], small_pixmap_pixels(expected)[row * 40 + column])
+            << "at " << row << "," << column;
+    tbx_free_handle(expected);
+    tbx_free_handle(square);
+  }
+  edited_colour() = kept;
 }
 
 TEST(LuminanceGrey, IsTheWeightedSumTruncated) {

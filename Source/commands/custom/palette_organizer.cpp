@@ -15,6 +15,7 @@
 #include "commands/custom/custom_palettes_file.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
+#include "commands/user_files_folder.h"
 #include "files/file_paths.h"
 #include "palettes/score_card_object.h"
 #include "palettes/window_layouts.h"
@@ -209,7 +210,10 @@ void run_palette_organizer() {
       const uint32_t types[] = {kCustomPalettesFileType};
       static const unsigned char kPrompt[] = "\x17Import custom palettes:";
       std::string path;
-      if (choose_open_file_spec(&chosen, &type, kPrompt, 1, types, nullptr) && path_of(chosen, path)) {
+      FolderRef folder = user_files_folder();
+      const bool confirmed = choose_open_file_spec(&chosen, &type, kPrompt, 1, types, &folder);
+      if (confirmed) remember_user_files_folder(folder);
+      if (confirmed && path_of(chosen, path)) {
         // A file is taken whole or not at all: a foreign or cut-short one would leave palettes
         // half made and say nothing.
         if (custom_palettes_file_importable(path.c_str())) {
@@ -225,9 +229,12 @@ void run_palette_organizer() {
       static const unsigned char kPrompt[] = "\x17" "Export custom palettes:";
       static const unsigned char kDefaultName[] = "\x0f" "My Palettes.pal";
       std::string path;
+      FolderRef folder = user_files_folder();
+      const bool confirmed = choose_save_file_spec(&chosen, kPrompt, kDefaultName, kCustomPalettesFileType, &folder);
+      if (confirmed) remember_user_files_folder(folder);
       // A person who is not told that the file could not be written takes the palettes for
       // kept there.
-      if (choose_save_file_spec(&chosen, kPrompt, kDefaultName, kCustomPalettesFileType, nullptr) && path_of(chosen, path) &&
+      if (confirmed && path_of(chosen, path) &&
           !export_custom_palettes(path.c_str(), cards.data(), static_cast<int32_t>(cards.size())))
         tell_about(kNotWrittenMessage, path);
     }

@@ -32,6 +32,7 @@
 #include "commands/custom/custom_palettes_file.h"
 #include "commands/custom/palette_organizer.h"
 #include "tbx_dialog_answers.h"
+#include "app/frame/startup.h"
 #include "app/frame/winmain.h"
 #include "tbx_globals.h"
 #include "app/graphics/screen_geometry.h"
@@ -60,6 +61,8 @@
 #include "commands/ItemData.h"
 #include "palettes/palette_layout_record.h"
 #include "program_alerts.h"
+#include "files/saved_sf_state.h"
+#include "tbx_file.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_menu.h"
@@ -578,6 +581,56 @@ TEST_F(CustomPalettes, TheOrganizerRefusesAFileItCannotImportWholeAndSaysSo) {
     EXPECT_NE(texts[0].find("No custom palettes were imported"), std::string::npos) << texts[0];
   }
   std::filesystem::remove(path);
+}
+
+// The organizer's Import and Export dialogs open where the person keeps files: the documents
+// folder instead of the program's folder that the remembered folder holds at start (or nothing
+// remembered at all, which leaves the dialog wherever the process happens to be), but a folder
+// the person went to stays.
+TEST_F(CustomPalettes, TheOrganizersFileDialogsStartInTheDocumentsFolderUntilThePersonChoosesAnother) {
+  StartupGlobals& g = startup_globals();
+  const StartupGlobals kept = g;
+  int16_t volume = 0;
+  uint32_t folder = 0;
+  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxTemporaryFolder, true, &volume, &folder), 0);
+  g.applicationVolume = volume;
+  g.applicationFolderId = static_cast<int32_t>(folder);
+  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxPreferencesFolder, true, &volume, &folder), 0);
+  const SavedFolderSlot chosen{folder, static_cast<int16_t>(-volume)};
+  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxDocumentsFolder, true, &volume, &folder), 0);
+  const SavedFolderSlot documents{folder, static_cast<int16_t>(-volume)};
+  struct Case {
+    const char* start;
+    SavedFolderSlot remembered, expected;
+  };
+  const Case cases[] = {
+      {"unset", {}, documents},
+      {"the program's folder", {static_cast<uint32_t>(g.applicationFolderId), static_cast<int16_t>(-g.applicationVolume)},
+       documents},
+      {"a folder the person chose", chosen, chosen},
+  };
+  new_custom_palette(kPlace, -1, P("Mine"), 64, true);
+  tbx_set_file_types(file_type_table(), 0);
+  SavedSFState* state = SavedSFState::Instance();
+  for (const Case& c : cases) {
+    for (const char* dialog : {"Import", "Export"}) {
+      SCOPED_TRACE(std::string(c.start) + ", " + dialog);
+      state->SetRemembered(static_cast<int16_t>(-c.remembered.volume), c.remembered.folder_id);
+      tbxtest_clear_answers();
+      if (dialog[0] == 'I') tbxtest_push_answer(7);
+      else tbxtest_push_list_answer(8, 0);  // the first row, Export...
+      tbxtest_push_file_answer(2, "");        // cancelled
+      tbxtest_push_answer(1);                 // Done
+      run_palette_organizer();
+      EXPECT_EQ(tbxtest_pending_answers(), 0u);
+      // The slots are packed: their fields are compared by value, never bound by reference.
+      const uint32_t folder_id = state->Remembered().folder_id, expected_folder_id = c.expected.folder_id;
+      const int16_t volume_now = state->Remembered().volume, expected_volume = c.expected.volume;
+      EXPECT_EQ(folder_id, expected_folder_id);
+      EXPECT_EQ(volume_now, expected_volume);
+    }
+  }
+  g = kept;
 }
 
 // An export that cannot be written says so and leaves no file; one that can be written says
