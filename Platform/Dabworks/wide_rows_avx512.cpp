@@ -256,10 +256,13 @@ struct EightRows {
   // on the reach, the last of the dab's values to be ready.
   template <bool kMarked = true>
   __attribute__((always_inline)) __mmask8 operator()(int32_t first, __m256& q8, __m256& r8) const {
-    const __m512d half = _mm512_set1_pd(0.5), two = _mm512_set1_pd(2.0);
-    const __m512d row_steps = _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0);
-    const __m512d at = _mm512_add_pd(_mm512_set1_pd(static_cast<double>(first)), row_steps);
-    const __m512d dy = _mm512_sub_pd(_mm512_add_pd(_mm512_add_pd(ty, at), half), fy);
+    const __m512d two = _mm512_set1_pd(2.0);
+    // The rows' centres from the stamp's first row, (ty + y) + 0.5 as one sum: every term is a
+    // whole or half number well inside the mantissa, so each way of adding them is exact, and
+    // only the centre's distance from fy is rounded.
+    const __m512d row_centres = _mm512_setr_pd(0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5);
+    const __m512d at = _mm512_add_pd(_mm512_set1_pd(static_cast<double>(first)), row_centres);
+    const __m512d dy = _mm512_sub_pd(_mm512_add_pd(ty, at), fy);
     const __m512d R = _mm512_mul_pd(_mm512_mul_pd(dy, dy), across);
     __mmask8 reached;
     if constexpr (kCross) {
