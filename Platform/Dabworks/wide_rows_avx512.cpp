@@ -398,8 +398,10 @@ __attribute__((aligned(64))) void packed_round_rows16(const RoundRows& rows, uin
 
 // A stamp at most sixteen pixels a side, a row a group, into weights sixteen to a row (the lanes
 // beyond the stamp's width given zero): true when any pixel takes paint.
+// (Started on a cache line, as the packed rows are: with its rows written out three times this
+// kernel's size changed where the packed rows' code fell, and the mid-sized stamps slowed.)
 template <bool kCross, bool kUnitGain, bool kLine, StrengthForm kForm>
-bool small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights) {
+__attribute__((aligned(64))) bool small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights) {
   const RoundRows k = rows;
   const SmallLanes16<kCross, kUnitGain, kLine, kForm> lanes(k);
   // Each row's quadratic read back as one broadcast, which its first use takes as an operand:
@@ -423,7 +425,7 @@ bool small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights
   // Every row's weights gathered in one register, tested once at the end: no mask to move out
   // and merge on each row.
   __m512i any = _mm512_setzero_si512();
-  for (int32_t y = 0; y < height; ++y) {
+  auto row = [&](int32_t y) __attribute__((always_inline)) {
     __m512i weight = _mm512_setzero_si512();
     if (reached & (1u << y)) {
       const __m512 r = _mm512_set1_ps(row_r[y]);
@@ -434,7 +436,14 @@ bool small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights
       any = _mm512_or_si512(any, weight);
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + y * 16), _mm512_maskz_cvtepi32_epi16(kAll, weight));
-  }
+  };
+  // The box's first and last rows come last, each with a test of its own. Whether the reach
+  // takes them in changes from dab to dab (the box reaches a quarter pixel beyond it), so theirs
+  // are the tests guessed wrong, settled only once the reach is ready: a wrong guess then throws
+  // away what follows it, which is no longer the other rows.
+  for (int32_t y = 1; y + 1 < height; ++y) row(y);
+  row(0);
+  if (height > 1) row(height - 1);
   return _mm512_test_epi32_mask(any, any) != 0;
 }
 
