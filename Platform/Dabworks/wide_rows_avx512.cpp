@@ -256,10 +256,13 @@ struct EightRows {
   // on the reach, the last of the dab's values to be ready.
   template <bool kMarked = true>
   __attribute__((always_inline)) __mmask8 operator()(int32_t first, __m256& q8, __m256& r8) const {
-    const __m512d half = _mm512_set1_pd(0.5), two = _mm512_set1_pd(2.0);
-    const __m512d row_steps = _mm512_setr_pd(0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0);
-    const __m512d at = _mm512_add_pd(_mm512_set1_pd(static_cast<double>(first)), row_steps);
-    const __m512d dy = _mm512_sub_pd(_mm512_add_pd(_mm512_add_pd(ty, at), half), fy);
+    const __m512d two = _mm512_set1_pd(2.0);
+    // The rows' centres from the stamp's first row, (ty + y) + 0.5 as one sum: every term is a
+    // whole or half number well inside the mantissa, so each way of adding them is exact, and
+    // only the centre's distance from fy is rounded.
+    const __m512d row_centres = _mm512_setr_pd(0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5);
+    const __m512d at = _mm512_add_pd(_mm512_set1_pd(static_cast<double>(first)), row_centres);
+    const __m512d dy = _mm512_sub_pd(_mm512_add_pd(ty, at), fy);
     const __m512d R = _mm512_mul_pd(_mm512_mul_pd(dy, dy), across);
     __mmask8 reached;
     if constexpr (kCross) {
@@ -395,8 +398,10 @@ __attribute__((aligned(64))) void packed_round_rows16(const RoundRows& rows, uin
 
 // A stamp at most sixteen pixels a side, a row a group, into weights sixteen to a row (the lanes
 // beyond the stamp's width given zero): true when any pixel takes paint.
+// (Started on a cache line, as the packed rows are: with its rows written out three times this
+// kernel's size changed where the packed rows' code fell, and the mid-sized stamps slowed.)
 template <bool kCross, bool kUnitGain, bool kLine, StrengthForm kForm>
-bool small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights) {
+__attribute__((aligned(64))) bool small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights) {
   const RoundRows k = rows;
   const SmallLanes16<kCross, kUnitGain, kLine, kForm> lanes(k);
   // Each row's quadratic read back as one broadcast, which its first use takes as an operand:
@@ -420,7 +425,7 @@ bool small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights
   // Every row's weights gathered in one register, tested once at the end: no mask to move out
   // and merge on each row.
   __m512i any = _mm512_setzero_si512();
-  for (int32_t y = 0; y < height; ++y) {
+  auto row = [&](int32_t y) __attribute__((always_inline)) {
     __m512i weight = _mm512_setzero_si512();
     if (reached & (1u << y)) {
       const __m512 r = _mm512_set1_ps(row_r[y]);
@@ -431,7 +436,14 @@ bool small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights
       any = _mm512_or_si512(any, weight);
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + y * 16), _mm512_maskz_cvtepi32_epi16(kAll, weight));
-  }
+  };
+  // The box's first and last rows come last, each with a test of its own. Whether the reach
+  // takes them in changes from dab to dab (the box reaches a quarter pixel beyond it), so theirs
+  // are the tests guessed wrong, settled only once the reach is ready: a wrong guess then throws
+  // away what follows it, which is no longer the other rows.
+  for (int32_t y = 1; y + 1 < height; ++y) row(y);
+  row(0);
+  if (height > 1) row(height - 1);
   return _mm512_test_epi32_mask(any, any) != 0;
 }
 
