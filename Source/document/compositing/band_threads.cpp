@@ -63,7 +63,7 @@ struct Pipeline {
   }
   // Takes the next run of pieces of the prepared items, of item `only` or an earlier one when
   // given, as item k's pieces [from, to); false when none is left to take.
-  bool claim(int32_t& k, int32_t& from, int32_t& to, int32_t only = -1, int32_t most = INT32_MAX) {
+  bool claim(int32_t& k, int32_t& from, int32_t& to, int32_t only = -1) {
     uint64_t word = next.load(std::memory_order_acquire);
     for (;;) {
       const auto item = static_cast<int32_t>(word >> 32);
@@ -76,7 +76,7 @@ struct Pipeline {
         word = next.load(std::memory_order_acquire);
         continue;
       }
-      const int32_t run = std::min(run_at(item, piece, n), most);
+      const int32_t run = run_at(item, piece, n);
       if (next.compare_exchange_weak(word, word + static_cast<uint64_t>(run), std::memory_order_acq_rel)) {
         k = item;
         from = piece;
@@ -142,12 +142,7 @@ class BandThreads {
     Pipeline line(count, threads, std::max(most_run, 1));
     // After a redraw whose calling thread had to sleep for an item, the cores are taken by other
     // work: a thread that watched for its next item there took the core from one holding a piece.
-    const bool crowded_cores = slept_.load(std::memory_order_relaxed);
-    const int32_t looks = crowded_cores ? HelperThreads::kCrowdedLooks : HelperThreads::kAwakeLooks;
-    // There the calling thread goes on preparing items past `ahead` rather than take the oldest's
-    // pieces, and takes one piece at a time when it must, nor watches longer than the others: the
-    // system runs it seldom, and a run it was put aside in held back every item not yet prepared.
-    const int32_t own_run = crowded_cores ? 1 : INT32_MAX;
+    const int32_t looks = slept_.load(std::memory_order_relaxed) ? HelperThreads::kCrowdedLooks : HelperThreads::kAwakeLooks;
     bool slept = false;
     const std::function<void(int32_t)> serve_items = [&](int32_t) {
       for (;;) {
@@ -188,13 +183,13 @@ class BandThreads {
       for (int32_t now = left.load(std::memory_order_acquire); now > 0; now = left.load(std::memory_order_acquire)) {
         if (wait == Wait::no) return false;
         int32_t k = 0, from = 0, to = 0;
-        if (line.claim(k, from, to, finished, own_run)) {
+        if (line.claim(k, from, to, finished)) {
           line.work_run(work, k, from, to);
           continue;
         }
         if (wait == Wait::taking) return false;
         // Every piece is out: the last of the item's wakes this thread.
-        if (!watch_for([&] { return left.load(std::memory_order_acquire) != now; }, looks)) {
+        if (!watch_for([&] { return left.load(std::memory_order_acquire) != now; })) {
           slept = true;
           left.wait(now, std::memory_order_acquire);
         }
@@ -205,7 +200,7 @@ class BandThreads {
     };
     for (int32_t k = 0; k < count; ++k) {
       while (finished < k && k - finished >= ahead)
-        if (!finish_next(k - finished >= most_ahead ? Wait::until_done : crowded_cores ? Wait::no : Wait::taking)) break;
+        if (!finish_next(k - finished < most_ahead ? Wait::taking : Wait::until_done)) break;
       // Crowded, the items in hand whose pieces are done give up what they hold, the later ones
       // too while the oldest is held back; while that is not enough, this thread takes the pieces
       // in hand or waits for an item to be done. (Waiting for the oldest alone kept every thread
@@ -218,7 +213,7 @@ class BandThreads {
           continue;
         }
         int32_t j = 0, from = 0, to = 0;
-        if (line.claim(j, from, to, -1, own_run)) {
+        if (line.claim(j, from, to)) {
           line.work_run(work, j, from, to);
           continue;
         }
@@ -227,7 +222,7 @@ class BandThreads {
         std::atomic<int32_t>& oldest = line.left[static_cast<size_t>(finished)];
         const int32_t now = oldest.load(std::memory_order_acquire);
         if (now == 0) continue;
-        if (!watch_for([&] { return oldest.load(std::memory_order_acquire) != now || done_not_given_up(k); }, looks)) {
+        if (!watch_for([&] { return oldest.load(std::memory_order_acquire) != now || done_not_given_up(k); })) {
           slept = true;
           oldest.wait(now, std::memory_order_acquire);
         }

@@ -23,11 +23,8 @@ void run_band_shares(int32_t threads, int32_t count, const std::function<void(in
 // While crowded() says so (it is asked on the calling thread before each prepare, and again as
 // it waits), nothing more is prepared: the items in hand that are done have done(k) run, later
 // ones before an oldest that is not, and the calling thread takes pieces or waits for items to be
-// done. After a pipeline whose calling thread had to sleep for an item (the cores crowded by other
-// work), the calling thread prepares items past `ahead` (up to `most_ahead`) rather than take the
-// oldest's pieces, takes pieces one at a time when it does, and watches as briefly as the others
-// before it sleeps. With one thread, or while the threads serve another caller, the calling thread
-// does each item's steps in turn, its pieces in one run.
+// done. With one thread, or while the threads serve another caller, the calling thread does each
+// item's steps in turn, its pieces in one run.
 void run_band_pipeline(int32_t threads, int32_t count, int32_t ahead, int32_t most_ahead, int32_t most_run,
                        const std::function<int32_t(int32_t)>& prepare,
                        const std::function<void(int32_t, int32_t, int32_t)>& work,

@@ -6,13 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "document/compositing/band_threads.h"
 
@@ -34,23 +30,6 @@ struct HeldPiece {
   const std::thread::id caller = std::this_thread::get_id();
   std::atomic<int32_t> prepared{0}, held{0}, released_in_time{0};
 };
-
-// Whether thread `tid` of this process sleeps (as on a word it waits for), as the system sees it.
-bool thread_sleeps(pid_t tid) {
-  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  const size_t name_end = line.rfind(')');
-  return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] == 'S';
-}
-
-// A pipeline whose calling thread has nothing to wait for (its items have no pieces): the next
-// pipeline goes the usual ways, whatever the one before it met.
-void calm_pipeline() {
-  run_band_pipeline(
-      2, 1, 1, 1, 1, [](int32_t) { return 0; }, [](int32_t, int32_t, int32_t) {}, [](int32_t) {}, [](int32_t) {},
-      [] { return false; });
-}
 
 TEST(BandThreads, EveryShareRunsOnceAndCallersInsideOrBesideRunTheirsAlone) {
   constexpr int32_t kShares = 64;
@@ -205,7 +184,6 @@ TEST(BandThreads, APipelineGoesOnPastAPieceHeldUp) {
 // once, whichever runs it falls in.
 TEST(BandThreads, APipelineTakesFullRunsFirstAndItsLastPiecesOneAtATime) {
   constexpr int32_t kThreads = 4, kItems = 6, kPieces = 24, kMostRun = 6;
-  calm_pipeline();
   std::mutex m;
   std::vector<std::vector<int32_t>> run_of(kItems, std::vector<int32_t>(kPieces, 0));
   bool wrong = false;
@@ -268,62 +246,6 @@ TEST(BandThreads, ACrowdedPipelineGoesOnOnceItemsPastAHeldOneAreDone) {
   EXPECT_FALSE(wrong);
   EXPECT_EQ(finished, kItems);
   for (const int n : done_times) EXPECT_EQ(n, 1);
-}
-
-// After a pipeline whose calling thread had to sleep for an item (other work crowds the cores),
-// the calling thread prepares every item it may hold before it takes a piece, and takes its pieces
-// one at a time: the system runs it seldom, and a run it was put aside in held back every item not
-// yet prepared. Here the first pipeline's helpers hold their pieces until they see the calling
-// thread asleep; in the second the oldest item's pieces on the other threads wait until the last
-// item is prepared (they give up after two seconds).
-TEST(BandThreads, AfterTheCallingThreadSleptItPreparesAheadAndTakesPiecesOneAtATime) {
-  // The calling thread's pieces wait for a helper to hold one.
-  const pid_t caller = gettid();
-  std::atomic<bool> helper_holds{false}, caller_slept{false};
-  run_band_pipeline(
-      4, 1, 1, 1, 1, [](int32_t) { return 64; },
-      [&](int32_t, int32_t, int32_t) {
-        if (gettid() == caller) {
-          while (!helper_holds) std::this_thread::yield();
-          return;
-        }
-        helper_holds = true;
-        while (!caller_slept) {
-          if (thread_sleeps(caller)) caller_slept = true;
-          std::this_thread::yield();
-        }
-      },
-      [](int32_t) {}, [](int32_t) {}, [] { return false; });
-  ASSERT_TRUE(caller_slept);
-
-  constexpr int32_t kItems = 6, kAhead = 2, kPieces = 32;
-  HeldPiece hold(kItems - 1);
-  std::vector<std::atomic<int>> pieces_worked(kItems);
-  int32_t prepared = 0, finished = 0, worked_before_all_prepared = 0, longest_own_run = 0;
-  run_band_pipeline(
-      4, kItems, kAhead, kItems, 4,
-      [&](int32_t k) {
-        // The other threads take the oldest item's pieces meanwhile.
-        if (k == 1) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        hold.prepared = prepared = k + 1;
-        return kPieces;
-      },
-      [&](int32_t k, int32_t from, int32_t to) {
-        if (k == 0) hold.piece_of_oldest();
-        if (gettid() == caller) {
-          worked_before_all_prepared += prepared < kItems;
-          longest_own_run = std::max(longest_own_run, to - from);
-        }
-        pieces_worked[static_cast<size_t>(k)] += to - from;
-      },
-      [](int32_t) {}, [&](int32_t k) { finished += k == finished; }, [] { return false; });
-  EXPECT_GT(hold.held.load(), 0);
-  EXPECT_EQ(hold.released_in_time.load(), hold.held.load());
-  EXPECT_EQ(worked_before_all_prepared, 0);
-  EXPECT_LE(longest_own_run, 1);
-  EXPECT_EQ(finished, kItems);
-  for (const auto& n : pieces_worked) EXPECT_EQ(n.load(), kPieces);
-  calm_pipeline();
 }
 
 }  // namespace
