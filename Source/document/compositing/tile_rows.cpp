@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "CEmap.h"
@@ -416,6 +417,18 @@ void snap_rect_to_zoom_step(ShortRect& r, int32_t zoom) {
 
 namespace {
 
+// Moves each point on by `rows` of its row step at once, as stepping it row by row would
+// (wrapping the same way).
+struct PointStep {
+  int32_t* point;
+  int32_t step;
+};
+void step_points(int32_t rows, std::initializer_list<PointStep> points) {
+  if (rows <= 0) return;
+  for (const PointStep& p : points)
+    *p.point = static_cast<int32_t>(static_cast<uint32_t>(*p.point) + static_cast<uint32_t>(p.step) * static_cast<uint32_t>(rows));
+}
+
 // What a job samples before any reduction: its source, steps, start point and bounds in the
 // tile's space.
 ReductionState source_state(const TileCombineJob& job) {
@@ -627,9 +640,14 @@ void combine_tile_rows(TileCombineJob job) {
   const int32_t slant_x = dx * slant_every, slant_y = dy * slant_every;
 
   const int32_t last_row = std::min<int32_t>(job.window_rect.bottom, job.rows_to);
-  for (int32_t y = job.window_rect.top; y < last_row;
+  // A share of the rows steps its points straight to its first row: a redraw's pieces are cut
+  // into shares of a few rows, and one near a tile's foot stepped over most of the tile's rows
+  // one at a time, in every job of its band.
+  const int32_t first_row = std::max<int32_t>(job.window_rect.top, job.rows_from);
+  step_points(first_row - job.window_rect.top, {{&px, row_dx}, {&py, row_dy}, {&owned_x, unreduced[2]}, {&owned_y, unreduced[3]}});
+  for (int32_t y = first_row; y < last_row;
        ++y, px += row_dx, py += row_dy, owned_x += unreduced[2], owned_y += unreduced[3]) {
-    if (y < job.rows_from || y < copied_to) continue;
+    if (y < copied_to) continue;
     uint32_t* row = job.buffer + static_cast<ptrdiff_t>(y - job.band.top) * band_width +
                     (job.window_rect.left - job.band.left);
     if (job.mode == combine_checkerboard) {
@@ -900,8 +918,9 @@ void combine_mask_rows(const MaskCombineJob& job) {
   int32_t py = job.start.y - (static_cast<int32_t>(job.tile_top) << 16);
   FloatCombineProc combine = IRIP::GetFloatCombineProc();
   const int32_t last_row = std::min<int32_t>(job.window_rect.bottom, job.rows_to);
-  for (int32_t y = job.window_rect.top; y < last_row; ++y, px += steps[2], py += steps[3]) {
-    if (y < job.rows_from) continue;
+  const int32_t first_row = std::max<int32_t>(job.window_rect.top, job.rows_from);
+  step_points(first_row - job.window_rect.top, {{&px, steps[2]}, {&py, steps[3]}});
+  for (int32_t y = first_row; y < last_row; ++y, px += steps[2], py += steps[3]) {
     const RowClip clip =
         clip_row_to_source(job.window_rect.left, job.window_rect.right, px, py, steps[0], steps[1], b);
     if (clip.count <= 0) continue;

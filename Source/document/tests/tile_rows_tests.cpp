@@ -425,4 +425,42 @@ TEST(MaskRows, GreyAndOverlayModes) {
   EXPECT_NEAR(static_cast<int>(buffer[1] & 0xFF), 128, 2);
 }
 
+// A thread's share of a mask piece's rows gives the pixels the whole piece gives there, straight,
+// zoomed and turned (its points are stepped to its first row at once).
+TEST(MaskRows, SharesOfThePieceMatchTheWhole) {
+  std::vector<uint8_t> mask(960 * 240);
+  uint32_t seed = 777;
+  for (uint8_t& m : mask) m = static_cast<uint8_t>((seed = seed * 1664525u + 1013904223u) >> 24);
+  for (const double angle : {0.0, 0.5, 2.4}) {
+    for (const int32_t step : {0x10000, 0x8000, 0x28000}) {
+      SCOPED_TRACE(testing::Message() << "angle " << angle << ", step " << step);
+      FixedAffine view;
+      view.xx = view.yy = static_cast<int32_t>(std::lround(std::cos(angle) * step));
+      view.yx = static_cast<int32_t>(std::lround(std::sin(angle) * step));
+      view.xy = -view.yx;
+      std::vector<uint32_t> whole(64 * 64, 0x00FFFFFF);
+      MaskCombineJob job;
+      job.mode = combine_mask_grey;
+      job.window_to_doc = &view;
+      job.window_rect = ShortRect{0, 0, 64, 64};
+      job.band = job.window_rect;
+      job.start = FixedPoint{120 << 16, 110 << 16};
+      job.mask = mask.data();
+      job.piece = ShortRect{0, 0, 240, 240};
+      job.buffer = whole.data();
+      combine_mask_rows(job);
+      EXPECT_NE(whole, std::vector<uint32_t>(whole.size(), 0x00FFFFFF));
+      std::vector<uint32_t> shared(64 * 64, 0x00FFFFFF);
+      for (const auto& [from, to] : {std::array{0, 5}, std::array{5, 23}, std::array{23, 24}, std::array{24, 64}}) {
+        MaskCombineJob share = job;
+        share.buffer = shared.data();
+        share.rows_from = static_cast<int16_t>(from);
+        share.rows_to = static_cast<int16_t>(to);
+        combine_mask_rows(share);
+      }
+      EXPECT_EQ(shared, whole);
+    }
+  }
+}
+
 }  // namespace
