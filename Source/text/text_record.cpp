@@ -11,6 +11,7 @@
 #include "color/current_colours.h"
 #include "commands/control_binding.h"
 #include "document/compositing/redraw.h"
+#include "document/layers/layers_palette.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
@@ -585,6 +586,17 @@ void TextRecord::delete_selection_quietly() {
   edit_tail();
 }
 
+namespace {
+
+// The layer's name follows its characters after an edit of the Edit menu as after typing, and
+// the Layers palette's row shows it.
+void rename_after_clipboard_edit(TextRecord* record) {
+  name_text_layer_from_text(record->layer);
+  refresh_layers_palette();
+}
+
+}  // namespace
+
 // Clearing and cutting end with the edit tail too, so that the laid-out text and the layer's
 // rectangle follow the characters that went.
 void text_edit_clear(TextRecord* record) {
@@ -592,6 +604,7 @@ void text_edit_clear(TextRecord* record) {
   if (!placement || placement->selection_start == placement->selection_end) return;
   placement->ClearSelection();
   record->edit_tail();
+  rename_after_clipboard_edit(record);
 }
 
 void text_edit_cut(TextRecord* record) {
@@ -599,6 +612,7 @@ void text_edit_cut(TextRecord* record) {
   if (!placement || placement->selection_start == placement->selection_end) return;
   placement->CutSelection();
   record->edit_tail();
+  rename_after_clipboard_edit(record);
 }
 
 void text_edit_copy(TextRecord* record) {
@@ -606,7 +620,9 @@ void text_edit_copy(TextRecord* record) {
 }
 
 void text_edit_paste(TextRecord* record) {
-  if (record && record->placement) record->placement->PasteClipboard();
+  if (!record || !record->placement) return;
+  record->placement->PasteClipboard();
+  rename_after_clipboard_edit(record);
 }
 
 void TextRecord::insert_text(const char* bytes) {

@@ -107,9 +107,13 @@ void extend_text_selection(canvas* c, uint8_t key) {
     }
   }
   if (s == old_s && e == old_e) return;
+  // What the text showed before counts too: the caret it leaves can stand past the characters
+  // (tracking puts it there), outside all that the text shows afterwards.
+  FloatRect shown, before;
+  r->get_bounds(&before);
   r->set_selection(s, e);
-  FloatRect shown;
   r->get_bounds(&shown);
+  shown.Union(before);
   r->redraw_area(shown);
 }
 

@@ -13,6 +13,7 @@
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
 #include "commands/menu_commands.h"
+#include "document/compositing/redraw.h"
 #include "document/layers/layer_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -38,6 +39,7 @@
 #include "text/text_commands.h"
 #include "text/text_palette.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_event.h"
 #include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 #include "view_events.h"
@@ -670,6 +672,66 @@ TEST_F(TextAndDrops, TheEditedTextShowsItsOverlayFollowsThePaletteAndPastesWithU
   EXPECT_EQ(after_cut, "CD");
   EXPECT_EQ(after_paste, "CDAB\r");
   EXPECT_EQ(after_undo, "CD");
+}
+
+// With tracking the caret after the last character stands beyond the characters' own box;
+// Shift+Left from there selects the last character, and the caret line it left shows no more.
+TEST_F(TextAndDrops, ShiftLeftFromATrackedTextsEndLeavesNoCaretBehind) {
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  text_cruiser* text = nullptr;
+  ShortRect old_caret{};
+  int caret_shown = 0, caret_left = 0;
+  int32_t start = 0, end = 0;
+  const auto marked = [&](const ShortRect& r) {
+    int n = 0;
+    for (int16_t v = r.top; v < r.bottom; ++v)
+      for (int16_t h = r.left; h < r.right; ++h)
+        if ((desktop->screen_pixel(e2e::screen_of(area, h, v)) & 0x00FFFFFF) != kPaper) ++n;
+    return n;
+  };
+  const bool done = run_steps({
+      [&] {
+        c = create_canvas(kH, kW, "/tmp/text-tracked-caret.rif", kPaper, false);
+        if (!c || !open_document_window(c, false, "")) return false;
+        area = current_edit_area();
+        current_colours().current = kInk;
+        set_tool_by_index(tools::kTextTool - 1);
+        queue_click(area, 30, 80);
+        desktop->input().after(plat::test::ms(100)).type(L"HI");
+        return true;
+      },
+      [&] {
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
+        text = dynamic_cast<text_cruiser*>(c->current_layer);
+        if (!text || !text->text_record || std::string(text->text_record->laid_out_text).size() < 2) return false;
+        send_palette_command("Set Text Tracking", 1.0);
+        CTextPlacement& p = *text->text_record->placement;
+        // The caret held shown while its picture is read, whatever the blink.
+        p.caret_visible = 1;
+        p.next_toggle = tbx_ticks_since_start() + 100000;
+        redraw_canvas_rect(c, nullptr, nullptr);
+        const FloatRect box = p.CaretBox();
+        FloatRect glyphs = p.GetTextBounds();
+        old_caret = ShortRect{static_cast<int16_t>(std::floor(box.top)), static_cast<int16_t>(std::floor(box.left)),
+                              static_cast<int16_t>(std::ceil(box.bottom)), static_cast<int16_t>(std::ceil(box.right))};
+        if (box.left <= glyphs.right + 4) return false;  // the tracking puts the caret clear of the glyphs
+        caret_shown = marked(old_caret);
+        desktop->input().after(plat::test::ms(20)).key_down(VK_SHIFT).key(VK_LEFT).key_up(VK_SHIFT);
+        return true;
+      },
+      [&] {
+        text->text_record->get_selection(&start, &end);
+        if (start == end) return false;
+        caret_left = marked(old_caret);
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_GT(caret_shown, 0);
+  EXPECT_EQ(start, 1);
+  EXPECT_EQ(end, 2);
+  EXPECT_EQ(caret_left, 0);
 }
 
 }  // namespace

@@ -130,6 +130,20 @@ TEST_F(TextEditRecords, CutPutsTheMiddleOnTheClipboardAndPasteBringsItBack) {
   EXPECT_EQ(recorded_opcodes().size(), records);
 }
 
+TEST_F(TextEditRecords, CutPasteAndClearNameTheLayerAfterTheTextTheyLeave) {
+  name_text_layer_from_text(text);
+  ASSERT_EQ(text->name, "Hello");
+  r->set_selection(3, 5);
+  text_edit_cut(r);
+  EXPECT_EQ(text->name, "Hel");
+  r->set_caret(0);
+  text_edit_paste(r);
+  EXPECT_EQ(text->name, "loHel");
+  r->set_selection(0, 2);
+  text_edit_clear(r);
+  EXPECT_EQ(text->name, "Hel");
+}
+
 TEST_F(TextEditRecords, ShiftArrowsGrowTheSelectionFromWhereItStarted) {
   testkit::ScopedTool<testkit::RecordingTool> tool(Vantyr::Brisal::Tools::kTextTool);
   r->set_caret(5);
