@@ -220,10 +220,14 @@ bool fade_last_operation(double fraction) {
     composite_after_fade(target);
   }
   end_progress();
-  if (layer)
+  // Making a layer current redraws nothing when it already was: the faded area is shown again
+  // here, or the window keeps the unfaded pixels until some other repaint.
+  ShortRect shown{0, 0, c->height, c->width};
+  if (layer) {
     make_layer_current(c, target);
-  else
-    update_canvas_area(c, ShortRect{0, 0, c->height, c->width});
+    if (!fade_changed_rect(&shown)) shown = ShortRect{};
+  }
+  if (shown.top < shown.bottom && shown.left < shown.right) update_canvas_area(c, shown);
   if (!failed) set_document_changed(c->document_changed, true);
   update_menu_state();
   set_cursor_by_id(kDefaultCursorId, 0);

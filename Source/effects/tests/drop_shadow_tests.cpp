@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/dialogs/unit_fields.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/tile_loss_watch.h"
@@ -185,6 +186,26 @@ TEST_F(DropShadow, TheDialogShowsTheSettingsAndRefusesValuesOutOfRange) {
   EXPECT_EQ(drop_shadow_settings().dx, -3);
   EXPECT_EQ(drop_shadow_settings().opacity, (63 * 65535 + 50) / 100);
   EXPECT_NEAR(drop_shadow_settings().angle, 114.6 * 3.14159265 / 180.0, 1e-3);
+}
+
+// A field that holds no number says so and keeps the dialog open with the settings as they were;
+// the offsets still take any number.
+TEST_F(DropShadow, AFieldThatHoldsNoNumberSaysSo) {
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  const DropShadowSettings before = drop_shadow_settings();
+  tbxtest_push_text_answer(1, "abc");
+  tbxtest_push_answer(1);  // the message
+  tbxtest_push_answer(2);
+  EXPECT_FALSE(run_drop_shadow_dialog());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kNotANumberMessage});
+  EXPECT_EQ(drop_shadow_settings().dx, before.dx);
+  EXPECT_EQ(alerts.unanswered(), 0u);
+  alerts.clear();
+  tbxtest_push_text_answer(1, "-32000");
+  EXPECT_TRUE(run_drop_shadow_dialog());
+  EXPECT_TRUE(alerts.messages().empty());
+  EXPECT_EQ(drop_shadow_settings().dx, -32000);
 }
 
 TEST_F(DropShadow, TheRecordPrintsAndPlaysBack) {

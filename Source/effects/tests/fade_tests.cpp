@@ -22,6 +22,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
 #include "effects/fade/fade.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_player.h"
@@ -114,6 +115,31 @@ TEST_F(Fade, TheRowShowsTheDialogAndFadesByItsPercentOnOk) {
   EXPECT_TRUE(answer.seen());
   EXPECT_EQ(at(c, 30, 30) & 0x00FFFFFFu, kRed) << "OK at 100 %";
   EXPECT_EQ(recorded_words(kFadeOpcode), (std::vector<std::vector<int16_t>>{{100}})) << "OK alone is recorded";
+}
+
+// A faded layer that already is the current one is shown again in the window at once, also when
+// the record faded is the one below a step taken back.
+TEST_F(Fade, AFadedLayerIsShownAgainInTheWindow) {
+  layer* l = create_layer(100, 100, 0xFF000000);
+  ASSERT_NE(l, nullptr);
+  l->bounds = ShortRect{0, 0, 100, 100};
+  c->append_child(l);
+  make_layer_current(c, l);
+  const std::vector<uint32_t> white(50, 0x00FFFFFF), black(50, 0x00000000);
+  checkpoint_current_layer(c, nullptr, 48);
+  for (int16_t y = 0; y < 50; ++y) l->plane_database(plane_colour)->pb_put(y, 0, 50, white.data());
+  checkpoint_current_layer(c, nullptr, 48);
+  for (int16_t y = 0; y < 50; ++y) l->plane_database(plane_colour)->pb_put(y, 0, 50, black.data());
+  undo_last_operation(false);
+  ASSERT_EQ(at(l, 10, 10), 0x00FFFFFFu);
+  HWND native = tbx_get_native_window(c->port);
+  ASSERT_NE(native, nullptr);
+  desktop_.run_until_idle();
+  ValidateRect(native, nullptr);
+  EXPECT_TRUE(fade_last_operation(0.5));
+  EXPECT_EQ(at(l, 10, 10) >> 24, 0x7Fu);
+  RECT update{};
+  EXPECT_TRUE(GetUpdateRect(native, &update, FALSE));
 }
 
 TEST_F(Fade, RecordsOfOtherKindsAreLeftAlone) {
