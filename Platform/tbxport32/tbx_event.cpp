@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "clock.h"
+#include "kernel_time.h"
 #include "tbx_cursor.h"
 #include "tbx_event_keys.h"
 #include "tbx_globals.h"
@@ -186,9 +187,24 @@ bool is_modifier_key(UINT vk) {
          vk == VK_RSHIFT || vk == VK_LCONTROL || vk == VK_RCONTROL || vk == VK_LMENU || vk == VK_RMENU;
 }
 
+// The tick count of the message the thread took last, by its message time: the program may
+// handle a message long after it was made, and an event keeps the time it was made at.
+uint32_t taken_message_ticks() {
+  const uint32_t now = tbx_ticks_since_start();
+  // (Milliseconds since the message, counted round the 32-bit message time.)
+  const DWORD since = GetTickCount() - static_cast<DWORD>(GetMessageTime());
+  if (since > 0x7FFFFFFFu) return now;
+  return now - static_cast<uint32_t>(static_cast<uint64_t>(since) * 60 / 1000);
+}
+
+// Set while a key message taken from the queue is being handled (see pump).
+thread_local int key_message_depth = 0;
+
 void post_key(uint16_t what, uint8_t code, uint8_t character, uint16_t extra_modifiers = 0) {
   if (code < 128 && what != kTbxKeyUp) ev().last_char[code] = character;
-  tbx::post_event(what, static_cast<uintptr_t>(code) << 8 | character, extra_modifiers);
+  // A key message sent to the window straight is made as it is handled.
+  const uint32_t when = key_message_depth != 0 ? taken_message_ticks() : tbx_ticks_since_start();
+  tbx::post_event(what, static_cast<uintptr_t>(code) << 8 | character, extra_modifiers, nullptr, &when);
 }
 
 }  // namespace
@@ -230,14 +246,24 @@ void remove_window_events(uintptr_t window) {
           q.end());
 }
 
-void post_event(uint16_t what, uintptr_t message, uint16_t extra_modifiers, const ShortPoint* where) {
+uint32_t mouse_message_ticks(HWND window, LPARAM point) {
+  POINT at{static_cast<int16_t>(LOWORD(point)), static_cast<int16_t>(HIWORD(point))};
+  ClientToScreen(window, &at);
+  const DWORD pos = GetMessagePos();
+  if (at.x != static_cast<int16_t>(LOWORD(pos)) || at.y != static_cast<int16_t>(HIWORD(pos)))
+    return tbx_ticks_since_start();
+  return taken_message_ticks();
+}
+
+void post_event(uint16_t what, uintptr_t message, uint16_t extra_modifiers, const ShortPoint* where,
+                const uint32_t* when) {
   EventState& s = ev();
   absorb_elements();
   if (s.queue.size() >= kQueueLimit) s.queue.pop_front();
   TbxEventRecord r;
   r.what = what;
   r.message = message;
-  r.when = tbx_ticks_since_start();
+  r.when = when ? *when : tbx_ticks_since_start();
   r.where = where ? *where : s.mouse;
   r.modifiers = static_cast<uint16_t>(current_modifiers() | extra_modifiers);
   s.queue.push_back(r);
@@ -245,11 +271,10 @@ void post_event(uint16_t what, uintptr_t message, uint16_t extra_modifiers, cons
 
 namespace {
 
-// Set while a key message is being handled. A query of the mouse or the keys that the handler
-// makes pumps the queue, and a key message taken there would be handled before the one in hand
-// (its character, even its key's release, ahead of the key itself): key messages wait until the
-// handler is done, everything else still flows.
-thread_local int key_message_depth = 0;
+// While a key message is being handled (key_message_depth), a query of the mouse or the keys that
+// the handler makes pumps the queue, and a key message taken there would be handled before the one
+// in hand (its character, even its key's release, ahead of the key itself): key messages wait
+// until the handler is done, everything else still flows.
 
 bool is_key_range(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
@@ -523,7 +548,8 @@ LRESULT tbx_mouse_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   auto let_go = [&](uint16_t modifiers) {
     s.button = false;
     if (GetCapture() == hwnd && !s.tracking) ReleaseCapture();
-    tbx::post_event(kTbxMouseUp, 0, modifiers);
+    const uint32_t when = tbx::mouse_message_ticks(hwnd, lparam);
+    tbx::post_event(kTbxMouseUp, 0, modifiers, nullptr, &when);
   };
   switch (msg) {
     case WM_SETCURSOR:
@@ -541,13 +567,15 @@ LRESULT tbx_mouse_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
       s.mouse = global_of(hwnd, lparam);
       s.button = true;
       SetCapture(hwnd);
       // A secondary click is a control-click.
-      tbx::post_event(kTbxMouseDown, 0, msg == WM_RBUTTONDOWN ? kTbxControlKey : 0);
+      const uint32_t when = tbx::mouse_message_ticks(hwnd, lparam);
+      tbx::post_event(kTbxMouseDown, 0, msg == WM_RBUTTONDOWN ? kTbxControlKey : 0, nullptr, &when);
       return 0;
+    }
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
       s.mouse = global_of(hwnd, lparam);
@@ -691,6 +719,7 @@ LRESULT tbx_enter_idle_message(HWND, UINT, WPARAM, LPARAM) {
 void tbx_app_activated(int32_t active) {
   if (TbxInitRecord* init = tbx_init_record(); init && init->clipboardBridge)
     init->clipboardBridge(active ? 4 : 3, 0, nullptr, nullptr, 0, nullptr, nullptr);
+  tbx::note_program_active(active != 0);
   if (TbxWindowRecord* front = tbx_front_window()) {
     tbx_hilite_window(front, active != 0);
     tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(front), active ? kTbxActiveFlag : 0);

@@ -116,8 +116,13 @@ int32_t tbx_get_event_parameter(TbxLayerEvent* event, uint32_t name, uint32_t ty
 
 // Inside the layer.
 namespace tbx {
-// where: global, null for the mouse position.
-void post_event(uint16_t what, uintptr_t message, uint16_t modifiers, const ShortPoint* where = nullptr);
+// where: global, null for the mouse position. when: the tick count the event was made at, null
+// for an event the layer makes now.
+void post_event(uint16_t what, uintptr_t message, uint16_t modifiers, const ShortPoint* where = nullptr,
+                const uint32_t* when = nullptr);
+// The tick count at which the mouse message being handled (at the client point of the window)
+// was made, by the message time the queue gave it; now for a message sent to the window straight.
+uint32_t mouse_message_ticks(HWND window, LPARAM point);
 uint16_t current_modifiers();
 ShortPoint mouse_global();
 // Drops the queued update and activate events of a window that is going away.

@@ -55,6 +55,8 @@ struct WindowState {
   std::map<HWND, TbxWindowRecord*> by_native;
   bool selecting = false;
   TbxMovingWindowProc moving = nullptr;
+  // Whether the program is the active one: the look of a palette shown while no other is.
+  bool program_active = true;
 };
 WindowState& ws() {
   static WindowState s;
@@ -92,14 +94,16 @@ TbxWindowRecord* front_document() {
   return nullptr;
 }
 
-// A palette shown or brought forward takes the frame look of the other shown palettes.
-void take_fellows_look(TbxWindowRecord* w) {
+// The frame look of the palettes: that of the other shown palettes, or with none shown the
+// program's own (active while the program is).
+bool palettes_look(const TbxWindowRecord* w) {
   for (const TbxWindowRecord* other : ws().list)
-    if (other != w && other->visible && floating(other)) {
-      tbx_hilite_window(w, other->hilited != 0);
-      return;
-    }
+    if (other != w && other->visible && floating(other)) return other->hilited != 0;
+  return ws().program_active;
 }
+
+// A palette shown or brought forward takes the frame look of the palettes.
+void take_fellows_look(TbxWindowRecord* w) { tbx_hilite_window(w, palettes_look(w)); }
 
 Insets insets_of(const TbxWindowRecord* w) { return is_child(w) ? Insets{} : insets_of(w->definition); }
 
@@ -706,6 +710,8 @@ void tbx_show_hide_window(TbxWindowRecord* w, bool show) {
       tbx_set_current_port(saved);
     }
     invalidate_content(w);
+    // However it was hidden, a palette comes back in the palettes' look.
+    if (floating(w)) w->hilited = palettes_look(w) ? 1 : 0;
     tbx::draw_frame(w);
     ShowWindow(w->nativeWindow, SW_SHOWNA);
     tbx::present_window(w);
@@ -717,8 +723,7 @@ void tbx_show_hide_window(TbxWindowRecord* w, bool show) {
 void tbx_show_window(TbxWindowRecord* w) {
   if (!w || w->visible) return;
   tbx_show_hide_window(w, true);
-  if (floating(w)) take_fellows_look(w);
-  else if (tbx_front_window() == w) tbx_select_window(w);
+  if (!floating(w) && tbx_front_window() == w) tbx_select_window(w);
 }
 
 void tbx_hide_window(TbxWindowRecord* w) {
@@ -726,9 +731,13 @@ void tbx_hide_window(TbxWindowRecord* w) {
   bool was_front = tbx_front_window() == w;
   tbx_show_hide_window(w, false);
   if (was_front) {
-    // The window keeps its place in the list; the next visible one becomes the front window.
-    tbx_hilite_window(w, false);
-    tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(w), 0);
+    // The window keeps its place in the list; the next visible one becomes the front window. A
+    // palette in front never took the activation, so it has none to give up: it keeps the
+    // palettes' look.
+    if (!floating(w)) {
+      tbx_hilite_window(w, false);
+      tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(w), 0);
+    }
     if (TbxWindowRecord* next = tbx_front_window()) tbx_select_window(next);
   }
 }
@@ -784,6 +793,8 @@ void tbx_hilite_window(TbxWindowRecord* w, bool hilite) {
 }
 
 void tbx_highlight_window(TbxWindowRecord* w, bool hilite) { tbx_hilite_window(w, hilite); }
+
+void tbx::note_program_active(bool active) { ws().program_active = active; }
 
 void tbx_move_window(TbxWindowRecord* w, int16_t h, int16_t v, bool bring_to_front) {
   if (!w) return;

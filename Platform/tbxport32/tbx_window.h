@@ -126,4 +126,6 @@ void present_drawn_windows();
 void draw_frame(TbxWindowRecord* window);
 // The menu bar in global coordinates (empty when there is none).
 ShortRect menu_bar_rect();
+// The program became active or inactive: the look a palette shown on its own takes.
+void note_program_active(bool active);
 }  // namespace tbx

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "app/graphics/cursor_registry.h"
 #include "commands/menu_state.h"
@@ -10,6 +11,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
 #include "document/undo/undo_shapes.h"
 #include "shapes/edit_feedback.h"
 #include "shapes/point_hits.h"
@@ -34,6 +36,17 @@ constexpr int16_t kCornerLabels[4] = {347, 348, 347, 348};
 void set(int32_t p[2], const LongPoint& q) { p[0] = q.h, p[1] = q.v; }
 LongPoint at(const int32_t p[2]) { return LongPoint{p[0], p[1]}; }
 LongPoint mirrored(const int32_t c[2], const LongPoint& m) { return LongPoint{2 * c[0] - m.h, 2 * c[1] - m.v}; }
+
+// Whether the points differ in anything but their selection marks, which the drag always resets.
+bool outline_changed(const std::vector<ShapeControlPoint>& before, const ShapeControlPoint* after) {
+  constexpr uint32_t kMarks = POINT_SELECTED | POINT_SEGMENT_SELECTED;
+  for (size_t i = 0; i < before.size(); ++i) {
+    ShapeControlPoint a = before[i], b = after[i];
+    a.point_flags &= ~kMarks, b.point_flags &= ~kMarks;
+    if (std::memcmp(&a, &b, sizeof a) != 0) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -62,7 +75,9 @@ void drag_curve_point(DocMousePoint* event, LongPoint start, LongPoint end) {
   ShapeControlPoint& P = p[hit.hit_index];
   ShapeControlPoint* N = hit.hit_index + 1 < n ? &p[hit.hit_index + 1] : (open ? nullptr : &p[0]);
   ShapeControlPoint* B = hit.hit_index > 0 ? &p[hit.hit_index - 1] : (open ? nullptr : &p[n - 1]);
+  const std::vector<ShapeControlPoint> before(p, p + n);
   update_canvas_rect(c, &s, nullptr, true, true);
+  const uint32_t undo_order = newest_undo_order(c);
   begin_layer_list_undo(kCornerClickOpcode, c);
   snapshot_shape_points(&s);
   clear_point_selections(c);
@@ -127,9 +142,14 @@ void drag_curve_point(DocMousePoint* event, LongPoint start, LongPoint end) {
       feedback();
     });
     feedback();
+    // A click is a drag let go where it was pressed: on an anchor it retracts the handles, on a
+    // handle it sets them as the switched point needs, just as its "corner_click" plays back.
+    if (!stepped) {
+      end = start;
+      step(end);
+    }
   } else {
     step(end);
-    stepped = true;
   }
   if (keep_offset) set(P.out_control, LongPoint{P.anchor[0] + offset.h, P.anchor[1] + offset.v});
   if (hit.hit_part == kHitInControlNext && open && N && !(N->point_flags & kSegmentKindMask))
@@ -139,9 +159,16 @@ void drag_curve_point(DocMousePoint* event, LongPoint start, LongPoint end) {
   std::memcpy(&p[n], &p[0], sizeof(ShapeControlPoint));
   shape_end_change(s, static_cast<uint8_t>(bracket));
   update_object_bounds(&s);
+  if (!outline_changed(before, p)) {
+    // A click on a point that is already as the click would leave it (a sharp point's anchor)
+    // leaves only the new point selection: no undo step and nothing recorded.
+    if (undo_record_taken_after(c, undo_order)) drop_newest_undo_record(c);
+    else end_undo_checkpoint();
+    update_menu_state();
+    return;
+  }
   set_document_changed(c->document_changed, true);
   end_undo_checkpoint();
-  if (event && !stepped) end = start;
   record_corner_click(start, end);
   update_menu_state();
 }

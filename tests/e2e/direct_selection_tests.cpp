@@ -12,6 +12,7 @@
 #include "program_run.h"
 #include "shapes/ShapeControlPoint.h"
 #include "shapes/shape_creation.h"
+#include "shapes/shape_fields.h"
 #include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 #include "view_events.h"
@@ -224,6 +225,56 @@ TEST_F(DirectSelection, APressOnASideLetGoWhereItBeganChangesNothing) {
   EXPECT_EQ(top_after_trip[0], 40 * kOne);
   EXPECT_EQ(top_after_trip[1], 40 * kOne);
   EXPECT_EQ(newest_after_trip, newest_before);
+}
+
+}  // namespace
+namespace {
+
+// The corner point tool clicked on a smooth point makes it sharp, its handles back on the anchor,
+// as one undo step; clicked again on the now sharp point it changes nothing and adds no step.
+TEST_F(DirectSelection, ACornerPointClickOnASmoothPointRetractsItsHandlesOnce) {
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  shape* s = nullptr;
+  const UndoRecord* newest_before = nullptr;
+  const UndoRecord* newest_after_first = nullptr;
+  const UndoRecord* newest_after_second = nullptr;
+  ShapeControlPoint top_right{}, top_left{};
+  auto released = [] { return !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); };
+  const bool done = run_steps({
+      [&] {
+        if (!open_a_square("/tmp/direct-selection-corner.rif", &c, &area, &s)) return false;
+        // The top right corner made smooth: handles 20 pixels out along the sides it joins.
+        ShapeControlPoint* p = shape_points(*s);
+        p[1].point_flags &= ~POINT_CORNER;
+        p[1].out_control[0] = 120 * kOne, p[1].out_control[1] = 60 * kOne;
+        p[0].in_control_next[0] = 120 * kOne, p[0].in_control_next[1] = 20 * kOne;
+        newest_before = newest_undo_record(c);
+        set_tool_by_index(tools::kCornerPointTool - 1);
+        e2e::queue_click(desktop->input(), e2e::screen_of(area, 120, 40));
+        return true;
+      },
+      [&] {
+        if (!released()) return false;
+        newest_after_first = newest_undo_record(c);
+        top_right = points_of(s)[1];
+        top_left = points_of(s)[0];
+        e2e::queue_click(desktop->input(), e2e::screen_of(area, 120, 40));
+        return true;
+      },
+      [&] {
+        if (!released()) return false;
+        newest_after_second = newest_undo_record(c);
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(top_right.out_control[0], 120 * kOne);
+  EXPECT_EQ(top_right.out_control[1], 40 * kOne);
+  EXPECT_EQ(top_left.in_control_next[0], 120 * kOne);
+  EXPECT_EQ(top_left.in_control_next[1], 40 * kOne);
+  EXPECT_NE(newest_after_first, newest_before);
+  EXPECT_EQ(newest_after_second, newest_after_first);
 }
 
 }  // namespace

@@ -443,3 +443,30 @@ TEST_F(EventTest, AKeyHandlerThatAsksForTheKeysIsDoneBeforeAWaitingCloseIsHandle
 }
 
 }  // namespace
+namespace {
+
+// The program busy for twelve seconds after a click and a key were made: their events carry the
+// ticks at which they were made, not when the program came to them, so what is timed from a
+// press (a test stroke's samples, a double click) starts at the press.
+TEST_F(EventTest, EventsTakenLateKeepTheTicksTheirMessagesWereMadeAt) {
+  TbxWindowRecord* w = window(100, 100, 200, 100);
+  tbx_select_window(w);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  const uint32_t made = tbx_ticks_since_start();
+  desktop.input().at(ms(10)).move_to(POINT{150, 160}).click().key('A', L'a');
+  plat::Clock::instance().sleep_ms(12000);
+  const uint16_t mask = tbx_event_mask_of(kTbxMouseDown) | tbx_event_mask_of(kTbxMouseUp) | tbx_event_mask_of(kTbxKeyDown);
+  const TbxEventRecord down = next(60, mask);
+  const TbxEventRecord up = next(60, mask);
+  const TbxEventRecord key = next(60, mask);
+  ASSERT_EQ(down.what, kTbxMouseDown);
+  ASSERT_EQ(up.what, kTbxMouseUp);
+  ASSERT_EQ(key.what, kTbxKeyDown);
+  for (const TbxEventRecord& e : {down, up, key}) {
+    EXPECT_GE(e.when, made);
+    EXPECT_LE(e.when, made + 6);
+  }
+  EXPECT_GT(tbx_ticks_since_start(), made + 600);
+}
+
+}  // namespace

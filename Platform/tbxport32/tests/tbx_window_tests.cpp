@@ -87,6 +87,43 @@ TEST_F(WindowTest, ABarFrameHasNoTitleBarAndDragsByItsLeftGrip) {
   EXPECT_EQ(frame.left, palette_content.left - 1);
 }
 
+// A palette hidden while it was the front window (its close box, a Window menu item) keeps the
+// palettes' look: shown again, with the others hidden too or not, its title strip is drawn
+// striped, not blank; with the program inactive a palette shown on its own comes back inactive.
+TEST_F(WindowTest, APaletteHiddenInFrontComesBackInThePalettesLook) {
+  const ShortRect content{100, 400, 200, 600};
+  TbxWindowRecord* document = window(50, 50, 200, 200);
+  TbxWindowRecord* palette = tbx_new_window(&content, reinterpret_cast<const unsigned char*>(""), true,
+                                            kTbxPaletteFrameProc, kTbxInFront, true, 0);
+  ASSERT_TRUE(document && palette);
+  tbx_activate_window(palette, true);
+  auto strip_pixel = [&] {
+    desktop.run_until_idle();
+    ShortRect frame{};
+    tbx_window_screen_rect(palette, kTbxStructureRect, &frame);
+    return desktop.window_pixel(tbx_get_native_window(palette), POINT{(frame.right - frame.left) / 2, 3}) & 0xFFFFFF;
+  };
+  const uint32_t striped = strip_pixel();
+  ASSERT_NE(striped, 0xFFFFFFu);
+  for (const bool by_show_window : {false, true}) {
+    SCOPED_TRACE(by_show_window ? "shown by tbx_show_window" : "shown by tbx_show_hide_window");
+    tbx_select_window(palette);
+    ASSERT_EQ(tbx_front_window(), palette);
+    tbx_hide_window(palette);
+    EXPECT_EQ(tbx_front_window(), document);
+    EXPECT_TRUE(document->hilited);
+    by_show_window ? tbx_show_window(palette) : tbx_show_hide_window(palette, true);
+    EXPECT_TRUE(palette->hilited);
+    EXPECT_EQ(strip_pixel(), striped);
+  }
+  tbx::note_program_active(false);
+  tbx_hide_window(palette);
+  tbx_show_hide_window(palette, true);
+  EXPECT_FALSE(palette->hilited);
+  EXPECT_EQ(strip_pixel(), 0xFFFFFFu);
+  tbx::note_program_active(true);
+}
+
 // Palettes share one frame look (active or inactive with the program, drawn with its close box
 // while active): one that is shown or brought forward takes the look of the others, and the
 // front document keeps its highlight.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/tree/shape.h"
+#include "document/undo/undo_checkpoint.h"
 #include "scripts/script_player.h"
 #include "shape_window_fixture.h"
 #include "shapes/corner_point_drag.h"
@@ -66,6 +67,25 @@ TEST_F(CornerDrag, AHandleDragSwitchesThePointBetweenSmoothAndCorner) {
   ASSERT_TRUE(print_session(&recording, &text));
   EXPECT_NE(text.find("corner_click start_x 70.00000 start_y 10.00000 end_x 70.00000 end_y 30.00000\n"),
             std::string::npos);
+}
+
+// A click on an anchor whose handles already lie on it leaves the outline as it was: no undo step,
+// nothing recorded, the earlier step still the newest; a click on a handled anchor retracts them.
+TEST_F(CornerDrag, AClickThatChangesNothingLeavesNoUndoStepAndNothingRecorded) {
+  shape* s = path();
+  drag_curve_point_at(px(50, 10), px(60, 20));
+  const UndoRecord* pulled = newest_undo_record(c);
+  ASSERT_NE(pulled, nullptr);
+  recording.bytes.clear();
+  drag_curve_point_at(px(10, 10), px(10, 10));  // the first point's handles are on its anchor
+  EXPECT_EQ(newest_undo_record(c), pulled);
+  EXPECT_TRUE(recording.bytes.empty());
+  EXPECT_TRUE(pt(s, 0).point_flags & POINT_SELECTED);
+  drag_curve_point_at(px(50, 10), px(50, 10));
+  EXPECT_EQ(pt(s, 1).out_control[0], 50 * kOne);
+  EXPECT_EQ(pt(s, 0).in_control_next[0], 50 * kOne);
+  EXPECT_NE(newest_undo_record(c), pulled);
+  EXPECT_EQ(recording.bytes.size(), 24u);
 }
 
 }  // namespace

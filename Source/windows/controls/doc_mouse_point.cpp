@@ -3,7 +3,6 @@
 #include "app/frame/main_window_handlers.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "kernel_time.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
@@ -35,23 +34,6 @@ uint32_t keys_held_now() {
   if (key_down(keys, VK_CONTROL) || key_down(keys, VK_LCONTROL) || key_down(keys, VK_RCONTROL)) modifiers |= 0x0100;
   if (alt_down(keys)) modifiers |= 0x0800;
   return modifiers;
-}
-
-// The tick count of the mouse message being handled, when the queue last gave it (its point is
-// the message position): the program may handle a press long after it was made, and what
-// follows the press (the tablet's packets of the stroke, a double click) is timed from the
-// press, not from when the program came to it. A message sent to the window straight is handled
-// as it is made.
-uint32_t message_ticks(HWND window, LPARAM point) {
-  const uint32_t now = tbx_ticks_since_start();
-  POINT at{static_cast<int16_t>(LOWORD(point)), static_cast<int16_t>(HIWORD(point))};
-  ClientToScreen(window, &at);
-  const DWORD pos = GetMessagePos();
-  if (at.x != static_cast<int16_t>(LOWORD(pos)) || at.y != static_cast<int16_t>(HIWORD(pos))) return now;
-  // (Milliseconds since the message, counted round the 32-bit message time.)
-  const DWORD since = GetTickCount() - static_cast<DWORD>(GetMessageTime());
-  if (since > 0x7FFFFFFFu) return now;
-  return now - static_cast<uint32_t>(static_cast<uint64_t>(since) * 60 / 1000);
 }
 
 // The document window's Toolbox window, climbing from a window through its parents.
@@ -112,7 +94,9 @@ void DocMousePoint::InitFromMouseMessage(HWND window, WPARAM flags, LPARAM point
   POINT screen{static_cast<int16_t>(LOWORD(point)), static_cast<int16_t>(HIWORD(point))};
   ClientToScreen(window, &screen);
   from_screen(*this, window, screen);
-  ticks = message_ticks(window, point);
+  // The press is timed from when it was made, not from when the program came to it: what follows
+  // it (the tablet's packets of the stroke, a double click) is timed from the press.
+  ticks = tbx::mouse_message_ticks(window, point);
   BYTE keys[256] = {};
   GetKeyboardState(keys);
   if (flags & MK_SHIFT) modifiers |= 0x0200;
