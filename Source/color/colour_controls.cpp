@@ -19,9 +19,6 @@ constexpr int16_t kHsvTitleItems[3] = {212, 213, 214};
 constexpr int16_t kRgbTitleItems[3] = {215, 216, 217};
 constexpr int16_t kSliderControls[3] = {kColorRedControl, kColorGreenControl, kColorBlueControl};
 
-uint32_t active_rgb() { return edited_colour().rgb ? *edited_colour().rgb & 0x00FFFFFFu : 0; }
-uint32_t active_hls() { return edited_colour().hls ? *edited_colour().hls : 0; }
-
 int32_t& slider_value(int i) {
   ColorCommandsState& s = color_commands_state();
   return i == 0 ? s.current_red : i == 1 ? s.current_green : s.current_blue;

@@ -137,9 +137,6 @@ void percent_text(uint32_t component, uint32_t full, char out[8]) {
     std::snprintf(out, 8, "%u%%", percent);
 }
 
-uint32_t active_rgb() { return edited_colour().rgb ? *edited_colour().rgb & 0x00FFFFFFu : 0; }
-uint32_t active_hls() { return edited_colour().hls ? *edited_colour().hls : 0; }
-
 void redraw_current(TbxHandle picture, const ShortRect* rect, int16_t mode, bool* flag) {
   draw_current_color_swatch(picture, rect, mode, flag);
 }

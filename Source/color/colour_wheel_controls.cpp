@@ -34,8 +34,6 @@ constexpr uint8_t kOutside = 0xFF;
 
 enum class Control { kRing, kTriangle, kBar };
 
-uint32_t& active_hls() { return *edited_colour().hls; }
-uint32_t& active_rgb() { return *edited_colour().rgb; }
 int32_t width_of(const ShortRect& r) { return r.right - r.left; }
 int32_t height_of(const ShortRect& r) { return r.bottom - r.top; }
 int32_t rounded(Fixed v) { return (v + 0x8000) >> 16; }
@@ -65,12 +63,12 @@ void begin_tracking() {
   if (!editing_current_colour()) return;
   ColorCommandsState& s = color_commands_state();
   s.tracking = 1;
-  const uint32_t main = active_rgb() & 0x00FFFFFFu;
+  const uint32_t main = edited_rgb() & 0x00FFFFFFu;
   s.tracking_start_colour = mask_target() ? (main & 0xFF) * 0x010101u : main;
 }
 
 void live_update(masked_24_bit_object* object, Control control) {
-  active_rgb() = hls_to_rgb(active_hls()) & 0x00FFFFFFu;
+  edited_rgb() = hls_to_rgb(edited_hls()) & 0x00FFFFFFu;
   const bool main = editing_current_colour();
   give_edited_colour_to_engine_and_shapes(main);
   auto redraw_swatches = [] {
@@ -83,7 +81,7 @@ void live_update(masked_24_bit_object* object, Control control) {
   text_layer_color_changed(true);
   if (control != Control::kTriangle) {
     redraw_swatches();
-    set_bound_controls_color(kCurrentColorControl, active_rgb(), true);
+    set_bound_controls_color(kCurrentColorControl, edited_rgb(), true);
   }
   push_color_readouts(true);
   redraw_color_controls(main, true);
@@ -117,9 +115,9 @@ bool track_hue(masked_24_bit_object* object, ShortPoint at, Control control, Hue
   for (;;) {
     if (hue != previous) {
       previous = hue;
-      const uint32_t before = active_hls();
-      active_hls() = (before & 0x00FFFFFFu) | static_cast<uint32_t>(hue) << 24;
-      if (active_hls() != before) live_update(object, control);
+      const uint32_t before = edited_hls();
+      edited_hls() = (before & 0x00FFFFFFu) | static_cast<uint32_t>(hue) << 24;
+      if (edited_hls() != before) live_update(object, control);
     }
     int16_t result = 0;
     wait_for_mouse_change(palette_port(object), &at, &result);
@@ -201,7 +199,7 @@ uint8_t hue_bar_hue_at(const ShortRect& control, int16_t v, int16_t h) {
 void place_hue_ring_marker(masked_24_bit_object* object) {
   if (!edited_colour().IsSet()) return;
   const ShortRect& c = object->bounds;
-  const int32_t hue = static_cast<int32_t>(active_hls() >> 24);
+  const int32_t hue = static_cast<int32_t>(edited_hls() >> 24);
   const Fixed a = tbx_fixed_mul((((-hue - 64) % 256 + 256) % 256) << 8, kTwoPi);
   const Fixed rx = (width_of(c) / 2 - 9) << 16, ry = (height_of(c) / 2 - 9) << 16;
   const Fixed dx = tbx_fixed_mul(tbx_frac_cos(a) >> 14, rx), dy = tbx_fixed_mul(tbx_frac_sin(a) >> 14, ry);
@@ -212,7 +210,7 @@ void place_hue_ring_marker(masked_24_bit_object* object) {
 void place_triangle_marker(masked_24_bit_object* object) {
   if (!edited_colour().IsSet() || !object->PictureReady()) return;
   const int32_t w = small_pixmap_columns(object->picture), h = small_pixmap_rows(object->picture);
-  const int32_t lightness = (active_hls() >> 8) & 0xFF, saturation = (active_hls() >> 16) & 0xFF;
+  const int32_t lightness = (edited_hls() >> 8) & 0xFF, saturation = (edited_hls() >> 16) & 0xFF;
   const int32_t ry = rounded(tbx_fixed_mul((h - 1) << 16, kOne - tbx_fixed_ratio(lightness, 255)));
   const int32_t g = (h - 1) / 2;
   const int32_t row = ry > g ? (w - 1) * (h - ry - 1) / g : ry * (w - 1) / g;
@@ -224,7 +222,7 @@ void place_triangle_marker(masked_24_bit_object* object) {
 void place_hue_bar_marker(masked_24_bit_object* object) {
   if (!edited_colour().IsSet()) return;
   const ShortRect& c = object->bounds;
-  const int32_t hue = static_cast<int32_t>(active_hls() >> 24);
+  const int32_t hue = static_cast<int32_t>(edited_hls() >> 24);
   const int32_t mw = width_of(object->aux_rect), mh = height_of(object->aux_rect);
   if (height_of(c) < width_of(c))
     move_marker(object, c.left + ((hue * width_of(c)) >> 8) - mw / 2, c.bottom - 4);
@@ -236,7 +234,7 @@ bool draw_color_triangle(masked_24_bit_object* object) {
   if (!object->PictureReady()) return false;
   const int32_t w = small_pixmap_columns(object->picture), h = small_pixmap_rows(object->picture);
   uint32_t* pixels = small_pixmap_pixels(object->picture);
-  const uint32_t hue = edited_colour().IsSet() ? active_hls() >> 24 : 0;
+  const uint32_t hue = edited_colour().IsSet() ? edited_hls() >> 24 : 0;
   for (int32_t e = 0; e < h; ++e) {
     const int32_t row = row_width(w, h, e);
     if (row < 0) continue;
@@ -271,13 +269,13 @@ bool track_color_triangle(masked_24_bit_object* object, const TbxEventRecord* ev
   if (!on_shape(object, at)) return false;
   const int32_t w = small_pixmap_columns(object->picture), h = small_pixmap_rows(object->picture);
   begin_tracking();
-  uint32_t previous = active_hls() & 0x00FFFF00u;
+  uint32_t previous = edited_hls() & 0x00FFFF00u;
   for (bool first = true; first || tbx_mouse_still_down(); first = false) {
     uint8_t s = 0, l = 0;
     triangle_colour_at(w, h, at.h - object->bounds.left - 1, at.v - object->bounds.top - 1, &s, &l);
-    active_hls() = (active_hls() & 0xFF0000FFu) | static_cast<uint32_t>(s) << 16 | static_cast<uint32_t>(l) << 8;
-    if ((active_hls() & 0x00FFFF00u) != previous) {
-      previous = active_hls() & 0x00FFFF00u;
+    edited_hls() = (edited_hls() & 0xFF0000FFu) | static_cast<uint32_t>(s) << 16 | static_cast<uint32_t>(l) << 8;
+    if ((edited_hls() & 0x00FFFF00u) != previous) {
+      previous = edited_hls() & 0x00FFFF00u;
       live_update(object, Control::kTriangle);
     }
     int16_t result = 0;

@@ -22,6 +22,11 @@ EditedColour& edited_colour() {
   return pair;
 }
 
+uint32_t active_rgb() { return edited_colour().rgb ? *edited_colour().rgb & 0x00FFFFFFu : 0; }
+uint32_t active_hls() { return edited_colour().hls ? *edited_colour().hls : 0; }
+uint32_t& edited_rgb() { return *edited_colour().rgb; }
+uint32_t& edited_hls() { return *edited_colour().hls; }
+
 ColourHlsValues& colour_hls_values() {
   static ColourHlsValues values;
   return values;

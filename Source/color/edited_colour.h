@@ -12,6 +12,12 @@ struct EditedColour {
   bool IsSet() const { return rgb && hls; }
 };
 EditedColour& edited_colour();
+// The edited colour's packed RGB and HLS values; 0 while no colour is edited.
+uint32_t active_rgb();
+uint32_t active_hls();
+// The same values to write into; a colour must be being edited.
+uint32_t& edited_rgb();
+uint32_t& edited_hls();
 
 // The packed HLS values of the current and the background colour, beside their RGB values in
 // current_colours().

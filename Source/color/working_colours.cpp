@@ -30,8 +30,6 @@ constexpr int16_t kSetCurrentColorCommand = 367;
 constexpr int16_t kSetBackgroundColorCommand = 304;
 constexpr int16_t kSwapColorsControl = 307;
 
-uint32_t& active_rgb() { return *edited_colour().rgb; }
-uint32_t& active_hls() { return *edited_colour().hls; }
 
 void record_colour(bool is_main, uint32_t colour) {
   const ScriptRecordHeader header{kColorOpcode, static_cast<int16_t>(is_main ? 1 : 0), kColorRecordBytes};
@@ -45,10 +43,10 @@ void record_colour(bool is_main, uint32_t colour) {
 // allowed; no shape hook.
 void give_active_colour_to_engine() {
   if (editing_current_colour()) {
-    set_brush_state_cur_color(active_rgb());
+    set_brush_state_cur_color(edited_rgb());
     clamp_to_printable_color(&brush_host_globals.painting_colour[0]);
   } else {
-    set_brush_state_bkg_color(active_rgb());
+    set_brush_state_bkg_color(edited_rgb());
     clamp_to_printable_color(&brush_host_globals.painting_colour[1]);
   }
 }
@@ -76,7 +74,7 @@ void show_main_active() {
   redraw_bound_controls(kCurrentColorControl, false);
   redraw_bound_controls(kCurrentColor2Control, false);
   redraw_bound_controls(kBackgroundColorControl, false);
-  set_bound_controls_color(kCurrentColorControl, active_rgb(), false);
+  set_bound_controls_color(kCurrentColorControl, edited_rgb(), false);
   apply_color_change(0);
 }
 
@@ -85,7 +83,7 @@ void show_background_active() {
   redraw_bound_controls(kCurrentColorControl, true);
   redraw_bound_controls(kCurrentColor2Control, true);
   redraw_bound_controls(kBackgroundColorControl, false);
-  set_bound_controls_color(kCurrentColorControl, active_rgb(), false);
+  set_bound_controls_color(kCurrentColorControl, edited_rgb(), false);
   apply_color_change(0);
 }
 
@@ -126,8 +124,8 @@ void record_active_color() {
 
 void set_active_color(uint32_t rgb, bool now) {
   if (!edited_colour().IsSet()) return;
-  active_rgb() = rgb & 0x00FFFFFFu;
-  active_hls() = rgb_to_hls(active_rgb());
+  edited_rgb() = rgb & 0x00FFFFFFu;
+  edited_hls() = rgb_to_hls(edited_rgb());
   give_active_colour_to_engine();
   const bool main = editing_current_colour();
   redraw_color_controls(main, now);
@@ -189,8 +187,8 @@ void color_info_slider_changed() {
     set_active_color(a << 16 | b << 8 | c, kNow);
     return;
   }
-  active_hls() = a << 24 | b << 16 | c << 8;
-  active_rgb() = hls_to_rgb(active_hls()) & 0x00FFFFFFu;
+  edited_hls() = a << 24 | b << 16 | c << 8;
+  edited_rgb() = hls_to_rgb(edited_hls()) & 0x00FFFFFFu;
   give_active_colour_to_engine();
   const bool main = editing_current_colour();
   redraw_color_controls(main, kNow);

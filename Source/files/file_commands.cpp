@@ -434,12 +434,10 @@ void iterative_save() {
     std::string shown = c->file_name;
     truncate_middle_with_ellipsis(shown, kAlertNameLength);
     // The question names the file where its text has ^1; the alert shows the whole text as ^0.
-    std::string question(reinterpret_cast<const char*>(text + 1), text[0]);
-    const size_t at = question.find("^1");
-    if (at != std::string::npos) question.replace(at, 2, shown);
-    TQZStringUTF8(question).ToPPtr(text);
     TQZStringUTF8(shown).ToPPtr(name);
-    tbx_set_alert_params(text, name, nullptr, nullptr);
+    unsigned char question[256] = {};
+    fill_message_markers(text, name, nullptr, nullptr, question);
+    tbx_set_alert_params(question, name, nullptr, nullptr);
     if (show_alert_style2(kFileExistsAlert) == 2) {
       save_as_command();
       if (c->document_changed.changed) c->set_file_name(old_name);

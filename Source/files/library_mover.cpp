@@ -306,7 +306,7 @@ bool other_side_shows(int side, const FileLocation& chosen) {
 // A file the artist chose as a library is named in the message, which speaks of a library, not of
 // a document.
 void report_library_not_opened(const FileLocation& chosen) {
-  error_alert_naming(kMoverMessageList, kLibraryNotOpened, chosen.name);
+  error_alert_filled(kMoverMessageList, kLibraryNotOpened, nullptr, nullptr, chosen.name);
 }
 
 // Opens the chosen file read-write; a file that is no library of ours leaves the side closed.

@@ -256,11 +256,28 @@ int16_t error_alert_text(int16_t list, int16_t item, const unsigned char* text) 
   return message_in_template(message, show_alert);
 }
 
-int16_t error_alert_naming(int16_t list, int16_t item, const unsigned char* name) {
+void fill_message_markers(const unsigned char* message, const unsigned char* first, const unsigned char* second,
+                          const unsigned char* third, unsigned char* out) {
+  const unsigned char* texts[3] = {first, second, third};
+  std::string result;
+  const int n = message ? message[0] : 0;
+  for (int i = 1; i <= n; ++i) {
+    if (message[i] == '^' && i < n && message[i + 1] >= '1' && message[i + 1] <= '3') {
+      if (const unsigned char* text = texts[message[i + 1] - '1'])
+        result.append(reinterpret_cast<const char*>(text + 1), text[0]);
+      ++i;
+    } else {
+      result += static_cast<char>(message[i]);
+    }
+  }
+  pstring_from_text(result.c_str(), out);
+}
+
+int16_t error_alert_filled(int16_t list, int16_t item, const unsigned char* first, const unsigned char* second,
+                           const unsigned char* third) {
   unsigned char format[256] = {}, message[256] = {};
   list_text(list, item, format);
-  tbx_set_alert_params(nullptr, nullptr, nullptr, name);
-  tbx::substitute_alert_params(format, message);
+  fill_message_markers(format, first, second, third, message);
   return error_alert_text(list, item, message);
 }
 

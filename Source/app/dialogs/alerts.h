@@ -44,10 +44,15 @@ int16_t notice_alert(const std::string& text);
 int16_t error_alert(int16_t item);
 // text (null: item of the list) is shown as it stands.
 int16_t error_alert_text(int16_t list, int16_t item, const unsigned char* text);
-// Item `item` of string list `list` with its "^3" filled with the name, shown as error_alert_text
-// shows it: the message alert fills only its own template's markers, not those of the message
-// it is given.
-int16_t error_alert_naming(int16_t list, int16_t item, const unsigned char* name);
+// The message's own markers "^1", "^2" and "^3" filled with the texts (null or a missing text:
+// the marker becomes empty); "^0" and every other character stay as they are. The message alert
+// fills only its own template's markers, never those of the message it is given, so each caller
+// of a message with markers fills them here first.
+void fill_message_markers(const unsigned char* message, const unsigned char* first, const unsigned char* second,
+                          const unsigned char* third, unsigned char* out);
+// Item `item` of string list `list` with its markers filled, shown as error_alert_text shows it.
+int16_t error_alert_filled(int16_t list, int16_t item, const unsigned char* first, const unsigned char* second,
+                           const unsigned char* third);
 int16_t report_plugin_error(int16_t item, int32_t result_code, const char* extra_text);
 int32_t plugin_load_error_alert(int16_t item, int32_t result_code, const char* plugin_name);
 int16_t log_wide_alert(const std::wstring& text);

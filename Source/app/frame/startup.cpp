@@ -181,6 +181,7 @@
 namespace {
 
 constexpr int16_t kMainResourceNotFoundMessage = 251;
+constexpr int16_t kProgramFilesList = 3, kMainResourceFileName = 67;
 constexpr int kTitleBarMetric = 17;
 constexpr int16_t kContentsManagerMessage = 12;
 constexpr int16_t kTileEngineMemoryMessage = 15;
@@ -429,17 +430,17 @@ void set_file_menu_handle(TbxMenuHandle menu) { file_menu() = menu; }
 
 void set_startup_message_proc(StartupMessageProc proc) { message_proc() = proc ? proc : show_startup_message; }
 
-void show_startup_message(int16_t list, int16_t item) {
-  unsigned char text[256] = {};
-  get_indexed_pstring(text, list, item);
+void show_startup_message(int16_t list, int16_t item, const unsigned char* name) {
+  unsigned char format[256] = {}, text[256] = {};
+  get_indexed_pstring(format, list, item);
+  fill_message_markers(format, nullptr, nullptr, name, text);
   std::fprintf(stderr, "Brisal: %.*s\n", static_cast<int>(text[0]), reinterpret_cast<const char*>(text + 1));
   std::fflush(stderr);
-  error_alert_text(list, item, nullptr);
+  error_alert_text(list, item, text);
 }
 
 void report_tile_engine_error(int16_t code, const unsigned char* text) {
-  if (text) tbx_set_alert_params(nullptr, nullptr, nullptr, text);
-  message_proc()(kErrorMessageList, code);
+  message_proc()(kErrorMessageList, code, text);
 }
 
 // The steps whose areas keep nothing to prepare in this build have no procedure; their
@@ -459,7 +460,7 @@ const InitChainStep kInitChain[kInitChainStepCount] = {
 bool run_initialisation_chain(const InitChainStep* steps, int count) {
   for (int i = 0; i < count; ++i) {
     if (!steps[i].run || steps[i].run()) continue;
-    if (steps[i].message > 0) message_proc()(kStartupMessageList, steps[i].message);
+    if (steps[i].message > 0) message_proc()(kStartupMessageList, steps[i].message, nullptr);
     return false;
   }
   return true;
@@ -543,13 +544,15 @@ bool start_up() {
   startup_mode_value() = startup_reset_choice();
   link_colours_to_preferences();
   if (ContentsManager::Instance()->Startup(g.applicationResourceFile, startup_mode_value()) != 0) {
-    message_proc()(kStartupMessageList, kContentsManagerMessage);
+    message_proc()(kStartupMessageList, kContentsManagerMessage, nullptr);
     return false;
   }
   // The program's main resource file is the one the layer opened for it.
   if (g.applicationResourceFile == kTbxNoResourceFile) g.applicationResourceFile = tbx_selected_resource_file();
   if (g.applicationResourceFile == kTbxNoResourceFile) {
-    message_proc()(kErrorMessageList, kMainResourceNotFoundMessage);
+    unsigned char name[256] = {};
+    get_indexed_pstring(name, kProgramFilesList, kMainResourceFileName);
+    message_proc()(kErrorMessageList, kMainResourceNotFoundMessage, name);
     return false;
   }
   // Library items may be stored under language-neutral markers: without their names the program
@@ -589,7 +592,7 @@ bool start_up() {
   init_wand_quantize_tables();
   if (!IRIP::init()) {
     // The engine reports nothing itself when it cannot reserve its tiles.
-    message_proc()(kStartupMessageList, kTileEngineMemoryMessage);
+    message_proc()(kStartupMessageList, kTileEngineMemoryMessage, nullptr);
     return false;
   }
   // The mosaic's pool asks the tile engine for room, so it follows the engine.
@@ -643,11 +646,11 @@ bool start_up() {
   tbx_set_layer_flags(kLayerFlagsSecond);
   g.programRunning = 1;
   if (!alloc_flatten_buffers()) {
-    message_proc()(kStartupMessageList, kPathSelectionBlocksMessage);
+    message_proc()(kStartupMessageList, kPathSelectionBlocksMessage, nullptr);
     return false;
   }
   if (!init_shape_layer_buffer()) {
-    message_proc()(kStartupMessageList, kShapeLayerBufferMessage);
+    message_proc()(kStartupMessageList, kShapeLayerBufferMessage, nullptr);
     return false;
   }
   create_tablet();
@@ -658,7 +661,7 @@ bool start_up() {
   load_slider_pictures(g.applicationResourceFile);
   if (!palette_resources_step()) return false;
   if (!prepare_palette_windows(g.applicationResourceFile)) {
-    message_proc()(kErrorMessageList, kNoPalettesMessage);
+    message_proc()(kErrorMessageList, kNoPalettesMessage, nullptr);
     return false;
   }
   palette_setup();

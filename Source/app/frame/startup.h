@@ -74,11 +74,11 @@ extern const InitChainStep kInitChain[kInitChainStepCount];
 bool run_initialisation_chain(const InitChainStep* steps, int count);
 
 // How start-up failures reach the user: item `item` of string list `list` as an error alert,
-// and on standard error.
+// and on standard error, with its "^3" filled with `name` (the file it names; null when none).
 // Replaceable so that a failing start can be watched.
-using StartupMessageProc = void (*)(int16_t list, int16_t item);
+using StartupMessageProc = void (*)(int16_t list, int16_t item, const unsigned char* name);
 void set_startup_message_proc(StartupMessageProc proc);
-void show_startup_message(int16_t list, int16_t item);
+void show_startup_message(int16_t list, int16_t item, const unsigned char* name);
 
 // The File menu ("MenuFile|File"), once the menu bars are built; null before.
 TbxMenuHandle file_menu_handle();

@@ -392,7 +392,11 @@ TEST_F(PreferencesTest, AStoredVolumeHandsTheEngineAWritableFolderOnIt) {
 }
 
 std::vector<int16_t> g_told;
-void record_told(int16_t, int16_t item) { g_told.push_back(item); }
+std::string g_told_name;
+void record_told(int16_t, int16_t item, const unsigned char* name) {
+  g_told.push_back(item);
+  g_told_name = name ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : std::string();
+}
 
 // A scratch folder that cannot be made is told at once with the temp-file message, naming the
 // file that could not go there.
@@ -408,9 +412,7 @@ TEST_F(PreferencesTest, AScratchFolderThatCannotBeMadeIsTold) {
   hand_scratch_folder_to_engine(false);  // at start-up the engine's own report stays the one
   set_startup_message_proc(nullptr);
   EXPECT_EQ(g_told, std::vector<int16_t>{603});
-  unsigned char param[256] = {};
-  tbx::substitute_alert_params(reinterpret_cast<const unsigned char*>("\x02^3"), param);
-  const std::string named(reinterpret_cast<const char*>(param + 1), param[0]);
+  const std::string named = g_told_name;
   EXPECT_EQ(named.rfind(folder, 0), 0u) << named;
   EXPECT_GT(named.size(), folder.size());
 }

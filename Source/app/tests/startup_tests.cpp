@@ -17,7 +17,11 @@ std::vector<std::string> g_ran;
 std::vector<std::pair<int16_t, int16_t>> g_messages;
 int g_failing = -1;
 
-void record_message(int16_t list, int16_t item) { g_messages.emplace_back(list, item); }
+std::string g_named;
+void record_message(int16_t list, int16_t item, const unsigned char* name) {
+  g_messages.emplace_back(list, item);
+  g_named = name ? std::string(reinterpret_cast<const char*>(name + 1), name[0]) : std::string();
+}
 
 template <int N>
 bool step() {
@@ -70,6 +74,7 @@ TEST_F(StartupChain, TileEngineErrorsShowTheirNumberOfTheErrorList) {
   report_tile_engine_error(603, path);
   ASSERT_EQ(g_messages.size(), 1u);
   EXPECT_EQ(g_messages[0], std::make_pair(int16_t{1}, int16_t{603}));
+  EXPECT_EQ(g_named, "/tmp");
 }
 
 TEST(StartupTables, TheProgramsChainKeepsItsMessagesInOrder) {

@@ -194,7 +194,8 @@ TEST_F(LibraryFileSearch, APaperButtonOpensItsLibraryWhereTheSearchFoundIt) {
   EXPECT_EQ(current_paper_name(), "Coarse Cotton");
   CCmdSetPaper lost(P("Lost.pap"), P("Linen"), P("Linen"));
   EXPECT_FALSE(lost.Execute());
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kLibraryOpenFailedAlert});
+  // The message names the library it could not open.
+  EXPECT_EQ(alerts.message_texts(), std::vector<std::string>{"The library \"Lost.pap\" could not be opened."});
   EXPECT_EQ(current_paper_name(), "Coarse Cotton");
   destroy_paper_selectors();
   close_paper_library();

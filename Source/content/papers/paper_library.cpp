@@ -67,9 +67,7 @@ bool open_library(const unsigned char* name, int16_t volume, uint32_t folder, bo
     if (ref == kNoResourceFile || ref == open_now) ref = open_resource_file(volume, folder, name, kReadOnly);
   }
   if (ref == kNoResourceFile) {
-    static const unsigned char kNone[] = {0};
-    tbx_set_alert_params(kNone, kNone, kNone, name);
-    error_alert(kLibraryOpenFailedAlert);
+    error_alert_filled(kErrorMessageList, kLibraryOpenFailedAlert, nullptr, nullptr, name);
     return false;
   }
   uint8_t kind = 0;

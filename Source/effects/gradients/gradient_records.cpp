@@ -109,8 +109,7 @@ bool play_gradation(ScriptSession* session, const ScriptRecordHeader& header, co
     if (selector->SelectCellByName(gradient) != 1) {
       unsigned char shown[256] = {};
       if (CStringSubstitution* strings = CStringSubstitution::Instance()) strings->Substitute(gradient, shown);
-      tbx_set_alert_params(nullptr, shown, s.library_name, nullptr);
-      error_alert(kPlaybackGradientMissingError);
+      error_alert_filled(kErrorMessageList, kPlaybackGradientMissingError, shown, s.library_name, nullptr);
       selector->SetSelection(1);
     }
     selector->ApplySelection();

@@ -72,8 +72,7 @@ bool room_for_frames(const std::string& path, bool asked, int16_t frames, int16_
   unsigned char what[256] = {}, fit[256] = {};
   if (asked) get_indexed_pstring(what, kMessageList, kNewMovieFileItem);
   tbx_number_to_pstr(static_cast<int32_t>(frame_bytes ? free / frame_bytes : 0), fit);
-  tbx_set_alert_params(nullptr, what, fit, nullptr);
-  error_alert(kAlertNotEnoughRoomForFrames);
+  error_alert_filled(kErrorMessageList, kAlertNotEnoughRoomForFrames, what, fit, nullptr);
   return false;
 }
 

@@ -669,6 +669,10 @@ TEST_F(SaveFlow, IterativeSaveNumbersTheNameAndAsksBeforeReplacing) {
   alerts->answer({1});
   iterative_save();
   EXPECT_EQ(alerts->shown(), std::vector<int16_t>{146});
+  // The question names the file it would replace.
+  ASSERT_FALSE(tbxtest_shown_dialogs().empty());
+  const std::string asked = tbxtest_shown_dialogs().back().text;
+  EXPECT_NE(asked.find("A file named study_002.rif already exists. Replace it?"), std::string::npos) << asked;
   EXPECT_EQ(doc->file_name, "study_002.rif");
   EXPECT_EQ(pixels_in_file(folder + "/study_002.rif"), pixels_of(doc));
   // Cancel chooses another name in Save As; cancelling that keeps the document's name.

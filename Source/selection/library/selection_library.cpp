@@ -137,7 +137,7 @@ bool open_selection_library(const unsigned char* name, int16_t volume, uint32_t 
   }
   BrisalContents& item = ContentsManager::Instance()->SelectionLibrary();
   if (ref == kNoResourceFile) {
-    if (item.GetRefNum() == -1) error_alert_naming(kErrorMessageList, kLibraryOpenAlert, name);
+    if (item.GetRefNum() == -1) error_alert_filled(kErrorMessageList, kLibraryOpenAlert, nullptr, nullptr, name);
     return false;
   }
   item.SetRefNum(ref);
