@@ -416,7 +416,11 @@ canvas* open_document(FileLocation* given, const OpenRequest& request) {
       return nullptr;
     }
   }
-  if (!request.into_current && !request.native_only && bring_open_document_forward(location, name)) return nullptr;
+  // A file read for placing is read afresh even while a window shows it: bringing that window
+  // forward instead would leave the place command with nothing to place.
+  if (!request.into_current && !request.native_only && !request.for_place &&
+      bring_open_document_forward(location, name))
+    return nullptr;
   // A document opened by its path takes the place of the welcome pages, at start-up too; a movie
   // or a plug-in's document is as much a document as a picture.
   no_document_opened() = 0;

@@ -104,6 +104,28 @@ TEST_F(OpenWindows, AnOpenFilePickedFromTheRecentListOnlyComesForward) {
   EXPECT_EQ(alerts->shown(), std::vector<int16_t>{});
 }
 
+// Placing a file that a window shows reads it again for the place: the open window is not
+// merely brought forward (which left Place doing nothing at all), and stays the only window.
+TEST_F(OpenWindows, AFileOpenInAWindowIsStillReadForPlacing) {
+  FileLocation l = location();
+  ASSERT_EQ(open_external_file(&l, false, true, nullptr), 0);
+  canvas* first = current_canvas;
+  ASSERT_NE(first, nullptr);
+  l = location();
+  std::string name = "study.rif";
+  canvas* placed = open_document(&l, false, false, true, 0, 0, 1, true, true, &name, nullptr);
+  ASSERT_NE(placed, nullptr);
+  ASSERT_NE(placed, kChoseForPlace);
+  EXPECT_NE(placed, first);
+  EXPECT_EQ(placed->bounds.right - placed->bounds.left, first->bounds.right - first->bounds.left);
+  EXPECT_EQ(placed->bounds.bottom - placed->bounds.top, first->bounds.bottom - first->bounds.top);
+  EXPECT_EQ(current_canvas, first);
+  EXPECT_EQ(documents(), 1);
+  EXPECT_EQ(windows(), 1);
+  EXPECT_EQ(alerts->shown(), std::vector<int16_t>{});
+  release_cruiser(placed);
+}
+
 // Save As onto a file that another window shows is refused: that window would show what the file
 // no longer holds, and saving it later would put its contents back over the new work. The file
 // and both documents stay as they were; once that window is closed the same save goes through.
