@@ -61,8 +61,21 @@ void mark_changed(canvas* c) { set_document_changed(c->document_changed, true); 
 
 // Waits for the button to go up, calling moved with the pointer whenever it moved, and once more
 // with where it was released (a move the wait took in with the release still counts).
+// The window keeps the pointer until the release, so that a drag let go outside it (a guide
+// flicked off over the title bar) still sees its release.
+struct PointerHeld {
+  explicit PointerHeld(TbxCGrafPort* port) {
+    tbx_set_current_port(port);
+    tbx_begin_tracking();
+  }
+  ~PointerHeld() { tbx_end_tracking(); }
+  PointerHeld(const PointerHeld&) = delete;
+  PointerHeld& operator=(const PointerHeld&) = delete;
+};
+
 template <class Moved>
 void track_until_release(TbxCGrafPort* port, ShortPoint at, Moved moved) {
+  const PointerHeld held(port);
   for (;;) {
     int16_t state = 0;
     wait_for_mouse_change(port, &at, &state);

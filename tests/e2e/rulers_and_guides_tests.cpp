@@ -132,4 +132,60 @@ TEST_F(RulersRun, ShowRulersAndAGuideDraggedOutOfTheTopRulerWorkThroughTheMenus)
   EXPECT_EQ(perspective_tool, Vantyr::Brisal::Tools::kPerspectiveGridTool);
 }
 
+int32_t first_horizontal_guide(const canvas* c) {
+  const ListHead& ring = c->guides->horizontal;
+  return ring.next == &ring ? -1 : reinterpret_cast<const Guide*>(ring.next)->position;
+}
+
+// A guide flicked out of the window, its button let go over the window's title bar: the drag ends
+// there and the guide is gone, rather than the drag waiting on for a release it never sees.
+TEST_F(RulersRun, AGuideReleasedOverTheTitleBarIsRemovedAndTheDragEnds) {
+  int step = 0;
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  int32_t before = -1, after = 0;
+  Ticker::start(400, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100 || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1:
+        c = create_canvas(160, 240, "/tmp/rulers-guide-flick.rif", 0xFFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        area = current_edit_area();
+        ASSERT_NE(area, nullptr);
+        run_menu_command("MenuRulers|Show_Rulers");
+        add_guide(c, 80 * 65536, false);
+        c->guides->visible = 1;
+        c->invalidate_window();
+        return;
+      case 2: {
+        before = first_horizontal_guide(c);
+        const ShortRect left = left_ruler_rect(area->ViewRect());
+        const ShortPoint row = area->DocPointToWindow(ShortPoint{80, 0});
+        const int16_t h = static_cast<int16_t>(left.right - 6);
+        e2e::queue_drag(desktop->input(), screen_of_window_point(area, h, row.v),
+                        screen_of_window_point(area, h, -8), 3);
+        return;
+      }
+      case 3:
+        return;
+      case 4:
+        after = first_horizontal_guide(c);
+        return;
+      default:
+        step = 100;
+        tbxtest_push_answer(3);  // the changed document is not saved
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  EXPECT_EQ(before, 80 * 65536);
+  EXPECT_EQ(after, -1);
+}
+
 }  // namespace
