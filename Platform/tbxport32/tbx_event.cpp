@@ -719,11 +719,7 @@ LRESULT tbx_enter_idle_message(HWND, UINT, WPARAM, LPARAM) {
 void tbx_app_activated(int32_t active) {
   if (TbxInitRecord* init = tbx_init_record(); init && init->clipboardBridge)
     init->clipboardBridge(active ? 4 : 3, 0, nullptr, nullptr, 0, nullptr, nullptr);
-  tbx::note_program_active(active != 0);
-  if (TbxWindowRecord* front = tbx_front_window()) {
-    tbx_hilite_window(front, active != 0);
-    tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(front), active ? kTbxActiveFlag : 0);
-  }
+  tbx::program_activated(active != 0);
 }
 
 void tbx_app_to_front() {

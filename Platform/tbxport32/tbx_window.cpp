@@ -87,6 +87,7 @@ bool floating(const TbxWindowRecord* w) {
   return w->windowKind == kTbxPaletteFrameProc || w->windowKind == kTbxPaletteBarProc;
 }
 
+
 // The front visible window that is not a palette: the one activation moves away from.
 TbxWindowRecord* front_document() {
   for (TbxWindowRecord* w : ws().list)
@@ -795,6 +796,16 @@ void tbx_hilite_window(TbxWindowRecord* w, bool hilite) {
 void tbx_highlight_window(TbxWindowRecord* w, bool hilite) { tbx_hilite_window(w, hilite); }
 
 void tbx::note_program_active(bool active) { ws().program_active = active; }
+
+void tbx::program_activated(bool active) {
+  note_program_active(active);
+  for (TbxWindowRecord* w : ws().list)
+    if (w->visible && floating(w)) tbx_hilite_window(w, active);
+  if (TbxWindowRecord* front = front_document()) {
+    tbx_hilite_window(front, active);
+    post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(front), active ? kTbxActiveFlag : 0);
+  }
+}
 
 void tbx_move_window(TbxWindowRecord* w, int16_t h, int16_t v, bool bring_to_front) {
   if (!w) return;

@@ -128,4 +128,7 @@ void draw_frame(TbxWindowRecord* window);
 ShortRect menu_bar_rect();
 // The program became active or inactive: the look a palette shown on its own takes.
 void note_program_active(bool active);
+// The program became active or inactive: the front document takes the activation or gives it
+// up (a palette in front never holds it), and the shown palettes take the program's look.
+void program_activated(bool active);
 }  // namespace tbx

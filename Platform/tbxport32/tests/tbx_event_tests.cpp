@@ -280,6 +280,37 @@ TEST_F(EventTest, ApplicationActivationCallsTheClipboardBridge) {
   EXPECT_EQ(on.modifiers & kTbxActiveFlag, kTbxActiveFlag);
 }
 
+// The artist clicked a palette last, then switched to another program and back: the palette lies
+// at the head of the window list, yet the document is the one that loses and regains the
+// activation, and every shown palette goes inactive and comes back in the palettes' look.
+TEST_F(EventTest, ApplicationActivationGoesToTheFrontDocumentPastAPaletteInFront) {
+  TbxWindowRecord* document = window(50, 50, 200, 200);
+  const ShortRect bounds{100, 400, 200, 600};
+  TbxWindowRecord* palette = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>(""), true,
+                                            kTbxPaletteFrameProc, kTbxInFront, true, 0);
+  ASSERT_TRUE(document && palette);
+  tbx_select_window(document);
+  tbx_select_window(palette);
+  ASSERT_EQ(tbx_front_window(), palette);
+  ASSERT_TRUE(document->hilited && palette->hilited);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  tbx_app_activated(0);
+  EXPECT_FALSE(document->hilited);
+  EXPECT_FALSE(palette->hilited);
+  TbxEventRecord off = next(0, tbx_event_mask_of(kTbxActivateEvent));
+  EXPECT_EQ(off.what, kTbxActivateEvent);
+  EXPECT_EQ(off.message, reinterpret_cast<uintptr_t>(document));
+  EXPECT_EQ(off.modifiers & kTbxActiveFlag, 0);
+  tbx_app_activated(1);
+  EXPECT_TRUE(document->hilited);
+  EXPECT_TRUE(palette->hilited);
+  TbxEventRecord on = next(0, tbx_event_mask_of(kTbxActivateEvent));
+  EXPECT_EQ(on.what, kTbxActivateEvent);
+  EXPECT_EQ(on.message, reinterpret_cast<uintptr_t>(document));
+  EXPECT_EQ(on.modifiers & kTbxActiveFlag, kTbxActiveFlag);
+  EXPECT_EQ(next(0, tbx_event_mask_of(kTbxActivateEvent)).what, kTbxNullEvent);
+}
+
 }  // namespace
 
 namespace {
