@@ -157,6 +157,87 @@ __attribute__((always_inline)) inline void rows16(const CoverRows& rows, const M
                         __attribute__((always_inline)) { run16<kPassEmpty>(line, weights, colours, same, n, mix); });
 }
 
+// A small dab's block (no wider than kSmallBlock16Width) two rows at a time, every group's lanes
+// filled where the eight-lane form leaves a third of them empty or the row-by-row form most of
+// them: rows of eight pixels or fewer share a group (the upper row's on the low eight lanes, the
+// lower's on the high ones), a row of nine to sixteen fills one, and a wider row's first sixteen
+// fill one while its last pixels share a group with the other row's. Each lane loads and stores
+// its own pixel by mask (a half's loads start eight pixels back, so that its lanes read their
+// own row), no pixel is worked out twice, and the pixels beyond the row's span take no lane.
+constexpr int32_t kSmallBlock16Width = 24;
+
+template <bool kPassEmpty, bool kOnePaint, typename Mix>
+__attribute__((always_inline)) inline void small_block16(const CoverRows& rows, const Mix& mix) {
+  const CoverRows k = rows;
+  const __m512i same = _mm512_set1_epi32(static_cast<int32_t>(k.paint));
+  const int32_t width = k.width;
+  const uint32_t whole = (1u << width) - 1;
+  const size_t colour_stride = kOnePaint ? 0 : k.colour_stride;
+  // The lanes of row y that take paint, one bit a pixel.
+  auto lanes_of = [&](int32_t y) __attribute__((always_inline)) {
+    if (!k.spans) return whole;
+    const int32_t a = std::max(0, k.spans[y].begin + k.span_shift), e = std::min(width, k.spans[y].end + k.span_shift);
+    return e <= a ? 0u : ((1u << e) - 1) & ~((1u << a) - 1);
+  };
+  auto finish = [&](__m512i d, __m512i c, __m256i w, auto store) __attribute__((always_inline)) {
+    if (kPassEmpty && _mm256_testz_si256(w, w)) return;
+    store(mix(d, c, w));
+  };
+  // Sixteen pixels of one row from line on.
+  auto one_row = [&](__mmask16 m, uint32_t* line, const uint16_t* weights, const uint32_t* colours) __attribute__((always_inline)) {
+    if (!m) return;
+    finish(_mm512_maskz_loadu_epi32(m, line), kOnePaint ? same : _mm512_maskz_loadu_epi32(m, colours),
+           _mm256_maskz_loadu_epi16(m, weights), [&](__m512i out) { _mm512_mask_storeu_epi32(line, m, out); });
+  };
+  // Eight pixels from upper on and eight from lower on.
+  auto two_rows = [&](__mmask16 m, uint32_t* upper, uint32_t* lower, const uint16_t* upper_w, const uint16_t* lower_w,
+                      const uint32_t* upper_c, const uint32_t* lower_c) __attribute__((always_inline)) {
+    if (!m) return;
+    const __mmask16 lo = m & 0x00FF, hi = m & 0xFF00;
+    finish(_mm512_mask_loadu_epi32(_mm512_maskz_loadu_epi32(lo, upper), hi, lower - 8),
+           kOnePaint ? same : _mm512_mask_loadu_epi32(_mm512_maskz_loadu_epi32(lo, upper_c), hi, lower_c - 8),
+           _mm256_mask_loadu_epi16(_mm256_maskz_loadu_epi16(lo, upper_w), hi, lower_w - 8), [&](__m512i out) {
+             _mm512_mask_storeu_epi32(upper, lo, out);
+             _mm512_mask_storeu_epi32(lower - 8, hi, out);
+           });
+  };
+  uint32_t* line = k.line;
+  const uint16_t* weights = k.weights;
+  const uint32_t* colours = kOnePaint ? nullptr : k.colours;
+  for (int32_t y = 0; y < k.rows; y += 2) {
+    // (An odd last row pairs with nothing: its partner's lanes are all off.)
+    const bool pair = y + 1 < k.rows;
+    const uint32_t m0 = lanes_of(y), m1 = pair ? lanes_of(y + 1) : 0u;
+    uint32_t* const lower = pair ? line + k.line_stride : line;
+    const uint16_t* const lower_w = pair ? weights + k.weight_stride : weights;
+    const uint32_t* const lower_c = pair ? colours + colour_stride : colours;
+    if (width <= 8) {
+      two_rows(static_cast<__mmask16>(m0 | m1 << 8), line, lower, weights, lower_w, colours, lower_c);
+    } else {
+      one_row(static_cast<__mmask16>(m0), line, weights, colours);
+      one_row(static_cast<__mmask16>(m1), lower, lower_w, lower_c);
+      if (width > 16)
+        two_rows(static_cast<__mmask16>(m0 >> 16 | m1 >> 16 << 8), line + 16, lower + 16, weights + 16, lower_w + 16,
+                 kOnePaint ? nullptr : colours + 16, kOnePaint ? nullptr : lower_c + 16);
+    }
+    line += 2 * k.line_stride;
+    weights += 2 * k.weight_stride;
+    colours += 2 * colour_stride;
+  }
+}
+
+// The layer's rows: a small dab's block in the form above (for the canvas mix it saves nothing
+// over the eight-lane form, which cover_rows.cpp takes there instead).
+template <typename Mix>
+__attribute__((always_inline)) inline void layer_rows16(const CoverRows& rows, const Mix& mix) {
+  if (rows.width > kSmallBlock16Width)
+    rows16<true>(rows, mix);
+  else if (rows.colours)
+    small_block16<true, false>(rows, mix);
+  else
+    small_block16<true, true>(rows, mix);
+}
+
 // A stamp no wider than kSixteenLaneWholeRowWidth, worked out whole on sixteen lanes: its rows
 // laid end to end, as the eight-lane form lays those of the narrowest (wide_rows_avx2.cpp),
 // sixteen pixels a group wherever the rows break. (The eight-lane form clears rows this narrow
@@ -501,7 +582,7 @@ int32_t sixteen_lane_cover_layer_run(uint32_t* line, const uint16_t* weights, co
 }
 
 void sixteen_lane_cover_canvas_rows(const CoverRows& rows) { rows16<false>(rows, CanvasMix16{}); }
-void sixteen_lane_cover_layer_rows(const CoverRows& rows) { rows16<true>(rows, LayerMix16{}); }
+void sixteen_lane_cover_layer_rows(const CoverRows& rows) { layer_rows16(rows, LayerMix16{}); }
 
 bool sixteen_lane_small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights) {
   return small_stamp_form<SmallKernel>(k, [&](auto kernel) __attribute__((always_inline)) { return kernel(k, height, weights); });

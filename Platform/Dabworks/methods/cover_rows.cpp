@@ -89,9 +89,10 @@ void tail_group(uint32_t* line, const uint16_t* weights, const uint32_t* colours
   for (int32_t i = kGroup - 1; i >= 0; --i) line[i < n ? i : n - 1] = pixels[i < n ? i : n - 1];
 }
 
-// A small dab's rows are a group or a few of eight pixels each: the eight-lane form takes the
-// whole block in one call, where the sixteen lanes take each row in a call of its own, set up
-// again for every row, and work most of their lanes on nothing.
+// A small dab's canvas rows are a group or a few of eight pixels each: the eight-lane form takes
+// the whole block in one call about as fast as the sixteen lanes' small block form, which pays
+// for its lanes' masks what the canvas mix saves. (The layer cover's mix costs more, and there
+// the sixteen lanes' block form wins.)
 constexpr int32_t kEightLaneBlockWidth = 24;
 
 bool eight_lane_block(const CoverRows& rows) { return rows.width <= kEightLaneBlockWidth; }
@@ -117,7 +118,7 @@ void cover_canvas_rows(const CoverRows& rows) {
 }
 
 void cover_layer_rows(const CoverRows& rows) {
-  if (g_sixteen && !eight_lane_block(rows))
+  if (g_sixteen)
     sixteen_lane_cover_layer_rows(rows);
   else if (g_wide)
     wide_cover_layer_rows(rows);

@@ -264,15 +264,22 @@ TEST(CoverRuns, BlocksOfRowsMixOnlyTheirRowsSpans) {
   constexpr int32_t kStride = 48, kRows = 12;
   uint32_t state = 4242;
   for (const Form& form : forms)
-    for (int32_t round = 0; round < 460; ++round) {
-      // The last rounds are small dabs' blocks, without spans: every width from eight to thirteen
-      // with one to five rows, so that rows taken in pairs and an odd last row both come up.
-      const int32_t grid = round - 400;
-      const bool with_spans = grid < 0 && round % 4 != 0, per_pixel_colours = grid < 0 ? round % 3 == 0 : grid % 2 == 1;
+    for (int32_t round = 0; round < 960; ++round) {
+      // Then small dabs' blocks, without spans: every width from eight to thirteen with one to
+      // five rows, so that rows taken in pairs and an odd last row both come up. The last rounds
+      // go through every width up to just beyond the small blocks' (rows of eight or fewer paired
+      // on one group's halves, wider ones sharing a group of their last pixels), with spans and
+      // without, one paint and many.
+      const int32_t grid = round - 400, small = round - 460;
+      const bool with_spans = grid < 0 ? round % 4 != 0 : small >= 0 && small / 125 % 2 == 1;
+      const bool per_pixel_colours = grid < 0 ? round % 3 == 0 : small < 0 ? grid % 2 == 1 : small / 250 == 1;
       dabworks::CoverRows k;
       k.width = 1 + static_cast<int32_t>(next(state) % 40);
       k.rows = static_cast<int32_t>(next(state) % kRows);
-      if (grid >= 0) {
+      if (small >= 0) {
+        k.width = 1 + small % 25;
+        k.rows = 1 + small / 25 % 5;
+      } else if (grid >= 0) {
         k.width = 8 + grid / 2 % 6;
         k.rows = 1 + grid / 12;
       }
