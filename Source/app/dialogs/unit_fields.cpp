@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "app/dialogs/alerts.h"
@@ -191,6 +192,18 @@ bool read_item_long_checked(void* item, int32_t* out, int32_t minimum, int32_t m
 
 bool read_item_short_checked(void* item, int16_t* out, int16_t minimum, int16_t maximum) {
   return read_integer_checked(item, out, minimum, maximum);
+}
+
+bool read_item_any_long(void* item, int32_t* out) {
+  return read_integer_checked(item, out, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+}
+
+bool read_item_any_short(void* item, int16_t* out) {
+  return read_integer_checked(item, out, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
+}
+
+bool read_item_any_real(void* item, double* out) {
+  return read_item_units(item, out, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max(), true);
 }
 
 EditControlHelper::~EditControlHelper() {

@@ -38,6 +38,11 @@ double read_item_real(void* item);
 // A range is given when maximum is not below minimum; refusals are reported then.
 bool read_item_long_checked(void* item, int32_t* out, int32_t minimum, int32_t maximum);
 bool read_item_short_checked(void* item, int16_t* out, int16_t minimum, int16_t maximum);
+// Any number goes, but a text that holds none is refused with its message rather than without
+// a word (the readers above report only when given a range).
+bool read_item_any_long(void* item, int32_t* out);
+bool read_item_any_short(void* item, int16_t* out);
+bool read_item_any_real(void* item, double* out);
 
 // The numeric fields of one dialog whose value the up and down arrow keys step.
 class EditControlHelper {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -57,8 +56,6 @@ constexpr int32_t kArrowCursor = -1;
 constexpr double kPi = 3.14159265358979323846;
 // The whole range of a 16-bit field and of a real one: every number passes, a text that is none
 // is reported.
-constexpr int16_t kLowestShort = std::numeric_limits<int16_t>::min(), kHighestShort = std::numeric_limits<int16_t>::max();
-constexpr double kLargestReal = std::numeric_limits<double>::max();
 constexpr int16_t kOk = 1, kCancel = 2, kDx = 3, kDy = 4, kOpacity = 5, kRadius = 6, kAngle = 7, kThinness = 8,
                   kCollapse = 9;
 // The field each label from item 10 on selects.
@@ -331,13 +328,12 @@ bool run_drop_shadow_dialog() {
     }
     if (item != kOk) continue;
     // Each field is stored as it is read; a refused one keeps the dialog open with the fields
-    // before it taken. The readers get a range that holds every value so that a text that is no
-    // number is reported instead of keeping the dialog open without a word; the bounds of
+    // before it taken. A text that is no number is reported by the reader; the bounds of
     // opacity, radius and thinness have their own messages below.
     int16_t dx = 0, dy = 0, percent = 0, thinness = 0;
-    if (!read_item_short_checked(dialog_item_handle(d, kDx), &dx, kLowestShort, kHighestShort) ||
-        !read_item_short_checked(dialog_item_handle(d, kDy), &dy, kLowestShort, kHighestShort) ||
-        !read_item_short_checked(dialog_item_handle(d, kOpacity), &percent, kLowestShort, kHighestShort))
+    if (!read_item_any_short(dialog_item_handle(d, kDx), &dx) ||
+        !read_item_any_short(dialog_item_handle(d, kDy), &dy) ||
+        !read_item_any_short(dialog_item_handle(d, kOpacity), &percent))
       continue;
     s.dx = dx;
     s.dy = dy;
@@ -347,15 +343,15 @@ bool run_drop_shadow_dialog() {
     }
     s.opacity = static_cast<uint16_t>((percent * 65535 + 50) / 100);
     double radius = 0, degrees = 0;
-    if (!read_item_units(dialog_item_handle(d, kRadius), &radius, -kLargestReal, kLargestReal, true)) continue;
+    if (!read_item_any_real(dialog_item_handle(d, kRadius), &radius)) continue;
     if (radius < 0 || radius > 100) {
       error_alert(kAlertRadius);
       continue;
     }
     s.radius = static_cast<float>(radius);
-    if (!read_item_units(dialog_item_handle(d, kAngle), &degrees, -kLargestReal, kLargestReal, true)) continue;
+    if (!read_item_any_real(dialog_item_handle(d, kAngle), &degrees)) continue;
     s.angle = static_cast<float>(degrees * kPi / 180.0);
-    if (!read_item_short_checked(dialog_item_handle(d, kThinness), &thinness, kLowestShort, kHighestShort)) continue;
+    if (!read_item_any_short(dialog_item_handle(d, kThinness), &thinness)) continue;
     if (thinness < 1 || thinness > 100) {
       error_alert(kAlertThinness);
       continue;

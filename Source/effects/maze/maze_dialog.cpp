@@ -8,6 +8,7 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/item_texts.h"
+#include "app/dialogs/unit_fields.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/graphics/packed_colours.h"
 #include "app/graphics/port_scopes.h"
@@ -86,13 +87,19 @@ void pick_colour(TbxDialogPtr d, int16_t item) {
 bool store_entries(TbxDialogPtr d) {
   MazeSettings& s = maze_settings();
   const bool patterned = checked(d, kPatternedItem);
-  long pattern = s.pattern_index + 1, seed = 0, thickness = 0;
+  long pattern = s.pattern_index + 1, thickness = 0;
   if (patterned && (!item_number(d, kPatternItem, &pattern) || pattern < 1 || pattern > 3)) {
     error_alert(kPatternMessage);
     select_text(d, kPatternItem);
     return false;
   }
-  if (!item_number(d, kSeedItem, &seed) || static_cast<int32_t>(seed) == 0) {
+  // A seed that is no number gets the reader's own message rather than the one for 0.
+  int32_t seed = 0;
+  if (!read_item_any_long(dialog_item_handle(d, kSeedItem), &seed)) {
+    select_text(d, kSeedItem);
+    return false;
+  }
+  if (seed == 0) {
     error_alert(kSeedZeroMessage);
     select_text(d, kSeedItem);
     return false;
@@ -103,7 +110,7 @@ bool store_entries(TbxDialogPtr d) {
     return false;
   }
   s.patterned = patterned;
-  s.random_state = s.recorded_seed = static_cast<int32_t>(seed);
+  s.random_state = s.recorded_seed = seed;
   s.pattern_index = static_cast<int16_t>(pattern - 1);
   s.show_solution = checked(d, kSolutionItem);
   s.thickness = static_cast<int16_t>(thickness);

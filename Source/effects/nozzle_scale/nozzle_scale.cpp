@@ -71,9 +71,13 @@ void set_nozzle_scale() {
     tbx_run_modal_dialog_step(nullptr, &item);
     if (item == kCancel) break;
     if (item == kOk) {
-      // Any percentage goes: the size it gives is kept within the brush's range.
+      // Any percentage goes: the size it gives is kept within the brush's range. A text that is
+      // no percentage is reported and the dialog stays open.
       int32_t percent = 0;
-      read_item_long_checked(dialog_item_handle(d, kNewScale), &percent, 0, -1);
+      if (!read_item_any_long(dialog_item_handle(d, kNewScale), &percent)) {
+        tbx_select_item_text(d, kNewScale, 0, 32000);
+        continue;
+      }
       const double size =
           brush_size_for_nozzle_scale(static_cast<int16_t>(std::clamp<int32_t>(percent, -32768, 32767)), width, height);
       set_brush_size(to_fixed(size), false);

@@ -14,6 +14,7 @@
 #include "document/undo/undo_redo.h"
 #include "effects/maze/maze.h"
 #include "exhausted_tiles.h"
+#include "app/dialogs/unit_fields.h"
 #include "program_alerts.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
@@ -223,6 +224,48 @@ TEST_F(Maze, TheScriptLineRoundTripsAndARecordThatCouldNeverFinishIsRefused) {
   EXPECT_FALSE(maze_script_handler(kScriptPlay, &zero, &h, nullptr));
   EXPECT_EQ(maze_settings().recorded_seed, 99) << "nothing taken from the refused record";
   EXPECT_EQ(recorded_words(kMazeOpcode).size(), 1u);
+}
+
+// A seed that is no number is told apart from a seed of 0; neither is taken. The seed's text is
+// selected when the dialog opens, so what is typed replaces it.
+TEST_F(Maze, ASeedThatIsNoNumberIsNotCalledZero) {
+  using Step = testkit::DialogAnswer::Step;
+  auto typed = [](std::initializer_list<std::pair<UINT, wchar_t>> keys, int16_t last_click) {
+    std::vector<Step> steps;
+    for (const auto& [vk, ch] : keys) steps.push_back(Step{0, {}, {-1, -1}, 0, vk, ch});
+    steps.push_back(Step{1, {}});
+    if (last_click) steps.push_back(Step{last_click, {}});
+    return steps;
+  };
+  const struct {
+    std::vector<Step> steps;
+    int16_t message;
+  } cases[] = {
+      {typed({{'A', L'a'}, {'B', L'b'}, {'C', L'c'}}, 2), kNotANumberMessage},
+      {typed({{VK_BACK, L'\b'}}, 2), kNotANumberMessage},
+      {typed({{'0', L'0'}}, 2), 578},
+  };
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  testkit::DialogAnswer answer(desktop_, 13);
+  const int32_t seed = maze_settings().recorded_seed;
+  for (const auto& [steps, message] : cases) {
+    alerts.clear();
+    alerts.answer({1});
+    answer.answer(steps);
+    testkit::run_command_row("MenuEsoterica|Maze");
+    EXPECT_TRUE(answer.seen());
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{message});
+    EXPECT_EQ(alerts.unanswered(), 0u);
+    EXPECT_EQ(maze_settings().recorded_seed, seed);
+    EXPECT_EQ(newest_undo_record(c), nullptr);
+  }
+  alerts.clear();
+  answer.answer(typed({{VK_OEM_MINUS, L'-'}, {'7', L'7'}, {'7', L'7'}}, 0));
+  testkit::run_command_row("MenuEsoterica|Maze");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_TRUE(alerts.messages().empty());
+  EXPECT_EQ(maze_settings().recorded_seed, -77);
 }
 
 TEST_F(Maze, TheRowShowsTheDialogCancelKeepsTheImageAndOkDrawsTheMaze) {

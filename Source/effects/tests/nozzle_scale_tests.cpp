@@ -1,11 +1,16 @@
 // Set Nozzle Scale's arithmetic and the two check-box settings beside the image hose.
 #include <gtest/gtest.h>
 
+#include "app/dialogs/unit_fields.h"
+#include "brushes/brush_controls.h"
+#include "brushes/brush_size.h"
 #include "content/current_nozzle.h"
 #include "effects/nozzle_scale/nozzle_scale.h"
 #include "script_lines.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "program_alerts.h"
+#include "tbx_dialog_answers.h"
 
 namespace {
 
@@ -17,6 +22,32 @@ TEST(NozzleScale, TheScaleAndTheNewSizeFollowTheCells) {
   EXPECT_DOUBLE_EQ(brush_size_for_nozzle_scale(100, 0, 0), 0.1);
   EXPECT_DOUBLE_EQ(brush_size_for_nozzle_scale(0, 40, 60), 0.1);
   EXPECT_DOUBLE_EQ(brush_size_for_nozzle_scale(32000, 400, 600), 4000.0);
+}
+
+// A percentage that is no number says so and leaves the brush as it was; any number goes, the
+// size it gives kept within the brush's range (without a nozzle every percentage gives the least).
+TEST(NozzleScale, ANewScaleThatIsNoNumberSaysSoAndKeepsTheBrush) {
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  const double kept = current_brush_size();
+  set_brush_size(20 << 16, false);
+  const double before = current_brush_size();
+  for (const char* text : {"abc", "", "-"}) {
+    alerts.clear();
+    tbxtest_push_text_answer(1, text);
+    tbxtest_push_answer(1);  // the message
+    tbxtest_push_answer(2);
+    set_nozzle_scale();
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kNotANumberMessage}) << '"' << text << '"';
+    EXPECT_EQ(alerts.unanswered(), 0u);
+    EXPECT_DOUBLE_EQ(current_brush_size(), before) << '"' << text << '"';
+  }
+  alerts.clear();
+  tbxtest_push_text_answer(1, "-5000");
+  set_nozzle_scale();
+  EXPECT_TRUE(alerts.messages().empty());
+  EXPECT_NEAR(current_brush_size(), 0.1, 1e-4);
+  set_brush_size(static_cast<int32_t>(kept * 65536.0 + 0.5), false);
 }
 
 // The record of a check-box setting of the control.
