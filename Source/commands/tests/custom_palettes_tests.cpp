@@ -59,6 +59,7 @@
 #include "content/papers/paper_grain.h"
 #include "commands/CommandBarManager.h"
 #include "commands/ItemData.h"
+#include "commands/tests/user_files_folder_cases.h"
 #include "palettes/palette_layout_record.h"
 #include "program_alerts.h"
 #include "files/saved_sf_state.h"
@@ -590,32 +591,13 @@ TEST_F(CustomPalettes, TheOrganizerRefusesAFileItCannotImportWholeAndSaysSo) {
 TEST_F(CustomPalettes, TheOrganizersFileDialogsStartInTheDocumentsFolderUntilThePersonChoosesAnother) {
   StartupGlobals& g = startup_globals();
   const StartupGlobals kept = g;
-  int16_t volume = 0;
-  uint32_t folder = 0;
-  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxTemporaryFolder, true, &volume, &folder), 0);
-  g.applicationVolume = volume;
-  g.applicationFolderId = static_cast<int32_t>(folder);
-  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxPreferencesFolder, true, &volume, &folder), 0);
-  const SavedFolderSlot chosen{folder, static_cast<int16_t>(-volume)};
-  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxDocumentsFolder, true, &volume, &folder), 0);
-  const SavedFolderSlot documents{folder, static_cast<int16_t>(-volume)};
-  struct Case {
-    const char* start;
-    SavedFolderSlot remembered, expected;
-  };
-  const Case cases[] = {
-      {"unset", {}, documents},
-      {"the program's folder", {static_cast<uint32_t>(g.applicationFolderId), static_cast<int16_t>(-g.applicationVolume)},
-       documents},
-      {"a folder the person chose", chosen, chosen},
-  };
+  const std::vector<UserFilesFolderCase> cases = user_files_folder_cases(g);
   new_custom_palette(kPlace, -1, P("Mine"), 64, true);
   tbx_set_file_types(file_type_table(), 0);
-  SavedSFState* state = SavedSFState::Instance();
-  for (const Case& c : cases) {
+  for (const UserFilesFolderCase& c : cases) {
     for (const char* dialog : {"Import", "Export"}) {
       SCOPED_TRACE(std::string(c.start) + ", " + dialog);
-      state->SetRemembered(static_cast<int16_t>(-c.remembered.volume), c.remembered.folder_id);
+      remember_folder(c.remembered);
       tbxtest_clear_answers();
       if (dialog[0] == 'I') tbxtest_push_answer(7);
       else tbxtest_push_list_answer(8, 0);  // the first row, Export...
@@ -623,11 +605,7 @@ TEST_F(CustomPalettes, TheOrganizersFileDialogsStartInTheDocumentsFolderUntilThe
       tbxtest_push_answer(1);                 // Done
       run_palette_organizer();
       EXPECT_EQ(tbxtest_pending_answers(), 0u);
-      // The slots are packed: their fields are compared by value, never bound by reference.
-      const uint32_t folder_id = state->Remembered().folder_id, expected_folder_id = c.expected.folder_id;
-      const int16_t volume_now = state->Remembered().volume, expected_volume = c.expected.volume;
-      EXPECT_EQ(folder_id, expected_folder_id);
-      EXPECT_EQ(volume_now, expected_volume);
+      expect_remembered_folder(c.expected);
     }
   }
   g = kept;

@@ -18,6 +18,7 @@
 #include "app/dialogs/legacy_popup.h"
 #include "commands/tests/main_resources.h"
 #include "commands/tests/shortcut_editor_run.h"
+#include "commands/tests/user_files_folder_cases.h"
 #include "content/contents_manager.h"
 #include "files/saved_sf_state.h"
 #include "QZStringUTF8.h"
@@ -331,38 +332,14 @@ TEST_F(ShortcutSets, SetFilesThroughTheirDialogs) {
 TEST_F(ShortcutSets, TheSetFileDialogsStartInTheDocumentsFolderUntilTheUserChoosesAnother) {
   StartupGlobals& g = startup_globals();
   const StartupGlobals kept = g;
-  int16_t volume = 0;
-  uint32_t folder = 0;
-  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxTemporaryFolder, true, &volume, &folder), 0);
-  g.applicationVolume = volume;
-  g.applicationFolderId = static_cast<int32_t>(folder);
-  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxPreferencesFolder, true, &volume, &folder), 0);
-  const SavedFolderSlot chosen{folder, static_cast<int16_t>(-volume)};
-  ASSERT_EQ(tbx_find_special_folder(kTbxUserDomain, kTbxDocumentsFolder, true, &volume, &folder), 0);
-  const SavedFolderSlot documents{folder, static_cast<int16_t>(-volume)};
-  struct Case {
-    const char* start;
-    SavedFolderSlot remembered, expected;
-  };
-  const Case cases[] = {
-      {"unset", {}, documents},
-      {"the program's folder", {static_cast<uint32_t>(g.applicationFolderId), static_cast<int16_t>(-g.applicationVolume)},
-       documents},
-      {"a folder the user chose", chosen, chosen},
-  };
-  SavedSFState* state = SavedSFState::Instance();
-  for (const Case& c : cases) {
+  for (const UserFilesFolderCase& c : user_files_folder_cases(g)) {
     SCOPED_TRACE(c.start);
     for (const std::function<void()>& dialog : std::vector<std::function<void()>>{
              [] { export_shortcut_set_file(); }, [] { import_shortcut_set_file(nullptr); }}) {
-      state->SetRemembered(static_cast<int16_t>(-c.remembered.volume), c.remembered.folder_id);
+      remember_folder(c.remembered);
       tbxtest_push_file_answer(2, "");
       dialog();
-      // The slots are packed: their fields are compared by value, never bound by reference.
-      const uint32_t folder_id = state->Remembered().folder_id, expected_folder_id = c.expected.folder_id;
-      const int16_t volume_now = state->Remembered().volume, expected_volume = c.expected.volume;
-      EXPECT_EQ(folder_id, expected_folder_id);
-      EXPECT_EQ(volume_now, expected_volume);
+      expect_remembered_folder(c.expected);
     }
   }
   g = kept;
