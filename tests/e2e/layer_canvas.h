@@ -2,6 +2,7 @@
 // composited as the window shows it, and solid paint put straight into a layer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,10 +11,18 @@
 #include "document/layers/composited_rows.h"
 #include "document/tree/canvas.h"
 #include "document/tree/layer.h"
+#include "document/tree/ListNode.h"
 #include "PicDB/picture_database.h"
 #include "ShortRect.h"
 
 namespace e2e {
+
+// How many items one of a document's lists holds (its layers, its friskets).
+inline size_t count(const ListHead& list) {
+  size_t n = 0;
+  for (const ListNode* p = list.next; p && p != &list; p = p->next) ++n;
+  return n;
+}
 
 inline void command(const char* name) {
   CommandInvocation invocation = performed_invocation();

@@ -3,6 +3,7 @@
 // the default closed-contour paint; Undo takes the closing click back.
 #include <cstdint>
 
+#include "layer_canvas.h"
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
 #include "document/tree/canvas.h"
@@ -23,16 +24,11 @@
 
 namespace {
 
+using e2e::count;
 using e2e::ProgramRun;
 namespace tools = Vantyr::Brisal::Tools;
 
 constexpr int16_t kW = 240, kH = 160;
-
-size_t count(const ListHead& list) {
-  size_t n = 0;
-  for (const ListNode* p = list.next; p && p != &list; p = p->next) ++n;
-  return n;
-}
 
 using PenDrawing = ProgramRun;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "layer_canvas.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
@@ -21,16 +22,11 @@
 
 namespace {
 
+using e2e::count;
 using e2e::ProgramRun;
 namespace tools = Vantyr::Brisal::Tools;
 
 constexpr int16_t kW = 240, kH = 160;
-
-size_t count(const ListHead& list) {
-  size_t n = 0;
-  for (const ListNode* p = list.next; p && p != &list; p = p->next) ++n;
-  return n;
-}
 
 // A wavy freehand stroke from the document point (h, v), 8 pixels right at each step.
 void queue_stroke(plat::test::InputScript& script, BrslEditArea* area, int16_t h, int16_t v) {

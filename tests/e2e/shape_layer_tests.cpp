@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "layer_canvas.h"
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
 #include "document/tree/canvas.h"
@@ -22,6 +23,7 @@
 
 namespace {
 
+using e2e::count;
 using e2e::ProgramRun;
 namespace tools = Vantyr::Brisal::Tools;
 
@@ -30,12 +32,6 @@ constexpr int16_t kW = 240, kH = 160;
 void run_menu_command(const char* command) {
   CommandInvocation invocation = performed_invocation();
   run_command_by_name(command, &invocation);
-}
-
-size_t count(const ListHead& list) {
-  size_t n = 0;
-  for (const ListNode* p = list.next; p && p != &list; p = p->next) ++n;
-  return n;
 }
 
 using ShapeLayers = ProgramRun;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "layer_canvas.h"
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
 #include "commands/menu_conditions.h"
@@ -25,6 +26,7 @@
 
 namespace {
 
+using e2e::count;
 using e2e::ProgramRun;
 namespace tools = Vantyr::Brisal::Tools;
 
@@ -35,12 +37,6 @@ constexpr int16_t kConvertCondition = 48;
 void run_menu_command(const char* command) {
   CommandInvocation invocation = performed_invocation();
   run_command_by_name(command, &invocation);
-}
-
-size_t count(const ListHead& list) {
-  size_t n = 0;
-  for (const ListNode* p = list.next; p && p != &list; p = p->next) ++n;
-  return n;
 }
 
 uint8_t mask_at(canvas* c, int16_t h, int16_t v) {
