@@ -62,32 +62,27 @@ bool fade_applies(const UndoRecord& r, const canvas& c) {
 }
 
 void update_paste_items() {
+  const PasteItemStates states = paste_item_states();
+  if (states.in_new_image) set_command_enabled_by_name(kPasteInNewImage, *states.in_new_image ? 1 : 0);
+  if (states.normal) set_command_enabled_by_name(kPasteNormal, *states.normal ? 1 : 0);
+}
+
+}  // namespace
+
+PasteItemStates paste_item_states() {
   canvas* c = current_canvas;
   const int32_t text = system_clipboard_text_length();
   cruiser* clipboard = private_clipboard_item();
   cruiser* layer = c ? c->current_layer : nullptr;
-  if (c && layer && layer->kind == kind_text && layer->selected && current_tool_id() == Vantyr::Brisal::Tools::kTextTool) {
-    set_command_enabled_by_name(kPasteInNewImage, 0);
-    set_command_enabled_by_name(kPasteNormal, text > 0 ? 1 : 0);
-    return;
-  }
+  if (c && layer && layer->kind == kind_text && layer->selected && current_tool_id() == Vantyr::Brisal::Tools::kTextTool)
+    return {false, text > 0};
   // A picture that could not be taken in stays pasteable, so that pasting can say why it fails.
-  if (!clipboard && text <= 0 && !clipboard_import_refused) {
-    set_command_enabled_by_name(kPasteInNewImage, 0);
-    set_command_enabled_by_name(kPasteNormal, 0);
-    return;
-  }
-  if (!clipboard || text > 0 || clipboard->kind == kind_group) {
-    set_command_enabled_by_name(kPasteInNewImage, 0);
-  } else {
-    const int16_t kind = clipboard->kind;
-    const bool image = is_pixel_layer_kind(kind);
-    set_command_enabled_by_name(kPasteInNewImage, image ? 1 : 0);
-  }
-  if (c) set_command_enabled_by_name(kPasteNormal, 1);
+  if (!clipboard && text <= 0 && !clipboard_import_refused) return {false, false};
+  PasteItemStates states;
+  states.in_new_image = clipboard && text <= 0 && is_pixel_layer_kind(clipboard->kind);
+  if (c) states.normal = true;
+  return states;
 }
-
-}  // namespace
 
 std::wstring undo_operation_name(const UndoRecord& r, bool for_redo) {
   if (r.plugin_name && *r.plugin_name) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "color/color_management_commands.h"
 #include "commands/command_condition_map.h"
 #include "commands/command_table.h"
+#include "commands/edit_menu.h"
 #include "commands/CommandBarManager.h"
 #include "commands/ItemData.h"
 #include "commands/item_texts.h"
@@ -371,8 +373,26 @@ void update_maze_item(const MenuItemUpdateRecord* record) { enable_when(record, 
 void update_movie_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), no(13), yes(7)}); }
 void update_open_script_item(const MenuItemUpdateRecord* record) { enable_when(record, {no(55)}); }
 void update_page_layout_preview_item(const MenuItemUpdateRecord* record) { check_from(record, 125); }
-void update_paste_in_new_image_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(79)}); }
-void update_paste_item(const MenuItemUpdateRecord* record) { enable_when(record, {yes(2), yes(79), no(182)}); }
+// The conditions only ask whether the clipboard holds anything; what it holds may still be nothing
+// the command can paste (text for a new image, a picture into a text being edited), and the item
+// would do nothing when chosen. The Edit menu's own paste rule dims it then, whenever the item is
+// brought up to date: a menu being opened, a shortcut probing its command.
+namespace {
+void dim_unless_clipboard_pastes(const MenuItemUpdateRecord* record, std::optional<bool> PasteItemStates::*which) {
+  TbxMenuHandle menu = settable(record, false);
+  if (menu && !(paste_item_states().*which).value_or(true)) tbx_disable_menu_item(menu, record->item);
+}
+}  // namespace
+void update_paste_in_new_image_item(const MenuItemUpdateRecord* record) {
+  enable_when(record, {yes(79)});
+  dim_unless_clipboard_pastes(record, &PasteItemStates::in_new_image);
+}
+void update_paste_item(const MenuItemUpdateRecord* record) {
+  enable_when(record, {yes(2), yes(79), no(182)});
+  // Paste In Place shares the conditions but not the rule, which names Paste alone.
+  if (record && record->item_data && command_number_of_name(record->item_data->guid) == menu_command_from_name("Paste Normal"))
+    dim_unless_clipboard_pastes(record, &PasteItemStates::normal);
+}
 void update_percentage_item(const MenuItemUpdateRecord* record) { check_from(record, 122); }
 void update_persp_grid_show_grid_item(const MenuItemUpdateRecord* record) {
   enable_when(record, {yes(2)}, true);

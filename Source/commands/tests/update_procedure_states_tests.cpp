@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@
 #include "RarozOda/brush_creator_commands.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "tbx_menu.h"
+#include "tbx_scrap.h"
+#include "desktop.h"
+#include "app/frame/winmain.h"
+#include "tbx_file_sandbox.h"
+#include "TbxInitRecord.h"
+#include "scoped_tool.h"
+#include "selection/private_clipboard.h"
+#include "document/tree/canvas_creation.h"
+#include "tools/tool.h"
 #include "view/grid_commands.h"
 #include "palettes/CThumbListSettings.h"
 #include "palettes/palette_menu_items.h"
@@ -623,3 +633,63 @@ TEST_F(UpdateProcedureStates, TheSketchPadItemIsOutOfUseWhileNothingShowsTheSket
 }
 
 }  // namespace
+
+// The paste items ask their conditions whether the clipboard holds anything, and then whether it
+// holds something they can paste: Paste into New Image takes only a picture of the program's own
+// clipboard, and into a text being edited only text is pasted. An item that would do nothing when
+// chosen is dimmed.
+TEST_F(UpdateProcedureStates, ThePasteItemsAreDimmedWhenTheClipboardHoldsNothingTheyCanPaste) {
+  enum class Holds { Nothing, Picture, Group, TextOnly, PictureAndText };
+  struct Case {
+    const char* what;
+    Holds holds;
+    bool editing_text;
+    bool paste, paste_in_place, paste_in_new_image;
+  } cases[] = {
+      {"an empty clipboard", Holds::Nothing, false, false, false, false},
+      {"a picture", Holds::Picture, false, true, true, true},
+      {"a group", Holds::Group, false, true, true, false},
+      {"another program's text", Holds::TextOnly, false, true, true, false},
+      {"a picture while a text is edited", Holds::Picture, true, false, true, false},
+      {"a picture and text while a text is edited", Holds::PictureAndText, true, true, true, false},
+  };
+  plat::test::Desktop desktop;  // the system clipboard another program's text lies on
+  static TbxInitRecord record;  // the layer keeps using it after the test
+  record = TbxInitRecord{};
+  record.clipboardBridge = clipboard_bridge;
+  tbxtest::install_hand_over(&record);
+  const uint8_t kept_refused = clipboard_import_refused;
+  clipboard_import_refused = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    enter(World::Document);
+    tbx_clear_scrap();
+    if (c.holds == Holds::TextOnly || c.holds == Holds::PictureAndText) tbx_put_scrap(5, kTbxScrapText, "words");
+    tbx_end_clipboard_access();
+    set_private_clipboard(nullptr);
+    if (c.holds == Holds::Picture || c.holds == Holds::PictureAndText) set_private_clipboard(create_layer(2, 3, 0x00123456));
+    if (c.holds == Holds::Group) {
+      auto* group = new cruiser_group;
+      group->kind = kind_group;
+      group->append_child(create_layer(2, 3, 0x00123456));
+      set_private_clipboard(group);
+    }
+    std::optional<testkit::ScopedTool<testkit::RecordingTool>> text_tool;
+    if (c.editing_text) {
+      auto* text = new layer;
+      text->kind = kind_text;
+      text->selected = 1;
+      document_->append_child(text);
+      document_->set_current_layer(text);
+      text_tool.emplace(Vantyr::Brisal::Tools::kTextTool);
+    }
+    EXPECT_EQ(read("MenuEdit|Paste", c.paste ? kOn : kOff).enabled, c.paste);
+    EXPECT_EQ(read("MenuEdit|Paste_In_Place", c.paste_in_place ? kOn : kOff).enabled, c.paste_in_place);
+    EXPECT_EQ(read("MenuEdit|Paste_In_New_Image", c.paste_in_new_image ? kOn : kOff).enabled, c.paste_in_new_image);
+  }
+  set_private_clipboard(nullptr);
+  tbx_clear_scrap();
+  tbx_end_clipboard_access();
+  clipboard_import_refused = kept_refused;
+  current_canvas = previous_canvas_;
+}

@@ -389,4 +389,28 @@ TEST_F(GradientLibraries, ARecordedBodyPutsAMissingGradientIntoTheLibraryOnPlayb
   EXPECT_EQ(gradient_colours(current_gradient_record())[1], 0x00FF00u);
 }
 
+// A library file can hold a gradient without the icon the list shows it by (another program
+// wrote it, or its icon was lost). A script that chooses it says which gradient of which library
+// is missing from the list and goes on with the list's second cell (index 1), as before.
+TEST_F(GradientLibraries, AScriptChoosingAGradientTheListDoesNotShowNamesItAndItsLibrary) {
+  ASSERT_TRUE(open_startup_gradient_library(""));
+  ASSERT_TRUE(register_builtin_script_commands());
+  {
+    ResFileScope scope(gradient_library_refnum());
+    tbx_add_resource_to_file(three_colours(), kGradientResourceType, tbx_unique_resource_id(kGradientResourceType),
+                             p("Traffic"));
+  }
+  select_gradient_in_selector(p("Fire"));
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_string("gradation \"Gradients\" \"Traffic\"\n", &compiled));
+  ASSERT_TRUE(session_seek(&compiled, 0));
+  resources_.answer({1});
+  PlaybackState state;
+  play_session(&compiled, &state);
+  EXPECT_EQ(resources_.message_texts(),
+            std::vector<std::string>{"The gradient \"Traffic\" is not in the gradient library \"Brisal Gradients\": the "
+                                     "library's first gradients are used instead."});
+  EXPECT_EQ(text_of(current_gradient_name()), "Sea");
+}
+
 }  // namespace
