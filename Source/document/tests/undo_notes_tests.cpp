@@ -9,6 +9,7 @@
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_redo.h"
 #include "selection/frisket.h"
+#include "selection/selection_state.h"
 #include "tbx_memory.h"
 #include "undo_fixture.h"
 #include "win32_strings.h"
@@ -210,6 +211,27 @@ TEST_F(UndoSelectionRecord, SelectionAndMarqueeTradePlacesOnEachApplication) {
   EXPECT_EQ(c->selection_state.marquee.right, 9);
   undo_last_operation(false);
   EXPECT_EQ(count(c->frisket_list), 2);
+}
+
+TEST_F(UndoSelectionRecord, ASelectionUndoneToNothingNoLongerBoundsTheNextEdit) {
+  canvas* c = make_canvas(300, 240);
+  begin_selection_undo(c, 25);
+  // What a new rectangle selection leaves on a document that had none.
+  list_append(c->frisket_list, (new Frisket)->link);
+  c->selection_active = 1;
+  c->has_sel_rect = 1;
+  c->selection_state.marquee = ShortRect{10, 20, 60, 80};
+  c->selection_state.marquee_shown = 1;
+  uint8_t rectangle = 0;
+  ASSERT_TRUE(canvas_has_selection(c, &rectangle));
+  undo_last_operation(false);
+  EXPECT_FALSE(canvas_has_selection(c, &rectangle));
+  EXPECT_EQ(c->has_sel_rect, 0);
+  EXPECT_EQ(c->selection_state.marquee_shown, 0);
+  redo_last_operation();
+  EXPECT_TRUE(canvas_has_selection(c, &rectangle));
+  EXPECT_EQ(rectangle, 1);
+  EXPECT_EQ(c->selection_state.marquee.right, 80);
 }
 
 }  // namespace

@@ -230,6 +230,10 @@ void exchange_selection(UndoRecord* r) {
   exchange_selection_undo_state(r, false, true);
   if (r->owner) exchange_marquee(r, r->owner);
   drop_draw_mode_for_front_view();
+  if (canvas* c = r->owner) {
+    std::swap(r->saved_selection_active, c->selection_active);
+    std::swap(r->saved_has_sel_rect, c->has_sel_rect);
+  }
 }
 
 cruiser* search_inside(ListHead& children, cruiser* item) {

@@ -329,8 +329,11 @@ void begin_selection_undo(canvas* c, int16_t operation) {
   }
   const bool started = begin_undo_record(c, undo_selection, operation, false);
   save_selection_to_undo(c);
-  if (started && c->selection_state.marquee_shown)
-    newest_undo_record(c)->saved_marquee = c->selection_state.marquee;
+  if (!started) return;
+  UndoRecord* r = newest_undo_record(c);
+  if (c->selection_state.marquee_shown) r->saved_marquee = c->selection_state.marquee;
+  r->saved_selection_active = c->selection_active;
+  r->saved_has_sel_rect = c->has_sel_rect;
 }
 
 void begin_mask_undo(canvas* c, const ShortRect* rect, int16_t operation) {
