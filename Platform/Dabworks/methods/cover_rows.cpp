@@ -92,7 +92,8 @@ void tail_group(uint32_t* line, const uint16_t* weights, const uint32_t* colours
 // A small dab's canvas rows are a group or a few of eight pixels each: the eight-lane form takes
 // the whole block in one call about as fast as the sixteen lanes' small block form, which pays
 // for its lanes' masks what the canvas mix saves. (The layer cover's mix costs more, and there
-// the sixteen lanes' block form wins.)
+// the sixteen lanes' block form wins.) Rows of nine to sixteen pixels without spans, nearly every
+// small dab's, take a group of sixteen lanes each without masks, for less than either.
 constexpr int32_t kEightLaneBlockWidth = 24;
 
 bool eight_lane_block(const CoverRows& rows) { return rows.width <= kEightLaneBlockWidth; }
@@ -109,7 +110,9 @@ void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* c
 }
 
 void cover_canvas_rows(const CoverRows& rows) {
-  if (g_sixteen && !eight_lane_block(rows))
+  if (g_sixteen && canvas_row_groups(rows))
+    sixteen_lane_cover_canvas_row_groups(rows);
+  else if (g_sixteen && !eight_lane_block(rows))
     sixteen_lane_cover_canvas_rows(rows);
   else if (g_wide)
     wide_cover_canvas_rows(rows);

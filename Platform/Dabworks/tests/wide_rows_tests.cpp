@@ -260,6 +260,13 @@ TEST(CoverRuns, BlocksOfRowsMixOnlyTheirRowsSpans) {
   if (dabworks::sixteen_lane_rows_built() && dabworks::run_form_usable(dabworks::RunForm::kWide16)) {
     forms.push_back({"16-lane canvas", false, dabworks::sixteen_lane_cover_canvas_rows});
     forms.push_back({"16-lane layer", true, dabworks::sixteen_lane_cover_layer_rows});
+    // (Only the blocks it is made for; the narrow form takes the others.)
+    forms.push_back({"16-lane canvas row groups", false, [](const dabworks::CoverRows& k) {
+                       if (dabworks::canvas_row_groups(k))
+                         dabworks::sixteen_lane_cover_canvas_row_groups(k);
+                       else
+                         dabworks::each_cover_row(k, dabworks::narrow_cover_canvas_run);
+                     }});
   }
   constexpr int32_t kStride = 48, kRows = 12;
   uint32_t state = 4242;
