@@ -345,6 +345,10 @@ bool refused_as_open_elsewhere(canvas* c) {
 
 }  // namespace
 
+bool keep_file_aside(const std::string& path, const std::string& aside) {
+  return file_system_calls().link(path.c_str(), aside.c_str()) == 0 || copy_file(path, aside);
+}
+
 std::string name_shown_for_saved_file(const canvas& c, const std::string& file_name) {
   const std::string infix = list_text(kSaveNamesList, kTempNameItem);
   if (c.export_name.empty() || infix.empty() || file_name.find(infix) == std::string::npos) return file_name;
@@ -370,8 +374,7 @@ int16_t finish_safe_save(canvas* c, const std::string& target_name, bool keep_ba
   if (replaced && keep_backup && type != kDocFileEps) {
     split_name(target_name, base, extension);
     aside = SyncedOutputFile::partial_path_of(temp);
-    if (file_system_calls().link(target.c_str(), aside.c_str()) != 0 && !copy_file(target, aside))
-      return static_cast<int16_t>(errno ? -errno : -1);
+    if (!keep_file_aside(target, aside)) return static_cast<int16_t>(errno ? -errno : -1);
   }
   // The rename replaces the old file in one step; a failure leaves it as it was, and the copy
   // made aside for it would only be a stray second copy of it.
@@ -412,7 +415,9 @@ int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_back
     result = kSaveFailed;
   }
   if (result != 0) {
-    // Nothing half-written stays behind under the temporary name.
+    // Nothing half-written stays behind under the temporary name, and plates written with the
+    // composite give their places back to the earlier ones.
+    if (type == kDocFileEps) settle_replaced_eps_plates(false);
     const std::string temp = c->full_path();
     c->set_file_name(target);
     c->export_name.clear();
@@ -420,14 +425,23 @@ int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_back
     return result;
   }
   const std::string temp_name = c->file_name;
-  if (const int16_t replaced = finish_safe_save(c, target, keep_backup); replaced != 0) {
-    // The new contents stay in the temporary file, which the message names; the earlier file is
-    // unchanged. The reason comes before the name, so that a long name cannot push it out.
+  const int16_t replaced = finish_safe_save(c, target, keep_backup);
+  // An EPS composite names its plates: the new plates stay only beside the new composite, and
+  // a composite that keeps its temporary name has its set given up for the earlier one.
+  if (type == kDocFileEps) {
+    settle_replaced_eps_plates(replaced == 0);
+    if (replaced != 0) file_system_calls().unlink((c->folder_path() + temp_name).c_str());
+  }
+  if (replaced != 0) {
+    // The new contents stay in the temporary file, which the message names (an EPS set keeps
+    // none); the earlier file is unchanged. The reason comes before the name, so that a long
+    // name cannot push it out.
     std::string text = list_text(kErrorMessageList, kReplaceFailedMessage);
     if (const std::string why = replace_failure_reason(replaced); !why.empty()) text += " " + why;
     const std::string kept = list_text(kSaveNamesList, kKeptNameItem);
     const size_t at = kept.find("%s");
-    if (at != std::string::npos) text += " " + kept.substr(0, at) + temp_name + kept.substr(at + 2);
+    if (at != std::string::npos && type != kDocFileEps)
+      text += " " + kept.substr(0, at) + temp_name + kept.substr(at + 2);
     unsigned char message[256] = {};
     TQZStringUTF8(text).ToPPtr(message);
     error_alert_text(kErrorMessageList, kReplaceFailedMessage, message);

@@ -65,5 +65,8 @@ int16_t make_temp_save_name(canvas* c);
 // The name a message shows for a file the save makes: the name the user chose while the file is
 // the temporary one a save writes first, the file's own name otherwise.
 std::string name_shown_for_saved_file(const canvas& c, const std::string& file_name);
+// Gives the file at path a second name, aside (a second link, or a copy where the disk makes no
+// links), so that it survives a rename over path; false when neither can be made.
+bool keep_file_aside(const std::string& path, const std::string& aside);
 // Puts the written temporary file in the target's place; 0, or the file system's error.
 int16_t finish_safe_save(canvas* c, const std::string& target_name, bool keep_backup);

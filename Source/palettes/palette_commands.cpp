@@ -5,7 +5,6 @@
 #include "Framework/PaletteVisibilitySources.h"
 #include "Framework/StringTable.h"
 #include "TbxWindowRecord.h"
-#include "app/dialogs/feature_availability.h"
 #include "app/frame/main_window_handlers.h"
 #include "commands/menu_conditions.h"
 #include "content/papers/paper_commands.h"
@@ -17,9 +16,11 @@
 #include "commands/control_binding.h"
 #include "palettes/bars_list.h"
 #include "palettes/info_palette.h"
+#include "palettes/card_palettes.h"
 #include "palettes/card_windows.h"
 #include "palettes/palette_menu_items.h"
 #include "palettes/palette_obj.h"
+#include "palettes/palette_windows.h"
 #include "palettes/score_card_object.h"
 #include "tbx_port.h"
 #include "tbx_region.h"
@@ -173,8 +174,21 @@ void launch_library_palette(int16_t number, bool show, bool open_too) {
   }
 }
 
-void toggle_palette_closed(PaletteRecord*) {
-  report_feature_unavailable("Palette");
+void toggle_palette_closed(PaletteRecord* palette) {
+  if (!palette) return;
+  if (!(palette->flags & kPaletteFramed)) {
+    // A window of the older kind has no cards: its zoom box is what folds it up and back.
+    zoom_palette(palette);
+    return;
+  }
+  // A card window counts as closed while none of the cards it shows is open; the toggle then
+  // opens them all, as a Shift-click on a card's triangle does, and otherwise closes them all.
+  const std::vector<score_card_object*> cards = palette_cards(palette);
+  const bool any_open = std::any_of(cards.begin(), cards.end(), [](const score_card_object* card) {
+    return !card->Hidden() && !card->closed;
+  });
+  if (any_open) close_all_cards(palette);
+  else open_all_cards(palette);
 }
 
 void palette_object_title(const palette_obj* object, unsigned char* title) {

@@ -78,6 +78,8 @@ int16_t info_rgb_mode();
 int16_t info_preview_mode();
 // 3 papers, 4 gradients, 5 patterns, 6 weaves, 9 colour sets.
 void launch_library_palette(int16_t palette, bool a, bool b);
+// Folds the palette up when it is open and opens it when it is folded: a card window's cards all
+// close or all open, a window without cards follows its zoom box.
 void toggle_palette_closed(PaletteRecord* palette);
 // The object's title, length-prefixed; empty for null.
 void palette_object_title(const palette_obj* object, unsigned char* title);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <new>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "files/eps/eps_options.h"
 #include "files/formats/foreign_formats.h"
 #include "files/output_file.h"
+#include "files/save_flow.h"
 #include "QZStringUTF8.h"
 #include "tbx_text.h"
 
@@ -38,6 +40,7 @@ constexpr int16_t kBusyCursorId = 4;
 constexpr int16_t kMessagesList = 1;
 constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kSeparationSetupItem = 190;
+constexpr int kAsideNameTries = 999;
 constexpr int16_t kWriteFailedMessage = 20;
 constexpr int16_t kPlatesProgressItem = 79;
 constexpr int16_t kPreviewProgressItem = 116;
@@ -493,8 +496,36 @@ void write_hex_lines(std::ostream& out, const uint8_t* bytes, int32_t count) {
   }
 }
 
+namespace {
+
+// A plate of the set just written, and the earlier file it replaced (empty when it replaced none).
+struct ReplacedPlate {
+  std::string path;
+  std::string earlier;
+};
+
+std::vector<ReplacedPlate>& replaced_plates() {
+  static std::vector<ReplacedPlate> plates;
+  return plates;
+}
+
+// A name beside the plate that no file has: the plate's name with ".earlier" and, when that is
+// taken, a number; empty when every one is.
+std::string free_aside_name(const std::string& path) {
+  for (int n = 0; n <= kAsideNameTries; ++n) {
+    const std::string candidate = path + ".earlier" + (n ? std::to_string(n) : std::string());
+    std::error_code error;
+    if (!std::filesystem::exists(candidate, error) && !error) return candidate;
+  }
+  return {};
+}
+
+}  // namespace
+
 int16_t export_eps_document(canvas* c, const std::string& name) {
   if (!c) return 1;
+  // A set that no save settled (an export on its own) is complete: its earlier plates go.
+  settle_replaced_eps_plates(true);
   EpsOptions& o = eps_options();
   if (o.interactive && run_eps_options_dialog() == 0) return 1;
   platesActive = true;
@@ -617,20 +648,53 @@ int16_t export_eps_document(canvas* c, const std::string& name) {
   // as they were. Then the composite takes its name (the temporary one the save gives it, which
   // replaces nothing) and the plates theirs. A set that cannot be completed leaves none of its
   // new files.
+  // A plate that takes the place of an earlier one keeps that one under a second name until the
+  // save has given the composite its name too: a rename that fails on the way (a folder or a
+  // locked file in the way) then puts back every earlier plate already replaced.
   for (std::ostream* s : f.file) good = good && write_out_document_output(s);
   std::vector<std::string> committed;
   if (good && commit_document_output(f.file[0])) committed.push_back(c->full_path());
   else good = false;
+  std::vector<ReplacedPlate>& plates = replaced_plates();
+  plates.clear();
   for (int k = 1; good && k <= 4; ++k) {
-    if (commit_document_output(f.file[k])) committed.push_back(c->folder_path() + plate_names[k - 1]);
-    else good = false;
+    ReplacedPlate plate{c->folder_path() + plate_names[k - 1], {}};
+    if (std::filesystem::exists(plate.path)) {
+      plate.earlier = free_aside_name(plate.path);
+      if (plate.earlier.empty() || !keep_file_aside(plate.path, plate.earlier)) {
+        good = false;
+        break;
+      }
+    }
+    if (commit_document_output(f.file[k])) {
+      plates.push_back(plate);
+    } else {
+      if (!plate.earlier.empty()) file_system_calls().unlink(plate.earlier.c_str());
+      good = false;
+    }
   }
   if (!good) {
     release_set(f);
+    settle_replaced_eps_plates(false);
     for (const std::string& path : committed) file_system_calls().unlink(path.c_str());
     error_alert(kWriteFailedMessage);
     return -1;
   }
   release_set(f);
   return 0;
+}
+
+void settle_replaced_eps_plates(bool keep_new) {
+  std::vector<ReplacedPlate>& plates = replaced_plates();
+  for (const ReplacedPlate& plate : plates) {
+    if (keep_new) {
+      if (!plate.earlier.empty()) file_system_calls().unlink(plate.earlier.c_str());
+    } else if (plate.earlier.empty()) {
+      file_system_calls().unlink(plate.path.c_str());
+    } else {
+      // Should even this rename fail, the earlier plate stays whole under its second name.
+      file_system_calls().rename(plate.earlier.c_str(), plate.path.c_str());
+    }
+  }
+  plates.clear();
 }

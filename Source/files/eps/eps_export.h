@@ -52,6 +52,11 @@ std::string eps_plate_name(const std::string& name, int plate);
 // five files were written; 1 when nothing was (options cancelled, no separation tables, the
 // composite not created); -1 when the export failed after creating files, none of which is left.
 int16_t export_eps_document(canvas* c, const std::string& name);
+// The plates of a set take their names before the save gives the composite its own, and an
+// earlier plate each replaced waits under a second name until then. Kept, the earlier plates
+// go; not kept, they are put back in their places (and a new plate that replaced none goes), so
+// that the earlier set stays whole. Nothing to do when no set is waiting.
+void settle_replaced_eps_plates(bool keep_new);
 
 // The text, a line feed, to the files the target and the routing state choose.
 void write_eps_line(EpsFileSet& files, const char* text, int16_t target);

@@ -4,6 +4,7 @@
 // that a failing plate leaves nowhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -99,6 +100,26 @@ class EpsExport : public DocumentFilesTest {
     doc->resolution = 72.0f;
   }
   std::string file(const char* name) { return contents_of(folder + "/" + name); }
+  std::vector<std::string> files_in_folder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static constexpr const char* kSet[] = {"pic.eps", "pic_K.eps", "pic_Y.eps", "pic_M.eps", "pic_C.eps"};
+  // A new document saved as an EPS set, then painted over so that every plate differs; the
+  // contents of the set's files in kSet's order (none when the save failed).
+  std::vector<std::string> save_set_then_change_it() {
+    if (doc) release_cruiser(doc);
+    make_document();
+    doc->file_info->SetType(kDocFileEps);
+    std::vector<std::string> earlier;
+    if (save_document(doc, 0, false, false, false) != kSaveWritten) return earlier;
+    for (const char* name : kSet) earlier.push_back(file(name));
+    std::vector<uint32_t> row(4, 0x00336699);
+    for (int16_t y = 0; y < 3; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, 4, row.data());
+    return earlier;
+  }
   EpsOptions saved_options;
   canvas* doc = nullptr;
   testkit::ShippedSeparations separations;
@@ -302,18 +323,10 @@ TEST_F(EpsExport, AFailingPlateLeavesNoFileOfTheSet) {
 // Saving over an earlier set whose new files cannot all be written: the earlier composite and
 // its plates stay byte for byte as they were, whichever file's last step failed.
 TEST_F(EpsExport, ASetThatCannotBeCompletedLeavesTheEarlierSetWhole) {
-  const char* const kSet[] = {"pic.eps", "pic_K.eps", "pic_Y.eps", "pic_M.eps", "pic_C.eps"};
   for (const char* failing : {"_saving_001.eps.part", "_C.eps.part", "_K.eps.part"}) {
     SCOPED_TRACE(failing);
-    if (doc) release_cruiser(doc);
-    make_document();
-    doc->file_info->SetType(kDocFileEps);
-    ASSERT_EQ(save_document(doc, 0, false, false, false), kSaveWritten);
-    std::vector<std::string> earlier;
-    for (const char* name : kSet) earlier.push_back(file(name));
-    // The new document differs in every plate.
-    std::vector<uint32_t> row(4, 0x00336699);
-    for (int16_t y = 0; y < 3; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, 4, row.data());
+    const std::vector<std::string> earlier = save_set_then_change_it();
+    ASSERT_EQ(earlier.size(), std::size(kSet));
     FileSystemCalls& calls = file_system_calls();
     calls.open = open_noting_cyan;
     calls.fsync = fsync_failing_once;
@@ -329,6 +342,53 @@ TEST_F(EpsExport, ASetThatCannotBeCompletedLeavesTheEarlierSetWhole) {
     for (const char* stray : {"pic_saving_001.eps", "pic_saving_001.eps.part", "pic_C.eps.part", "pic_K.eps.part"})
       EXPECT_FALSE(std::filesystem::exists(folder + "/" + stray)) << stray;
   }
+}
+
+std::string g_refused_rename = "/pic_M.eps";  // the file of the set that will not take its name
+int rename_refusing_one(const char* from, const char* to) {
+  const std::string target = to;
+  if (target.size() >= g_refused_rename.size() &&
+      target.compare(target.size() - g_refused_rename.size(), g_refused_rename.size(), g_refused_rename) == 0) {
+    errno = EISDIR;
+    return -1;
+  }
+  return default_file_system_calls().rename(from, to);
+}
+
+// Saving over an earlier set where one file will not take its name: a plate after others that
+// had already replaced theirs, or the composite after all four plates. The earlier set comes back
+// byte for byte, nothing of the new set or of the plates put aside stays, and the person is told.
+TEST_F(EpsExport, ARenameThatFailsPutsTheEarlierSetBackWhole) {
+  struct Case {
+    const char* refused;
+    int16_t message;  // 0: the text message of a composite that could not replace the earlier one
+  };
+  for (const Case& c : {Case{"/pic_M.eps", 20}, Case{"/pic_C.eps", 20}, Case{"/pic.eps", 0}}) {
+    SCOPED_TRACE(c.refused);
+    const std::vector<std::string> earlier = save_set_then_change_it();
+    ASSERT_EQ(earlier.size(), std::size(kSet));
+    g_refused_rename = c.refused;
+    file_system_calls().rename = rename_refusing_one;
+    alerts->clear();
+    alerts->answer({1});
+    EXPECT_NE(save_document(doc, 0, false, false, false), kSaveWritten);
+    file_system_calls() = default_file_system_calls();
+    EXPECT_EQ(alerts->messages(), std::vector<int16_t>{c.message});
+    if (c.message == 0) {
+      // The composite's message gives the reason and names no kept file: the new set is gone.
+      ASSERT_EQ(alerts->message_texts().size(), 1u);
+      const std::string text = alerts->message_texts()[0];
+      EXPECT_NE(text.find("The earlier file on the disk is unchanged."), std::string::npos) << text;
+      EXPECT_NE(text.find(std::strerror(EISDIR)), std::string::npos) << text;
+      EXPECT_EQ(text.find("kept"), std::string::npos) << text;
+    }
+    for (size_t k = 0; k < std::size(kSet); ++k) EXPECT_TRUE(file(kSet[k]) == earlier[k]) << kSet[k];
+    EXPECT_EQ(files_in_folder(), (std::vector<std::string>{"pic.eps", "pic_C.eps", "pic_K.eps", "pic_M.eps", "pic_Y.eps"}));
+    EXPECT_EQ(doc->file_name, "pic.eps");
+  }
+  // Once the renames go through, the new set replaces the earlier one and leaves nothing aside.
+  ASSERT_EQ(save_document(doc, 0, false, false, false), kSaveWritten);
+  EXPECT_EQ(files_in_folder().size(), std::size(kSet));
 }
 
 TEST_F(EpsExport, CancellingTheOptionsWritesNothingAndChangesNoOption) {

@@ -561,6 +561,33 @@ TEST_F(CardWindows, TogglingAPaletteTwiceBringsItsFormerStateBack) {
   EXPECT_TRUE(score_card_at(5)->closed);
 }
 
+// The closed-state toggle folds a card window up while a card it shows is open (a hidden open
+// card does not count), opens every card when all are closed, and the window follows its cards.
+TEST_F(CardWindows, TheClosedStateToggleClosesAnOpenWindowsCardsAndOpensAClosedOnes) {
+  const CardDescriptor cards[] = {card(3, true), card(5, false), card(30, true, false)};
+  build_card_palette_window(6, 3, cards);
+  PaletteRecord* window = last_window();
+  tbx_show_window(window->window);
+  const auto height = [&] { return window->window->port.portRect.bottom - window->window->port.portRect.top; };
+  const int open_height = height();
+
+  toggle_palette_closed(window);
+  for (int16_t index : {3, 5, 30}) EXPECT_TRUE(score_card_at(index)->closed) << index;
+  EXPECT_LT(height(), open_height);
+
+  toggle_palette_closed(window);
+  for (int16_t index : {3, 5, 30}) EXPECT_FALSE(score_card_at(index)->closed) << index;
+  EXPECT_GT(height(), open_height) << "the card that was closed opens too";
+
+  // Only the hidden card left open: the window shows nothing open, so it opens its cards.
+  score_card_at(3)->Close(true);
+  score_card_at(5)->Close(true);
+  toggle_palette_closed(window);
+  EXPECT_FALSE(score_card_at(3)->closed);
+  EXPECT_FALSE(score_card_at(5)->closed);
+  toggle_palette_closed(nullptr);
+}
+
 // Launching a library palette shows it and opens its card; launching it again leaves it shown.
 TEST_F(CardWindows, LaunchingALibraryPaletteShowsAndOpensItsCardAndNeverHidesIt) {
   const CardDescriptor cards[] = {card(3, false), card(5, false)};

@@ -5,6 +5,7 @@
 #include "TbxWindowRecord.h"
 #include "desktop.h"
 #include "palettes/PaletteRecord.h"
+#include "palettes/palette_commands.h"
 #include "palettes/palette_list.h"
 #include "palettes/palette_windows.h"
 #include "tbx_window.h"
@@ -50,6 +51,18 @@ TEST_F(PaletteZoom, APaletteTakesItsZoomedSizeAndBackInTurn) {
   palette.zoomed_width = 260;
   zoom_palette(&palette);
   EXPECT_EQ(Width(), 260);
+  EXPECT_EQ(Height(), 100);
+}
+
+// A window without cards folds up and opens by its zoom box when its closed state is toggled.
+TEST_F(PaletteZoom, TheClosedStateToggleOfAWindowWithoutCardsFollowsItsZoomBox) {
+  palette_list().push_back(&palette);
+  palette.zoomed_height = 40;
+  toggle_palette_closed(&palette);
+  EXPECT_EQ(palette.zoomed, 1);
+  EXPECT_EQ(Height(), 40);
+  toggle_palette_closed(&palette);
+  EXPECT_EQ(palette.zoomed, 0);
   EXPECT_EQ(Height(), 100);
 }
 
