@@ -947,6 +947,7 @@ ShortPoint window_top_left(const score_card_object* card) {
 // A new custom palette window does not cover a shown one exactly: the place moves on down the
 // cascade past every shown window that starts there, and a hidden one leaves its place free.
 TEST_F(CustomPalettes, ANewPaletteWindowCascadesPastTheShownOnesInsteadOfCoveringThem) {
+  refresh_screen_geometry(get_screen_geometry());  // the desktop's monitor, which the windows are kept on
   const std::string path = (std::filesystem::temp_directory_path() / "brisal_cascade_import.pal").string();
   { std::ofstream(path, std::ios::binary) << "<card>-1,64,One</card>\r\r<card>-1,64,Two</card>\r\r"; }
   load_custom_palettes(path.c_str());
