@@ -559,10 +559,23 @@ void draw_update_behind(TbxUpdateProc proc, const TbxEventRecord& event) {
   tbx_end_window_redraw(window);
 }
 
+TbxDialogPtr& modal_dialog_slot() {
+  static TbxDialogPtr running = nullptr;
+  return running;
+}
+
+TbxDialogPtr running_modal_dialog() { return modal_dialog_slot(); }
+
 int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* kind, int16_t id) {
   Dialog* d = dialog_of(dialog);
   if (!d) return 0;
   d->ran_modal = true;
+  // An alert over a modal dialog runs inside its loop; the dialog's turn comes back after it.
+  struct Running {
+    TbxDialogPtr outer;
+    explicit Running(TbxDialogPtr dialog) : outer(modal_dialog_slot()) { modal_dialog_slot() = dialog; }
+    ~Running() { modal_dialog_slot() = outer; }
+  } running(dialog);
   ModalAnswer answer;
   const std::string title(reinterpret_cast<const char*>(dialog->title + 1), dialog->title[0]);
   if (take_answer(kind, id, dialog_text(dialog), &answer, list_rows_text(dialog), title)) {

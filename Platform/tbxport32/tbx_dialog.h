@@ -100,6 +100,9 @@ TbxDialogPtr make_dialog(const ShortRect& bounds, int16_t proc, const unsigned c
 void draw_update_behind(TbxUpdateProc proc, const TbxEventRecord& event);
 // Runs the dialog modally until an enabled item is hit (answers first, as the modal step).
 int16_t run_modal(TbxDialogPtr dialog, TbxModalFilterProc filter, const char* kind, int16_t id);
+// The dialog whose modal loop runs now (the innermost one), or null: input to any other window
+// waits while it runs.
+TbxDialogPtr running_modal_dialog();
 // Drawn after the items each time the whole dialog is drawn (an alert's icon and ring).
 using DialogDecoration = void (*)(TbxDialogPtr dialog);
 void set_dialog_decoration(TbxDialogPtr dialog, DialogDecoration decoration);

@@ -9,6 +9,7 @@
 #include "clock.h"
 #include "kernel_time.h"
 #include "tbx_cursor.h"
+#include "tbx_dialog.h"
 #include "tbx_event_keys.h"
 #include "tbx_globals.h"
 #include "tbx_list_view.h"
@@ -613,6 +614,17 @@ LRESULT tbx_hand_mouse_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
   return tbx_mouse_message(hwnd, msg, wparam, lparam);
 }
 
+namespace {
+
+// Whether the native window is the outer one or lies inside it.
+bool within_native(HWND native, HWND outer) {
+  for (HWND w = native; w; w = GetParent(w))
+    if (w == outer) return true;
+  return false;
+}
+
+}  // namespace
+
 LRESULT tbx_mouse_wheel_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   (void)msg;
   int32_t raw = GET_WHEEL_DELTA_WPARAM(wparam);
@@ -622,6 +634,9 @@ LRESULT tbx_mouse_wheel_message(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpara
   ShortPoint where{static_cast<int16_t>(GET_Y_LPARAM(lparam)), static_cast<int16_t>(GET_X_LPARAM(lparam))};
   // A list under the pointer scrolls itself, whichever window has the keys.
   const HWND under = WindowFromPoint(POINT{where.h, where.v});
+  // While a modal dialog runs the wheel, as a click, reaches no other window: a list or a
+  // document behind it stays as it is.
+  if (TbxDialogPtr modal = tbx::running_modal_dialog(); modal && !within_native(under, modal->nativeWindow)) return 0;
   for (HWND w : {under, GetAncestor(under, GA_ROOT), hwnd})
     if (w && tbx::wheel_list_view(tbx::window_of_native(w), where, delta)) return 0;
   uint32_t modifiers = tbx::current_modifiers();

@@ -679,6 +679,10 @@ void tbx_file_dialog_enable_item(HWND dialog, uint32_t command, bool enabled) {
   if (HWND control = template_control(dialog, command)) EnableWindow(control, enabled ? TRUE : FALSE);
 }
 
+void tbx_file_dialog_show_item(HWND dialog, uint32_t command, bool shown) {
+  if (HWND control = template_control(dialog, command)) ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
+}
+
 void tbx_file_dialog_set_item_text(HWND dialog, uint32_t command, const char* text) {
   if (HWND control = template_control(dialog, command)) SetWindowTextW(control, plat::widen(text ? text : "").c_str());
 }

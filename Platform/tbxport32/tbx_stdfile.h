@@ -44,6 +44,8 @@ void tbx_file_dialog_set_name(HWND dialog, const char* name);
 int16_t tbx_file_dialog_item_value(HWND dialog, uint32_t command);
 void tbx_file_dialog_set_item_value(HWND dialog, uint32_t command, int16_t value);
 void tbx_file_dialog_enable_item(HWND dialog, uint32_t command, bool enabled);
+// Shown or hidden: a hidden item is not offered at all.
+void tbx_file_dialog_show_item(HWND dialog, uint32_t command, bool shown);
 void tbx_file_dialog_set_item_text(HWND dialog, uint32_t command, const char* text);
 // Ends the dialog after the procedure returns: ok confirms the name in the name field.
 void tbx_file_dialog_end(HWND dialog, bool ok);

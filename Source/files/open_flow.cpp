@@ -133,6 +133,9 @@ INT_PTR open_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam
         case kTbxFileDialogReady:
           // The first preview is always drawn.
           g_open.drawn.type = 0xFFFFFFFF;
+          // Where no numbered files can be opened (a native file alone, a file to place) the
+          // choice is not offered.
+          tbx_file_dialog_show_item(dialog, kNumberedBox, g_open.numbered_allowed);
           return FALSE;
         case kTbxFileDialogSelection: {
           const char* path = reinterpret_cast<const char*>(lparam);

@@ -107,7 +107,6 @@ PaletteRecord* build_card_palette_window(int16_t window_id, int16_t count, const
     rect = ShortRect{0, 0, palette->height, palette->width};
   } else {
     move_rect_onto_monitor(get_screen_geometry(), rect);
-    snap_rect_to_monitor(entry.edge_flags, rect);
     palette->height = static_cast<int16_t>(rect.bottom - rect.top + 1);
     palette->width = static_cast<int16_t>(rect.right - rect.left);
   }
@@ -118,6 +117,11 @@ PaletteRecord* build_card_palette_window(int16_t window_id, int16_t count, const
   if (!place_palette_window(palette, ShortPoint{rect.top, rect.left})) {
     delete palette;
     return nullptr;
+  }
+  // Lined up by its frame, which only the made window has.
+  if (!defaulted) {
+    snap_rect_to_monitor(entry.edge_flags, rect, palette->window);
+    tbx_move_window(palette->window, rect.left, rect.top, false);
   }
   // A window made at start-up comes in front of those made since, as a new one would.
   bring_window_to_front(palette->window);

@@ -68,11 +68,26 @@ void bring_window_to_front(TbxWindowRecord* window) {
   if (WindowHandlerRecord* record = get_window_handlers(window)) move_record_to_second_place(record);
 }
 
-void snap_rect_to_monitor(int16_t edges, ShortRect& rect) {
+void snap_rect_to_monitor(int16_t edges, ShortRect& rect, const TbxWindowRecord* window) {
   if (edges == 0) return;
+  // The border lies outside the content: content flush with the monitor's edge would leave the
+  // frame a pixel past it, and a layout saved with the frame flush would move out a pixel at
+  // every restore.
+  ShortRect content{}, frame{};
+  if (window) {
+    tbx_window_screen_rect(const_cast<TbxWindowRecord*>(window), kTbxContentRect, &content);
+    tbx_window_screen_rect(const_cast<TbxWindowRecord*>(window), kTbxStructureRect, &frame);
+  }
+  const auto outer = [&](int16_t edge, int16_t frame_edge, int16_t content_edge) {
+    return static_cast<int16_t>(edge + frame_edge - content_edge);
+  };
   const ShortRect monitor = monitor_for_rect(get_screen_geometry(), rect);
-  if (edges & kLayoutLeftEdge) tbx_offset_rect(&rect, static_cast<int16_t>(monitor.left - rect.left), 0);
-  if (edges & kLayoutRightEdge) tbx_offset_rect(&rect, static_cast<int16_t>(monitor.right - rect.right), 0);
-  if (edges & kLayoutTopEdge) tbx_offset_rect(&rect, 0, static_cast<int16_t>(monitor.top - rect.top));
-  if (edges & kLayoutBottomEdge) tbx_offset_rect(&rect, 0, static_cast<int16_t>(monitor.bottom - rect.bottom));
+  if (edges & kLayoutLeftEdge)
+    tbx_offset_rect(&rect, static_cast<int16_t>(monitor.left - outer(rect.left, frame.left, content.left)), 0);
+  if (edges & kLayoutRightEdge)
+    tbx_offset_rect(&rect, static_cast<int16_t>(monitor.right - outer(rect.right, frame.right, content.right)), 0);
+  if (edges & kLayoutTopEdge)
+    tbx_offset_rect(&rect, 0, static_cast<int16_t>(monitor.top - outer(rect.top, frame.top, content.top)));
+  if (edges & kLayoutBottomEdge)
+    tbx_offset_rect(&rect, 0, static_cast<int16_t>(monitor.bottom - outer(rect.bottom, frame.bottom, content.bottom)));
 }

@@ -30,7 +30,9 @@ TbxWindowRecord* new_palette_window(const ShortRect& bounds, bool visible, bool 
 TbxWindowRecord* new_plain_window(const ShortRect* bounds);
 // The window in front, its handler record first after the frontmost, as a shown palette gets.
 void bring_window_to_front(TbxWindowRecord* window);
-// The rectangle moved onto the edges of its monitor that the flags name (a layout entry's edge
-// flags, kLayoutLeftEdge and the others): left, then right (so
-// right wins over left), then top, then bottom (bottom wins over top); nothing for no flags.
-void snap_rect_to_monitor(int16_t edges, ShortRect& rect);
+// The content rectangle moved so that the window's frame around it lies on the edges of its
+// monitor that the flags name (a layout entry's edge flags, kLayoutLeftEdge and the others):
+// left, then right (so right wins over left), then top, then bottom (bottom wins over top);
+// nothing for no flags. The frame is the window's own (its border and title strip around the
+// content).
+void snap_rect_to_monitor(int16_t edges, ShortRect& rect, const TbxWindowRecord* window);

@@ -172,23 +172,6 @@ void apply_layout_handle(TbxHandle resource) {
   set_current_palette_layout_record(nullptr);
 }
 
-// Aligns the stored content with the edges of the monitor that holds it, as the edge flags say.
-void follow_monitor_edges(PaletteLayoutEntry* entry) {
-  if (!entry->edge_flags) return;
-  const ShortRect monitor = monitor_for_rect(get_screen_geometry(), entry->content);
-  ShortRect& r = entry->content;
-  auto shift = [&](int16_t dh, int16_t dv) {
-    r.left = static_cast<int16_t>(r.left + dh);
-    r.right = static_cast<int16_t>(r.right + dh);
-    r.top = static_cast<int16_t>(r.top + dv);
-    r.bottom = static_cast<int16_t>(r.bottom + dv);
-  };
-  if (entry->edge_flags & kLayoutLeftEdge) shift(static_cast<int16_t>(monitor.left - r.left), 0);
-  if (entry->edge_flags & kLayoutRightEdge) shift(static_cast<int16_t>(monitor.right - r.right), 0);
-  if (entry->edge_flags & kLayoutTopEdge) shift(0, static_cast<int16_t>(monitor.top - r.top));
-  if (entry->edge_flags & kLayoutBottomEdge) shift(0, static_cast<int16_t>(monitor.bottom - r.bottom));
-}
-
 // The cards whose windows the default arrangement hides (the brush controls, Divine Proportion
 // and Underpainting windows): the Colors and Layers windows alone fit beside the Toolbox on a
 // small screen, and each of the others is a Window menu row away.
@@ -329,7 +312,8 @@ uint8_t apply_palette_layout() {
     PaletteLayoutEntry& entry = record.entries[n];
     PaletteRecord* palette = entry.card_window ? card_windows[n] : find_palette_by_id(entry.id);
     if (!palette || !palette->window) continue;
-    follow_monitor_edges(&entry);
+    // The stored content follows the monitor edges it was saved against.
+    snap_rect_to_monitor(entry.edge_flags, entry.content, palette->window);
     const ShortRect& r = entry.content;
     // Every palette starts from floating; the bars dock again below, where the layout puts them.
     dock_native_window(palette->window->nativeWindow, false);

@@ -210,6 +210,43 @@ TEST_F(ListViewTest, TheThumbDraggedAndTheWheelTurnedScrollTheRows) {
   EXPECT_EQ(tbx::list_view_first_shown(list_), 0);
 }
 
+// While a modal dialog runs, the wheel over a list in another window leaves it, as a click there
+// is refused; once the dialog is gone the same turn scrolls it again.
+HWND g_list_window = nullptr;
+int32_t g_shown_in_modal = -1;
+TbxControlHandle g_modal_list = nullptr;
+void turn_wheel_over_list(int notches) {
+  tbx_mouse_wheel_message(g_list_window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(notches * WHEEL_DELTA)),
+                          MAKELPARAM(100 + 150, 100 + 50));
+}
+bool wheel_then_ok(TbxDialogPtr, TbxEventRecord*, int16_t* item) {
+  turn_wheel_over_list(-2);
+  g_shown_in_modal = tbx::list_view_first_shown(g_modal_list);
+  *item = 1;
+  return true;
+}
+
+TEST_F(ListViewTest, TheWheelLeavesAListBehindAModalDialog) {
+  std::vector<TbxListRowId> many;
+  for (TbxListRowId id = 10; id < 30; ++id) many.push_back(id);
+  add_top(many);
+  TbxDialogPtr d = tbx_new_dialog(300, nullptr, kTbxInFront);
+  ASSERT_NE(d, nullptr);
+  tbx_move_window(d, 600, 400, false);
+  tbx_show_window(d);
+  tbx_select_window(d);
+  g_list_window = tbx_get_native_window(w_);
+  g_modal_list = list_;
+  tbx::post_event(kTbxKeyDown, 'x', 0);  // the event the dialog's filter sees the wheel turned on
+  int16_t item = 0;
+  tbx_run_modal_dialog_step(wheel_then_ok, &item);
+  EXPECT_EQ(item, 1);
+  EXPECT_EQ(g_shown_in_modal, 0);
+  tbx_free_dialog(d);
+  turn_wheel_over_list(-2);
+  EXPECT_EQ(tbx::list_view_first_shown(list_), 6);
+}
+
 TEST_F(ListViewTest, RemovingAndBadCallsLeaveTheListWhole) {
   add_top({1, 5});
   tbx_open_list_container(list_, 1);

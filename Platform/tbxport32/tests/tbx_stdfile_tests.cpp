@@ -437,6 +437,11 @@ INT_PTR new_file_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM) {
         tbx_file_dialog_set_item_text(hwnd, 1100, "No picture");
         tbx_file_dialog_enable_item(hwnd, 1027, false);
         g_layout.push_back(text_of_window(GetDlgItem(c, 1100)) + (IsWindowEnabled(button) ? " enabled" : " disabled"));
+        // A control the dialog does not offer is hidden, and shown again when it does.
+        tbx_file_dialog_show_item(hwnd, 1100, false);
+        g_layout.push_back((GetWindowLongW(GetDlgItem(c, 1100), GWL_STYLE) & WS_VISIBLE) ? "shown" : "hidden");
+        tbx_file_dialog_show_item(hwnd, 1100, true);
+        g_layout.push_back((GetWindowLongW(GetDlgItem(c, 1100), GWL_STYLE) & WS_VISIBLE) ? "shown" : "hidden");
       }
   }
   return message == WM_COMMAND && wparam == 1027;
@@ -455,7 +460,7 @@ TEST_F(StdFileTest, TemplateItemsReachTheProgramsProcedure) {
                             {WM_INITDIALOG, 0}, {WM_NOTIFY, kTbxFileDialogReady}, {WM_COMMAND, 1100}, {WM_COMMAND, 1027}}));
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
   EXPECT_EQ(g_layout, (std::vector<std::string>{"&Open", "Cancel", "name", "types", "New file", "Preview",
-                                                "No picture disabled"}));
+                                                "No picture disabled", "hidden", "shown"}));
 }
 
 // A procedure that refuses the first OK, names the file it was told of, and reads the type.

@@ -211,10 +211,30 @@ PaletteRecord* open_custom_palette_window(score_card_object* card, const ShortRe
   return palette;
 }
 
+ShortRect free_custom_palette_place(ShortRect place) {
+  const auto taken = [](const ShortRect& p) {
+    for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n) {
+      const score_card_object* card = score_card_list()[n];
+      if (!custom_palette_shown(card)) continue;
+      ShortRect content{};
+      tbx_window_screen_rect(card->palette->window, kTbxContentRect, &content);
+      if (content.top == p.top && content.left == p.left) return true;
+    }
+    return false;
+  };
+  // Bounded by the palettes there are, each of which can take one step.
+  for (size_t steps = 0; steps < score_card_list().size() && taken(place); ++steps)
+    tbx_offset_rect(&place, kCustomPaletteCascadeStep, kCustomPaletteCascadeStep);
+  return place;
+}
+
 void open_custom_palette_windows() {
   ShortRect place{100, 100, 164, 300};
-  for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n)
-    if (open_custom_palette_window(score_card_list()[n], place)) tbx_offset_rect(&place, 30, 30);
+  for (size_t n = kFirstCustomPaletteCard; n < score_card_list().size(); ++n) {
+    place = free_custom_palette_place(place);
+    if (open_custom_palette_window(score_card_list()[n], place))
+      tbx_offset_rect(&place, kCustomPaletteCascadeStep, kCustomPaletteCascadeStep);
+  }
   rebuild_custom_palette_menu();
 }
 
@@ -351,7 +371,9 @@ palette_obj* new_menu_command_button(score_card_object* card, const unsigned cha
 }
 
 void add_menu_item_to_custom_palette(int32_t selection, score_card_object* card) {
-  if (!card) card = new_custom_palette(ShortRect{100, 100, 200, 200}, -1, nullptr, kNewCustomPaletteHeight, true);
+  if (!card)
+    card = new_custom_palette(free_custom_palette_place(ShortRect{100, 100, 200, 200}), -1, nullptr,
+                              kNewCustomPaletteHeight, true);
   if (!card) return;
   const auto menu_id = static_cast<int16_t>(selection >> 16);
   const auto item = static_cast<int16_t>(selection & 0xFFFF);

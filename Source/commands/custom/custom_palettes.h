@@ -22,6 +22,8 @@ class CCustomPalCommand;
 }  // namespace Vantyr::Brisal::Commands
 
 constexpr int16_t kNewCustomPaletteHeight = 64;
+// How far each new custom palette window cascades from the one before.
+constexpr int16_t kCustomPaletteCascadeStep = 30;
 // The default names: this text of the frame texts, then the palette's ordinal.
 constexpr int16_t kCustomPaletteNameList = 400;
 constexpr int16_t kCustomPaletteNameItem = 74;
@@ -44,6 +46,9 @@ std::vector<score_card_object*> custom_palette_cards();
 // Fits the custom palette's window around its cards after a change; a palette with nothing left
 // to show is disposed of.
 void refit_custom_palette(PaletteRecord* palette);
+// The place itself, or moved on by 30 pixels right and down as often as a shown custom palette's
+// window already starts there, so that a new window never covers one exactly.
+ShortRect free_custom_palette_place(ShortRect place);
 // Gives every custom palette that has no window one, cascading from the top left of the screen
 // (the palettes read at start-up, for which no layout keeps a place).
 void open_custom_palette_windows();

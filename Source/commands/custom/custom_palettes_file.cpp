@@ -109,11 +109,12 @@ bool read_custom_palettes(std::istream& in, PalettesRead how, int* palettes) {
     title[0] = static_cast<unsigned char>(length);
     std::memcpy(title + 1, name, length);
     ++*palettes;
+    if (how == PalettesRead::kWithWindows) place = free_custom_palette_place(place);
     score_card_object* card = how == PalettesRead::kCheckOnly
                                   ? nullptr
                                   : new_custom_palette(place, static_cast<int16_t>(number), title,
                                                        static_cast<int16_t>(height), how == PalettesRead::kWithWindows);
-    tbx_offset_rect(&place, 30, 30);
+    tbx_offset_rect(&place, kCustomPaletteCascadeStep, kCustomPaletteCascadeStep);
     for (;;) {
       const int next = in.peek();
       if (next == '\r') {  // the palette's closing empty line

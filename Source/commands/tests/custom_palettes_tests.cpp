@@ -933,3 +933,38 @@ TEST_F(CustomPalettes, APickFromACardsOptionsMenuDoesNotRunTheCommand) {
 
 }  // namespace
 
+
+namespace {
+
+ShortPoint window_top_left(const score_card_object* card) {
+  ShortRect content{};
+  tbx_window_screen_rect(card->palette->window, kTbxContentRect, &content);
+  return ShortPoint{content.top, content.left};
+}
+
+}  // namespace
+
+// A new custom palette window does not cover a shown one exactly: the place moves on down the
+// cascade past every shown window that starts there, and a hidden one leaves its place free.
+TEST_F(CustomPalettes, ANewPaletteWindowCascadesPastTheShownOnesInsteadOfCoveringThem) {
+  refresh_screen_geometry(get_screen_geometry());  // the desktop's monitor, which the windows are kept on
+  const std::string path = (std::filesystem::temp_directory_path() / "brisal_cascade_import.pal").string();
+  { std::ofstream(path, std::ios::binary) << "<card>-1,64,One</card>\r\r<card>-1,64,Two</card>\r\r"; }
+  load_custom_palettes(path.c_str());
+  load_custom_palettes(path.c_str());
+  std::filesystem::remove(path);
+  const std::vector<score_card_object*> cards = custom_palette_cards();
+  ASSERT_EQ(cards.size(), 4u);
+  for (size_t n = 0; n < cards.size(); ++n) {
+    ASSERT_TRUE(custom_palette_shown(cards[n]));
+    const ShortPoint at = window_top_left(cards[n]);
+    EXPECT_EQ(at.v, 100 + 30 * static_cast<int>(n)) << n;
+    EXPECT_EQ(at.h, 100 + 30 * static_cast<int>(n)) << n;
+  }
+  const ShortRect asked{100, 100, 200, 200};
+  EXPECT_EQ(free_custom_palette_place(asked).top, 220);
+  EXPECT_EQ(free_custom_palette_place(asked).right, 320);
+  tbx_hide_window(cards[0]->palette->window);
+  EXPECT_EQ(free_custom_palette_place(asked).top, 100);
+  EXPECT_EQ(free_custom_palette_place(ShortRect{130, 130, 230, 230}).left, 220);
+}

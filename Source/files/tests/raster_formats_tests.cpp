@@ -488,6 +488,37 @@ TEST_F(RasterFormats, PictWriterLaysOutHeaderBandsAndCounts) {
   EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kPictTooWideAlert}));
 }
 
+// A frame side is a 16-bit count of points: a picture that would need more at its resolution is
+// refused with the least resolution that fits, and a file there already is left as it was; at
+// that resolution it is written with the whole frame.
+TEST_F(RasterFormats, APictWhoseFrameWouldPassTheLargestSideIsRefusedAndLeavesTheFileThere) {
+  const std::string path = folder + "/tall.pct";
+  { std::ofstream(path, std::ios::binary) << "kept"; }
+  canvas* tall = keep(make_canvas(2000, 3, path));  // 2000 rows at 4 dpi: 36,000 points
+  tall->resolution = 4.0f;
+  EXPECT_EQ(pict_least_resolution(2000), 5);
+  alerts->answer({1});
+  EXPECT_EQ(write_pict_file(tall, false), 1);
+  ASSERT_EQ(alerts->message_texts().size(), 1u);
+  EXPECT_NE(alerts->message_texts()[0].find("32,767 points"), std::string::npos) << alerts->message_texts()[0];
+  EXPECT_NE(alerts->message_texts()[0].find("at least 5 pixels per inch"), std::string::npos) << alerts->message_texts()[0];
+  EXPECT_EQ(file_bytes(path), (Bytes{'k', 'e', 'p', 't'}));
+  // The same side as the width, and the least resolution itself: 28,800 points fit.
+  canvas* wide = keep(make_canvas(3, 2000, folder + "/wide_low.pct"));
+  wide->resolution = 4.0f;
+  alerts->answer({1});
+  EXPECT_EQ(write_pict_file(wide, false), 1);
+  EXPECT_EQ(alerts->message_texts().size(), 2u);
+  tall->resolution = 5.0f;
+  ASSERT_EQ(write_pict_file(tall, false), 0);
+  const Bytes b = file_bytes(path);
+  EXPECT_EQ(be16_at(b, 514 + 4), 28800u);
+  EXPECT_EQ(be16_at(b, 514 + 6), 43u);
+  // The largest canvas side fits at 72 dpi; 1000 pixels need 3 (24,000 points; 2 gives 36,000).
+  EXPECT_EQ(pict_least_resolution(32767), 72);
+  EXPECT_EQ(pict_least_resolution(1000), 3);
+}
+
 // A picture a pixel wide or high at 150 dpi is less than half a point on that side.
 TEST_F(RasterFormats, PictsOfOnePixelKeepAFrameAndOpenWholeEvenWithAnEmptyOne) {
   for (const auto& [w, h] : std::vector<std::pair<int16_t, int16_t>>{{1, 6}, {6, 1}, {1, 1}}) {

@@ -297,7 +297,8 @@ bool CColorWheelBuddy::GetTooltip(const ShortRect&, const ShortPoint*, unsigned 
   const unsigned r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
   char line[64];
   if (GetAsyncKeyState(VK_MENU) & 0x8000) std::snprintf(line, sizeof line, "%X %X %X", r, g, b);
-  else if (color_info_square_mode() == 0) std::snprintf(line, sizeof line, "R:%u G:%u B:%u", r, g, b);
+  // As the palette's sliders show the colour, whatever the readout square beside it shows.
+  else if (!color_info_shows_hsv()) std::snprintf(line, sizeof line, "R:%u G:%u B:%u", r, g, b);
   else std::snprintf(line, sizeof line, "H:%u S:%u V:%u", hue_of(color), saturation_of(color), lightness_of(color));
   append(text, line);
   return false;

@@ -1550,3 +1550,55 @@ TEST_F(CardWindows, ALayoutRestoredScrollsEachCardWindowAsItWasLeft) {
     EXPECT_EQ(pair->scroll_offset, std::min<int32_t>(stored, most)) << stored;
   }
 }
+
+// A window whose frame was put flush with a monitor edge comes back flush with it, its border
+// neither past the edge nor a pixel further at every restore, whether the layout is applied or
+// the palettes start up with it.
+TEST_F(CardWindows, AWindowSavedFlushWithAMonitorEdgeComesBackFlushWithIt) {
+  const ShortRect monitor = get_screen_geometry().monitors.front();
+  struct EdgeCase {
+    const char* name;
+    int16_t flag;
+    bool right;
+  };
+  for (const EdgeCase edge : {EdgeCase{"left", kLayoutLeftEdge, false}, EdgeCase{"right", kLayoutRightEdge, true}}) {
+    SCOPED_TRACE(edge.name);
+    PaletteLayoutRecord record;
+    record.entries = {card_entry(6, true, {{3, 1, 1, -1, 0}})};
+    start_up_with(record);
+    PaletteRecord* window = score_card_at(3)->palette;
+    auto frame = [](PaletteRecord* p) {
+      ShortRect r{};
+      tbx_window_screen_rect(p->window, kTbxStructureRect, &r);
+      return r;
+    };
+    const ShortRect before = frame(window);
+    const auto to_edge = static_cast<int16_t>(edge.right ? monitor.right - before.right : monitor.left - before.left);
+    ShortRect content{};
+    tbx_window_screen_rect(window->window, kTbxContentRect, &content);
+    tbx_move_window(window->window, static_cast<int16_t>(content.left + to_edge), content.top, false);
+    PaletteLayoutRecord saved;
+    describe_palette_layout(&saved);
+    const auto entry = std::find_if(saved.entries.begin(), saved.entries.end(), [](const PaletteLayoutEntry& e) {
+      return !e.cards.empty() && e.cards[0].palette_index == 3;
+    });
+    ASSERT_NE(entry, saved.entries.end());
+    ASSERT_EQ(entry->edge_flags & edge.flag, edge.flag);
+    auto edge_of = [&](PaletteRecord* p) { return edge.right ? frame(p).right : frame(p).left; };
+    for (int n = 0; n < 2; ++n) {
+      set_current_palette_layout_record(&saved);
+      apply_palette_layout();
+      forget_palette_layout_record();
+      EXPECT_EQ(edge_of(score_card_at(3)->palette), edge.right ? monitor.right : monitor.left) << "applied " << n;
+    }
+    for (PaletteRecord* w : std::vector<PaletteRecord*>(palette_list()))
+      if (w != &store_) dispose_palette_window(w);
+    score_card_list().clear();
+    start_up_with(saved);
+    ASSERT_TRUE(score_card_at(3));
+    EXPECT_EQ(edge_of(score_card_at(3)->palette), edge.right ? monitor.right : monitor.left) << "started up";
+    for (PaletteRecord* w : std::vector<PaletteRecord*>(palette_list()))
+      if (w != &store_) dispose_palette_window(w);
+    score_card_list().clear();
+  }
+}

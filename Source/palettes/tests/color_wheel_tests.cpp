@@ -186,22 +186,31 @@ TEST_F(ColorWheel, AWideAreaDrawsAWheelAsHighAsTheAreaAtItsLeft) {
   EXPECT_EQ(h, 300);
 }
 
+// The tooltip reads the colour as the palette's sliders do, in RGB or HSV; the readout square's
+// own modes (percentages, decimal, hexadecimal) leave it alone.
 TEST_F(ColorWheel, TheTooltipShowsTheColourAsThePaletteDoes) {
   current_colours().current = 0x00FF8000;
   unsigned char text[256] = {};
-  color_commands_state().colors_display_mode = 0;
-  EXPECT_FALSE(wheel_.GetTooltip(kArea, nullptr, text));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "R:255 G:128 B:0");
-  text[0] = 0;
-  color_commands_state().colors_display_mode = 1;
-  wheel_.GetTooltip(kArea, nullptr, text);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "H:64 S:192 V:128");
-  color_commands_state().colors_display_mode = 0;
-  text[0] = 0;
+  auto tooltip = [&] {
+    text[0] = 0;
+    wheel_.GetTooltip(kArea, nullptr, text);
+    return std::string(reinterpret_cast<char*>(text + 1), text[0]);
+  };
+  ColorCommandsState& state = color_commands_state();
+  const ColorCommandsState kept = state;
+  for (const int16_t square_mode : {0, 1, 2}) {
+    SCOPED_TRACE(square_mode);
+    state.colors_display_mode = square_mode;
+    state.color_info_hsv = 0;
+    EXPECT_FALSE(wheel_.GetTooltip(kArea, nullptr, text));
+    EXPECT_EQ(tooltip(), "R:255 G:128 B:0");
+    state.color_info_hsv = 1;
+    EXPECT_EQ(tooltip(), "H:64 S:192 V:128");
+  }
   color_wheel_palette_state().tooltip_shown = 0;
-  wheel_.GetTooltip(kArea, nullptr, text);
-  EXPECT_EQ(text[0], 0);
+  EXPECT_EQ(tooltip(), "");
   color_wheel_palette_state().tooltip_shown = 1;
+  state = kept;
 }
 
 TEST_F(ColorWheel, ADragInTheTriangleGivesTheBrushTheNewColour) {

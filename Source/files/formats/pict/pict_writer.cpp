@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/progress_stack.h"
@@ -27,10 +28,12 @@ void write_pixmap_record(std::ostream& out, PictPixmapRecord& r) {
   swap_pict_pixmap_record(&r);
 }
 
-int16_t round_half_up(double v) { return static_cast<int16_t>(static_cast<int32_t>(v + 0.5)); }
+int32_t round_half_up(double v) { return static_cast<int32_t>(v + 0.5); }
+
+int32_t frame_points(int32_t pixels, double resolution) { return round_half_up(pixels * 72.0 / resolution); }
 
 int16_t frame_side(int32_t pixels, double resolution) {
-  return std::max<int16_t>(1, round_half_up(pixels * 72.0 / resolution));
+  return static_cast<int16_t>(std::max<int32_t>(1, frame_points(pixels, resolution)));
 }
 
 }  // namespace
@@ -38,6 +41,12 @@ int16_t frame_side(int32_t pixels, double resolution) {
 PictWriteState& pict_write_state() {
   static PictWriteState state;
   return state;
+}
+
+int32_t pict_least_resolution(int32_t pixels) {
+  auto resolution = static_cast<int32_t>(std::floor(pixels * 72.0 / (kPictMaxFrameSide + 0.5)));
+  while (resolution < 1 || frame_points(pixels, resolution) > kPictMaxFrameSide) ++resolution;
+  return resolution;
 }
 
 int16_t pict_band_rows(int32_t width, int32_t height) {
@@ -92,6 +101,14 @@ int16_t write_pict_file(canvas* c, bool) {
   const int16_t height = c->height, width = c->width;
   if (width > kPictMaxWidth) {
     error_alert(kPictTooWideAlert);
+    return 1;
+  }
+  // Refused before the file is made, so that a file there already stays as it was.
+  if (frame_points(std::max(width, height), c->resolution) > kPictMaxFrameSide) {
+    const std::string least = std::to_string(pict_least_resolution(std::max(width, height)));
+    unsigned char text[16] = {static_cast<unsigned char>(least.size())};
+    std::copy(least.begin(), least.end(), text + 1);
+    error_alert_filled(1, kPictFrameTooLargeAlert, text, nullptr, nullptr);
     return 1;
   }
   PictWriteState& s = pict_write_state();

@@ -12,6 +12,10 @@ class canvas;
 
 // Message 219 says something else.
 constexpr int16_t kPictTooWideAlert = 1219;
+// The frame is kept in 16-bit points: a side past this many (a tall or wide picture at a low
+// resolution) cannot be stored, and the message names the least resolution that fits.
+constexpr int16_t kPictFrameTooLargeAlert = 1222;
+constexpr int32_t kPictMaxFrameSide = 32767;
 constexpr int16_t kPictWritingProgressItem = 30;
 constexpr int32_t kPictMaxWidth = 4095;
 constexpr int32_t kPictBandBytes = 0x40000;
@@ -29,6 +33,9 @@ struct PictWriteState {
   std::vector<uint8_t> packed;  // and their packed bytes
 };
 PictWriteState& pict_write_state();
+
+// The least whole resolution (pixels per inch) at which a side of the pixels fits the frame.
+int32_t pict_least_resolution(int32_t pixels);
 
 // Rows of one band for a picture of the width and height.
 int16_t pict_band_rows(int32_t width, int32_t height);
