@@ -454,7 +454,11 @@ void tbx_mouse_position(ShortPoint* out) {
 bool tbx_mouse_button_held() {
   tbx::pump_messages();
   tbx::present_current_window(false);
-  if (!ev().button) return false;
+  // A press over a window that keeps its pointer messages from the layer (one of the system's,
+  // the frame's empty area) is the button held all the same, or a run that goes on until the
+  // user presses it (auto clone) would never end there. The buttons' key state stands as of the
+  // last mouse message taken, whichever window it was for.
+  if (!ev().button) return (GetKeyState(VK_LBUTTON) & 0x8000) != 0 || (GetKeyState(VK_RBUTTON) & 0x8000) != 0;
   absorb_elements();
   for (const TbxEventRecord& r : ev().queue)
     if (r.what == kTbxMouseUp) return false;

@@ -213,6 +213,34 @@ TEST_F(EventTest, ButtonHeldUntilTheReleaseIsQueued) {
   EXPECT_EQ(next(0, tbx_event_mask_of(kTbxMouseUp)).what, kTbxMouseUp);
 }
 
+// A run that paints until the button goes down (auto clone) stops wherever the user presses:
+// over a window of the system, whose press never reaches the layer, as well as over its own.
+TEST_F(EventTest, ButtonHeldOverAWindowThatDoesNotHandTheLayerItsPress) {
+  window(100, 100, 100, 100);
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "TbxEventTestPlainWindow";
+    return RegisterClassA(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  HWND other = CreateWindowExA(0, "TbxEventTestPlainWindow", "other", WS_POPUP | WS_VISIBLE, 400, 100, 200, 150,
+                               nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  EXPECT_FALSE(tbx_mouse_button_held());
+  desktop.input().at(ms(5)).move_to(POINT{450, 150}).press(plat::test::Button::Left);
+  int polls = 0;
+  while (!(GetAsyncKeyState(VK_LBUTTON) & 0x8000) && polls < 1000) ++polls;
+  ASSERT_LT(polls, 1000);
+  EXPECT_TRUE(tbx_mouse_button_held());
+  desktop.input().at(ms(5)).release(plat::test::Button::Left);
+  polls = 0;
+  while (tbx_mouse_button_held() && polls < 1000) ++polls;
+  EXPECT_LT(polls, 1000);
+  DestroyWindow(other);
+}
+
 // A release that a loop of the system takes from the queue never reaches the layer; the next
 // move, with the button up, lets go as the release would have, so that a drag waiting for the
 // release ends.

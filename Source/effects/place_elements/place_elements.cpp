@@ -328,10 +328,10 @@ void place_elements_command(int16_t playback) {
   // Elements all at one depth are all nearest.
   const float range = zmax - zmin;
   clear_user_abort();
-  const ShortRect whole{0, 0, chosen.target->height, chosen.target->width};
   const TileLossWatch watch;
-  if (chosen.on_layer) checkpoint_current_layer(c, &whole, kPlaceElementsOpcode);
-  else checkpoint_canvas_pixels(c, whole, kPlaceElementsOpcode);
+  // The paint target's own step, as a stroke's: the engine lays every dab's tiles into it
+  // instead of opening a brush stroke's step of its own for the first dab.
+  begin_stroke_undo(kPlaceElementsOpcode);
   unsigned char title[256] = {};
   get_indexed_pstring(title, kProgressList, kPaintingTitle);
   begin_progress(title);
@@ -351,6 +351,7 @@ void place_elements_command(int16_t playback) {
       // run stops there and is taken back whole, recorded nowhere.
       end_progress();
       watch.take_back_if_lost();
+      stroke_undo_open = 0;
       c->invalidate_window();
       return;
     }
@@ -359,13 +360,15 @@ void place_elements_command(int16_t playback) {
       end_progress();
       clear_user_abort();
       undo_last_operation(true);
+      stroke_undo_open = 0;
       c->invalidate_window();
       return;
     }
   }
   end_progress();
   // A stop asked for only after the last dab keeps the dabs, undoable but not recorded.
-  end_undo_checkpoint();
+  if (stroke_undo_open) end_undo_checkpoint();
+  stroke_undo_open = 0;
   if (user_abort_requested) {
     clear_user_abort();
     return;

@@ -15,7 +15,9 @@
 #include "exhausted_tiles.h"
 #include "program_alerts.h"
 #include "effects/place_elements/place_elements.h"
+#include "paint/brush_host.h"
 #include "paint/paint_faults.h"
+#include "paint/paint_target.h"
 #include "scoped_override.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
@@ -157,13 +159,19 @@ void stopping_dab(DabPosition at, Rect* out, int32_t size, int32_t angle, int32_
   if (dabs().size() == 2) user_abort_requested = 1;
 }
 
-// A dab that marks its one pixel of the paint target black, as the engine would lay it there.
+// A dab that marks its one pixel of the paint target black, as the engine would lay it there:
+// into the target's open undo step (the engine opens a brush stroke's own when none is open),
+// its tile saved before the write.
 void marking_dab(DabPosition at, Rect* out, int32_t size, int32_t angle, int32_t shade, int32_t reserved, int32_t r2,
                  int32_t r3, int32_t r4, bool absolute, StructuredCloneParams& clone) {
   counting_dab(at, out, size, angle, shade, reserved, r2, r3, r4, absolute, clone);
+  if (!stroke_undo_open) begin_stroke_undo_callback();
+  IPictureDatabase* db = current_canvas->plane_database(plane_colour);
+  const auto v = static_cast<int16_t>(at.v >> 16), h = static_cast<int16_t>(at.h >> 16);
+  touch_tile_for_undo_callback(db, static_cast<int16_t>(h / 240), static_cast<int16_t>(v / 240), stroke_undo_open != 0,
+                               nullptr);
   const uint32_t black = 0;
-  current_canvas->plane_database(plane_colour)->pb_put(static_cast<int16_t>(at.v >> 16), static_cast<int16_t>(at.h >> 16), 1,
-                                                       &black);
+  db->pb_put(v, h, 1, &black);
 }
 
 // The record in its text form compiled and played back, as a session plays it.
@@ -273,6 +281,24 @@ TEST_F(PlaceElements, AStopWhileDabsArePaintedUndoesTheRunAndRecordsNothing) {
   EXPECT_EQ(newest_undo_record(c), nullptr) << "the run's undo step is undone and discarded";
   EXPECT_TRUE(recorded_words(kPlaceElementsOpcode).empty());
   EXPECT_EQ(list.block, nullptr);
+}
+
+// The dabs go into the run's own step: one Undo takes the whole run back, under its own name.
+TEST_F(PlaceElements, TheEnginesDabsLandInTheRunsOneUndoStep) {
+  testkit::ScopedOverride dab(paint_faults().dab_of_paint, marking_dab);
+  play_record(head(40) +
+              "  hex_data  000A000B" "3F800000" "00000000" "00000000" "3F800000"
+              "00140015" "40000000" "3F800000" "00000000" "00000000"
+              "\n");
+  ASSERT_EQ(dabs().size(), 2u);
+  EXPECT_EQ(stroke_undo_open, 0) << "the step is closed with the run";
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->operation, kPlaceElementsOpcode);
+  EXPECT_EQ(at(c, 11, 10) & 0x00FFFFFFu, 0u);
+  undo_last_operation(false);
+  EXPECT_EQ(at(c, 11, 10) & 0x00FFFFFFu, 0x00FFFFFFu) << "one Undo takes the dabs back";
+  EXPECT_EQ(at(c, 21, 20) & 0x00FFFFFFu, 0x00FFFFFFu);
+  EXPECT_EQ(newest_undo_record(c), nullptr) << "and leaves no second step of the run behind";
 }
 
 // A canvas two tiles wide whose second tile the engine cannot read back: the dab that falls there
