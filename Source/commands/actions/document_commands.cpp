@@ -625,9 +625,9 @@ void other_snap_to_grid_command(CommandInvocation*) {
 }
 
 void grid_grid_options_command(CommandInvocation*) {
-  BrslEditArea* area = current_edit_area();
-  if (!area) return;
-  if (run_grid_options_dialog(current_grid_settings()) && grid_shown()) area->Invalidate();
+  if (!current_edit_area()) return;
+  // The grid is one for every window: each document showing it redraws, not the front one only.
+  if (run_grid_options_dialog(current_grid_settings()) && grid_shown()) redraw_all_documents();
 }
 
 void guides_show_guides_command(CommandInvocation*) { toggle_guides(current_canvas); }
