@@ -626,8 +626,7 @@ void other_snap_to_grid_command(CommandInvocation*) {
 
 void grid_grid_options_command(CommandInvocation*) {
   if (!current_edit_area()) return;
-  // The grid is one for every window: each document showing it redraws, not the front one only.
-  if (run_grid_options_dialog(current_grid_settings()) && grid_shown()) redraw_all_documents();
+  if (run_grid_options_dialog(current_grid_settings()) && grid_shown()) redraw_grid_in_every_view();
 }
 
 void guides_show_guides_command(CommandInvocation*) { toggle_guides(current_canvas); }
