@@ -25,27 +25,27 @@ uint8_t snap_to_grid() { return grid_flags().snap; }
 
 GridSettings* current_grid_settings() { return &current_grid(); }
 
-
+void redraw_grid_in_every_view() { redraw_all_documents(); }
 
 uint32_t perspective_horizontal_color() { return current_grid().horizontal_line_colour; }
 
 void set_perspective_horizontal_color(uint32_t colour) {
   current_grid().horizontal_line_colour = colour;
-  invalidate_front_grid_view();
+  redraw_grid_in_every_view();
 }
 
 uint32_t perspective_vertical_color() { return current_grid().vertical_line_colour; }
 
 void set_perspective_vertical_color(uint32_t colour) {
   current_grid().vertical_line_colour = colour;
-  invalidate_front_grid_view();
+  redraw_grid_in_every_view();
 }
 
 void toggle_perspective_lines(bool vertical) {
   GridSettings& g = current_grid();
   uint8_t& shown = vertical ? g.show_vertical_lines : g.show_horizontal_lines;
   shown = shown ? 0 : 1;
-  invalidate_front_grid_view();
+  redraw_grid_in_every_view();
 }
 
 void reset_perspective_grid() {
@@ -61,6 +61,6 @@ void reset_perspective_grid() {
   g.perspective_spacing = fresh.perspective_spacing;
   perspective_spacing_storage() = fresh.perspective_spacing * 65536;
   set_bound_controls_long(kGridSpacingControl, perspective_spacing_storage(), false);
-  invalidate_front_grid_view();
+  redraw_grid_in_every_view();
 }
 

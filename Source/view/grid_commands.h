@@ -34,7 +34,10 @@ bool perspective_grid_shown();
 uint8_t snap_to_grid();
 // The settings of the grid the documents show.
 GridSettings* current_grid_settings();
-// The perspective grid's line colours in the grid record; a new one redraws the front view.
+// The grid is one for every window: after a change of its settings each open document draws
+// its view again, the ones behind the front one too.
+void redraw_grid_in_every_view();
+// The perspective grid's line colours in the grid record; a new one redraws every view.
 uint32_t perspective_horizontal_color();
 void set_perspective_horizontal_color(uint32_t colour);
 uint32_t perspective_vertical_color();

@@ -7,8 +7,6 @@
 #include "prefs/named_presets.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
-#include "document/compositing/redraw.h"
-#include "document/tree/document_globals.h"
 #include "view/current_grid.h"
 #include "view/golden_grid.h"
 #include "view/grid_commands.h"
@@ -211,7 +209,7 @@ int spacing_changed() {
   const int32_t storage = perspective_spacing_storage();
   current_grid().perspective_spacing = static_cast<int16_t>((storage + 32768) >> 16);
   set_bound_controls_long(kGridSpacingControl, storage, true);
-  if (current_canvas) redraw_canvas_rect(current_canvas, nullptr, nullptr);
+  redraw_grid_in_every_view();
   return 1;
 }
 
@@ -233,7 +231,7 @@ void apply_perspective_preset(const unsigned char* name) {
   set_bound_controls_long(kGridSpacingControl, perspective_spacing_storage(), false);
   redraw_bound_controls(kPerspectiveVerticalColourControl, false);
   redraw_bound_controls(kPerspectiveHorizontalColourControl, false);
-  if (current_edit_area() && grid_flags().visible) invalidate_front_grid_view();
+  if (current_edit_area() && grid_flags().visible) redraw_grid_in_every_view();
 }
 
 void refill_perspective_presets() { fill_preset_menu(kPerspectivePresetsPopup, kPerspectivePresetType, nullptr); }

@@ -625,9 +625,8 @@ void other_snap_to_grid_command(CommandInvocation*) {
 }
 
 void grid_grid_options_command(CommandInvocation*) {
-  BrslEditArea* area = current_edit_area();
-  if (!area) return;
-  if (run_grid_options_dialog(current_grid_settings()) && grid_shown()) area->Invalidate();
+  if (!current_edit_area()) return;
+  if (run_grid_options_dialog(current_grid_settings()) && grid_shown()) redraw_grid_in_every_view();
 }
 
 void guides_show_guides_command(CommandInvocation*) { toggle_guides(current_canvas); }

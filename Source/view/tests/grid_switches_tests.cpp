@@ -92,4 +92,32 @@ TEST_F(GridSwitches, ThePerspectiveGridsColoursLinesAndSpacingLiveInTheGridRecor
   EXPECT_EQ(current_grid().perspective_spacing, 100);
 }
 
+// The perspective grid is every window's: a change of it shows in a document behind the front
+// one as well.
+TEST_F(GridSwitches, ThePerspectiveGridsChangesRedrawEveryDocument) {
+  canvas* behind = create_canvas(80, 60, "behind", 0xFFFFFFFF, false);
+  ASSERT_NE(behind, nullptr);
+  ASSERT_TRUE(open_document_window(behind, false, ""));
+  set_current_document(doc);
+  toggle_perspective_grid();
+  const struct {
+    const char* name;
+    void (*change)();
+  } changes[] = {
+      {"horizontal colour", [] { set_perspective_horizontal_color(0x112233); }},
+      {"vertical colour", [] { set_perspective_vertical_color(0x445566); }},
+      {"vertical lines", [] { toggle_perspective_lines(true); }},
+      {"reset", [] { reset_perspective_grid(); }},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.name);
+    desktop.run_until_idle();
+    for (canvas* c : {doc, behind}) ValidateRect(tbx_get_native_window(c->port), nullptr);
+    change.change();
+    RECT r{};
+    EXPECT_TRUE(GetUpdateRect(tbx_get_native_window(doc->port), &r, FALSE)) << "the front document";
+    EXPECT_TRUE(GetUpdateRect(tbx_get_native_window(behind->port), &r, FALSE)) << "the one behind";
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "document/tree/RulerRecord.h"
 #include "ruler_fixture.h"
 #include "view/GridSettings.h"
+#include "view/current_grid.h"
 #include "view/grid_commands.h"
 #include "view/grid_options_dialog.h"
 #include "view/grid_paper.h"
@@ -51,6 +52,28 @@ TEST_F(ViewOptionRows, GridOptionsSetsTheFrontDocumentsGridSpacing) {
   testkit::run_command_row("MenuGrid|Grid_Options");
   EXPECT_TRUE(g_hand.started);
   EXPECT_FLOAT_EQ(grid->spacing_x, 30.0f);
+  *grid = kept;
+}
+
+// The grid's settings are every window's: a document behind the front one shows the new grid too.
+TEST_F(ViewOptionRows, GridOptionsRedrawsEveryDocumentShowingTheGrid) {
+  GridSettings* grid = current_grid_settings();
+  const GridSettings kept = *grid;
+  canvas* behind = create_canvas(80, 60, "behind", 0xFFFFFFFF, false);
+  ASSERT_NE(behind, nullptr);
+  ASSERT_TRUE(open_document_window(behind, false, ""));
+  set_current_document(doc);
+  grid_flags().visible = 1;
+  desktop.run_until_idle();
+  for (canvas* c : {doc, behind}) ValidateRect(tbx_get_native_window(c->port), nullptr);
+  g_hand.item_count = 21;
+  g_hand.steps = {type_text(L"30"), press_item(kGridOptionsOk)};
+  testkit::run_command_row("MenuGrid|Grid_Options");
+  EXPECT_TRUE(g_hand.started);
+  RECT r{};
+  EXPECT_TRUE(GetUpdateRect(tbx_get_native_window(doc->port), &r, FALSE)) << "the front document";
+  EXPECT_TRUE(GetUpdateRect(tbx_get_native_window(behind->port), &r, FALSE)) << "the one behind";
+  grid_flags().visible = 0;
   *grid = kept;
 }
 
