@@ -15,6 +15,7 @@
 #include "app/files/resource_files.h"
 #include "app/text/ui_texts.h"
 #include "brushes/auto_painting_run.h"
+#include "color/adjust/color_overlay.h"
 #include "color/adjust/match_palette.h"
 #include "color/huespeak/huespeak_dialog.h"
 #include "commands/CommandBarManager.h"
@@ -52,6 +53,7 @@
 #include "effects/canvas_size.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/mosaic/mosaic_scripts.h"
+#include "effects/path_blur/path_blur.h"
 #include "document/undo/undo_record.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -308,6 +310,20 @@ TEST_F(ShippedMenus, TheColourAndSelectionStepsHaveUndoNames) {
       {kAutoPaintingCopyUndoKind, L"Auto-painting copy"}, {kWidenUndoKind, L"Widen selection"},
       {kContractUndoKind, L"Contract selection"},    {kBorderUndoKind, L"Border selection"},
   };
+  for (const auto& step : steps) {
+    UndoRecord r;
+    r.operation = step.operation;
+    EXPECT_EQ(undo_operation_name(r, false), step.name) << step.operation;
+  }
+}
+
+// An effect's step is named after the menu item the user chose: Camera Motion Blur's step read
+// "Undo Path blur", a name no menu shows.
+TEST_F(ShippedMenus, AnEffectsStepIsNamedAfterItsMenuItem) {
+  const struct {
+    int16_t operation;
+    const wchar_t* name;
+  } steps[] = {{kPathBlurOpcode, L"Camera motion blur"}, {kColorOverlayOpcode, L"Color overlay"}};
   for (const auto& step : steps) {
     UndoRecord r;
     r.operation = step.operation;

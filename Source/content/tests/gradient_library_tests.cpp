@@ -409,7 +409,7 @@ TEST_F(GradientLibraries, AScriptChoosingAGradientTheListDoesNotShowNamesItAndIt
   play_session(&compiled, &state);
   EXPECT_EQ(resources_.message_texts(),
             std::vector<std::string>{"The gradient \"Traffic\" is not in the gradient library \"Brisal Gradients\": the "
-                                     "library's first gradients are used instead."});
+                                     "library's second gradient is used instead."});
   EXPECT_EQ(text_of(current_gradient_name()), "Sea");
 }
 

@@ -36,8 +36,11 @@ void translate_selection(int16_t dx, int16_t dy) {
   const ShortRect moved{static_cast<int16_t>(std::max(top, 0)), static_cast<int16_t>(std::max(left, 0)),
                         static_cast<int16_t>(std::min<int32_t>(bottom, c->height)),
                         static_cast<int16_t>(std::min<int32_t>(right, c->width))};
-  show_marquee(c, false);
+  // The step is opened before the marquee is hidden for the move: it keeps the marquee as the
+  // user had it, and taking the move back shows the selection again rather than leaving it in
+  // force with no outline.
   begin_mask_undo(c, nullptr, kMaskMoveUndoKind);
+  show_marquee(c, false);
   // The outline moves with the mask (traced again where the move cut pixels off).
   offset_selection_mask(c, dx, dy);
   c->mask_bounds = moved;

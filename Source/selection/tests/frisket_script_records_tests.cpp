@@ -57,6 +57,25 @@ TEST_F(FrisketScriptRecords, PlayedBackTheMaskMovesWithUndoAndTheRecordIsWritten
   EXPECT_EQ(mask_at(c, 44, 28), 0xFF);
 }
 
+// The move hides the marquee while it shifts the mask; taking the move back or doing it again
+// must leave the selection with its marquee as the user had it, never in force and unseen.
+TEST_F(FrisketScriptRecords, UndoAndRedoOfAMaskMoveKeepTheMarqueeAsItWas) {
+  for (const uint8_t shown : {uint8_t{1}, uint8_t{0}}) {
+    const ShortRect r{10, 20, 30, 40};
+    set_mask(c, r, 0);
+    c->mask_bounds = r;
+    c->selection_state.marquee_shown = shown;
+    ASSERT_TRUE(play("translate_selection dx 5 dy -3\n"));
+    EXPECT_EQ(c->selection_state.marquee_shown, 1);
+    undo_last_operation(false);
+    EXPECT_EQ(mask_at(c, 20, 10), 0);
+    EXPECT_EQ(c->selection_state.marquee_shown, shown) << "after undo, shown before " << int{shown};
+    redo_last_operation();
+    EXPECT_EQ(mask_at(c, 25, 7), 0);
+    EXPECT_EQ(c->selection_state.marquee_shown, 1) << "after redo, shown before " << int{shown};
+  }
+}
+
 TEST_F(FrisketScriptRecords, AMoveOffTheCanvasDoesNothingAndOneAcrossItsEdgeIsClipped) {
   const ShortRect r{10, 20, 30, 40};
   set_mask(c, r, 0);
