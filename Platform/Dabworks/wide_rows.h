@@ -50,12 +50,11 @@ int32_t sixteen_lane_cover_layer_run(uint32_t* line, const uint16_t* weights, co
                                      uint32_t paint, int32_t n);
 void sixteen_lane_cover_canvas_rows(const CoverRows& rows);
 void sixteen_lane_cover_layer_rows(const CoverRows& rows);
-// The canvas mix over a block of rows of nine to sixteen pixels without spans (a small dab's), a
-// group of sixteen lanes a row.
-constexpr int32_t kCanvasRowGroupWidth = 16;
-inline bool canvas_row_groups(const CoverRows& rows) {
-  return !rows.spans && rows.width > 8 && rows.width <= kCanvasRowGroupWidth;
-}
+// The same two over a block of rows of nine to sixteen pixels without spans (a small dab's), a
+// group of sixteen lanes a row: the blocks row_groups() takes.
+constexpr int32_t kRowGroupWidth = 16;
+inline bool row_groups(const CoverRows& rows) { return !rows.spans && rows.width > 8 && rows.width <= kRowGroupWidth; }
 void sixteen_lane_cover_canvas_row_groups(const CoverRows& rows);
+void sixteen_lane_cover_layer_row_groups(const CoverRows& rows);
 
 }  // namespace dabworks

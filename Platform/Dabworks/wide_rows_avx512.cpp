@@ -639,31 +639,21 @@ void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* sp
     rows(std::false_type{});
 }
 
-// (Placed after the other kernels, so that adding it moved none of them.)
+// (Placed after the other kernels, so that the kernels keep their places.)
 namespace {
 
-// A small dab's canvas block, rows of nine to sixteen pixels across without spans (nearly every
-// dab a small brush lays): each row one group, its first eight pixels on the low lanes and its
-// last eight on the high ones, so that no lane lies outside the row and every load and store is
-// a plain one (the pixels both halves hold are worked out from the same values, and stored the
-// same twice). The mix is the eight-lane form's (wide_rows_avx2.cpp) in 16-bit lanes, each
-// pixel's halved weight spread over its three colour channels by a shuffle within the lanes it
-// already lies in, widened to 32 bits; the top byte's channel takes weight zero, which moves
-// nothing. A row without paint goes through it too, which leaves its pixels as they were, for
-// less than a branch the dab's edge rows make unpredictable.
-template <bool kOnePaint>
-__attribute__((always_inline)) inline void canvas_row_groups16(const CoverRows& rows) {
+// A small dab's block, rows of nine to sixteen pixels across without spans (nearly every dab a
+// small brush lays): each row one group, its first eight pixels on the low lanes and its last
+// eight on the high ones, so that no lane lies outside the row and every load and store is a
+// plain one. Both mixes work each pixel from its own pixel, paint and weight alone (the layer's
+// division too, corrected to the exact quotient lane by lane), so the pixels both halves hold
+// come out the same and are stored the same twice. mix(d, c, w) takes the row's sixteen pixels,
+// their paint (the one paint in every lane where there is one) and their weights.
+template <bool kOnePaint, typename Mix>
+__attribute__((always_inline)) inline void row_groups16(const CoverRows& rows, const Mix& mix) {
   const CoverRows k = rows;
   const int32_t back = k.width - 8;
-  const __m512i zero = _mm512_setzero_si512();
-  constexpr char kNone = -128;  // a shuffle's zero
-  // Dword j of each 128-bit lane i holds pixel 4i + j's halved weight; the low unpacking of the
-  // pixels holds 4i and 4i + 1, the high one 4i + 2 and 4i + 3.
-  const __m512i spread_lo = _mm512_maskz_broadcast_i32x4(kAll, _mm_setr_epi8(0, 1, 0, 1, 0, 1, kNone, kNone, 4, 5, 4, 5, 4, 5, kNone, kNone));
-  const __m512i spread_hi =
-      _mm512_maskz_broadcast_i32x4(kAll, _mm_setr_epi8(8, 9, 8, 9, 8, 9, kNone, kNone, 12, 13, 12, 13, 12, 13, kNone, kNone));
-  // One paint: both unpackings of a colour in every lane are its channels widened.
-  const __m512i paint = _mm512_unpacklo_epi8(_mm512_set1_epi32(static_cast<int32_t>(k.paint)), zero);
+  const __m512i same = _mm512_set1_epi32(static_cast<int32_t>(k.paint));
   auto halves = [back](const uint32_t* row) __attribute__((always_inline)) {
     return _mm512_maskz_inserti64x4(0xFF, _mm512_castsi256_si512(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row))),
                                     _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + back)), 1);
@@ -675,27 +665,51 @@ __attribute__((always_inline)) inline void canvas_row_groups16(const CoverRows& 
   for (int32_t y = 0; y < k.rows; ++y, line += k.line_stride, weights += k.weight_stride, colours += colour_stride) {
     const __m256i w = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(weights))),
                                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + back)), 1);
-    const __m512i halved = _mm512_maskz_srli_epi32(kAll, _mm512_maskz_cvtepu16_epi32(kAll, w), 1);
-    const __m512i d = halves(line);
-    const __m512i c = kOnePaint ? zero : halves(colours);
-    auto moved = [&](__m512i d16, __m512i c16, __m512i spread) __attribute__((always_inline)) {
-      return _mm512_sub_epi16(d16, _mm512_mulhrs_epi16(_mm512_shuffle_epi8(halved, spread), _mm512_sub_epi16(d16, c16)));
-    };
-    const __m512i lo = moved(_mm512_unpacklo_epi8(d, zero), kOnePaint ? paint : _mm512_unpacklo_epi8(c, zero), spread_lo);
-    const __m512i hi = moved(_mm512_unpackhi_epi8(d, zero), kOnePaint ? paint : _mm512_unpackhi_epi8(c, zero), spread_hi);
-    const __m512i out = _mm512_packus_epi16(lo, hi);
+    const __m512i out = mix(halves(line), kOnePaint ? same : halves(colours), w);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(line), _mm512_maskz_extracti64x4_epi64(0xF, out, 0));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + back), _mm512_maskz_extracti64x4_epi64(0xF, out, 1));
   }
 }
 
+// The canvas mix of a row group: the eight-lane form's (wide_rows_avx2.cpp) in 16-bit lanes,
+// each pixel's halved weight spread over its three colour channels by a shuffle within the lanes
+// it already lies in, widened to 32 bits; the top byte's channel takes weight zero, which moves
+// nothing. A row without paint goes through it too, which leaves its pixels as they were, for
+// less than a branch the dab's edge rows make unpredictable.
+struct CanvasRowMix16 {
+  __attribute__((always_inline)) __m512i operator()(__m512i d, __m512i c, __m256i w) const {
+    const __m512i halved = _mm512_maskz_srli_epi32(kAll, _mm512_maskz_cvtepu16_epi32(kAll, w), 1);
+    auto moved = [&](__m512i d16, __m512i c16, __m512i spread) __attribute__((always_inline)) {
+      return _mm512_sub_epi16(d16, _mm512_mulhrs_epi16(_mm512_shuffle_epi8(halved, spread), _mm512_sub_epi16(d16, c16)));
+    };
+    const __m512i lo = moved(_mm512_unpacklo_epi8(d, zero), _mm512_unpacklo_epi8(c, zero), spread_lo);
+    const __m512i hi = moved(_mm512_unpackhi_epi8(d, zero), _mm512_unpackhi_epi8(c, zero), spread_hi);
+    return _mm512_packus_epi16(lo, hi);
+  }
+
+  const __m512i zero = _mm512_setzero_si512();
+  static constexpr char kNone = -128;  // a shuffle's zero
+  // Dword j of each 128-bit lane i holds pixel 4i + j's halved weight; the low unpacking of the
+  // pixels holds 4i and 4i + 1, the high one 4i + 2 and 4i + 3.
+  const __m512i spread_lo = _mm512_maskz_broadcast_i32x4(kAll, _mm_setr_epi8(0, 1, 0, 1, 0, 1, kNone, kNone, 4, 5, 4, 5, 4, 5, kNone, kNone));
+  const __m512i spread_hi =
+      _mm512_maskz_broadcast_i32x4(kAll, _mm_setr_epi8(8, 9, 8, 9, 8, 9, kNone, kNone, 12, 13, 12, 13, 12, 13, kNone, kNone));
+};
+
 }  // namespace
 
 void sixteen_lane_cover_canvas_row_groups(const CoverRows& rows) {
   if (rows.colours)
-    canvas_row_groups16<false>(rows);
+    row_groups16<false>(rows, CanvasRowMix16{});
   else
-    canvas_row_groups16<true>(rows);
+    row_groups16<true>(rows, CanvasRowMix16{});
+}
+
+void sixteen_lane_cover_layer_row_groups(const CoverRows& rows) {
+  if (rows.colours)
+    row_groups16<false>(rows, LayerMix16{});
+  else
+    row_groups16<true>(rows, LayerMix16{});
 }
 
 }  // namespace dabworks
@@ -711,6 +725,7 @@ int32_t sixteen_lane_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*
 int32_t sixteen_lane_cover_canvas_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
 void sixteen_lane_cover_canvas_rows(const CoverRows&) {}
 void sixteen_lane_cover_canvas_row_groups(const CoverRows&) {}
+void sixteen_lane_cover_layer_row_groups(const CoverRows&) {}
 void sixteen_lane_cover_layer_rows(const CoverRows&) {}
 
 }  // namespace dabworks

@@ -93,7 +93,7 @@ void tail_group(uint32_t* line, const uint16_t* weights, const uint32_t* colours
 // the whole block in one call about as fast as the sixteen lanes' small block form, which pays
 // for its lanes' masks what the canvas mix saves. (The layer cover's mix costs more, and there
 // the sixteen lanes' block form wins.) Rows of nine to sixteen pixels without spans, nearly every
-// small dab's, take a group of sixteen lanes each without masks, for less than either.
+// small dab's, take a group of sixteen lanes each without masks on both, for less than either.
 constexpr int32_t kEightLaneBlockWidth = 24;
 
 bool eight_lane_block(const CoverRows& rows) { return rows.width <= kEightLaneBlockWidth; }
@@ -110,7 +110,7 @@ void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* c
 }
 
 void cover_canvas_rows(const CoverRows& rows) {
-  if (g_sixteen && canvas_row_groups(rows))
+  if (g_sixteen && row_groups(rows))
     sixteen_lane_cover_canvas_row_groups(rows);
   else if (g_sixteen && !eight_lane_block(rows))
     sixteen_lane_cover_canvas_rows(rows);
@@ -121,7 +121,9 @@ void cover_canvas_rows(const CoverRows& rows) {
 }
 
 void cover_layer_rows(const CoverRows& rows) {
-  if (g_sixteen)
+  if (g_sixteen && row_groups(rows))
+    sixteen_lane_cover_layer_row_groups(rows);
+  else if (g_sixteen)
     sixteen_lane_cover_layer_rows(rows);
   else if (g_wide)
     wide_cover_layer_rows(rows);

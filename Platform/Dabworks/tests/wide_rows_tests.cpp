@@ -262,10 +262,16 @@ TEST(CoverRuns, BlocksOfRowsMixOnlyTheirRowsSpans) {
     forms.push_back({"16-lane layer", true, dabworks::sixteen_lane_cover_layer_rows});
     // (Only the blocks it is made for; the narrow form takes the others.)
     forms.push_back({"16-lane canvas row groups", false, [](const dabworks::CoverRows& k) {
-                       if (dabworks::canvas_row_groups(k))
+                       if (dabworks::row_groups(k))
                          dabworks::sixteen_lane_cover_canvas_row_groups(k);
                        else
                          dabworks::each_cover_row(k, dabworks::narrow_cover_canvas_run);
+                     }});
+    forms.push_back({"16-lane layer row groups", true, [](const dabworks::CoverRows& k) {
+                       if (dabworks::row_groups(k))
+                         dabworks::sixteen_lane_cover_layer_row_groups(k);
+                       else
+                         dabworks::each_cover_row(k, dabworks::narrow_cover_layer_run);
                      }});
   }
   constexpr int32_t kStride = 48, kRows = 12;
