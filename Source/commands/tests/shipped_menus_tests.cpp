@@ -17,6 +17,7 @@
 #include "brushes/auto_painting_run.h"
 #include "color/adjust/match_palette.h"
 #include "color/huespeak/huespeak_dialog.h"
+#include "effects/pop_art/pop_art.h"
 #include "commands/CommandBarManager.h"
 #include "commands/command_bar_files.h"
 #include "commands/command_bar_menus.h"
@@ -312,6 +313,22 @@ TEST_F(ShippedMenus, TheColourAndSelectionStepsHaveUndoNames) {
     UndoRecord r;
     r.operation = step.operation;
     EXPECT_EQ(undo_operation_name(r, false), step.name) << step.operation;
+  }
+}
+
+// A step is named as the menu item that made it: the conversion a drop shadow on a shape makes
+// first read "Convert to floater" after the Shapes menu's Convert to Layer, and Pop Art Fill's
+// step read "Pop art".
+TEST_F(ShippedMenus, AConversionOrPopArtFillStepIsNamedAsItsMenuItem) {
+  const struct {
+    int16_t operation;
+    const wchar_t* name;
+  } steps[] = {{kOpConvertShape, L"Convert to layer"}, {kPopArtOpcode, L"Pop art fill"}};
+  for (const auto& step : steps) {
+    UndoRecord r;
+    r.operation = step.operation;
+    EXPECT_EQ(undo_operation_name(r, false), step.name) << step.operation;
+    EXPECT_EQ(undo_operation_name(r, true), step.name) << step.operation;
   }
 }
 
