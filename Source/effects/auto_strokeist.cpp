@@ -112,6 +112,15 @@ void restore_mask(canvas* c, const ShortRect& r, std::vector<uint32_t>& row) {
   }
 }
 
+// Marks the canvas's open undo step as the one the engine's dabs go into, for as long as the
+// run lasts, whichever way it ends.
+struct PaintTargetStepOpen {
+  PaintTargetStepOpen() { stroke_undo_open = 1; }
+  ~PaintTargetStepOpen() { stroke_undo_open = 0; }
+  PaintTargetStepOpen(const PaintTargetStepOpen&) = delete;
+  PaintTargetStepOpen& operator=(const PaintTargetStepOpen&) = delete;
+};
+
 void unite(ShortRect* into, const ShortRect& r, bool first) {
   if (first) {
     *into = r;
@@ -238,6 +247,10 @@ bool paint_auto_strokeist(ShortRect* result) {
     error_alert(kNoUndoMessage);
     return true;
   }
+  // The engine lays the dabs' tiles into this step rather than opening a brush stroke's own for
+  // the first dab: the mask bytes are then put back from this step's copy, and one Undo takes
+  // the whole run back.
+  const PaintTargetStepOpen dabs_into_step;
   IPictureDatabase* db = c->plane_database(plane_colour);
   luminance_into_mask(db, area, row, lum);
   if (watch.take_back_if_lost()) return false;

@@ -18,6 +18,7 @@
 #include "color/adjust/color_overlay.h"
 #include "color/adjust/match_palette.h"
 #include "color/huespeak/huespeak_dialog.h"
+#include "effects/pop_art/pop_art.h"
 #include "commands/CommandBarManager.h"
 #include "commands/command_bar_files.h"
 #include "commands/command_bar_menus.h"
@@ -317,17 +318,22 @@ TEST_F(ShippedMenus, TheColourAndSelectionStepsHaveUndoNames) {
   }
 }
 
-// An effect's step is named after the menu item the user chose: Camera Motion Blur's step read
-// "Undo Path blur", a name no menu shows.
-TEST_F(ShippedMenus, AnEffectsStepIsNamedAfterItsMenuItem) {
+// A step is named as the menu item that made it: Camera Motion Blur's step read "Undo Path blur",
+// a name no menu shows; the conversion a drop shadow on a shape makes first read "Convert to
+// floater" after the Shapes menu's Convert to Layer; Pop Art Fill's step read "Pop art".
+TEST_F(ShippedMenus, AStepIsNamedAfterTheMenuItemThatMadeIt) {
   const struct {
     int16_t operation;
     const wchar_t* name;
-  } steps[] = {{kPathBlurOpcode, L"Camera motion blur"}, {kColorOverlayOpcode, L"Color overlay"}};
+  } steps[] = {{kPathBlurOpcode, L"Camera motion blur"},
+               {kColorOverlayOpcode, L"Color overlay"},
+               {kOpConvertShape, L"Convert to layer"},
+               {kPopArtOpcode, L"Pop art fill"}};
   for (const auto& step : steps) {
     UndoRecord r;
     r.operation = step.operation;
     EXPECT_EQ(undo_operation_name(r, false), step.name) << step.operation;
+    EXPECT_EQ(undo_operation_name(r, true), step.name) << step.operation;
   }
 }
 

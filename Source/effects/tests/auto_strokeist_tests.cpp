@@ -18,6 +18,7 @@
 #include "program_alerts.h"
 #include "paint/brush_host.h"
 #include "paint/paint_faults.h"
+#include "paint/paint_target.h"
 #include "scoped_override.h"
 #include "tbx_dialog_answers.h"
 
@@ -32,12 +33,32 @@ std::vector<Dab>& dabs() {
   return seen;
 }
 
+bool& stop_at_fifth_dab() {
+  static bool stop = false;
+  return stop;
+}
+
 void counting_dab(DabPosition at, Rect* out, int32_t, int32_t angle, int32_t, int32_t, int32_t, int32_t, int32_t, bool,
                   StructuredCloneParams&) {
   dabs().push_back(Dab{at, angle});
   const auto h = static_cast<int16_t>(at.h >> 16), v = static_cast<int16_t>(at.v >> 16);
   *out = Rect{static_cast<int16_t>(v - 2), static_cast<int16_t>(h - 2), static_cast<int16_t>(v + 2),
               static_cast<int16_t>(h + 2)};
+}
+
+// A dab that marks its pixel black as the engine lays it: into the paint target's open undo
+// step (the engine opens a brush stroke's own when none is open), its tile saved before the write.
+void engine_dab(DabPosition at, Rect* out, int32_t size, int32_t angle, int32_t opacity, int32_t reserved, int32_t r1,
+                int32_t r2, int32_t r3, bool absolute, StructuredCloneParams& clone) {
+  counting_dab(at, out, size, angle, opacity, reserved, r1, r2, r3, absolute, clone);
+  if (!stroke_undo_open) begin_stroke_undo_callback();
+  IPictureDatabase* db = current_canvas->plane_database(plane_colour);
+  const auto v = static_cast<int16_t>(at.v >> 16), h = static_cast<int16_t>(at.h >> 16);
+  touch_tile_for_undo_callback(db, static_cast<int16_t>(h / 240), static_cast<int16_t>(v / 240), stroke_undo_open != 0,
+                               nullptr);
+  const uint32_t black = 0;
+  db->pb_put(v, h, 1, &black);
+  if (dabs().size() == 5 && stop_at_fifth_dab()) user_abort_requested = 1;
 }
 
 class AutoStrokeist : public effectstest::DocumentWindowTest {
@@ -115,6 +136,47 @@ TEST_F(AutoStrokeist, ARunPaintsDabsOverTheAreaUnderOneUndoStepAndKeepsTheMask) 
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kAutoStrokeistOpcode);
   EXPECT_EQ(recorded_words(kAutoStrokeistOpcode).size(), 3u) << "a run that stopped before painting is recorded too";
+}
+
+// The engine's dabs land in the run's own step: the mask bytes come back from the run's copy, and
+// one Undo named after the run takes the dabs back and leaves no other step; a stop while the
+// dabs are laid takes the whole run back.
+TEST_F(AutoStrokeist, TheEnginesDabsLandInTheRunsOneUndoStep) {
+  testkit::ScopedOverride dab(paint_faults().dab_of_paint, engine_dab);
+  clone_source = c;
+  for (int16_t v = 0; v < 40; ++v)
+    for (int16_t h = 0; h < 60; ++h) set_mask(h, v, 77);
+  const auto canvas_pixels = [&] {
+    std::vector<uint32_t> all(60 * 40);
+    for (int16_t y = 0; y < 40; ++y) c->plane_database(plane_colour)->pb_get(y, 0, 60, &all[y * 60]);
+    return all;
+  };
+  const std::vector<uint32_t> before = canvas_pixels();
+  for (const bool stop : {false, true}) {
+    dabs().clear();
+    stop_at_fifth_dab() = stop;
+    run_auto_strokeist();
+    stop_at_fifth_dab() = false;
+    EXPECT_EQ(stroke_undo_open, 0) << "the step is closed with the run";
+    if (stop) {
+      EXPECT_EQ(dabs().size(), 5u);
+      EXPECT_EQ(canvas_pixels(), before) << "a stop takes the dabs and the mask bytes back";
+      EXPECT_EQ(newest_undo_record(c), nullptr) << "and leaves no step of the run";
+      continue;
+    }
+    ASSERT_GT(dabs().size(), 5u);
+    const Dab& first = dabs().front();
+    EXPECT_EQ(at(c, static_cast<int16_t>(first.at.h >> 16), static_cast<int16_t>(first.at.v >> 16)), 77u << 24)
+        << "the dab is laid and its mask byte put back";
+    bool masks_kept = true;
+    for (const uint32_t p : canvas_pixels()) masks_kept = masks_kept && (p >> 24) == 77u;
+    EXPECT_TRUE(masks_kept) << "the mask bytes come back from the run's own copy";
+    ASSERT_NE(newest_undo_record(c), nullptr);
+    EXPECT_EQ(newest_undo_record(c)->operation, kAutoStrokeistOpcode);
+    undo_last_operation(true);
+    EXPECT_EQ(canvas_pixels(), before) << "one Undo takes the whole run back";
+    EXPECT_EQ(newest_undo_record(c), nullptr) << "and leaves no second step of the run behind";
+  }
 }
 
 // The tile engine cannot serve a tile, either the canvas's second one from the start of the run
