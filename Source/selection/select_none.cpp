@@ -58,12 +58,15 @@ void record_held_selection_dropped(const HeldSelection& held) {
   if (held.was_on) record_select_none();
 }
 
+void keep_held_selection_in_step(UndoRecord* step, const HeldSelection& held) {
+  if (!step || !held.was_on) return;
+  step->selection_switch = 1;
+  step->switched_draw_mode = held.draw_mode;
+  step->switched_marquee_shown = held.marquee_shown ? 1 : 0;
+}
+
 void select_none_with_step(canvas* c, UndoRecord* step) {
   const HeldSelection held = hold_selection_off(c);
-  if (step && held.was_on) {
-    step->selection_switch = 1;
-    step->switched_draw_mode = held.draw_mode;
-    step->switched_marquee_shown = held.marquee_shown ? 1 : 0;
-  }
+  keep_held_selection_in_step(step, held);
   record_held_selection_dropped(held);
 }

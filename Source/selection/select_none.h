@@ -38,3 +38,5 @@ HeldSelection hold_selection_off(canvas* c);
 void restore_held_selection(canvas* c, const HeldSelection& held);
 // The command went ahead: the switching off is recorded as "sel_none" would have been.
 void record_held_selection_dropped(const HeldSelection& held);
+// Taking `step` back puts the held selection in force again, and doing it again switches it off.
+void keep_held_selection_in_step(UndoRecord* step, const HeldSelection& held);

@@ -254,7 +254,13 @@ void run_generate_mask(int16_t play) {
       select_channel(c, made);
       set_channel_visible(c, made, true);
     }
-    select_none(c);
+    // The selection that limited the rows goes, and comes back when the step is taken back.
+    const HeldSelection held = hold_selection_off(c);
+    record_held_selection_dropped(held);
+    if (!made) {
+      UndoRecord* step = newest_undo_record(c);
+      if (step && step->operation == kGenerateMaskOpcode) keep_held_selection_in_step(step, held);
+    }
     if (stop_on_abort()) {
       if (made) discard_canvas_channel(c, made);
       return;
@@ -270,6 +276,7 @@ void run_generate_mask(int16_t play) {
       }
       newest_undo_record(c)->channel_link = &made->mask->link;
       newest_undo_record(c)->target = target;
+      keep_held_selection_in_step(newest_undo_record(c), held);
     }
     generate_mask_rows(target, area, false);
     if (watch.take_back_if_lost()) return;

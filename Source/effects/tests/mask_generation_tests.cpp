@@ -13,6 +13,7 @@
 #include "document/tree/MaskChannel.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
+#include "document/undo/undo_redo.h"
 #include "effects/mask_generation/mask_generation.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
@@ -106,6 +107,34 @@ TEST_F(GenerateMask, NewMaskFromMakesANewShownChannelEachTimeNoneIsSelected) {
   select_channel(c, nullptr);
   run_generate_mask(1);
   EXPECT_EQ(mask_channel_count(c), before + 2);
+}
+
+// The selection that limited New Mask From goes while the mask is made; taking the step back
+// brings the selection back with the channel gone, and doing it again drops it again.
+TEST_F(GenerateMask, TakingBackNewMaskFromGivesTheSelectionBack) {
+  run_generate_selection(1);
+  ASSERT_TRUE(c->selection_active);
+  const int32_t before = mask_channel_count(c);
+  run_generate_mask(1);
+  ASSERT_EQ(mask_channel_count(c), before + 1);
+  EXPECT_FALSE(c->selection_active);
+  undo_last_operation(false);
+  EXPECT_EQ(mask_channel_count(c), before);
+  EXPECT_TRUE(c->selection_active);
+  EXPECT_EQ(at(c, 25, 5) >> 24, 0u) << "the black half, as it was selected";
+  redo_last_operation();
+  EXPECT_EQ(mask_channel_count(c), before + 1);
+  EXPECT_FALSE(c->selection_active);
+  // Into the selected channel, the channel's own step brings the selection back in the same way.
+  run_generate_selection(1);
+  ASSERT_TRUE(c->selection_active);
+  ChannelEntry* entry = add_canvas_channel(c, nullptr);
+  ASSERT_NE(entry, nullptr);
+  select_channel(c, entry);
+  run_generate_mask(1);
+  EXPECT_FALSE(c->selection_active);
+  undo_last_operation(false);
+  EXPECT_TRUE(c->selection_active);
 }
 
 TEST_F(GenerateMask, ASourceThatNeedsTheMissingCloneSourceFallsBackToTheLuminance) {

@@ -343,10 +343,13 @@ void save_selection_to_entry(canvas* c, ChannelEntry* entry, int16_t op, const u
     }
     combine_pixels_into_mask(c, mask, whole(c), left, top);
   }
-  if (mask->shown) c->invalidate_window();
+  // A layer mask takes part in the picture whether or not its row's eye is open.
+  if (mask->shown || entry->kind == kChannelEntryLayerMask) c->invalidate_window();
   redraw_bound_controls(kChannelListControl, false);
   record_save(entry, recorded_index, op, name);
   end_undo_checkpoint();
+  // The channel is part of the document: it is to be saved, and the lists showing it catch up.
+  set_document_changed(c->document_changed, true);
 }
 
 ChannelEntry* save_selection_to_new_channel(canvas* c) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/tree/MaskChannel.h"
+#include "document/tree/document_changes.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
@@ -18,6 +19,11 @@
 #include "selection/channels/selection_channels.h"
 #include "selection/mask_channels.h"
 #include "recording_fixture.h"
+#include "selection/layer_masks.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
+#include "win32_user.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -234,6 +240,36 @@ TEST_F(HostileRecords, TruncatedRecordsStopThePlaybackWithoutAChange) {
     EXPECT_FALSE(play_session(&s, &node)) << opcode;
     EXPECT_TRUE(list_head_empty(c->mask_channels)) << opcode;
   }
+}
+
+using SavingIntoAShownDocument = seltest::WindowedSelectionTest;
+
+// The layer mask's row has its eye shut, yet the mask shapes the picture: a selection saved into
+// it shows in the window at once, and the document is changed for the lists and for saving.
+TEST_F(SavingIntoAShownDocument, ASelectionSavedIntoALayerMaskShowsAtOnce) {
+  layer* l = add_layer(kWidth, kHeight, 0, 0);
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 0));  // hiding all of the layer
+  c->set_current_layer(l);
+  rebuild_channels_list();
+  ChannelEntry* entry = find_channel_entry(kChannelEntryLayerMask, 1);
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(entry->mask->shown, 0);
+  set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
+  set_mask(c, ShortRect{10, 10, 40, 40}, 0);
+  c->selection_active = 1;
+  HWND native = tbx_get_native_window(c->port);
+  ASSERT_NE(native, nullptr);
+  desktop.run_until_idle();
+  ValidateRect(native, nullptr);
+  documents_changed = 0;
+  c->document_changed.changed = 0;
+  save_selection_to_entry(c, entry, kMaskSubtract, nullptr);
+  EXPECT_EQ(value_at(entry->mask, 20, 20), 255);  // shown there now
+  EXPECT_EQ(value_at(entry->mask, 60, 60), 0);
+  RECT update{};
+  EXPECT_TRUE(GetUpdateRect(native, &update, FALSE));
+  EXPECT_EQ(documents_changed, 1);
+  EXPECT_EQ(c->document_changed.changed, 1);
 }
 
 }  // namespace
