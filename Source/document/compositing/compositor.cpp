@@ -15,6 +15,7 @@
 #include "document/compositing/band_threads.h"
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/mask_display.h"
+#include "document/compositing/row_repeats.h"
 #include "document/compositing/tile_rows.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_combine.h"
@@ -209,7 +210,9 @@ size_t most_held_tiles() {
 class BandRunner {
  public:
   BandRunner(const ShortRect& band, int32_t threads, bool deferred = false)
-      : band_(band), threads_(threads), deferred_(deferred), steps_(take_spare<Step>()), held_(take_spare<ITile*>()) {}
+      : band_(band), threads_(threads), deferred_(deferred), steps_(take_spare<Step>()), held_(take_spare<ITile*>()) {
+    if (!parallel()) repeats_.start(band.top, band.bottom);
+  }
   BandRunner(const BandRunner&) = delete;
   BandRunner& operator=(const BandRunner&) = delete;
   ~BandRunner() {
@@ -231,7 +234,9 @@ class BandRunner {
   // tile: the locked tile the job reads (given up when the job is run).
   void tile(const TileCombineJob& job, HeldTile& held) {
     if (!parallel()) {
-      combine_tile_rows(job);
+      TileCombineJob told = job;
+      told.repeats = &repeats_;
+      combine_tile_rows(told);
       return;
     }
     begin_step();
@@ -241,6 +246,7 @@ class BandRunner {
   void mask(const MaskCombineJob& job, HeldTile& held) {
     if (!parallel()) {
       combine_mask_rows(job);
+      repeats_.forget();
       return;
     }
     begin_step();
@@ -251,14 +257,18 @@ class BandRunner {
   void fill(uint32_t* buffer, const ShortRect& rect, uint32_t colour) {
     const Fill f{buffer, rect, colour};
     if (!parallel()) {
-      fill_rows(f, rect.top, rect.bottom);
+      fill_rows(f, rect.top, rect.bottom, repeats_);
       return;
     }
     begin_step();
     steps_.push_back(Step{Step::fill_rows, {}, {}, {}, f});
   }
-  // Everything collected is drawn first; the caller then draws on this thread.
-  void now() { flush(); }
+  // Everything collected is drawn first; the caller then draws on this thread, and what it
+  // draws is not told.
+  void now() {
+    flush();
+    repeats_.forget();
+  }
 
   void flush() {
     if (steps_.empty()) return;
@@ -283,6 +293,9 @@ class BandRunner {
     static thread_local std::vector<uint32_t> scratch;
     // Every thread reduces the tiles its rows read for the averaged display in room of its own.
     static thread_local ReductionRoom reduction_room;
+    // What the steps make known of these rows repeating those above them, for the steps after.
+    static thread_local RowRepeats repeats;
+    repeats.start(from, to);
     const size_t width = static_cast<size_t>(band_.right - band_.left);
     if (scratch.size() < width) scratch.resize(width);
     // A job over the rows of this call, with this thread's scratch row.
@@ -290,7 +303,10 @@ class BandRunner {
       job.rows_from = from;
       job.rows_to = to;
       if (job.scratch) job.scratch = scratch.data();
-      if constexpr (std::is_same_v<decltype(job), TileCombineJob>) job.reduction_room = &reduction_room;
+      if constexpr (std::is_same_v<decltype(job), TileCombineJob>) {
+        job.reduction_room = &reduction_room;
+        job.repeats = &repeats;
+      }
       return job;
     };
     // A piece is a tile high at most, so a share of a tall band meets only some of them: the
@@ -305,10 +321,13 @@ class BandRunner {
           if (meets(step.tile_job.window_rect)) combine_tile_rows(share_of(step.tile_job));
           break;
         case Step::mask_rows:
-          if (meets(step.mask_job.window_rect)) combine_mask_rows(share_of(step.mask_job));
+          if (meets(step.mask_job.window_rect)) {
+            combine_mask_rows(share_of(step.mask_job));
+            repeats.forget();
+          }
           break;
         case Step::fill_rows:
-          fill_rows(step.fill, from, to);
+          fill_rows(step.fill, from, to, repeats);
           break;
       }
     }
@@ -334,7 +353,7 @@ class BandRunner {
     Fill fill;
   };
 
-  void fill_rows(const Fill& f, int32_t from, int32_t to) const {
+  void fill_rows(const Fill& f, int32_t from, int32_t to, RowRepeats& repeats) const {
     const int32_t width = band_.right - band_.left;
     const int32_t n = f.rect.right - f.rect.left;
     if (n <= 0) return;
@@ -346,6 +365,7 @@ class BandRunner {
     std::fill(first, first + n, f.colour);
     for (int32_t y = top + 1; y < bottom; ++y)
       std::copy_n(first, n, first + static_cast<ptrdiff_t>(y - top) * width);
+    repeats.drawn(top, f.rect.left, f.rect.right, bottom - top - 1);
   }
 
   // The lists of runners gone, kept for their room: a band of a large view collects hundreds of
@@ -402,6 +422,8 @@ class BandRunner {
   bool have_state_ = false;
   std::vector<Step> steps_;
   std::vector<ITile*> held_;
+  // Drawing the steps at once, what they make known of the band's rows repeating those above.
+  RowRepeats repeats_;
 };
 
 TileCombineJob tile_job(const ViewTransform& view, const ShortRect& fill, const ShortRect& band,
