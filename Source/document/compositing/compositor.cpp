@@ -200,6 +200,14 @@ size_t most_held_tiles() {
   return static_cast<size_t>(std::clamp<uint64_t>(tiles / 4, 8, 4096));
 }
 
+// Whether the view shows a document row in more than one window row, each as it shows the first:
+// zoomed in and not turned.
+bool rows_repeat_in(const ViewTransform& view) {
+  int32_t dx = 0, dy = 0, row_dx = 0, row_dy = 0;
+  view.toDocument.Get(&dx, &dy, &row_dx, &row_dy);
+  return dy == 0 && row_dx == 0 && row_dy < 0x10000 && row_dy > -0x10000;
+}
+
 // The pieces of a band in stacking order. Pieces that read only locked tiles are collected and
 // then run on every thread, each thread filling its own share of the band's rows with its own
 // scratch row and combine set-up; a piece that reads a buffer meant to be used at once (wet
@@ -209,9 +217,12 @@ size_t most_held_tiles() {
 // the whole band later (run_rows), while the calling thread walks the next band.
 class BandRunner {
  public:
-  BandRunner(const ShortRect& band, int32_t threads, bool deferred = false)
-      : band_(band), threads_(threads), deferred_(deferred), steps_(take_spare<Step>()), held_(take_spare<ITile*>()) {
-    if (!parallel()) repeats_.start(band.top, band.bottom);
+  // rows_repeat: the view shows each document row in more than one window row (zoomed in, not
+  // turned), so that what is known of rows repeating the row above can spare comparing them.
+  BandRunner(const ShortRect& band, int32_t threads, bool rows_repeat, bool deferred = false)
+      : band_(band), threads_(threads), deferred_(deferred), rows_repeat_(rows_repeat), steps_(take_spare<Step>()),
+        held_(take_spare<ITile*>()) {
+    if (!parallel() && rows_repeat_) repeats_.start(band.top, band.bottom);
   }
   BandRunner(const BandRunner&) = delete;
   BandRunner& operator=(const BandRunner&) = delete;
@@ -234,6 +245,10 @@ class BandRunner {
   // tile: the locked tile the job reads (given up when the job is run).
   void tile(const TileCombineJob& job, HeldTile& held) {
     if (!parallel()) {
+      if (!rows_repeat_) {
+        combine_tile_rows(job);
+        return;
+      }
       TileCombineJob told = job;
       told.repeats = &repeats_;
       combine_tile_rows(told);
@@ -295,7 +310,7 @@ class BandRunner {
     static thread_local ReductionRoom reduction_room;
     // What the steps make known of these rows repeating those above them, for the steps after.
     static thread_local RowRepeats repeats;
-    repeats.start(from, to);
+    if (rows_repeat_) repeats.start(from, to);
     const size_t width = static_cast<size_t>(band_.right - band_.left);
     if (scratch.size() < width) scratch.resize(width);
     // A job over the rows of this call, with this thread's scratch row.
@@ -305,7 +320,7 @@ class BandRunner {
       if (job.scratch) job.scratch = scratch.data();
       if constexpr (std::is_same_v<decltype(job), TileCombineJob>) {
         job.reduction_room = &reduction_room;
-        job.repeats = &repeats;
+        if (rows_repeat_) job.repeats = &repeats;
       }
       return job;
     };
@@ -417,6 +432,7 @@ class BandRunner {
   ShortRect band_;
   int32_t threads_;
   bool deferred_;
+  bool rows_repeat_;
   size_t most_held_ = most_held_tiles();
   IRIP::CombineState state_;
   bool have_state_ = false;
@@ -920,7 +936,7 @@ uint64_t& composited_band_pixels() {
 bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,
                     bool interrupted, TbxRgnHandle pending, picture* p) {
   if (!c || !buffer || !p) return interrupted;
-  BandRunner runner(band, compositing_threads());
+  BandRunner runner(band, compositing_threads(), rows_repeat_in(view));
   interrupted = walk_band(c, buffer, band, view, interrupted, pending, p, runner);
   runner.flush();
   return interrupted;
@@ -1037,6 +1053,7 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
   };
   std::vector<Slot> slots(static_cast<size_t>(most_ahead));
   const size_t most_held = most_held_tiles();
+  const bool rows_repeat = rows_repeat_in(view);
   struct InHand {
     InHand() { bands_in_hand = true; }
     ~InHand() { bands_in_hand = false; }
@@ -1047,7 +1064,7 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
         Slot& s = slots[static_cast<size_t>(k % most_ahead)];
         s.band = band_at(k, rows);
         s.pixels = band_buffer(k % most_ahead, words);
-        s.runner = std::make_unique<BandRunner>(s.band, threads, true);
+        s.runner = std::make_unique<BandRunner>(s.band, threads, rows_repeat, true);
         interrupted = walk_band(c, s.pixels, s.band, view, interrupted, pending, p, *s.runner);
         s.cut_short = interrupted;
         return s.cut_short ? 0 : (s.band.bottom - s.band.top + kPieceRows - 1) / kPieceRows;
