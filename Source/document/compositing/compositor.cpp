@@ -15,6 +15,7 @@
 #include "document/compositing/band_threads.h"
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/mask_display.h"
+#include "document/compositing/row_repeats.h"
 #include "document/compositing/tile_rows.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_combine.h"
@@ -199,6 +200,14 @@ size_t most_held_tiles() {
   return static_cast<size_t>(std::clamp<uint64_t>(tiles / 4, 8, 4096));
 }
 
+// Whether the view shows a document row in more than one window row, each as it shows the first:
+// zoomed in and not turned.
+bool rows_repeat_in(const ViewTransform& view) {
+  int32_t dx = 0, dy = 0, row_dx = 0, row_dy = 0;
+  view.toDocument.Get(&dx, &dy, &row_dx, &row_dy);
+  return dy == 0 && row_dx == 0 && row_dy < 0x10000 && row_dy > -0x10000;
+}
+
 // The pieces of a band in stacking order. Pieces that read only locked tiles are collected and
 // then run on every thread, each thread filling its own share of the band's rows with its own
 // scratch row and combine set-up; a piece that reads a buffer meant to be used at once (wet
@@ -208,8 +217,13 @@ size_t most_held_tiles() {
 // the whole band later (run_rows), while the calling thread walks the next band.
 class BandRunner {
  public:
-  BandRunner(const ShortRect& band, int32_t threads, bool deferred = false)
-      : band_(band), threads_(threads), deferred_(deferred), steps_(take_spare<Step>()), held_(take_spare<ITile*>()) {}
+  // rows_repeat: the view shows each document row in more than one window row (zoomed in, not
+  // turned), so that what is known of rows repeating the row above can spare comparing them.
+  BandRunner(const ShortRect& band, int32_t threads, bool rows_repeat, bool deferred = false)
+      : band_(band), threads_(threads), deferred_(deferred), rows_repeat_(rows_repeat), steps_(take_spare<Step>()),
+        held_(take_spare<ITile*>()) {
+    if (!parallel() && rows_repeat_) repeats_.start(band.top, band.bottom);
+  }
   BandRunner(const BandRunner&) = delete;
   BandRunner& operator=(const BandRunner&) = delete;
   ~BandRunner() {
@@ -231,7 +245,13 @@ class BandRunner {
   // tile: the locked tile the job reads (given up when the job is run).
   void tile(const TileCombineJob& job, HeldTile& held) {
     if (!parallel()) {
-      combine_tile_rows(job);
+      if (!rows_repeat_) {
+        combine_tile_rows(job);
+        return;
+      }
+      TileCombineJob told = job;
+      told.repeats = &repeats_;
+      combine_tile_rows(told);
       return;
     }
     begin_step();
@@ -241,6 +261,7 @@ class BandRunner {
   void mask(const MaskCombineJob& job, HeldTile& held) {
     if (!parallel()) {
       combine_mask_rows(job);
+      repeats_.forget();
       return;
     }
     begin_step();
@@ -251,14 +272,18 @@ class BandRunner {
   void fill(uint32_t* buffer, const ShortRect& rect, uint32_t colour) {
     const Fill f{buffer, rect, colour};
     if (!parallel()) {
-      fill_rows(f, rect.top, rect.bottom);
+      fill_rows(f, rect.top, rect.bottom, repeats_);
       return;
     }
     begin_step();
     steps_.push_back(Step{Step::fill_rows, {}, {}, {}, f});
   }
-  // Everything collected is drawn first; the caller then draws on this thread.
-  void now() { flush(); }
+  // Everything collected is drawn first; the caller then draws on this thread, and what it
+  // draws is not told.
+  void now() {
+    flush();
+    repeats_.forget();
+  }
 
   void flush() {
     if (steps_.empty()) return;
@@ -283,6 +308,9 @@ class BandRunner {
     static thread_local std::vector<uint32_t> scratch;
     // Every thread reduces the tiles its rows read for the averaged display in room of its own.
     static thread_local ReductionRoom reduction_room;
+    // What the steps make known of these rows repeating those above them, for the steps after.
+    static thread_local RowRepeats repeats;
+    if (rows_repeat_) repeats.start(from, to);
     const size_t width = static_cast<size_t>(band_.right - band_.left);
     if (scratch.size() < width) scratch.resize(width);
     // A job over the rows of this call, with this thread's scratch row.
@@ -290,7 +318,10 @@ class BandRunner {
       job.rows_from = from;
       job.rows_to = to;
       if (job.scratch) job.scratch = scratch.data();
-      if constexpr (std::is_same_v<decltype(job), TileCombineJob>) job.reduction_room = &reduction_room;
+      if constexpr (std::is_same_v<decltype(job), TileCombineJob>) {
+        job.reduction_room = &reduction_room;
+        if (rows_repeat_) job.repeats = &repeats;
+      }
       return job;
     };
     // A piece is a tile high at most, so a share of a tall band meets only some of them: the
@@ -305,10 +336,13 @@ class BandRunner {
           if (meets(step.tile_job.window_rect)) combine_tile_rows(share_of(step.tile_job));
           break;
         case Step::mask_rows:
-          if (meets(step.mask_job.window_rect)) combine_mask_rows(share_of(step.mask_job));
+          if (meets(step.mask_job.window_rect)) {
+            combine_mask_rows(share_of(step.mask_job));
+            repeats.forget();
+          }
           break;
         case Step::fill_rows:
-          fill_rows(step.fill, from, to);
+          fill_rows(step.fill, from, to, repeats);
           break;
       }
     }
@@ -334,7 +368,7 @@ class BandRunner {
     Fill fill;
   };
 
-  void fill_rows(const Fill& f, int32_t from, int32_t to) const {
+  void fill_rows(const Fill& f, int32_t from, int32_t to, RowRepeats& repeats) const {
     const int32_t width = band_.right - band_.left;
     const int32_t n = f.rect.right - f.rect.left;
     if (n <= 0) return;
@@ -346,6 +380,7 @@ class BandRunner {
     std::fill(first, first + n, f.colour);
     for (int32_t y = top + 1; y < bottom; ++y)
       std::copy_n(first, n, first + static_cast<ptrdiff_t>(y - top) * width);
+    repeats.drawn(top, f.rect.left, f.rect.right, bottom - top - 1);
   }
 
   // The lists of runners gone, kept for their room: a band of a large view collects hundreds of
@@ -397,11 +432,14 @@ class BandRunner {
   ShortRect band_;
   int32_t threads_;
   bool deferred_;
+  bool rows_repeat_;
   size_t most_held_ = most_held_tiles();
   IRIP::CombineState state_;
   bool have_state_ = false;
   std::vector<Step> steps_;
   std::vector<ITile*> held_;
+  // Drawing the steps at once, what they make known of the band's rows repeating those above.
+  RowRepeats repeats_;
 };
 
 TileCombineJob tile_job(const ViewTransform& view, const ShortRect& fill, const ShortRect& band,
@@ -898,7 +936,7 @@ uint64_t& composited_band_pixels() {
 bool composite_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTransform& view,
                     bool interrupted, TbxRgnHandle pending, picture* p) {
   if (!c || !buffer || !p) return interrupted;
-  BandRunner runner(band, compositing_threads());
+  BandRunner runner(band, compositing_threads(), rows_repeat_in(view));
   interrupted = walk_band(c, buffer, band, view, interrupted, pending, p, runner);
   runner.flush();
   return interrupted;
@@ -1015,6 +1053,7 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
   };
   std::vector<Slot> slots(static_cast<size_t>(most_ahead));
   const size_t most_held = most_held_tiles();
+  const bool rows_repeat = rows_repeat_in(view);
   struct InHand {
     InHand() { bands_in_hand = true; }
     ~InHand() { bands_in_hand = false; }
@@ -1025,7 +1064,7 @@ bool composite_bands(canvas* c, uint32_t* buffer, const ShortRect& area, int32_t
         Slot& s = slots[static_cast<size_t>(k % most_ahead)];
         s.band = band_at(k, rows);
         s.pixels = band_buffer(k % most_ahead, words);
-        s.runner = std::make_unique<BandRunner>(s.band, threads, true);
+        s.runner = std::make_unique<BandRunner>(s.band, threads, rows_repeat, true);
         interrupted = walk_band(c, s.pixels, s.band, view, interrupted, pending, p, *s.runner);
         s.cut_short = interrupted;
         return s.cut_short ? 0 : (s.band.bottom - s.band.top + kPieceRows - 1) / kPieceRows;

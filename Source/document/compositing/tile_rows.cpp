@@ -12,6 +12,7 @@
 #include "color/adjust/tonal_tables.h"
 #include "app/files/preference_fields.h"
 #include "document/compositing/compositor_settings.h"
+#include "document/compositing/row_repeats.h"
 #include "document/compositing/selection_blends.h"
 #include "document/tree/canvas_creation.h"
 #include "PicDB/picture_database.h"
@@ -167,8 +168,10 @@ bool every_step(const uint32_t* row, int32_t sx, int32_t dx, int32_t count, uint
 
 // The source pixels a window row samples, stepping through the source rather than mapping each
 // pixel (the same points: sx + i * dx is reached by i additions of dx). copy, when given, is the
-// reduced copy's row that takes them too (count is then its width).
-void sample_row(const uint32_t* source, int32_t stride, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
+// reduced copy's row that takes them too (count is then its width). Its loops start on a cache
+// line wherever the code around it moves: a turned view spends a fifth of its time here, and a
+// start 16 bytes off one made it several per cent slower.
+__attribute__((aligned(64))) void sample_row(const uint32_t* source, int32_t stride, int32_t sx, int32_t sy, int32_t dx, int32_t dy,
                 int32_t count, uint32_t* out, const ReducedCopy* copy = nullptr, uint32_t* copy_row = nullptr) {
   if (dy == 0) {
     const uint32_t* row = source + static_cast<ptrdiff_t>(sy >> 16) * stride;
@@ -631,6 +634,9 @@ void combine_tile_rows(TileCombineJob job) {
   const bool result_from_buffer =
       (job.mode == combine_masked || job.mode == combine_lookup) && coordinates == nullptr;
   int32_t copied_to = INT32_MIN;  // rows before it were copied from the row above them
+  // What is known of rows repeating the rows above them serves only where rows are copied down;
+  // a piece that copies none leaves nothing known, rather than telling of every row it draws.
+  if (job.repeats && !copies_down) job.repeats->forget();
   bool asked_ahead = false;       // zoomed out: the rows up to kZoomedOutAhead ahead are asked for
   // Along a turned row, the pixels between two new cache lines.
   const int32_t slant_every = static_cast<int32_t>(std::clamp<int64_t>(
@@ -661,6 +667,7 @@ void combine_tile_rows(TileCombineJob job) {
       }
       for (int32_t x = from; x < to; ++x)
         row[x - job.window_rect.left] = ((x >> 3) + (y >> 3)) & 1 ? 0x00FFFFFF : 0x00CCCCCC;
+      if (copies_down && job.repeats) job.repeats->drawn(y, from, to, 0);
       continue;
     }
     if (!s.source && job.mode != combine_canvas_depth) continue;
@@ -778,7 +785,8 @@ void combine_tile_rows(TileCombineJob job) {
       if (copies_down && (result_from_source || result_from_buffer)) {
         for (int32_t below = y + 1, p = py + row_dy; below < last_row && (p >> 16) == (py >> 16);
              ++below, p += row_dy) {
-          if (result_from_buffer && !std::equal(dst, dst + k, dst + static_cast<ptrdiff_t>(below - y) * band_width))
+          if (result_from_buffer && !(job.repeats && job.repeats->repeats(below, clip.first, clip.first + k)) &&
+              !std::equal(dst, dst + k, dst + static_cast<ptrdiff_t>(below - y) * band_width))
             break;
           ++copies;
         }
@@ -898,6 +906,7 @@ void combine_tile_rows(TileCombineJob job) {
       }
       for (int32_t r = 1; r <= copies; ++r) std::copy_n(dst, k, dst + static_cast<ptrdiff_t>(r) * band_width);
       if (copies > 0) copied_to = y + copies + 1;
+      if (copies_down && job.repeats) job.repeats->drawn(y, clip.first, clip.first + k, copies);
     }
   }
   if (streamed_count > 0) publish_reduced_copy_rows(reduced, streamed, streamed_count);

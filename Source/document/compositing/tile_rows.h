@@ -14,6 +14,7 @@
 class CEmap;
 class IPictureDatabase;
 class ITile;
+class RowRepeats;
 struct ReducedCopy;
 
 enum tile_combine_mode : int16_t {
@@ -103,6 +104,9 @@ struct TileCombineJob {
   int16_t selection_offset_h = 0;
   // Where this call reduces the tile for the averaged display; the scratch tiles when null.
   ReductionRoom* reduction_room = nullptr;
+  // What is known of the band's rows repeating the rows above them, told of every row written;
+  // without it, rows are compared before one is copied down over another.
+  RowRepeats* repeats = nullptr;
 };
 
 void combine_tile_rows(TileCombineJob job);

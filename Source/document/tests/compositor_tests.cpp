@@ -695,6 +695,38 @@ TEST_F(CompositorModesTest, BandsOnEveryThreadGiveThePixelsOfOneInOrder) {
   delete m;
 }
 
+// Zoomed in, rows that show one document row are drawn once and copied down where the rows below
+// are known to hold what they hold; a window drawn in bands a row high (nothing to copy down to)
+// is the reference: with the canvas shown or hidden (checks that change every eight window rows),
+// dissolve scattering by the window row, the surround beside the canvas, on one thread and many.
+TEST_F(CompositorModesTest, ZoomedInBandsGiveThePixelsOfBandsARowHigh) {
+  add_layer(0, 10, 20, 280, 300, 0x00FF0000);
+  add_layer(9, 40, 200, 200, 280, 0x0000FF00);
+  add_layer(0, 0, 0, 300, 500, 0x80336699);
+  const ShortRect band{0, 0, 100, 1100};
+  for (const bool hidden : {false, true}) {
+    if (hidden) c->flags |= kItemHidden;
+    for (const int32_t zoom : {0x20000, 0x18000, 0x30000}) {
+      show_view(zoom, 0.0);
+      compositor_settings().threads = 1;
+      std::vector<uint32_t> rows;
+      for (int16_t y = band.top; y < band.bottom; ++y) {
+        const std::vector<uint32_t> row = draw(ShortRect{y, band.left, static_cast<int16_t>(y + 1), band.right});
+        rows.insert(rows.end(), row.begin(), row.end());
+      }
+      EXPECT_NE(std::count(rows.begin(), rows.end(), 0x00404040u), 0) << "the surround shows";
+      for (const int32_t threads : {1, 4}) {
+        compositor_settings().threads = threads;
+        const std::vector<uint32_t> whole = draw(band);
+        int differing = 0;
+        for (size_t i = 0; i < whole.size(); ++i) differing += whole[i] != rows[i];
+        EXPECT_EQ(differing, 0) << (hidden ? "hidden, " : "") << "zoom " << zoom << ", " << threads << " threads";
+      }
+    }
+  }
+  c->flags &= ~kItemHidden;
+}
+
 // The averaged display reduces a zoomed-out tile in room of each thread's own: a redraw keeps
 // the pool's threads at every zoom.
 TEST_F(CompositorModesTest, TheAveragedDisplayKeepsThePoolsThreads) {

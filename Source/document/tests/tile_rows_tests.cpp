@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/files/preference_fields.h"
+#include "document/compositing/row_repeats.h"
 #include "document/compositing/tile_rows.h"
 #include "document/tree/canvas_creation.h"
 #include "document_fixture.h"
@@ -389,6 +390,92 @@ INSTANTIATE_TEST_SUITE_P(
                       ZoomCase{"multiply 400% through a mask", combine_masked, kCompositeMultiply, true, 0x4000, 0x2000},
                       ZoomCase{"dissolve 200% (window coordinates)", combine_masked, kCompositeDissolve, false, 0x8000, 0}),
     [](const ::testing::TestParamInfo<ZoomCase>& info) { return std::to_string(info.index); });
+
+// Rows copied down are known to repeat the row above over the copied columns; a row written any
+// other way, and the row after it, no longer are there (one run of columns a row, the wider kept).
+TEST(RepeatedRows, WhatIsKnownFollowsEveryRowWritten) {
+  RowRepeats r;
+  r.start(10, 20);
+  r.drawn(10, 0, 100, 3);
+  EXPECT_FALSE(r.repeats(10, 0, 100));  // the first row has no row above it here
+  EXPECT_TRUE(r.repeats(11, 0, 100));
+  EXPECT_TRUE(r.repeats(13, 5, 50));
+  EXPECT_FALSE(r.repeats(13, 50, 101));
+  EXPECT_FALSE(r.repeats(14, 0, 1));
+  r.drawn(12, 40, 60, 0);  // row 12 changed in the middle: it and row 13 keep their left part
+  EXPECT_TRUE(r.repeats(12, 0, 40));
+  EXPECT_FALSE(r.repeats(12, 39, 41));
+  EXPECT_FALSE(r.repeats(12, 60, 100));
+  EXPECT_TRUE(r.repeats(13, 0, 40));
+  EXPECT_FALSE(r.repeats(13, 40, 100));
+  EXPECT_TRUE(r.repeats(11, 0, 100));
+  r.drawn(11, 30, 100, 2);  // copied again: what was known and what was copied join
+  EXPECT_FALSE(r.repeats(11, 30, 31));
+  EXPECT_TRUE(r.repeats(11, 0, 30));
+  EXPECT_TRUE(r.repeats(12, 0, 100));
+  EXPECT_TRUE(r.repeats(13, 0, 100));
+  r.drawn(15, 0, 10, 1);
+  r.drawn(15, 50, 80, 1);  // apart from what was known: the wider run stays
+  EXPECT_FALSE(r.repeats(16, 0, 10));
+  EXPECT_TRUE(r.repeats(16, 50, 80));
+  r.drawn(15, 80, 90, 1);  // touching it: they join
+  EXPECT_TRUE(r.repeats(16, 50, 90));
+  r.drawn(16, 0, 200, 0);
+  EXPECT_FALSE(r.repeats(16, 50, 51));
+  EXPECT_FALSE(r.repeats(17, 50, 51));
+  r.drawn(18, 0, 100, 5);  // copies past the rows tracked are passed over
+  EXPECT_TRUE(r.repeats(19, 0, 100));
+  EXPECT_FALSE(r.repeats(20, 0, 100));
+  EXPECT_FALSE(r.repeats(19, 0, 0));
+  r.forget();
+  EXPECT_FALSE(r.repeats(12, 0, 1));
+  EXPECT_FALSE(r.repeats(19, 0, 100));
+}
+
+// Zoomed in, a layer combined over rows the canvas was copied down into copies its rows down where
+// they are known to repeat, and draws them where a later piece, a checkerboard or a one-row piece,
+// wrote one of a pair or a pair across two: the pixels are those drawn comparing every row.
+TEST_F(TileCombineTest, ZoomedInRowsKnownToRepeatAreCopiedDownOnlyWhereTheyStillDo) {
+  uint32_t seed = 4242;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (uint32_t& v : tile) v = next();
+  for (uint32_t& v : buffer) v = next() & 0x00FFFFFF;
+  IRIP::float_combine_setup(0xC000, false, kCompositeNormal, false, false, false, false, false);
+  FixedAffine zoomed;
+  zoomed.xx = zoomed.yy = 0x8000;
+  std::vector<uint32_t> compared = buffer;
+  RowRepeats repeats;
+  repeats.start(0, 64);
+  auto both = [&](TileCombineJob j) {
+    TileCombineJob plain = j;
+    plain.buffer = compared.data();
+    combine_tile_rows(plain);
+    j.repeats = &repeats;
+    combine_tile_rows(j);
+  };
+  both(job(combine_copy, &zoomed));
+  TileCombineJob one_row = job(combine_copy, &zoomed);
+  one_row.window_rect = ShortRect{21, 8, 22, 40};
+  one_row.start = FixedPoint{3 << 16, 100 << 16};
+  both(one_row);
+  // A pair of rows across two of the canvas's pairs: the row after it no longer repeats it.
+  TileCombineJob across = one_row;
+  across.window_rect = ShortRect{33, 8, 35, 40};
+  both(across);
+  TileCombineJob checks = job(combine_checkerboard, &zoomed);
+  checks.window_rect = ShortRect{41, 0, 42, 64};
+  both(checks);
+  TileCombineJob layer = job(combine_masked, &zoomed);
+  layer.start = FixedPoint{7 << 16, 50 << 16};
+  both(layer);
+  int differing = 0;
+  for (size_t i = 0; i < buffer.size(); ++i) differing += buffer[i] != compared[i];
+  EXPECT_EQ(differing, 0);
+  EXPECT_NE(buffer[20 * 64 + 10], buffer[21 * 64 + 10]);
+  EXPECT_NE(buffer[40 * 64 + 10], buffer[41 * 64 + 10]);
+  EXPECT_NE(buffer[34 * 64 + 10], buffer[35 * 64 + 10]);
+  EXPECT_EQ(buffer[30 * 64 + 10], buffer[31 * 64 + 10]);
+}
 
 }  // namespace
 
