@@ -12,6 +12,8 @@
 #include "paint/brush_host.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
+#include "palettes/objects/program_area_object.h"
+#include "palettes/palette_redraw.h"
 #include "palettes/small_pixmap.h"
 #include "tbx_fixed.h"
 #include "windows/BrslEditArea.h"
@@ -77,4 +79,15 @@ void draw_dab_preview(TbxHandle picture, const ShortRect*, int16_t message, uint
 
 void draw_dab_preview_tinted(TbxHandle picture, const ShortRect* rect, int16_t message, int32_t) {
   draw_dab_preview(picture, rect, message, kDabPreviewTintedBackground, kDabPreviewTintWeight);
+}
+
+void register_dab_preview_procedures() {
+  // The area's picture is filled in the offscreen pass; the window pass has nothing to add.
+  register_program_draw_procedure(kControlBrushDabPreview, [](TbxHandle picture, const ShortRect* rect, int16_t pass, bool*) {
+    if (pass == kPaletteDrawOffscreenPass) draw_dab_preview(picture, rect, kDabPreviewDrawMessage, kDabPreviewTintedBackground, 0);
+  });
+  register_program_click_procedures(kToggleBrushDabPreviewCommand, [](rect_program_object*, const TbxEventRecord*) {
+    cycle_dab_preview_mode(true);
+    return int32_t{1};
+  }, nullptr);
 }

@@ -20,6 +20,7 @@ constexpr int16_t kDabPreviewDrawMessage = 2;
 constexpr uint32_t kDabPreviewTintedBackground = 0x00FFFFFF;
 constexpr int32_t kDabPreviewTintWeight = 0x2300;
 constexpr int32_t kFlatDabPreviewScale = 58982;  // 0.9 in 16.16
+constexpr int16_t kToggleBrushDabPreviewCommand = 525;
 
 // The engine's three views; the preview reaches them through this table so that they can be
 // watched. Each entry starts as the brush engine's own.
@@ -43,3 +44,6 @@ void draw_dab_preview(TbxHandle picture, const ShortRect* rect, int16_t message,
                       uint32_t background, int32_t weight);
 void draw_dab_preview_tinted(TbxHandle picture, const ShortRect* rect, int16_t message,
                              int32_t unused);
+// Makes the brush controls' preview areas ("Brush Dab Preview") draw the dab on white, and their
+// click ("Toggle Brush Dab Preview") step the view.
+void register_dab_preview_procedures();

@@ -84,6 +84,7 @@
 #include "paint/brush_plugins.h"
 #include "paint/brush_host.h"
 #include "paint/captured_dab.h"
+#include "paint/dab_preview.h"
 #include "paint/paint_automation.h"
 #include "paint/water_color_random.h"
 #include "prefs/tablet_packet_reader.h"
@@ -582,6 +583,7 @@ bool start_up() {
   register_color_set_palette_procedures();
   register_colour_wheel_procedures();
   register_wind_direction_procedures();
+  register_dab_preview_procedures();
   register_gradient_angle_dial();
   register_channels_list_areas();
   register_mask_colour_areas();

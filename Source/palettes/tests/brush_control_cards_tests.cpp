@@ -22,6 +22,7 @@
 #include "palettes/bars_list.h"
 #include "palettes/objects/palette_buttons.h"
 #include "palettes/objects/palette_labels.h"
+#include "palettes/objects/program_area_object.h"
 #include "palettes/objects/slider_object.h"
 #include "palettes/palette_windows.h"
 #include "palettes/popup_object.h"
@@ -29,6 +30,9 @@
 #include "paint/brush_substitution.h"
 #include "brushes/method_categories.h"
 #include "paint/clone_points.h"
+#include "paint/captured_dab.h"
+#include "paint/dab_preview.h"
+#include "palettes/small_pixmap.h"
 #include "desktop.h"
 #include "program_alerts.h"
 #include "tbx_menu.h"
@@ -242,6 +246,56 @@ TEST_F(BrushControlCards, TheCloningCardsSwitchesSetTheCloneFlags) {
     EXPECT_EQ(box->value, 0);
   }
   current_brush_variant.clone_flags = saved;
+}
+
+// The Size card shows the current dab: an area bound to the preview control, which the brush
+// engine fills on the offscreen pass (and only then), and whose click steps the view from the
+// profile to the squeeze and angle, to the dab and back.
+TEST_F(BrushControlCards, TheSizeCardShowsTheDabPreviewAndAClickStepsItsView) {
+  rect_program_object* area = nullptr;
+  for (PalettePageRecord* p : controls_->pages) {
+    if (p->id != kSize) continue;
+    for (TQueue* n = p->objects.next; n != &p->objects; n = n->next) {
+      auto* o = dynamic_cast<rect_program_object*>(static_cast<palette_obj*>(n));
+      if (o && text_of(o->bind_name) == "Brush Dab Preview") area = o;
+    }
+  }
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(control_id_from_name("Brush Dab Preview"), kControlBrushDabPreview);
+  ASSERT_NE(area->picture, nullptr);
+
+  register_dab_preview_procedures();
+  const ProgramDrawProc draw = program_draw_proc(area->draw_name);
+  const ProgramClickProc click = program_click_proc(area->click_name);
+  ASSERT_NE(draw, nullptr);
+  ASSERT_NE(click, nullptr);
+
+  static std::vector<std::string> views;
+  const DabPreviewEngine saved_engine = dab_preview_engine();
+  const DabPreviewMode saved_mode = dab_preview_mode;
+  dab_preview_engine().brush_fpu = [](uint32_t*, int16_t, int16_t, int16_t, int32_t) { views.push_back("profile"); };
+  dab_preview_engine().display_brush_squeeze = [](uint32_t*, int16_t, int16_t, int16_t, int32_t) { views.push_back("squeeze"); };
+  dab_preview_engine().display_brush_dab = [](void*, int32_t, int32_t, uint32_t*, int16_t, int16_t, int16_t) { views.push_back("dab"); };
+  dab_preview_mode = {};
+  const uint8_t saved_dab_type = current_brush_variant.dab_type;
+  current_brush_variant.dab_type = 0;
+
+  views.clear();
+  small_pixmap_pixels(area->picture)[0] = 0x123456;
+  draw(area->picture, nullptr, kPaletteDrawWindowPass, nullptr);
+  EXPECT_TRUE(views.empty());
+  draw(area->picture, nullptr, kPaletteDrawOffscreenPass, nullptr);
+  EXPECT_EQ(small_pixmap_pixels(area->picture)[0], 0x00FFFFFFu) << "drawn on white";
+  TbxEventRecord event{};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(click(area, &event), 0);
+    draw(area->picture, nullptr, kPaletteDrawOffscreenPass, nullptr);
+  }
+  EXPECT_EQ(views, (std::vector<std::string>{"profile", "squeeze", "dab", "profile"}));
+
+  current_brush_variant.dab_type = saved_dab_type;
+  dab_preview_mode = saved_mode;
+  dab_preview_engine() = saved_engine;
 }
 
 // While a tool paints with a variant of its own (the rubber stamp's), the Cloning card shows that
