@@ -46,18 +46,11 @@ void counting_dab(DabPosition at, Rect* out, int32_t, int32_t angle, int32_t, in
               static_cast<int16_t>(h + 2)};
 }
 
-// A dab that marks its pixel black as the engine lays it: into the paint target's open undo
-// step (the engine opens a brush stroke's own when none is open), its tile saved before the write.
+// A dab counted and laid as the engine lays it.
 void engine_dab(DabPosition at, Rect* out, int32_t size, int32_t angle, int32_t opacity, int32_t reserved, int32_t r1,
                 int32_t r2, int32_t r3, bool absolute, StructuredCloneParams& clone) {
   counting_dab(at, out, size, angle, opacity, reserved, r1, r2, r3, absolute, clone);
-  if (!stroke_undo_open) begin_stroke_undo_callback();
-  IPictureDatabase* db = current_canvas->plane_database(plane_colour);
-  const auto v = static_cast<int16_t>(at.v >> 16), h = static_cast<int16_t>(at.h >> 16);
-  touch_tile_for_undo_callback(db, static_cast<int16_t>(h / 240), static_cast<int16_t>(v / 240), stroke_undo_open != 0,
-                               nullptr);
-  const uint32_t black = 0;
-  db->pb_put(v, h, 1, &black);
+  effectstest::lay_pixel_as_the_engine(at);
   if (dabs().size() == 5 && stop_at_fifth_dab()) user_abort_requested = 1;
 }
 

@@ -11,13 +11,17 @@
 #include "app/files/resource_files.h"
 #include "app/files/resource_flipper.h"
 #include "commands/menu_state.h"
+#include "dabworks.h"
 #include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "PicDB/picture_database.h"
+#include "paint/brush_host.h"
+#include "paint/paint_target.h"
 #include "scripts/session_script.h"
 #include "tbx_event.h"
 #include "tbx_resource.h"
@@ -30,6 +34,19 @@
 #include "windows/document_lifecycle.h"
 
 namespace effectstest {
+
+// Marks the dab's one pixel of the paint target black as the engine lays a dab there: into the
+// target's open undo step (the engine opens a brush stroke's own when none is open), its tile
+// saved before the write.
+inline void lay_pixel_as_the_engine(DabPosition at) {
+  if (!stroke_undo_open) begin_stroke_undo_callback();
+  IPictureDatabase* db = current_canvas->plane_database(plane_colour);
+  const auto v = static_cast<int16_t>(at.v >> 16), h = static_cast<int16_t>(at.h >> 16);
+  touch_tile_for_undo_callback(db, static_cast<int16_t>(h / 240), static_cast<int16_t>(v / 240), stroke_undo_open != 0,
+                               nullptr);
+  const uint32_t black = 0;
+  db->pb_put(v, h, 1, &black);
+}
 
 // Where the view's port-local point (0, 0) lies in its window's own pixels: the port's origin
 // sits inside the window (below its tool strip).

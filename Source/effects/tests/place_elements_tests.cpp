@@ -159,19 +159,11 @@ void stopping_dab(DabPosition at, Rect* out, int32_t size, int32_t angle, int32_
   if (dabs().size() == 2) user_abort_requested = 1;
 }
 
-// A dab that marks its one pixel of the paint target black, as the engine would lay it there:
-// into the target's open undo step (the engine opens a brush stroke's own when none is open),
-// its tile saved before the write.
+// A dab counted and laid as the engine lays it.
 void marking_dab(DabPosition at, Rect* out, int32_t size, int32_t angle, int32_t shade, int32_t reserved, int32_t r2,
                  int32_t r3, int32_t r4, bool absolute, StructuredCloneParams& clone) {
   counting_dab(at, out, size, angle, shade, reserved, r2, r3, r4, absolute, clone);
-  if (!stroke_undo_open) begin_stroke_undo_callback();
-  IPictureDatabase* db = current_canvas->plane_database(plane_colour);
-  const auto v = static_cast<int16_t>(at.v >> 16), h = static_cast<int16_t>(at.h >> 16);
-  touch_tile_for_undo_callback(db, static_cast<int16_t>(h / 240), static_cast<int16_t>(v / 240), stroke_undo_open != 0,
-                               nullptr);
-  const uint32_t black = 0;
-  db->pb_put(v, h, 1, &black);
+  effectstest::lay_pixel_as_the_engine(at);
 }
 
 // The record in its text form compiled and played back, as a session plays it.
