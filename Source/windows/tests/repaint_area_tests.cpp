@@ -38,6 +38,8 @@
 #include "view/current_grid.h"
 #include "view/Guide.h"
 #include "view/guides.h"
+#include "view/ruler_commands.h"
+#include "view/rulers.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
 #include "windows/BrslWinDocWindow.h"
@@ -445,6 +447,52 @@ class RepaintAreaOfTiles : public RepaintArea {
     height_ = 480;
   }
 };
+
+// A picture one tile wide, so that each band of a repaint is one look at the input.
+class RepaintAreaOfAColumn : public RepaintArea {
+ protected:
+  RepaintAreaOfAColumn() {
+    width_ = 60;
+    height_ = 480;
+  }
+};
+
+// A click while the window is repainted cuts the compositing short after the surround is
+// painted, over the rulers too, and after the first band is shown; the rest comes as a paint of
+// the part of the view that is left. The rulers and every overlay end up as a whole repaint
+// leaves them.
+TEST_F(RepaintAreaOfAColumn, ARepaintCutShortKeepsTheRulersAndOverlays) {
+  MoveWindow(c->window->NativeWindow(), 0, 0, 900, 700, TRUE);
+  desktop.run_until_idle();
+  show_overlays();
+  // A current layer in the part left by the cut, its marks drawn over the pixels.
+  ASSERT_NE(create_layer_at_rect(c, 10, 400, 30, 30, false, false, 0, true, false, false), nullptr);
+  toggle_rulers();
+  ASSERT_TRUE(rulers_shown(c));
+  paint(nullptr);
+  const std::vector<uint32_t> whole = window_pixels();
+  const ShortRect& v = area->ViewRect();
+  const ShortRect top = top_ruler_rect(v);
+  // The surround reaches under the top ruler: the picture sits below it.
+  ASSERT_GT(area->viewState.visibleImageRect.top, top.bottom);
+  // The headless queue takes in the move at the first look and the press at the next, which
+  // comes with the second band.
+  desktop.input().at(plat::test::ms(3)).move_to(child, POINT{5, 100}).click();
+  paint(nullptr);
+  RECT rest{};
+  ASSERT_TRUE(GetUpdateRect(child, &rest, FALSE));
+  ASSERT_GT(rest.top, top.bottom - v.top);
+  // The click is taken away unhandled, and the rest is painted.
+  MSG message{};
+  while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+  }
+  ASSERT_FALSE(GetInputState());
+  UpdateWindow(child);
+  const int w = v.right - v.left;
+  const size_t under_ruler = static_cast<size_t>((top.top + 2 - v.top) * w + (top.left + top.right) / 2 - v.left);
+  EXPECT_EQ(window_pixels()[under_ruler], whole[under_ruler]);
+  EXPECT_EQ(differing(window_pixels(), whole), 0u);
+}
 
 // A scroll farther than the view reaches asks for the whole view again: the picture it brings in,
 // and the surround where the picture's edge has moved.
