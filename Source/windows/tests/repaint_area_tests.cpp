@@ -448,7 +448,7 @@ class RepaintAreaOfTiles : public RepaintArea {
   }
 };
 
-// A picture one tile wide, so that each band of a repaint is one look at the input.
+// A picture one tile wide, so that each band of a repaint takes few looks at the input.
 class RepaintAreaOfAColumn : public RepaintArea {
  protected:
   RepaintAreaOfAColumn() {
@@ -465,8 +465,12 @@ TEST_F(RepaintAreaOfAColumn, ARepaintCutShortKeepsTheRulersAndOverlays) {
   MoveWindow(c->window->NativeWindow(), 0, 0, 900, 700, TRUE);
   desktop.run_until_idle();
   show_overlays();
-  // A current layer in the part left by the cut, its marks drawn over the pixels.
+  // Two selected layers with their marks over the pixels: one in the band shown before the cut,
+  // one in the part left by it.
+  layer* shown_first = create_layer_at_rect(c, 10, 40, 30, 30, false, false, 0, false, false, false);
+  ASSERT_NE(shown_first, nullptr);
   ASSERT_NE(create_layer_at_rect(c, 10, 400, 30, 30, false, false, 0, true, false, false), nullptr);
+  shown_first->selected = 1;
   toggle_rulers();
   ASSERT_TRUE(rulers_shown(c));
   paint(nullptr);
@@ -475,9 +479,9 @@ TEST_F(RepaintAreaOfAColumn, ARepaintCutShortKeepsTheRulersAndOverlays) {
   const ShortRect top = top_ruler_rect(v);
   // The surround reaches under the top ruler: the picture sits below it.
   ASSERT_GT(area->viewState.visibleImageRect.top, top.bottom);
-  // The headless queue takes in the move at the first look and the press at the next, which
-  // comes with the second band.
-  desktop.input().at(plat::test::ms(3)).move_to(child, POINT{5, 100}).click();
+  // Each look at the input lets the headless clock move on a millisecond: the press comes at the
+  // first look of the second band, after the canvas's tile and the upper layer's in the first.
+  desktop.input().at(plat::test::ms(4)).move_to(child, POINT{5, 100}).click();
   paint(nullptr);
   RECT rest{};
   ASSERT_TRUE(GetUpdateRect(child, &rest, FALSE));
