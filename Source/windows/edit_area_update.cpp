@@ -291,6 +291,9 @@ void update_edit_area(BrslEditArea* area, std::span<const ShortRect> dirty) {
         if (!tbx_rect_is_empty(&rest)) c->invalidate_rect(rest);
       }
       tbx_free_region(pending);
+      // The surround went over the rulers' bands and the bands shown so far hold no overlays;
+      // the rest comes as a repaint of what is left alone, which reaches neither.
+      draw_view_overlays(area);
       return;
     }
     tbx_free_region(pending);

@@ -67,6 +67,9 @@ int16_t track_new_shape(Vantyr::Brisal::Tools::DocMousePoint& point, int16_t too
     set_cursor_by_id(-1, 1);
     return 0;
   }
+  // Undoing the shape chooses again the layer that was chosen before it, not the canvas that the
+  // deselection leaves chosen.
+  cruiser* chosen_before = c->current_layer;
   select_none(c);
   deselect_layers(c, true);
   shape* s = create_shape_from_defaults(c, &r, code, code ? 4 : 0, -1);
@@ -79,7 +82,7 @@ int16_t track_new_shape(Vantyr::Brisal::Tools::DocMousePoint& point, int16_t too
   update_object_bounds(s);
   orient_shape_contours(s, 1);
   record_make_shape(code, r, 0);
-  insert_new_shape(c, s);
+  insert_new_shape(c, s, chosen_before);
   set_cursor_by_id(-1, 1);
   return 0;
 }

@@ -22,6 +22,7 @@
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
+#include "document/undo/undo_record.h"
 #include "QZStringUTF8.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
@@ -183,8 +184,9 @@ shape* create_shape_from_defaults(canvas* c, const ShortRect* r, int16_t code, i
   return s;
 }
 
-void insert_new_shape(canvas* c, shape* s) {
-  begin_layer_list_undo(kMakeShapeOpcode, c);
+void insert_new_shape(canvas* c, shape* s, cruiser* chosen_before) {
+  if (begin_undo_record(c, undo_layer_list, kMakeShapeOpcode, false))
+    newest_undo_record(c)->second_object = chosen_before;
   c->append_child(s);
   note_layer_inserted_undo(s, nullptr, c);
   end_undo_checkpoint();
@@ -241,7 +243,7 @@ bool make_shape_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader
       update_object_bounds(s);
       // The flags travel with the record only; the replayed shape keeps the defaults'.
       record_make_shape(v[0], r, v[5]);
-      insert_new_shape(c, s);
+      insert_new_shape(c, s, c->current_layer);
       return true;
     }
     case kScriptDescribe:

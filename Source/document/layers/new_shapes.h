@@ -9,6 +9,7 @@
 #include "tools/DocMousePoint.h"
 
 class canvas;
+class cruiser;
 class shape;
 struct ScriptRecordHeader;
 struct ScriptSession;
@@ -40,8 +41,10 @@ void continue_shape_numbers(canvas* c);
 // recorded and put on top as the one selected layer. A click or a drag under 2 by 2 pixels makes
 // nothing and leaves the layers deselected. The drag runs inside the call; 0.
 int16_t track_new_shape(Vantyr::Brisal::Tools::DocMousePoint& point, int16_t tool);
-// A made shape put on top of the stack as the one current, selected layer, with undo.
-void insert_new_shape(canvas* c, shape* s);
+// A made shape put on top of the stack as the one current, selected layer, with undo; undoing it
+// makes chosen_before current again (the layer current before the shape was begun, which the
+// shape tool deselects first; null for the canvas).
+void insert_new_shape(canvas* c, shape* s, cruiser* chosen_before);
 // The "make_shape" line into every recording session.
 void record_make_shape(int16_t code, const ShortRect& r, int16_t flags);
 bool make_shape_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -117,7 +117,7 @@ TEST_F(DuplicateLayers, TheSourceShapeKeepsNoSelectedPointsSoPointCommandsLeaveI
   shape* source = create_shape_from_defaults(c, &r, kShapeCodeRectangle, 4, -1);
   ASSERT_NE(source, nullptr);
   update_object_bounds(source);
-  insert_new_shape(c, source);
+  insert_new_shape(c, source, c->current_layer);
   for (cruiser* item : stack()) item->selected = 0;
   c->set_current_layer(source);
   select_all_shape_points(source);

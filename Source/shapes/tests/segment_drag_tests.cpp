@@ -202,7 +202,7 @@ TEST_F(SegmentDrag, TheMiddleOfADrawnRectanglesSideIsHitHalfwayAndOnlyThatSideMo
   shape* s = create_shape_from_defaults(c, &r, kShapeCodeRectangle, 4, -1);
   ASSERT_NE(s, nullptr);
   update_object_bounds(s);
-  insert_new_shape(c, s);
+  insert_new_shape(c, s, c->current_layer);
   CurveSegmentHit hit;
   ASSERT_TRUE(find_curve_segment_at_point(c, px(60, 20.5), 2 * kOne, &hit));
   EXPECT_EQ(hit.t, kOne / 2);

@@ -262,6 +262,36 @@ TEST_F(EditingTools, ARectangleDragShowsItsGeometryAndMakesTheShapeAClickMakesNo
   tool_stack().select(T::kBrushTool);
 }
 
+// The layer chosen before a rectangle is dragged out is chosen again when the new shape is
+// undone, and the shape once more when it is redone.
+TEST_F(EditingTools, UndoingANewRectangleChoosesTheLayerChosenBeforeIt) {
+  layer* l = create_layer(40, 40, kEmptyLayerPixel);
+  doc->append_child(l);
+  doc->set_current_layer(l);
+  ASSERT_EQ(l->selected, 1);
+  tool_stack().select(T::kRectShapeTool);
+  T::CTool& rectangle = *tool_stack().current();
+  plat::test::InputScript& input = desktop.input();
+  input.at(plat::test::ms(0)).move_to({tooltest::kWindowLeft + 30, tooltest::kWindowTop + 20}).press(plat::test::Button::Left);
+  desktop.run_input();
+  input.at(plat::test::ms(0)).after(plat::test::ms(20)).move_to({tooltest::kWindowLeft + 90, tooltest::kWindowTop + 70});
+  input.after(plat::test::ms(20)).release(plat::test::Button::Left);
+  T::DocMousePoint press = at(30, 20);
+  rectangle.MouseDown(press);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  cruiser* made = doc->current_layer;
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->kind, kind_shape);
+  EXPECT_EQ(l->selected, 0);
+  undo_last_operation(false);
+  EXPECT_EQ(doc->current_layer, l);
+  EXPECT_EQ(l->selected, 1);
+  redo_last_operation();
+  EXPECT_EQ(doc->current_layer, made);
+  EXPECT_EQ(l->selected, 0);
+  tool_stack().select(T::kBrushTool);
+}
+
 TEST_F(EditingTools, AQuickCurveDragMakesAShapeAndLeavesTheSelectionAlone) {
   tool_stack().select(T::kQuickCurveTool);
   T::CTool& curve = *tool_stack().current();

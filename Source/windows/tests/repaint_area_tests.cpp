@@ -38,6 +38,8 @@
 #include "view/current_grid.h"
 #include "view/Guide.h"
 #include "view/guides.h"
+#include "view/ruler_commands.h"
+#include "view/rulers.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
 #include "windows/BrslWinDocWindow.h"
@@ -445,6 +447,56 @@ class RepaintAreaOfTiles : public RepaintArea {
     height_ = 480;
   }
 };
+
+// A picture one tile wide, so that each band of a repaint takes few looks at the input.
+class RepaintAreaOfAColumn : public RepaintArea {
+ protected:
+  RepaintAreaOfAColumn() {
+    width_ = 60;
+    height_ = 480;
+  }
+};
+
+// A click while the window is repainted cuts the compositing short after the surround is
+// painted, over the rulers too, and after the first band is shown; the rest comes as a paint of
+// the part of the view that is left. The rulers and every overlay end up as a whole repaint
+// leaves them.
+TEST_F(RepaintAreaOfAColumn, ARepaintCutShortKeepsTheRulersAndOverlays) {
+  MoveWindow(c->window->NativeWindow(), 0, 0, 900, 700, TRUE);
+  desktop.run_until_idle();
+  show_overlays();
+  // Two selected layers with their marks over the pixels: one in the band shown before the cut,
+  // one in the part left by it.
+  layer* shown_first = create_layer_at_rect(c, 10, 40, 30, 30, false, false, 0, false, false, false);
+  ASSERT_NE(shown_first, nullptr);
+  ASSERT_NE(create_layer_at_rect(c, 10, 400, 30, 30, false, false, 0, true, false, false), nullptr);
+  shown_first->selected = 1;
+  toggle_rulers();
+  ASSERT_TRUE(rulers_shown(c));
+  paint(nullptr);
+  const std::vector<uint32_t> whole = window_pixels();
+  const ShortRect& v = area->ViewRect();
+  const ShortRect top = top_ruler_rect(v);
+  // The surround reaches under the top ruler: the picture sits below it.
+  ASSERT_GT(area->viewState.visibleImageRect.top, top.bottom);
+  // Each look at the input lets the headless clock move on a millisecond: the press comes at the
+  // first look of the second band, after the canvas's tile and the upper layer's in the first.
+  desktop.input().at(plat::test::ms(4)).move_to(child, POINT{5, 100}).click();
+  paint(nullptr);
+  RECT rest{};
+  ASSERT_TRUE(GetUpdateRect(child, &rest, FALSE));
+  ASSERT_GT(rest.top, top.bottom - v.top);
+  // The click is taken away unhandled, and the rest is painted.
+  MSG message{};
+  while (PeekMessageA(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+  }
+  ASSERT_FALSE(GetInputState());
+  UpdateWindow(child);
+  const int w = v.right - v.left;
+  const size_t under_ruler = static_cast<size_t>((top.top + 2 - v.top) * w + (top.left + top.right) / 2 - v.left);
+  EXPECT_EQ(window_pixels()[under_ruler], whole[under_ruler]);
+  EXPECT_EQ(differing(window_pixels(), whole), 0u);
+}
 
 // A scroll farther than the view reaches asks for the whole view again: the picture it brings in,
 // and the surround where the picture's edge has moved.
