@@ -178,23 +178,34 @@ TEST_F(Truncation, FittingTextIsLeftAlone) {
 
 TEST_F(Truncation, CutsToTheWidthAndAddsTheEllipsis) {
   P text("abcdefghijklmnop");
-  const int16_t width = int16_t(tbx_pstr_width(P("abcd").bytes) + tbx_char_width(0xC9));
+  const int16_t width = int16_t(tbx_pstr_width(P("abcd").bytes) + tbx_char_width(0x85));
   EXPECT_TRUE(truncate_pstring_to_width(text.bytes, width));
-  EXPECT_EQ(text.str(), "abcd\xC9");
+  EXPECT_EQ(text.str(), "abcd\x85");
   EXPECT_LE(tbx_pstr_width(text.bytes), width);
 }
 
 TEST_F(Truncation, KeepsOneCharacterWhenNothingFits) {
   P text("WWWW");
   EXPECT_TRUE(truncate_pstring_to_width(text.bytes, 0));
-  EXPECT_EQ(text.str(), "W\xC9");
+  EXPECT_EQ(text.str(), "W\x85");
 }
 
 TEST_F(Truncation, LongTextNeverOverrunsTheBuffer) {
   P text(std::string(255, 'i'));
   EXPECT_TRUE(truncate_pstring_to_width(text.bytes, int16_t(tbx_pstr_width(text.bytes) - 1)));
   EXPECT_LE(text.bytes[0], 255);
-  EXPECT_EQ(uint8_t(text.bytes[text.bytes[0]]), 0xC9);
+  EXPECT_EQ(uint8_t(text.bytes[text.bytes[0]]), 0x85);
+}
+
+// Shortened texts are drawn in the system code page: the mark must read as an ellipsis there,
+// not as the letter that the Roman ellipsis byte stands for ("DirecÉ").
+TEST_F(Truncation, TheEllipsisReadsAsAnEllipsisInTheSystemCodePage) {
+  P text("Height and Direction");
+  EXPECT_TRUE(truncate_pstring_to_width(text.bytes, int16_t(tbx_pstr_width(text.bytes) / 2)));
+  const std::wstring shown = mb_to_w(text.str());
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), L'\u2026');
+  EXPECT_EQ(shown.find(L'\u00C9'), std::wstring::npos);
 }
 
 TEST_F(Truncation, JapaneseSystemsNeverSplitADoubleByteCharacter) {

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr int kPStrMax = 255;
+// The ellipsis of the portable (Roman) set; text is drawn in the system code page, so it is
+// translated before it is measured or appended (0x85 in Windows-1252).
 constexpr uint8_t kRomanEllipsis = 0xC9;
 constexpr unsigned char kJapaneseEllipsis[3] = {2, 0x81, 0x63};
 
@@ -88,7 +90,8 @@ bool truncate_pstring_to_width(unsigned char* text, int16_t width) {
   if (tbx_pstr_width(text) <= width) return false;
   const bool japanese = QZIsJapanSystem();
   const int ellipsis_length = japanese ? 2 : 1;
-  const int reduced = width - (japanese ? tbx_pstr_width(kJapaneseEllipsis) : tbx_char_width(kRomanEllipsis));
+  const uint8_t ellipsis = qz::portable_to_system(kRomanEllipsis);
+  const int reduced = width - (japanese ? tbx_pstr_width(kJapaneseEllipsis) : tbx_char_width(ellipsis));
   // The first character always stays, whole.
   const int first_length = (japanese && text[0] >= 2 && tbx_char_byte_type(text + 1, 0) == -1) ? 2 : 1;
   while (text[0] > first_length &&
@@ -100,7 +103,7 @@ bool truncate_pstring_to_width(unsigned char* text, int16_t width) {
     text[text[0] + 1] = kJapaneseEllipsis[1];
     text[text[0] + 2] = kJapaneseEllipsis[2];
   } else {
-    text[text[0] + 1] = kRomanEllipsis;
+    text[text[0] + 1] = ellipsis;
   }
   text[0] = static_cast<unsigned char>(text[0] + ellipsis_length);
   return true;
