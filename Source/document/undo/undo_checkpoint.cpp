@@ -318,22 +318,33 @@ void save_selection_to_undo(canvas* c) {
   r->short_values[1] = c->selection_state.marquee_shown;
 }
 
+namespace {
+
+// The marquee and the in-force and rectangle flags as the selection command finds them, for
+// applying the step to trade back.
+void hold_selection_flags(canvas* c, UndoRecord* r) {
+  if (c->selection_state.marquee_shown) r->saved_marquee = c->selection_state.marquee;
+  r->saved_selection_active = c->selection_active;
+  r->saved_has_sel_rect = c->has_sel_rect;
+  r->selection_flags_held = 1;
+}
+
+}  // namespace
+
 void begin_selection_undo(canvas* c, int16_t operation) {
   if (!c) return;
   if (c->selection_state.pixel_mask) {
-    if (begin_canvas_undo(c, false, operation, nullptr)) save_rect_tiles_for_undo(c, c, whole(c), false);
+    const bool started = begin_canvas_undo(c, false, operation, nullptr);
+    if (started) save_rect_tiles_for_undo(c, c, whole(c), false);
     if (user_abort_requested) return;
     if (UndoRecord* r = newest_undo_record(c)) r->selection = 1;
     save_selection_to_undo(c);
+    if (started) hold_selection_flags(c, newest_undo_record(c));
     return;
   }
   const bool started = begin_undo_record(c, undo_selection, operation, false);
   save_selection_to_undo(c);
-  if (!started) return;
-  UndoRecord* r = newest_undo_record(c);
-  if (c->selection_state.marquee_shown) r->saved_marquee = c->selection_state.marquee;
-  r->saved_selection_active = c->selection_active;
-  r->saved_has_sel_rect = c->has_sel_rect;
+  if (started) hold_selection_flags(c, newest_undo_record(c));
 }
 
 void begin_mask_undo(canvas* c, const ShortRect* rect, int16_t operation) {
