@@ -11,6 +11,7 @@
 #include "selection/frisket.h"
 #include "selection/selection_state.h"
 #include "tbx_memory.h"
+#include "tbx_event.h"
 #include "undo_fixture.h"
 #include "win32_strings.h"
 
@@ -232,6 +233,49 @@ TEST_F(UndoSelectionRecord, ASelectionUndoneToNothingNoLongerBoundsTheNextEdit) 
   EXPECT_TRUE(canvas_has_selection(c, &rectangle));
   EXPECT_EQ(rectangle, 1);
   EXPECT_EQ(c->selection_state.marquee.right, 80);
+}
+
+// A selection command whose step cannot be begun (the pool's one record is an earlier step that
+// cannot be recycled) saves nothing: the earlier step keeps the selection it gave back, over a
+// path selection and over a pixel mask alike, and the failure is counted.
+TEST_F(UndoSelectionRecord, ASelectionStepThatCannotBeBegunLeavesTheEarlierStepsSelection) {
+  for (const uint8_t pixel_mask : {uint8_t{0}, uint8_t{1}}) {
+    canvas* c = make_canvas(300, 240);
+    current_canvas = c;
+    list_append(c->frisket_list, (new Frisket)->link);
+    list_append(c->frisket_list, (new Frisket)->link);
+    c->mask_bounds = ShortRect{1, 2, 30, 40};
+    c->selection_state.marquee_shown = 1;
+    begin_selection_undo(c, 20);
+    UndoRecord* earlier = newest_undo_record(c);
+    ASSERT_NE(earlier, nullptr);
+    const int16_t earlier_kind = earlier->kind;
+    // The earlier command left one frisket elsewhere, with the marquee hidden.
+    free_frisket_list(c->frisket_list);
+    list_head_init(c->frisket_list);
+    list_append(c->frisket_list, (new Frisket)->link);
+    c->mask_bounds = ShortRect{100, 100, 120, 120};
+    c->selection_state.marquee_shown = 0;
+    c->selection_state.pixel_mask = pixel_mask;
+    set_undo_levels(1);
+    earlier->time_stamp = tbx_ticks_since_start() + 1000000u;
+    begin_selection_undo(c, 21);
+    set_undo_levels(5);
+    EXPECT_EQ(newest_undo_record(c), earlier) << "pixel mask " << int{pixel_mask};
+    EXPECT_GT(undo_tiles_not_saved, 0) << "pixel mask " << int{pixel_mask};
+    EXPECT_EQ(earlier->kind, earlier_kind);
+    EXPECT_EQ(earlier->selection, 0) << "pixel mask " << int{pixel_mask};
+    EXPECT_EQ(count(earlier->saved_selection), 2) << "pixel mask " << int{pixel_mask};
+    EXPECT_EQ(earlier->saved_mask_bounds.right, 40) << "pixel mask " << int{pixel_mask};
+    EXPECT_EQ(earlier->short_values[1], 1) << "pixel mask " << int{pixel_mask};
+    earlier->time_stamp = tbx_ticks_since_start();
+    c->selection_state.pixel_mask = 0;
+    undo_last_operation(false);
+    EXPECT_EQ(count(c->frisket_list), 2) << "pixel mask " << int{pixel_mask};
+    EXPECT_EQ(c->selection_state.marquee_shown, 1) << "pixel mask " << int{pixel_mask};
+    free_undo_list(c->undo_records);
+    free_undo_list(c->redo_records);
+  }
 }
 
 }  // namespace

@@ -112,23 +112,29 @@ void exchange_held_layer_mask(UndoRecord* r, picture* t, picture_database& tempo
 
 void mask_selection_follow_up(UndoRecord* r, canvas* c) {
   CanvasSelectionState& s = c->selection_state;
+  // The draw byte and the marquee flag of the side being left are what the record keeps: giving
+  // back an empty frisket list clears both on the canvas, and keeping those would lose the
+  // marquee and the draw mode when the step is applied again.
+  const int16_t draw_mode_left = s.draw_mode;
+  const uint8_t marquee_left = s.marquee_shown;
   if (r->saved_selection.prev) exchange_selection_undo_state(r, true, false);
   if (list_head_empty(c->frisket_list)) {
     s.friskets_rasterised = 0;
     s.mask_selection = 1;
     rebuild_marquee_outline(&c->mask_bounds);
   }
-  if (r->short_values[2] != 0) {
-    r->short_values[2] = s.draw_mode;
-    apply_selection_draw_mode(2);
-  } else {
-    r->short_values[2] = s.draw_mode;
-    apply_selection_draw_mode(0);
-    s.draw_mode = 0;
-  }
+  const bool draw_inside = r->short_values[2] != 0;
+  r->short_values[2] = draw_mode_left;
+  apply_selection_draw_mode(draw_inside ? 2 : 0);
+  if (!draw_inside) s.draw_mode = 0;
   const int16_t saved = r->short_values[1];
-  r->short_values[1] = s.marquee_shown;
+  r->short_values[1] = marquee_left;
   s.marquee_shown = static_cast<uint8_t>(saved & 0xFF);
+}
+
+void trade_selection_flags(UndoRecord* r, canvas* c) {
+  std::swap(r->saved_selection_active, c->selection_active);
+  std::swap(r->saved_has_sel_rect, c->has_sel_rect);
 }
 
 void exchange_marquee(UndoRecord* r, canvas* c) {
@@ -156,6 +162,7 @@ void exchange_planes(UndoRecord* r, picture_database& temporary) {
     } else {
       swap_saved_planes(r, t);
       if (r->selection && !r->mask_holder && !r->layer_record) mask_selection_follow_up(r, c);
+      if (r->selection_flags_held) trade_selection_flags(r, c);
     }
     if (t != c) tbx_offset_rect(&undo_redraw_rect, t->origin_h, t->origin_v);
   } else if (r->saved_width == t->width && r->saved_height == t->height) {
@@ -230,10 +237,7 @@ void exchange_selection(UndoRecord* r) {
   exchange_selection_undo_state(r, false, true);
   if (r->owner) exchange_marquee(r, r->owner);
   drop_draw_mode_for_front_view();
-  if (canvas* c = r->owner) {
-    std::swap(r->saved_selection_active, c->selection_active);
-    std::swap(r->saved_has_sel_rect, c->has_sel_rect);
-  }
+  if (canvas* c = r->owner) trade_selection_flags(r, c);
 }
 
 cruiser* search_inside(ListHead& children, cruiser* item) {

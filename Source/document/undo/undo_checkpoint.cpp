@@ -296,13 +296,9 @@ void checkpoint_given_layer(canvas* c, picture* layer, const ShortRect* rect, in
   checkpoint_layer(c, layer, rect, false, operation);
 }
 
-void save_selection_to_undo(canvas* c) {
-  if (!c || c->undo_off) return;
-  UndoRecord* r = newest_undo_record(c);
-  if (!r) {
-    ++undo_tiles_not_saved;
-    return;
-  }
+namespace {
+
+void save_selection_into(canvas* c, UndoRecord* r) {
   cruiser* source = r->layer_record ? c->current_layer : c;
   if (r->saved_selection.prev) {
     free_frisket_list(r->saved_selection);
@@ -318,22 +314,49 @@ void save_selection_to_undo(canvas* c) {
   r->short_values[1] = c->selection_state.marquee_shown;
 }
 
-void begin_selection_undo(canvas* c, int16_t operation) {
-  if (!c) return;
-  if (c->selection_state.pixel_mask) {
-    if (begin_canvas_undo(c, false, operation, nullptr)) save_rect_tiles_for_undo(c, c, whole(c), false);
-    if (user_abort_requested) return;
-    if (UndoRecord* r = newest_undo_record(c)) r->selection = 1;
-    save_selection_to_undo(c);
-    return;
-  }
-  const bool started = begin_undo_record(c, undo_selection, operation, false);
-  save_selection_to_undo(c);
-  if (!started) return;
-  UndoRecord* r = newest_undo_record(c);
+// The marquee and the in-force and rectangle flags as the selection command finds them, for
+// applying the step to trade back.
+void hold_selection_flags(canvas* c, UndoRecord* r) {
   if (c->selection_state.marquee_shown) r->saved_marquee = c->selection_state.marquee;
   r->saved_selection_active = c->selection_active;
   r->saved_has_sel_rect = c->has_sel_rect;
+  r->selection_flags_held = 1;
+}
+
+}  // namespace
+
+void save_selection_to_undo(canvas* c) {
+  if (!c || c->undo_off) return;
+  UndoRecord* r = newest_undo_record(c);
+  if (!r) {
+    ++undo_tiles_not_saved;
+    return;
+  }
+  save_selection_into(c, r);
+}
+
+void begin_selection_undo(canvas* c, int16_t operation) {
+  if (!c) return;
+  // The selection goes only into the step begun here: when none could be begun, the newest
+  // record is an earlier step's, and its selection is what taking that step back gives.
+  UndoRecord* r = nullptr;
+  const bool pixel_mask = c->selection_state.pixel_mask != 0;
+  if (pixel_mask) {
+    if (begin_canvas_undo(c, false, operation, nullptr)) {
+      r = newest_undo_record(c);
+      save_rect_tiles_for_undo(c, c, whole(c), false);
+    }
+    if (user_abort_requested) return;
+  } else if (begin_undo_record(c, undo_selection, operation, false)) {
+    r = newest_undo_record(c);
+  }
+  if (!r) {
+    if (!c->undo_off) ++undo_tiles_not_saved;
+    return;
+  }
+  if (pixel_mask) r->selection = 1;
+  save_selection_into(c, r);
+  hold_selection_flags(c, r);
 }
 
 void begin_mask_undo(canvas* c, const ShortRect* rect, int16_t operation) {

@@ -176,7 +176,7 @@ void reset_undo_record(UndoRecord* r) {
   r->selection_switch = 0;
   r->switched_draw_mode = 0;
   r->switched_marquee_shown = 1;
-  r->saved_selection_active = r->saved_has_sel_rect = 0;
+  r->saved_selection_active = r->saved_has_sel_rect = r->selection_flags_held = 0;
   r->ink_values_saved = 0;
   r->saved_ink_values[0] = r->saved_ink_values[1] = 0.0f;
   r->long_value = 0;

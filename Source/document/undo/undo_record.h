@@ -135,11 +135,14 @@ struct UndoRecord {
   uint8_t selection_switch = 0;
   int16_t switched_draw_mode = 0;
   uint8_t switched_marquee_shown = 1;
-  // Kind 2: whether a selection was in force, and whether it was a plain rectangle, on the other
-  // side of the change. Traded with the canvas's on each application, so that a selection undone
-  // to nothing no longer bounds what the next command edits.
+  // Kind 2, and a kind-1 record a selection command began over a pixel mask (`selection_flags_held`):
+  // whether a selection was in force, and whether it was a plain rectangle, on the other side of
+  // the change. Traded with the canvas's on each application, so that a selection undone to
+  // nothing no longer bounds what the next command edits, and a mask given back is not taken for
+  // the rectangle that replaced it.
   uint8_t saved_selection_active = 0;
   uint8_t saved_has_sel_rect = 0;
+  uint8_t selection_flags_held = 0;
   // Kind 16 of a liquid ink layer: its threshold and amount on the other side of the change.
   uint8_t ink_values_saved = 0;
   float saved_ink_values[2] = {0.0f, 0.0f};

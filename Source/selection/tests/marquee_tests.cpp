@@ -10,7 +10,11 @@
 #include "scripts/script_player.h"
 #include "selection/commands/select_all.h"
 #include "selection/frisket.h"
+#include "selection/draw_mode.h"
 #include "selection/marquee.h"
+#include "selection/operation_rect.h"
+#include "selection/selection_state.h"
+#include "document/undo/undo_redo.h"
 #include "selection/selection_outline.h"
 #include "selection/selection_readouts.h"
 #include "tbx_rect.h"
@@ -183,6 +187,45 @@ TEST_F(MarqueeInWindow, SelectAllIsARectangleSelectionOfTheWholeCanvasShownInThe
   EXPECT_EQ(info_readout().bottom_right.h, c->width);
   EXPECT_FALSE(tbx_rect_is_empty(&c->op_rect_window));
   tool_stack().select(before > 0 ? before : T::kBrushTool);
+}
+
+// Select All over a moved pixel-mask selection, taken back: the moved mask is in force again with
+// its marquee and its draw mode, and is no longer taken for the whole-canvas rectangle that
+// replaced it (an edit would otherwise act on the whole canvas); done again, the rectangle is
+// back with its marquee, and so on however often the step is taken back and done again.
+TEST_F(MarqueeInWindow, UndoOfSelectAllGivesBackAMovedPixelMaskAsAMaskSelection) {
+  set_mask(c, ShortRect{10, 20, 30, 40}, 0);
+  c->mask_bounds = ShortRect{10, 20, 30, 40};
+  c->selection_active = 1;
+  c->has_sel_rect = 0;
+  c->selection_state.mask_selection = c->selection_state.pixel_mask = 1;
+  apply_selection_draw_mode(2);  // painting kept inside the selection, the marquee shown
+  ASSERT_TRUE(play("translate_selection dx 5 dy -3\n"));
+  const ShortRect moved{7, 25, 27, 45};
+  select_all(0);
+  ASSERT_EQ(c->has_sel_rect, 1);
+  ASSERT_EQ(mask_at(c, 100, 150), 0);
+  const ShortRect whole{0, 0, c->height, c->width};
+  for (int round = 0; round < 2; ++round) {
+    undo_last_operation(false);
+    EXPECT_EQ(mask_at(c, 25, 7), 0);
+    EXPECT_EQ(mask_at(c, 100, 150), 0xFF);
+    EXPECT_EQ(c->selection_active, 1);
+    EXPECT_EQ(c->selection_state.marquee_shown, 1) << "round " << round;
+    EXPECT_EQ(c->draw_restricted, 1) << "round " << round;
+    EXPECT_GT(selection_outline_length(c), 0);
+    uint8_t rectangular = 1;
+    EXPECT_TRUE(canvas_has_selection(c, &rectangular));
+    EXPECT_EQ(rectangular, 0) << "round " << round;
+    ASSERT_TRUE(compute_operation_rect(c, &rectangular, nullptr, nullptr, nullptr, true));
+    EXPECT_TRUE(same(c->operation_rect, moved)) << "round " << round;
+    redo_last_operation();
+    EXPECT_EQ(c->has_sel_rect, 1);
+    EXPECT_EQ(c->selection_state.marquee_shown, 1) << "round " << round;
+    EXPECT_EQ(c->draw_restricted, 1) << "round " << round;
+    EXPECT_TRUE(same(c->selection_state.marquee, whole));
+    EXPECT_EQ(mask_at(c, 100, 150), 0);
+  }
 }
 
 // A played rectangle selection that replaces the selection is the rectangle selection, mapped
