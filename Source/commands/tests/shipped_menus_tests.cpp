@@ -330,12 +330,14 @@ TEST_F(ShippedMenus, TheColourAndSelectionStepsHaveUndoNames) {
 // a name no menu shows; the conversion a drop shadow on a shape makes first read "Convert to
 // floater" after the Shapes menu's Convert to Layer; Pop Art Fill's step read "Pop art". The
 // layer steps read as internal names ("Floating opacity", "Float move delta", "Drop command",
-// "Commit to floater") or as reordering items no menu has ("Bring to Front" after Move to Top).
+// "Commit to floater" after Convert to Default Layer, "Text char") or as reordering items no menu
+// has ("Bring to Front" after Move to Top).
 TEST_F(ShippedMenus, AStepIsNamedAfterTheMenuItemThatMadeIt) {
-  // The layer move (the Layer Adjuster's drag, the arrow keys) and the plug-in suite's new layer
-  // keep their numbers to themselves.
+  // The layer move (the Layer Adjuster's drag, the arrow keys), the plug-in suite's new layer and
+  // the Text tool's typing keep their numbers to themselves.
   constexpr int16_t kLayerMoveOperation = 32;
   constexpr int16_t kNewDynamicLayerOperation = 283;
+  constexpr int16_t kTypingOperation = 310;
   const struct {
     int16_t operation;
     bool backward;  // the reordering went down: recorded as a list change without a direction
@@ -343,7 +345,7 @@ TEST_F(ShippedMenus, AStepIsNamedAfterTheMenuItemThatMadeIt) {
   } steps[] = {{kPathBlurOpcode, false, L"Camera motion blur"},
                {kColorOverlayOpcode, false, L"Color overlay"},
                {kOpConvertShape, false, L"Convert to layer"},
-               {kOpConvertDynamic, false, L"Convert to layer"},
+               {kOpConvertDynamic, false, L"Convert to default layer"},
                {kPopArtOpcode, false, L"Pop art fill"},
                {kOpBringToFront, false, L"Move to top"},
                {kOpBringToFront, true, L"Move to bottom"},
@@ -362,7 +364,8 @@ TEST_F(ShippedMenus, AStepIsNamedAfterTheMenuItemThatMadeIt) {
                {kSetShapeAttrOpcode, false, L"Set shape attributes"},
                {kNewDynamicLayerOperation, false, L"New dynamic layer"},
                {kLayerMaskFromTransparencyOpcode, false, L"Create layer mask from transparency"},
-               {kCanvasRotateOpcode, false, L"Rotate canvas"}};
+               {kCanvasRotateOpcode, false, L"Rotate canvas"},
+               {kTypingOperation, false, L"Type text"}};
   for (const auto& step : steps) {
     UndoRecord r;
     r.operation = step.operation;
