@@ -48,6 +48,14 @@
 #include "document/layers/opacity_values.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layer_conversion.h"
+#include "document/layers/layer_attributes_dialog.h"
+#include "document/layers/layer_order.h"
+#include "selection/floating/duplicate_layers.h"
+#include "selection/floating_selections.h"
+#include "selection/masks/mask_edit_commands.h"
+#include "shapes/point_clicks.h"
+#include "shapes/shape_attr_scripts.h"
+#include "transform/canvas_rotation.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "effects/align/align_layers.h"
@@ -320,18 +328,51 @@ TEST_F(ShippedMenus, TheColourAndSelectionStepsHaveUndoNames) {
 
 // A step is named as the menu item that made it: Camera Motion Blur's step read "Undo Path blur",
 // a name no menu shows; the conversion a drop shadow on a shape makes first read "Convert to
-// floater" after the Shapes menu's Convert to Layer; Pop Art Fill's step read "Pop art".
+// floater" after the Shapes menu's Convert to Layer; Pop Art Fill's step read "Pop art". The
+// layer steps read as internal names ("Floating opacity", "Float move delta", "Drop command",
+// "Commit to floater" after Convert to Default Layer, "Text char") or as reordering items no menu
+// has ("Bring to Front" after Move to Top).
 TEST_F(ShippedMenus, AStepIsNamedAfterTheMenuItemThatMadeIt) {
+  // The layer move (the Layer Adjuster's drag, the arrow keys), the plug-in suite's new layer and
+  // the Text tool's typing keep their numbers to themselves.
+  constexpr int16_t kLayerMoveOperation = 32;
+  constexpr int16_t kNewDynamicLayerOperation = 283;
+  constexpr int16_t kTypingOperation = 310;
   const struct {
     int16_t operation;
+    bool backward;  // the reordering went down: recorded as a list change without a direction
     const wchar_t* name;
-  } steps[] = {{kPathBlurOpcode, L"Camera motion blur"},
-               {kColorOverlayOpcode, L"Color overlay"},
-               {kOpConvertShape, L"Convert to layer"},
-               {kPopArtOpcode, L"Pop art fill"}};
+  } steps[] = {{kPathBlurOpcode, false, L"Camera motion blur"},
+               {kColorOverlayOpcode, false, L"Color overlay"},
+               {kOpConvertShape, false, L"Convert to layer"},
+               {kOpConvertDynamic, false, L"Convert to default layer"},
+               {kPopArtOpcode, false, L"Pop art fill"},
+               {kOpBringToFront, false, L"Move to top"},
+               {kOpBringToFront, true, L"Move to bottom"},
+               {kOpOrderOne, false, L"Move up one layer"},
+               {kOpOrderOne, true, L"Move down one layer"},
+               {kOpFloaterMove, false, L"Layer order"},
+               {kLayerMoveOperation, false, L"Move layer"},
+               {kDropOpcode, false, L"Drop"},
+               {kOpLayerAttributes, false, L"Layer attributes"},
+               {kDuplicateLayersOpcode, false, L"Duplicate layer"},
+               {kOpFloatingFeather, false, L"Layer feather"},
+               {kOpFloatingOpacity, false, L"Layer opacity"},
+               {kControlPointAddOpcode, false, L"Add point"},
+               {kControlPointSubOpcode, false, L"Remove point"},
+               {kOpShapeLineWidth, false, L"Shape stroke width"},
+               {kSetShapeAttrOpcode, false, L"Set shape attributes"},
+               {kNewDynamicLayerOperation, false, L"New dynamic layer"},
+               {kLayerMaskFromTransparencyOpcode, false, L"Create layer mask from transparency"},
+               {kCanvasRotateOpcode, false, L"Rotate canvas"},
+               {kTypingOperation, false, L"Type text"}};
   for (const auto& step : steps) {
     UndoRecord r;
     r.operation = step.operation;
+    if (step.backward) {
+      r.list_changed = 1;
+      r.direction = 0;
+    }
     EXPECT_EQ(undo_operation_name(r, false), step.name) << step.operation;
     EXPECT_EQ(undo_operation_name(r, true), step.name) << step.operation;
   }
