@@ -106,7 +106,9 @@ shape* start_pen_path(canvas* c, cruiser* remembered) {
   paint_by_curve_flags(*s, false);
   s->tree_level = 1;
   c->append_child(s);
-  begin_layer_list_undo(kPenPointOpcode, c);
+  // Undoing the path chooses again the layer chosen before it, not the canvas that the
+  // deselection above left chosen.
+  begin_layer_list_undo(kPenPointOpcode, c, remembered);
   if (remembered) c->set_current_layer(remembered);
   note_layer_inserted_undo(s, nullptr, c);
   rebuild_channels_list();

@@ -233,8 +233,10 @@ bool text_create_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
       BrslEditArea* area = current_edit_area();
       canvas* c = area ? area->GetCanvas() : nullptr;
       if (!c) return false;
+      // Undoing the played layer chooses again the layer chosen before it, not the canvas.
+      cruiser* chosen_before = c->current_layer;
       deselect_layers(c, true);
-      text_cruiser* layer = start_text_layer_at(c, point[0], point[1]);
+      text_cruiser* layer = start_text_layer_at(c, point[0], point[1], chosen_before);
       if (!layer) return false;
       set_document_changed(c->document_changed, true);
       text_refresh_tail();

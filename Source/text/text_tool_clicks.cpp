@@ -48,6 +48,10 @@ text_cruiser* text_layer_at_point(canvas* c, int32_t h, int32_t v) {
 }
 
 text_cruiser* start_text_layer_at(canvas* c, int32_t h, int32_t v) {
+  return c ? start_text_layer_at(c, h, v, c->current_layer) : nullptr;
+}
+
+text_cruiser* start_text_layer_at(canvas* c, int32_t h, int32_t v, cruiser* chosen_before) {
   if (!c) return nullptr;
   text_cruiser* layer = create_text_layer(h, v, c, &c->view.viewTransform);
   if (!layer) return nullptr;
@@ -55,7 +59,7 @@ text_cruiser* start_text_layer_at(canvas* c, int32_t h, int32_t v) {
   if (get_indexed_wstring(name, kNewTextLayerNameList, kNewTextLayerNameItem)) layer->name = plat::to_utf8(name);
   layer->tree_level = 1;
   deselect_all_layers(c);
-  begin_layer_list_undo(kTextLayerCreationOperation, c);
+  begin_layer_list_undo(kTextLayerCreationOperation, c, chosen_before);
   c->append_child(layer);
   note_layer_inserted_undo(layer, nullptr, c);
   end_undo_checkpoint();

@@ -9,6 +9,7 @@
 #include "tools/DocMousePoint.h"
 
 class canvas;
+class cruiser;
 class text_cruiser;
 
 // The layer-list undo step that makes a text layer.
@@ -25,5 +26,8 @@ FixedPoint text_press_point(const Vantyr::Brisal::Tools::DocMousePoint& point);
 // The front-most text layer whose text lies under the document pixel, or null.
 text_cruiser* text_layer_at_point(canvas* c, int32_t h, int32_t v);
 // A new empty text layer on top of the stack starting at (h, v) (16.16), as one undo step, made
-// the current and only selected layer; null without memory.
+// the current and only selected layer; null without memory. Undoing it makes chosen_before
+// current again (the layer current before a caller's deselection; null for the canvas), by
+// default the layer current now.
 text_cruiser* start_text_layer_at(canvas* c, int32_t h, int32_t v);
+text_cruiser* start_text_layer_at(canvas* c, int32_t h, int32_t v, cruiser* chosen_before);

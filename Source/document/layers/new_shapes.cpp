@@ -22,7 +22,6 @@
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
-#include "document/undo/undo_record.h"
 #include "QZStringUTF8.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
@@ -185,8 +184,7 @@ shape* create_shape_from_defaults(canvas* c, const ShortRect* r, int16_t code, i
 }
 
 void insert_new_shape(canvas* c, shape* s, cruiser* chosen_before) {
-  if (begin_undo_record(c, undo_layer_list, kMakeShapeOpcode, false))
-    newest_undo_record(c)->second_object = chosen_before;
+  begin_layer_list_undo(kMakeShapeOpcode, c, chosen_before);
   c->append_child(s);
   note_layer_inserted_undo(s, nullptr, c);
   end_undo_checkpoint();

@@ -214,9 +214,12 @@ bool begin_layer_undo(canvas* c, picture* layer, bool selection_mode, int16_t op
 cruiser* begin_layer_list_undo(int16_t operation, canvas* c) {
   if (!c) c = current_canvas;
   if (!c) return nullptr;
-  if (begin_undo_record(c, undo_layer_list, operation, false))
-    newest_undo_record(c)->second_object = c->current_layer;
+  begin_layer_list_undo(operation, c, c->current_layer);
   return c->current_layer;
+}
+
+void begin_layer_list_undo(int16_t operation, canvas* c, cruiser* chosen_before) {
+  if (c && begin_undo_record(c, undo_layer_list, operation, false)) newest_undo_record(c)->second_object = chosen_before;
 }
 
 void save_rect_tiles_for_undo(canvas* c, picture* t, ShortRect rect, bool mask_mode) {

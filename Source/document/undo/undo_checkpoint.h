@@ -35,6 +35,10 @@ bool begin_layer_undo(canvas* c, picture* layer, bool selection_mode, int16_t op
                       SelectionObject* object);
 // Starts a layer-list record noting the current layer; returns the current layer.
 cruiser* begin_layer_list_undo(int16_t operation, canvas* c);
+// The same noting chosen_before instead, the layer to make current again when the record is
+// undone: a new layer's maker deselects the current one before the record begins (null for the
+// canvas).
+void begin_layer_list_undo(int16_t operation, canvas* c, cruiser* chosen_before);
 void save_rect_tiles_for_undo(canvas* c, picture* target, ShortRect rect, bool mask_mode);
 // Saves a range of tiles (rows and columns inclusive) of a plane into its undo copy: shared with
 // the plane until one side changes when tiles_aliased is set, copied outright otherwise. Either

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
+#include "scripts/builtin_script_commands.h"
+#include "scripts/script_player.h"
+#include "scripts/session_script.h"
 #include "TbxEventRecord.h"
 #include "selection/seed_fill.h"
 #include "selection/paint_bucket.h"
@@ -290,6 +294,69 @@ TEST_F(EditingTools, UndoingANewRectangleChoosesTheLayerChosenBeforeIt) {
   EXPECT_EQ(doc->current_layer, made);
   EXPECT_EQ(l->selected, 0);
   tool_stack().select(T::kBrushTool);
+}
+
+// Every path that puts a new layer on top deselects the current one first; undoing the new
+// layer chooses that layer again (not the canvas, which would take the next stroke), redoing it
+// the new layer once more.
+TEST_F(EditingTools, UndoingANewPathOrTextLayerChoosesTheLayerChosenBeforeIt) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  const auto press_with = [this](int16_t tool_id, std::vector<POINT> drag) {
+    return [this, tool_id, drag] {
+      tool_stack().select(tool_id);
+      T::CTool& tool = *tool_stack().current();
+      plat::test::InputScript& input = desktop.input();
+      input.at(plat::test::ms(0)).move_to({tooltest::kWindowLeft + 40, tooltest::kWindowTop + 40}).press(plat::test::Button::Left);
+      desktop.run_input();
+      input.at(plat::test::ms(0));
+      for (POINT p : drag) input.after(plat::test::ms(20)).move_to({tooltest::kWindowLeft + p.x, tooltest::kWindowTop + p.y});
+      input.after(plat::test::ms(20)).release(plat::test::Button::Left);
+      T::DocMousePoint press = at(40, 40);
+      tool.MouseDown(press);
+      tbx_flush_events(kTbxEveryEvent, 0);
+      tool_stack().select(T::kBrushTool);
+    };
+  };
+  const auto play = [](const char* line) {
+    return [line] {
+      ScriptSession session;
+      ASSERT_TRUE(compile_script_string(line, &session));
+      PlaybackState state;
+      state.script_version = 7;
+      ASSERT_TRUE(play_session(&session, &state));
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Case cases[] = {
+      {"pen click", press_with(T::kPenTool, {})},
+      {"quick curve drag", press_with(T::kQuickCurveTool, {POINT{80, 40}, POINT{120, 60}, POINT{120, 100}, POINT{60, 110}})},
+      {"text tool click", press_with(T::kTextTool, {})},
+      {"played text creation", play("text_create x 40 y 40\n")},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    layer* l = create_layer(40, 40, kEmptyLayerPixel);
+    doc->append_child(l);
+    doc->set_current_layer(l);
+    ASSERT_EQ(l->selected, 1);
+    const size_t layers = layer_count();
+    k.make();
+    ASSERT_EQ(layer_count(), layers + 1);
+    cruiser* made = doc->current_layer;
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made, l);
+    EXPECT_EQ(l->selected, 0);
+    undo_last_operation(false);
+    EXPECT_EQ(layer_count(), layers);
+    EXPECT_EQ(doc->current_layer, l);
+    EXPECT_EQ(l->selected, 1);
+    redo_last_operation();
+    EXPECT_EQ(doc->current_layer, made);
+    EXPECT_EQ(l->selected, 0);
+  }
 }
 
 TEST_F(EditingTools, AQuickCurveDragMakesAShapeAndLeavesTheSelectionAlone) {
