@@ -58,7 +58,8 @@ class EffectDialogsX11 : public ProgramRun {
   // picture after it is taken once the document shows what the answer did to it.
   EffectOnScreen run_effect(uint32_t paper, const std::function<void(canvas*)>& prepare, const char* command,
                             int16_t item_count, int width, int height, KeySym answer = XK_Return,
-                            DocumentAfter outcome = DocumentAfter::Changed) {
+                            DocumentAfter outcome = DocumentAfter::Changed,
+                            const std::function<void(TbxWindowRecord*)>& while_up = {}) {
     EffectOnScreen seen;
     plat::test::PrivateXServer server;
     Display* probe = nullptr;
@@ -95,6 +96,8 @@ class EffectDialogsX11 : public ProgramRun {
         ShortRect r{};
         tbx_get_dialog_item(front, 3, nullptr, nullptr, &r);
         seen.preview = RECT{r.left, r.top, r.right, r.bottom};
+        // What the person does with the dialog up, before the answer.
+        if (while_up) while_up(front);
         const KeyCode enter = XKeysymToKeycode(probe, answer);
         XTestFakeKeyEvent(probe, enter, True, 0);
         XTestFakeKeyEvent(probe, enter, False, 20);

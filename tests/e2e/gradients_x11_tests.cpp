@@ -11,8 +11,10 @@
 #include "bound_control_spy.h"
 #include "content/gradients/gradient_library.h"
 #include "effects/current_gradient.h"
+#include "effects/gradients/gradient_editor.h"
 #include "effects/working_colours_gradient.h"
 #include "PicDB/picture_database.h"
+#include "tbx_port.h"
 #include "effect_dialogs_x11.h"
 
 namespace {
@@ -71,6 +73,31 @@ TEST_F(EffectDialogsX11, TheGradientEditorShowsTheGradientOnItsStripAndOkOnThePa
   EXPECT_GT(coloured_pixels(seen.dialog, seen.preview), 500);
   EXPECT_FALSE(preview.redraws.empty());
   EXPECT_FALSE(bar.redraws.empty());
+}
+
+// A colour picked on a palette while a point is selected recolours the point and draws the strip
+// again; the palette then goes on drawing and clipping in the port it had, not in the dialog's
+// (where its clipping cut off the slope slider and its value).
+TEST_F(EffectDialogsX11, AColourPickedOnAPaletteWithTheEditorUpLeavesThePalettesPortCurrent) {
+  bool picked = false;
+  TbxCGrafPort palette_port{};
+  TbxCGrafPort* after = nullptr;
+  run_effect(
+      0x00FFFFFF, [](canvas*) { select_gradient_in_selector(reinterpret_cast<const unsigned char*>("\x04" "Fire")); },
+      "MenuGradientsPal|Edit_Gradient", 7, 300, 170, XK_Return, e2e::DocumentAfter::Kept,
+      [&](TbxWindowRecord* dialog) {
+        select_gradient_point(0);
+        tbx_open_port(&palette_port);
+        tbx_set_current_port(&palette_port);
+        gradient_stop_color_changed();
+        tbx_get_current_port(&after);
+        tbx_set_current_port(&dialog->port);
+        tbx_close_port(&palette_port);
+        picked = true;
+      });
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(after, &palette_port);
 }
 
 TEST_F(EffectDialogsX11, SaveGradientAsksForTheNameAndStoresTheGradient) {

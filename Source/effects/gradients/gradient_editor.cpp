@@ -7,6 +7,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/legacy_slider.h"
+#include "app/graphics/port_scopes.h"
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
 #include "color/working_colours.h"
@@ -379,7 +380,9 @@ void draw_gradient_editor_strip() {
   for (int16_t i = 0; i + 1 < w.count; ++i)
     put_marker(pixels, width, height, local_x(segment_marker_column(i)), local_y(static_cast<int16_t>(strip.top - 14)),
                kSegmentMarker, (w.segments[i].flags & kSegmentSelected) != 0);
-  tbx_set_current_port(&e.frame->dialog()->port);
+  // The strip is also drawn from colour changes made on a palette while the dialog is open; the
+  // palette goes on drawing (and clipping) in its own port afterwards.
+  PortScope port(&e.frame->dialog()->port);
   draw_small_pixmap_dithered(pixmap, item);
   tbx_free_handle(pixmap);
 }
