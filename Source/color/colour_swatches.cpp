@@ -51,14 +51,6 @@ bool open_swatch(TbxHandle picture, int16_t mode, Swatch* s) {
   return s->pixels && s->n > 0 && s->m > 0;
 }
 
-// A mask or a channel is being edited: the swatches show greys.
-bool mask_grey_on() {
-  const canvas* c = current_canvas;
-  if (!c || !c->current_channel) return false;
-  const int32_t kind = channel_entry_kind(c->current_channel);
-  return kind == kChannelEntryCanvasMask || kind == kChannelEntryLayerMaskChannel || kind == kChannelEntryLayerMask;
-}
-
 uint32_t mask_grey(uint32_t colour) { return mask_grey_on() ? (colour & 0xFF) * 0x010101u : colour; }
 
 uint32_t clone_grey(uint32_t colour) { return current_brush_variant.clone_sample ? rgb_to_grey(colour) : colour; }
@@ -142,6 +134,20 @@ void redraw_current(TbxHandle picture, const ShortRect* rect, int16_t mode, bool
 }
 
 }  // namespace
+
+bool mask_grey_on() {
+  const canvas* c = current_canvas;
+  if (!c || !c->current_channel) return false;
+  const int32_t kind = channel_entry_kind(c->current_channel);
+  return kind == kChannelEntryCanvasMask || kind == kChannelEntryLayerMaskChannel || kind == kChannelEntryLayerMask;
+}
+
+void redraw_mask_grey_swatches() {
+  redraw_bound_controls(kCurrentColorControl, false);
+  redraw_bound_controls(kBackgroundColorControl, false);
+  redraw_bound_controls(kFlatColorControl, false);
+  redraw_bound_controls(kVariableColorControl, false);
+}
 
 uint32_t displayed_main_color() {
   uint32_t colour = current_colours().current;

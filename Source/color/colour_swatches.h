@@ -24,6 +24,12 @@ void draw_flat_color_swatch(TbxHandle picture, const ShortRect* rect, int16_t mo
 void draw_variable_color_swatch(TbxHandle picture, const ShortRect* rect, int16_t mode, bool* flag);
 void draw_color_info_square(TbxHandle picture, const ShortRect* rect, int16_t mode, bool* flag);
 
+// A mask or a channel of the current document is being edited: the working-colour swatches
+// show the greys that paint into it.
+bool mask_grey_on();
+// Redraws the swatches that show those greys, for when the edited channel changes.
+void redraw_mask_grey_swatches();
+
 // The main colour as the swatches show it: through the variability preview, then the
 // clone-colour grey, then the mask grey.
 uint32_t displayed_main_color();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/text/string_lists.h"
+#include "color/colour_swatches.h"
 #include "commands/control_binding.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
@@ -63,6 +64,20 @@ bool mask_row_kind(uint32_t kind) {
          kind == kChannelEntryLayerMask;
 }
 
+// The working-colour swatches show greys while a mask is painted, so a change of the edited row
+// between a mask and a colour channel redraws them.
+class SwatchGreyWatch {
+ public:
+  SwatchGreyWatch() : grey_(mask_grey_on()) {}
+  ~SwatchGreyWatch() {
+    if (mask_grey_on() != grey_) redraw_mask_grey_swatches();
+  }
+  SwatchGreyWatch(const SwatchGreyWatch&) = delete;
+  SwatchGreyWatch& operator=(const SwatchGreyWatch&) = delete;
+
+ private:
+  bool grey_;
+};
 
 }  // namespace
 
@@ -126,6 +141,7 @@ ChannelEntry* new_channel_entry(canvas* c, cruiser* owner, uint32_t kind, const 
 
 void remove_channel_entry(canvas* c, ChannelEntry* entry) {
   if (!c || !entry) return;
+  const SwatchGreyWatch swatches;
   ChannelEntry* successor = nullptr;
   if (entry->selected || c->current_channel == entry) {
     ListNode* n = entry->link.next != &c->channels ? entry->link.next : entry->link.prev;
@@ -151,6 +167,7 @@ void free_channel_entries(canvas* c) {
 
 void select_channel(canvas* c, ChannelEntry* entry) {
   if (!c) return;
+  const SwatchGreyWatch swatches;
   for (ListNode* n = c->channels.next; n && n != &c->channels; n = n->next) entry_of(n)->selected = 0;
   if (entry) entry->selected = 1;
   redraw_bound_controls(kChannelListControl, false);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "document/tree/LayerMask.h"
+#include "color/colour_swatches.h"
+#include "commands/control_binding.h"
+#include "palettes/palette_obj.h"
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
 #include "selection/mask_channels.h"
@@ -88,6 +92,51 @@ TEST_F(ChannelList, RemovingTheSelectedRowSelectsTheNextOrTheOneBeforeTheLast) {
   EXPECT_EQ(c->current_channel, image);
   remove_channel_entry(c, image);
   EXPECT_EQ(c->current_channel, nullptr);
+}
+
+// A swatch of the working colour that counts its redraws.
+class CountedSwatch : public palette_obj {
+ public:
+  void Refresh(bool) override { ++redraws; }
+  int redraws = 0;
+};
+
+TEST_F(ChannelList, TheColourSwatchesRedrawWhenTheEditedRowTurnsBetweenMaskAndImage) {
+  constexpr int16_t kCurrentColourSwatch = 136;
+  clear_control_bindings();
+  CountedSwatch swatch;
+  bind_control_by_id(true, kCurrentColourSwatch, &swatch);
+  add_channel(c, "a");
+  add_channel(c, "b");
+  rebuild_channels_list();
+  auto* image = c->current_channel;
+  auto* row_a = reinterpret_cast<ChannelEntry*>(image->link.next);
+  auto* row_b = reinterpret_cast<ChannelEntry*>(row_a->link.next);
+  const struct {
+    const char* step;
+    std::function<void()> run;
+    bool grey;
+    int redraws;
+  } steps[] = {
+      {"a mask is edited", [&] { select_channel(c, row_a); }, true, 1},
+      {"another mask: the greys stay", [&] { select_channel(c, row_b); }, true, 0},
+      {"back to the image", [&] { select_channel(c, image); }, false, 1},
+      {"the same row again", [&] { select_channel(c, image); }, false, 0},
+      {"removing the last mask while it is edited brings the image back",
+       [&] {
+         remove_channel_entry(c, row_b);
+         select_channel(c, row_a);
+         remove_channel_entry(c, row_a);
+       },
+       false, 2},
+  };
+  for (const auto& s : steps) {
+    swatch.redraws = 0;
+    s.run();
+    EXPECT_EQ(mask_grey_on(), s.grey) << s.step;
+    EXPECT_EQ(swatch.redraws, s.redraws) << s.step;
+  }
+  bind_control_by_id(false, kCurrentColourSwatch, &swatch);
 }
 
 TEST_F(ChannelList, TheShownMasksSetTheDisplaySwitches) {
