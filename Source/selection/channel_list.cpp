@@ -64,18 +64,20 @@ bool mask_row_kind(uint32_t kind) {
          kind == kChannelEntryLayerMask;
 }
 
-// The working-colour swatches show greys while a mask is painted, so a change of the edited row
-// between a mask and a colour channel redraws them.
+// The working-colour swatches show greys while the front document's mask is painted, so a change
+// of its edited row between a mask and a colour channel redraws them. Another document's rows
+// (one being made, say, while the front one is going) leave them alone.
 class SwatchGreyWatch {
  public:
-  SwatchGreyWatch() : grey_(mask_grey_on()) {}
+  explicit SwatchGreyWatch(const canvas* c) : c_(c), grey_(c == current_canvas && mask_grey_on()) {}
   ~SwatchGreyWatch() {
-    if (mask_grey_on() != grey_) redraw_mask_grey_swatches();
+    if (c_ == current_canvas && mask_grey_on() != grey_) redraw_mask_grey_swatches();
   }
   SwatchGreyWatch(const SwatchGreyWatch&) = delete;
   SwatchGreyWatch& operator=(const SwatchGreyWatch&) = delete;
 
  private:
+  const canvas* c_;
   bool grey_;
 };
 
@@ -141,7 +143,7 @@ ChannelEntry* new_channel_entry(canvas* c, cruiser* owner, uint32_t kind, const 
 
 void remove_channel_entry(canvas* c, ChannelEntry* entry) {
   if (!c || !entry) return;
-  const SwatchGreyWatch swatches;
+  const SwatchGreyWatch swatches(c);
   ChannelEntry* successor = nullptr;
   if (entry->selected || c->current_channel == entry) {
     ListNode* n = entry->link.next != &c->channels ? entry->link.next : entry->link.prev;
@@ -167,7 +169,7 @@ void free_channel_entries(canvas* c) {
 
 void select_channel(canvas* c, ChannelEntry* entry) {
   if (!c) return;
-  const SwatchGreyWatch swatches;
+  const SwatchGreyWatch swatches(c);
   for (ListNode* n = c->channels.next; n && n != &c->channels; n = n->next) entry_of(n)->selected = 0;
   if (entry) entry->selected = 1;
   redraw_bound_controls(kChannelListControl, false);
