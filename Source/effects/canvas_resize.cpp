@@ -358,6 +358,12 @@ void resize_layer(BrslEditArea* area, picture* l, int16_t top, int16_t left, int
   shift_layer_and_view(area, l, left, top, false, false, false);
   if (source && valid(node->source)) shift_layer_and_view(area, source, left, top, false, false, false);
   if (auto* image = dynamic_cast<layer*>(l)) update_layer_bounds(image, false);
+  // A dynamic layer's bounds are its planes, not their content: margins taken off or added only at
+  // the bottom or right move nothing, yet its extent changed all the same.
+  if (plugin) {
+    l->bounds.bottom = static_cast<int16_t>(l->bounds.top + l->height);
+    l->bounds.right = static_cast<int16_t>(l->bounds.left + l->width);
+  }
 }
 
 void resize_group_layers(BrslEditArea* area, cruiser* group, int16_t top, int16_t left, int16_t bottom,

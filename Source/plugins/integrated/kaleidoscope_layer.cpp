@@ -95,8 +95,13 @@ int32_t OnOptions(PluginMessage* message) {
   if (!m->layer) return kPluginErrorParameter;
   KaleidoscopeState& s = kaleidoscope_state();
   s.dialog_open = 1;
-  RunOptionsDialog(m->layer);
+  const bool accepted = RunOptionsDialog(m->layer);
   s.dialog_open = 0;
+  // A new side leaves the old pixels cut or padded: the tile is laid again for the square it is now.
+  if (accepted) {
+    FillKaleidoscope(m->layer);
+    kmwInvalidateFloaterRect(frame().suites.floater, m->layer, nullptr);
+  }
   return 0;
 }
 

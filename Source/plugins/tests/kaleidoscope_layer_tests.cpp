@@ -1,7 +1,8 @@
 // The kaleidoscope layer: its mirrored tile against an independent reference for an even, an odd
 // and the default side, the image missing beyond the document, the whole layer asked for on any
-// change below, the menu and its size dialog, the options that keep an unchanged side, renders
-// left alone while the dialog is up, undo of a new layer and the layer through a native file.
+// change below, the menu and its size dialog, the options that keep an unchanged side or tile a
+// new one again, renders left alone while the dialog is up, undo of a new layer and the layer
+// through a native file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -175,6 +176,24 @@ TEST_F(KaleidoscopeLayer, TheOptionsKeepAnUnchangedSideAndRendersWaitForTheDialo
   EXPECT_EQ(at(d, 20, 5), before);
   render(d);
   EXPECT_EQ(at(d, 20, 5), 0x00654321u);
+}
+
+TEST_F(KaleidoscopeLayer, ANewSideInTheOptionsLaysTheTileAgain) {
+  cruiser_plugin* d = made_with({1});
+  ASSERT_NE(d, nullptr);
+  {
+    testkit::DialogAnswer answer(desktop_, kDialogItems);
+    // The size is selected whole when the dialog opens: the keys replace it.
+    answer.answer({{0, {}, {-1, -1}, 0, '6', L'6'}, {0, {}, {-1, -1}, 0, '0', L'0'}, {1, {}}});
+    PluginFloaterLayerMessage m;
+    m.layer = d;
+    EXPECT_EQ(send_plugin_selector(entry, kFloaterOptionsSelector, &m), 0);
+    EXPECT_TRUE(answer.seen());
+  }
+  EXPECT_EQ(d->input_area, (ShortRect{0, 0, 60, 60}));
+  ASSERT_EQ(d->bounds.bottom - d->bounds.top, 60);
+  ASSERT_EQ(d->bounds.right - d->bounds.left, 60);
+  expect_tile(d);
 }
 
 TEST_F(KaleidoscopeLayer, CancelMakesNoLayerAndUndoTakesANewOneAway) {

@@ -242,6 +242,22 @@ TEST_F(SuitesOverDocument, ANewFloaterWithoutASizeCoversTheDocumentAndIsNamedAnd
   EXPECT_EQ(validate_plugin_layer(nullptr), kPluginErrorParameter);
 }
 
+TEST_F(SuitesOverDocument, ANewFloaterGoesJustAboveTheCurrentLayer) {
+  layer* lower = add_layer(0, 0, 10, 10, 0xFF000000);
+  layer* upper = add_layer(0, 0, 10, 10, 0xFF000000);
+  c->current_layer = lower;
+  cruiser_plugin* d = new_floater(0, 10, 10);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(lower->link.next, &d->link);
+  EXPECT_EQ(d->link.next, &upper->link);
+  EXPECT_EQ(c->current_layer, d);
+  // With the canvas itself current the new layer goes on top.
+  c->current_layer = nullptr;
+  cruiser_plugin* top = new_floater(0, 10, 10);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(c->children.prev, &top->link);
+}
+
 TEST_F(SuitesOverDocument, SourcePixelsAreReadClippedToTheSourceAndPixelsAreWrittenOnlyWhenValid) {
   cruiser_plugin* d = new_floater(kFloaterOwnSource, 100, 100);
   ASSERT_NE(d, nullptr);
