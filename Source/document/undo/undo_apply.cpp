@@ -234,10 +234,14 @@ void exchange_applied_mask(UndoRecord* r) {
 }
 
 void exchange_selection(UndoRecord* r) {
+  const int16_t marquee = r->short_values[1], draw_mode = r->short_values[2];
   exchange_selection_undo_state(r, false, true);
   if (r->owner) exchange_marquee(r, r->owner);
   drop_draw_mode_for_front_view();
-  if (canvas* c = r->owner) trade_selection_flags(r, c);
+  if (canvas* c = r->owner) {
+    trade_selection_flags(r, c);
+    show_selection_without_paths(c, marquee, draw_mode);
+  }
 }
 
 cruiser* search_inside(ListHead& children, cruiser* item) {

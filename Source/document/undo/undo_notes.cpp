@@ -277,7 +277,9 @@ void trade_current_layer(UndoRecord* r, bool undo_walk) {
 
 void closing_selection(UndoRecord* r) {
   if (!r->saved_selection.prev || !r->owner) return;
+  const int16_t marquee = r->short_values[1], draw_mode = r->short_values[2];
   exchange_selection_undo_state(r, r->owner->selection_state.pixel_mask != 0, true);
+  show_selection_without_paths(r->owner, marquee, draw_mode);
 }
 
 void reverse_list(ListHead& head) {

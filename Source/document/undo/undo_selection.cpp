@@ -5,9 +5,11 @@
 #include "document/tree/canvas.h"
 #include "document/tree/CanvasSelectionState.h"
 #include "selection/draw_mode.h"
+#include "selection/marquee.h"
 #include "selection/select_none.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
+#include "selection/selection_state.h"
 
 namespace {
 
@@ -75,6 +77,12 @@ void exchange_selection_undo_state(UndoRecord* r, bool trace_mask, bool refresh_
     }
   }
   s.marquee_shown = old_marquee ? 1 : 0;
+}
+
+void show_selection_without_paths(canvas* c, int16_t marquee, int16_t draw_mode) {
+  if (!c || !list_head_empty(c->frisket_list) || !canvas_has_selection(c, nullptr)) return;
+  apply_draw_mode(c, draw_mode);
+  show_marquee(c, marquee != 0);
 }
 
 void exchange_selection_switch(UndoRecord* r) {

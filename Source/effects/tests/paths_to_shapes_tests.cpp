@@ -19,6 +19,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "selection/draw_mode.h"
 #include "selection/frisket.h"
 #include "shapes/ShapeControlPoint.h"
 #include "selection/tests/frisket_squares.h"
@@ -123,6 +124,25 @@ TEST_F(ConvertToShape, ARingSelectionBecomesOneShapeWithOneHoleThatTakesNoShapeN
 
   undo_last_operation(false);
   EXPECT_TRUE(shapes().empty());
+}
+
+// The step taken back gives the pixel selection back as it was shown: its marquee and the
+// painting kept inside it, though the step kept no path of it.
+TEST_F(ConvertToShape, TakenBackThePixelSelectionKeepsItsMarqueeAndDrawMode) {
+  set_mask(ShortRect{0, 0, 100, 100}, 0xFF);
+  set_mask(ShortRect{20, 20, 80, 80}, 0);
+  select_mask(ShortRect{20, 20, 80, 80});
+  apply_selection_draw_mode(2);
+  ASSERT_EQ(c->selection_state.marquee_shown, 1);
+  convert_paths_to_shapes();
+  ASSERT_EQ(shapes().size(), 1u);
+  undo_last_operation(false);
+  EXPECT_TRUE(shapes().empty());
+  EXPECT_EQ(frisket_count(c->frisket_list), 0u);
+  EXPECT_EQ(c->selection_state.mask_selection, 1);
+  EXPECT_EQ(c->selection_state.marquee_shown, 1);
+  EXPECT_EQ(c->draw_restricted, 1);
+  EXPECT_EQ(c->draw_inside, 1);
 }
 
 TEST_F(ConvertToShape, MarkedPathsBecomeShapesAndStayWhileUnmarkedOnesAreLeft) {

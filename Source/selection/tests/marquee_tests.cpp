@@ -10,6 +10,9 @@
 #include "scripts/script_player.h"
 #include "selection/commands/select_all.h"
 #include "selection/frisket.h"
+#include "selection/select_none.h"
+#include "selection/selection_mask.h"
+#include "frisket_squares.h"
 #include "selection/draw_mode.h"
 #include "selection/marquee.h"
 #include "selection/operation_rect.h"
@@ -225,6 +228,38 @@ TEST_F(MarqueeInWindow, UndoOfSelectAllGivesBackAMovedPixelMaskAsAMaskSelection)
     EXPECT_EQ(c->draw_restricted, 1) << "round " << round;
     EXPECT_TRUE(same(c->selection_state.marquee, whole));
     EXPECT_EQ(mask_at(c, 100, 150), 0);
+  }
+}
+
+// A path selection that Select All replaced: taken back, the path is the selection with its
+// marquee; done again, the whole canvas is selected with its marquee shown, though the step's
+// side without paths gives back no path to trace.
+TEST_F(MarqueeInWindow, RedoOfSelectAllOverAPathShowsTheMarqueeOfTheWholeCanvas) {
+  select_none(c);
+  list_append(c->frisket_list, seltest::rect_frisket(20, 10, 30, 20)->link);
+  rasterize_selection(c);
+  c->selection_active = 1;
+  c->has_sel_rect = 0;
+  c->selection_state.mask_selection = c->selection_state.pixel_mask = 0;
+  apply_selection_draw_mode(2);
+  show_marquee(c, true);
+  ASSERT_EQ(c->selection_state.marquee_shown, 1);
+  select_all(0);
+  ASSERT_EQ(c->has_sel_rect, 1);
+  const ShortRect whole{0, 0, c->height, c->width};
+  for (int round = 0; round < 2; ++round) {
+    undo_last_operation(false);
+    EXPECT_FALSE(list_head_empty(c->frisket_list)) << "round " << round;
+    EXPECT_EQ(c->has_sel_rect, 0) << "round " << round;
+    EXPECT_EQ(c->selection_state.marquee_shown, 1) << "round " << round;
+    EXPECT_EQ(c->draw_restricted, 1) << "round " << round;
+    redo_last_operation();
+    EXPECT_TRUE(list_head_empty(c->frisket_list)) << "round " << round;
+    EXPECT_EQ(c->has_sel_rect, 1) << "round " << round;
+    EXPECT_TRUE(canvas_has_selection(c, nullptr)) << "round " << round;
+    EXPECT_EQ(c->selection_state.marquee_shown, 1) << "round " << round;
+    EXPECT_EQ(c->draw_restricted, 1) << "round " << round;
+    EXPECT_TRUE(same(c->selection_state.marquee, whole)) << "round " << round;
   }
 }
 
