@@ -82,6 +82,8 @@
 #include "selection/friskets/frisket_widen.h"
 #include "selection/shape_selections.h"
 #include "shapes/pen_tool.h"
+#include "shapes/scissors_cut.h"
+#include "text/text_tool_clicks.h"
 #include "shapes/quick_curves.h"
 #include "tools/wand/magic_wand.h"
 #include "transform/reference_layers.h"
@@ -331,12 +333,15 @@ TEST_F(ShippedMenus, TheColourAndSelectionStepsHaveUndoNames) {
 // floater" after the Shapes menu's Convert to Layer; Pop Art Fill's step read "Pop art". The
 // layer steps read as internal names ("Floating opacity", "Float move delta", "Drop command",
 // "Commit to floater" after Convert to Default Layer, "Text char") or as reordering items no menu
-// has ("Bring to Front" after Move to Top).
+// has ("Bring to Front" after Move to Top). Others were terse: "Text create" after a Text tool
+// click, "Init mosaic" after Make Mosaic or Make Tesselation began a mosaic, "Pen point" after
+// either pen click, "Scissors click", "Plug-in layer data".
 TEST_F(ShippedMenus, AStepIsNamedAfterTheMenuItemThatMadeIt) {
   // The layer move (the Layer Adjuster's drag, the arrow keys), the plug-in suite's new layer and
-  // the Text tool's typing keep their numbers to themselves.
+  // its data, and the Text tool's typing keep their numbers to themselves.
   constexpr int16_t kLayerMoveOperation = 32;
   constexpr int16_t kNewDynamicLayerOperation = 283;
+  constexpr int16_t kDynamicLayerDataOperation = 264;
   constexpr int16_t kTypingOperation = 310;
   const struct {
     int16_t operation;
@@ -365,7 +370,13 @@ TEST_F(ShippedMenus, AStepIsNamedAfterTheMenuItemThatMadeIt) {
                {kNewDynamicLayerOperation, false, L"New dynamic layer"},
                {kLayerMaskFromTransparencyOpcode, false, L"Create layer mask from transparency"},
                {kCanvasRotateOpcode, false, L"Rotate canvas"},
-               {kTypingOperation, false, L"Type text"}};
+               {kTypingOperation, false, L"Type text"},
+               {kTextLayerCreationOperation, false, L"New text layer"},
+               {kInitMosaicOpcode, false, L"New mosaic"},
+               {kPenPointOpcode, false, L"New shape"},
+               {kPenAddPointOpcode, false, L"Add pen point"},
+               {kScissorsClickOpcode, false, L"Scissors cut"},
+               {kDynamicLayerDataOperation, false, L"Dynamic layer change"}};
   for (const auto& step : steps) {
     UndoRecord r;
     r.operation = step.operation;

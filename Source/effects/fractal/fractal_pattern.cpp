@@ -56,7 +56,6 @@ enum : int16_t {
 enum : int16_t { kPowerTitle = 113, kFeatureTitle = 114, kSoftnessTitle = 115, kAngleTitle = 8, kThinnessTitle = 9 };
 constexpr int16_t kSliderTitles = 2;
 constexpr int16_t kUntitledName = 6;  // string list 1
-constexpr int16_t kTitleFont = 3, kValueFont = 4, kLabelSize = 9;
 constexpr int16_t kPreviewEdge = 128;
 constexpr int32_t kPreviewBytes = kPreviewEdge * kPreviewEdge * 4;
 constexpr int32_t kWaitCursor = 4;
@@ -190,17 +189,10 @@ bool run_fractal_dialog() {
   const int64_t avail = static_cast<int64_t>(static_cast<uint32_t>(IRIP::GetTotalMemForApp())) - kReserve;
   tbx_set_current_port(&d->port);
   install_user_item_proc(d, kPreviewItem, fractal_dialog_draw_item);
-  widest_label_width = 0;
-  for (const SliderRow& row : kSliders) note_label_width(kSliderTitles, row.title, kTitleFont, kLabelSize);
-  const unsigned char sample[] = "\x05" "99.00";
-  const int16_t value_width = measure_text_in_font(sample, kValueFont, kLabelSize);
   for (int i = 0; i < kSliderCount; ++i) {
     const SliderRow& row = kSliders[i];
-    ShortRect r = dialog_item_rect(d, row.item);
-    r.top = static_cast<int16_t>(r.top + 1);
-    r.bottom = static_cast<int16_t>(r.bottom - 1);
-    r.left = static_cast<int16_t>(r.left + widest_label_width);
-    r.right = static_cast<int16_t>(r.right - value_width);
+    const ShortRect r = slider_well_rect(d, row.item, kSliderTitles,
+                                   {kPowerTitle, kFeatureTitle, kSoftnessTitle, kAngleTitle, kThinnessTitle});
     st.values[i] = static_cast<int32_t>(s.*row.setting * 65536 + 0.5);
     unsigned char title[256] = {};
     get_indexed_pstring(title, kSliderTitles, row.title);

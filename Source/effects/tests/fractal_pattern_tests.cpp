@@ -11,8 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/dialog_items.h"
+#include "app/dialogs/dialog_services.h"
+#include "app/dialogs/legacy_slider.h"
+#include "app/graphics/interface_fonts.h"
 #include "app/values/random_numbers.h"
+#include "brushes/commands/small_routines.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_draw.h"
+#include "tbx_port.h"
 #include "command_rows.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/canvas_creation.h"
@@ -204,6 +211,27 @@ TEST_F(FractalTexture, TheRowShowsTheDialogCancelMakesNothingAndOkMakesThePatter
   ASSERT_NE(current_canvas, nullptr);
   EXPECT_EQ(current_canvas->width, 128);
   EXPECT_EQ(recorded_words(kFractalTextureOpcode).size(), 1u);
+}
+
+// Each slider's value text starts 7 pixels right of its well and must end inside the column the
+// buttons end in, also at the widest values the sliders reach (power at -300%, angle at 360).
+TEST_F(FractalTexture, TheWidestValueTextsEndInsideTheDialogsRightColumn) {
+  TbxDialogPtr d = new_dialog_centered(kFractalPatternDialog, nullptr, nullptr);
+  ASSERT_NE(d, nullptr);
+  OwnedDialog owned(d);
+  tbx_set_current_port(&d->port);
+  unsigned char power[32] = {}, angle[32] = {};
+  slider_text_percent(-3 * 65536, power, 1);
+  format_slider_angle_value(411776, angle, true);
+  const int16_t right_column = dialog_item_rect(d, 1).right;
+  for (int16_t item = 4; item <= 8; ++item) {
+    SCOPED_TRACE(item);
+    const ShortRect well = slider_well_rect(d, item, 2, {113, 114, 115, 8, 9});
+    use_ui_font();
+    tbx_set_text_size(slider_text_size());
+    for (const unsigned char* text : {power, angle})
+      EXPECT_LE(well.right + 7 + tbx_pstr_width(text), right_column) << std::string(text + 1, text + 1 + text[0]);
+  }
 }
 
 // Short of tiles the pattern's rows go nowhere: no document half made opens.
