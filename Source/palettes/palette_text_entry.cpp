@@ -38,20 +38,25 @@ void finish_entry(bool restore, bool commit) {
 
 // The keys with Control that a field being typed into keeps for itself, by the key's code (the
 // character Control makes of a letter differs from one layer to the next): passed on they would
-// run Select All, the clipboard commands or Undo on the document behind the field.
+// run Select All, the clipboard commands or Undo on the document behind the field. Each answers
+// whether it took the key.
 struct FieldCommandKey {
   uint8_t key_code;
-  void (*act)(TbxTextEditHandle field, const std::string& typed_from);
+  bool (*act)(TbxTextEditHandle field, const std::string& typed_from);
 };
 constexpr FieldCommandKey kFieldCommandKeys[] = {
-    {0x00, [](TbxTextEditHandle f, const std::string&) { tbx_text_set_selection(0, kTbxTextMaxLength, f); }},  // A
-    {0x07, [](TbxTextEditHandle f, const std::string&) { tbx_text_cut(f); }},                                   // X
-    {0x08, [](TbxTextEditHandle f, const std::string&) { tbx_text_copy(f); }},                                  // C
-    {0x09, [](TbxTextEditHandle f, const std::string&) { tbx_text_paste(f); }},                                 // V
+    {0x00, [](TbxTextEditHandle f, const std::string&) { tbx_text_set_selection(0, kTbxTextMaxLength, f); return true; }},  // A
+    {0x07, [](TbxTextEditHandle f, const std::string&) { tbx_text_cut(f); return true; }},                                   // X
+    {0x08, [](TbxTextEditHandle f, const std::string&) { tbx_text_copy(f); return true; }},                                  // C
+    {0x09, [](TbxTextEditHandle f, const std::string&) { tbx_text_paste(f); return true; }},                                 // V
     // Z: the field's own undo, back to the text it showed when typing began, all of it selected.
+    // With nothing typed there is nothing of the field's to take back: the key is the program's
+    // Undo, as after a drag of a slider's thumb, which leaves its box waiting for typing.
     {0x06, [](TbxTextEditHandle f, const std::string& from) {
+       if (tbx::text_edit_text(f) == from) return false;
        tbx_text_set_text(from.data(), static_cast<int32_t>(from.size()), f);
        tbx_text_set_selection(0, kTbxTextMaxLength, f);
+       return true;
      }},
 };
 
@@ -120,9 +125,7 @@ bool text_field_command_key(TbxTextEditHandle field, uint32_t message, const std
   if (!field) return false;
   const auto code = static_cast<uint8_t>(message >> 8 & 0xFF);
   for (const FieldCommandKey& key : kFieldCommandKeys) {
-    if (key.key_code != code) continue;
-    key.act(field, typed_from);
-    return true;
+    if (key.key_code == code) return key.act(field, typed_from);
   }
   return false;
 }

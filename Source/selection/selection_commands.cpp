@@ -60,8 +60,9 @@ void deselect_layers(canvas* document, bool record) {
   document->current_layer = nullptr;
   document->selected = 1;
   // The composite, opacity and transparency controls went on showing, enabled, the layer that
-  // was current until something else refreshed them.
-  refresh_layer_controls(false);
+  // was current until something else refreshed them; and the Layers list goes on highlighting
+  // the rows until it is drawn again.
+  refresh_layer_controls(true);
   // The Info palette follows the selection: the layers still selected, zeros when none is.
   ShortRect still_selected{};
   if (document == current_canvas && walk_selected_layers_bounds()) still_selected = selected_layers_canvas_bounds;

@@ -4,6 +4,7 @@
 #include "app/dialogs/legacy_popup.h"
 #include "commands/control_binding.h"
 #include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -101,7 +102,11 @@ void apply_composite_method_to_current_layer() {
     for (cruiser* selected : items) apply_shape_composite_method(c, selected);
     set_document_changed(c->document_changed, true);
     record_short_setting(kCompositeMethodSetting, g_shape_method_memo);
+    return;
   }
+  // A group of other layers takes no method: the pop-up goes back to what it shows for one
+  // instead of naming a method that nothing uses.
+  refresh_layer_controls(false);
 }
 
 int16_t set_depth_method_choice(int16_t method) {
@@ -114,7 +119,12 @@ int16_t set_depth_method_choice(int16_t method) {
 void apply_depth_method_to_current_layer() {
   canvas* c = current_canvas;
   cruiser* item = c ? c->current_layer : nullptr;
-  if (!item || (item->kind != kind_image_layer && item->kind != kind_dynamic_layer)) return;
+  if (!item) return;
+  if (item->kind != kind_image_layer && item->kind != kind_dynamic_layer) {
+    // As for the composite method: the pop-up shows again what this layer has.
+    refresh_layer_controls(false);
+    return;
+  }
   auto* l = static_cast<layer*>(item);
   note_methods(c, l);
   l->depth_composite_method = g_depth_method_choice;

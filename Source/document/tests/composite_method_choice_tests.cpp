@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "commands/control_binding.h"
 #include "document/layers/composite_method_choice.h"
+#include "document/layers/current_layer.h"
 #include "document/layers/layer_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/cruiser_group.h"
 #include "document/tree/layer.h"
+#include "palettes/palette_obj.h"
 
 TEST(CompositeMethodChoice, IsKeptForTheCurrentDocumentAndAppliedToImageLayers) {
   current_canvas = nullptr;
@@ -60,5 +64,42 @@ TEST(CompositeMethodChoice, ThePluginLayerControlsSetOnlyACurrentPluginLayer) {
   EXPECT_EQ(plugin.attributes.opacity, 0x8000);
   document.current_layer = nullptr;
   set_composite_method_choice(0);
+  current_canvas = nullptr;
+}
+
+// A method chosen from the pop-ups while a group of image layers is current changes none of its
+// layers; the pop-ups then show the group's state again instead of the method that was not used.
+TEST(CompositeMethodChoice, APopupChoiceThatAGroupDoesNotTakeGoesBackToWhatTheGroupShows) {
+  struct ShownValue : palette_obj {
+    explicit ShownValue(int16_t id) : id(id) { bind_control_by_id(true, id, this); }
+    ~ShownValue() override { bind_control_by_id(false, id, this); }
+    void SetShortValue(int16_t value, bool) override { shown = value; }
+    int16_t id, shown = -1;
+  } method(kFloaterCompositeMethodControl), depth(kFloaterCompositeDepthControl);
+  canvas document;
+  document.is_canvas = 1;
+  cruiser_group* group = create_layer_group();
+  ASSERT_NE(group, nullptr);
+  layer* member = new layer;
+  group->append_child(member);
+  document.append_child(group);
+  current_canvas = &document;
+  document.current_layer = group;
+
+  set_composite_method_choice(19);
+  EXPECT_EQ(method.shown, 19);
+  apply_composite_method_to_current_layer();
+  EXPECT_EQ(member->composite_method, 0);
+  EXPECT_EQ(composite_method_choice(), 0);
+  EXPECT_EQ(method.shown, 0);
+
+  set_depth_method_choice(2);
+  EXPECT_EQ(depth.shown, 2);
+  apply_depth_method_to_current_layer();
+  EXPECT_EQ(member->depth_composite_method, 0);
+  EXPECT_EQ(depth_method_choice(), 0);
+  EXPECT_EQ(depth.shown, 0);
+
+  document.current_layer = nullptr;
   current_canvas = nullptr;
 }

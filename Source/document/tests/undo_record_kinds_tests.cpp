@@ -113,8 +113,8 @@ TEST_F(UndoRecordKinds, LayerOptionsTradeNameAddressMasksAndMoveBack) {
   EXPECT_EQ(l->origin_h, 20);
   EXPECT_EQ(l->origin_v, 10);
   EXPECT_EQ(l->attributes.mask_inverted, 0);
-  // No address was kept before the command, so the new one stays.
-  EXPECT_EQ(l->link_text, "written by the command");
+  // The layer had no address before the command: taken back, it has none again.
+  EXPECT_EQ(l->link_text, "");
   // Moved back by (7, -4), bounds and all.
   EXPECT_EQ(l->bounds.left, 20);
   EXPECT_EQ(l->bounds.top, 10);
@@ -123,6 +123,7 @@ TEST_F(UndoRecordKinds, LayerOptionsTradeNameAddressMasksAndMoveBack) {
   EXPECT_EQ(l->origin_h, 13);
   EXPECT_EQ(l->origin_v, 14);
   EXPECT_EQ(l->attributes.mask_inverted, 1);
+  EXPECT_EQ(l->link_text, "written by the command");
   EXPECT_EQ(r->kind, undo_layer_options);
 }
 
@@ -161,6 +162,30 @@ TEST_F(UndoRecordKinds, AKeptAddressTradesWithTheLayersAddress) {
   EXPECT_EQ(r->saved_address, "after");
   redo_last_operation();
   EXPECT_EQ(l->link_text, "after");
+}
+
+// The note given to a layer that had none, or taken from one that had it, goes and comes back
+// with undo and redo as a changed note does.
+TEST_F(UndoRecordKinds, AnAddressAddedOrClearedComesAndGoesWithUndo) {
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {{"", "https://example.org/a"}, {"before", ""}, {"before", "after"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.before) + " -> " + k.after);
+    l->link_text = k.before;
+    UndoRecord* r = begin(undo_layer_options, 91);
+    r->second_object = l;
+    r->saved_name = l->name;
+    r->saved_address = l->link_text;
+    l->link_text = k.after;
+    undo_last_operation(false);
+    EXPECT_EQ(l->link_text, k.before);
+    redo_last_operation();
+    EXPECT_EQ(l->link_text, k.after);
+    undo_last_operation(false);
+    EXPECT_EQ(l->link_text, k.before);
+  }
 }
 
 TEST_F(UndoRecordKinds, MaskingOpacityAndFeatherExchangeWithTheirSlots) {

@@ -51,7 +51,7 @@ void recompute(cruiser* g) {
 void channels_changed();
 void channels_and_layers_changed();
 
-// Kind 16: the move back, the name, the note (only when one was kept) and the masking flags.
+// Kind 16: the move back, the name, the note and the masking flags.
 void exchange_layer_options(UndoRecord* r) {
   cruiser* l = r->second_object;
   if (!l) return;
@@ -61,14 +61,9 @@ void exchange_layer_options(UndoRecord* r) {
   r->short_values[1] = dh;
   move_layer_by(l, dh, dv);
   std::swap(l->name, r->saved_name);
-  if (!r->saved_address.empty()) {
-    if (!l->link_text.empty()) {
-      std::swap(l->link_text, r->saved_address);
-    } else {
-      l->link_text = std::move(r->saved_address);
-      r->saved_address.clear();
-    }
-  }
+  // Every record of this kind keeps the note the layer had, an empty one too: a note given to a
+  // layer that had none, or cleared, has to go and come back with the rest.
+  std::swap(l->link_text, r->saved_address);
   if (l->attributes.mask_present) {
     uint8_t* flags[2] = {&l->attributes.mask_enabled, &l->attributes.mask_inverted};
     for (int i = 0; i < 2; ++i) {

@@ -894,6 +894,24 @@ TEST_F(PaletteWindow, TypingInTheNumberBoxSetsTheBrush) {
   EXPECT_NEAR(current_brush_variant.radius, 25.0f, 0.001f);
 }
 
+// Control+Z in an open box takes back what was typed there; with nothing typed (a box opened by
+// a click or left waiting for typing after a drag of the thumb) it is the program's Undo, which
+// then takes back the change the slider made.
+TEST_F(PaletteWindow, ControlZInTheNumberBoxIsTheBoxsOnlyOnceSomethingWasTyped) {
+  TbxEventRecord click{};
+  click.what = kTbxMouseDown;
+  click.where = ShortPoint{18, 190};  // in the number box
+  ASSERT_TRUE(slider_->Click(&click));
+  TbxTextEditHandle box = slider_->number_box;
+  const std::string shown(*box->hText, static_cast<size_t>(box->teLength));
+  EXPECT_FALSE(palette_text_entry_command_key(0x067A));
+  tbx_text_set_selection(0, 32767, box);
+  for (char c : std::string("25")) palette_text_entry_key(static_cast<uint32_t>(c), false);
+  EXPECT_TRUE(palette_text_entry_command_key(0x067A));
+  EXPECT_EQ(std::string(*box->hText, static_cast<size_t>(box->teLength)), shown);
+  cancel_palette_text_entry();
+}
+
 // The keys of the box's own editing: Home and End move the caret, Control+A selects the text,
 // Escape and a box left without a number both put the value back.
 TEST_F(PaletteWindow, TheNumberBoxEditsItsTextAndPutsTheValueBack) {

@@ -43,6 +43,9 @@
 #include "document/tree/GuideSet.h"
 #include "view/guides.h"
 #include "window_fixture.h"
+#include "commands/control_binding.h"
+#include "document/layers/layers_palette.h"
+#include "palettes/palette_obj.h"
 
 namespace {
 
@@ -423,6 +426,24 @@ TEST_F(LayerMoves, DeselectingTheLayersShowsZerosForTheirGeometry) {
   EXPECT_EQ(info_readout().top_left.v, 0);
   EXPECT_EQ(info_readout().bottom_right.h, 0);
   tool_stack().select(before > 0 ? before : T::kBrushTool);
+}
+
+// Deselect takes the highlight off the rows too: the Layers list is drawn again, so that it does
+// not go on showing as selected the layers that the menus already treat as not selected.
+TEST_F(LayerMoves, DeselectingTheLayersRedrawsTheLayersList) {
+  struct CountedList : palette_obj {
+    void Refresh(bool) override { ++redraws; }
+    int redraws = 0;
+  } list;
+  bind_control_by_id(true, kControlLayerList, &list);
+  layer* a = add_layer(30, 20, 10, 15);
+  layer* b = add_layer(50, 40, 10, 15);
+  c->set_current_layer(b);
+  a->selected = b->selected = 1;
+  deselect_layers(c, false);
+  bind_control_by_id(false, kControlLayerList, &list);
+  EXPECT_EQ(a->selected + b->selected, 0);
+  EXPECT_GE(list.redraws, 1);
 }
 
 // With no layer current, or on a document without a window, deselecting does nothing: no
