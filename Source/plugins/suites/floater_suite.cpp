@@ -16,6 +16,7 @@
 #include "document/layers/layer_commit.h"
 #include "document/layers/layer_creation.h"
 #include "document/layers/layer_list_walk.h"
+#include "document/layers/layer_trim.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
@@ -219,6 +220,13 @@ int32_t kmwNewFloater(uint32_t, cruiser_plugin** out, const TQZStringUTF8* base_
   }
 
   if (source) {
+    // A painted layer's planes keep the place they were made at while its bounds follow the paint;
+    // the plug-ins read the source from the new layer's top-left, so the planes are cut to the
+    // bounds first. The paint stays where it is on the canvas.
+    if (source->origin_h != source->bounds.left || source->origin_v != source->bounds.top ||
+        source->width != source->bounds.right - source->bounds.left ||
+        source->height != source->bounds.bottom - source->bounds.top)
+      trim_layer_planes(source);
     const int16_t sh = static_cast<int16_t>(source->bounds.bottom - source->bounds.top);
     const int16_t sw = static_cast<int16_t>(source->bounds.right - source->bounds.left);
     if (!init_layer(d, sh, sw, kEmptyPixel)) {
