@@ -288,6 +288,7 @@ int32_t kmwNewFloater(uint32_t, cruiser_plugin** out, const TQZStringUTF8* base_
   *out = d;
 
   begin_layer_list_undo(kOpNewFloater, c);
+  UndoRecord* step = newest_undo_record(c);
   if (source) {
     d->name = source->name;
     list_prepend(source->link, d->link);  // right after the source, above it
@@ -311,7 +312,8 @@ int32_t kmwNewFloater(uint32_t, cruiser_plugin** out, const TQZStringUTF8* base_
   }
   set_document_changed(c->document_changed, true);
   select_tool(kFloaterTool);
-  select_none(c);
+  // Taking the new layer back puts the selection it replaced back in force.
+  select_none_with_step(c, step);
   select_layer(c, d, true, false, true);
   make_layer_current(c, d);
   update_menu_state();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/layers/current_layer.h"
+#include "selection/selection_state.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
 #include "effects/tests/document_window_test.h"
@@ -257,6 +258,27 @@ TEST_F(SuitesOverDocument, ANewFloaterGoesJustAboveTheCurrentLayer) {
   cruiser_plugin* top = new_floater(0, 10, 10);
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(c->children.prev, &top->link);
+}
+
+// The selection a new layer takes its place from goes, and undoing the layer puts it back in force
+// with its marquee; redoing it switches it off again.
+TEST_F(SuitesOverDocument, UndoingAFloaterMadeOverASelectionGivesTheSelectionBack) {
+  c->selection_active = 1;
+  c->has_sel_rect = 1;
+  c->selection_state.marquee = ShortRect{10, 20, 40, 70};
+  c->selection_state.marquee_shown = 1;
+  cruiser_plugin* d = new_floater(0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->bounds, (ShortRect{10, 20, 40, 70}));
+  EXPECT_FALSE(canvas_has_selection(c, nullptr));
+  ASSERT_EQ(kmwUndo(), 0);
+  uint8_t rectangle = 0;
+  EXPECT_TRUE(canvas_has_selection(c, &rectangle));
+  EXPECT_EQ(rectangle, 1);
+  EXPECT_EQ(c->selection_state.marquee, (ShortRect{10, 20, 40, 70}));
+  EXPECT_EQ(c->selection_state.marquee_shown, 1);
+  ASSERT_EQ(kmwRedo(), 0);
+  EXPECT_FALSE(canvas_has_selection(c, nullptr));
 }
 
 // A painted layer's planes keep the place it was made at while its bounds follow its paint; a
