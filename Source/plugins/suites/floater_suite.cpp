@@ -16,6 +16,7 @@
 #include "document/layers/layer_commit.h"
 #include "document/layers/layer_creation.h"
 #include "document/layers/layer_list_walk.h"
+#include "document/layers/layer_trim.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
@@ -219,6 +220,13 @@ int32_t kmwNewFloater(uint32_t, cruiser_plugin** out, const TQZStringUTF8* base_
   }
 
   if (source) {
+    // A painted layer's planes keep the place they were made at while its bounds follow the paint;
+    // the plug-ins read the source from the new layer's top-left, so the planes are cut to the
+    // bounds first. The paint stays where it is on the canvas.
+    if (source->origin_h != source->bounds.left || source->origin_v != source->bounds.top ||
+        source->width != source->bounds.right - source->bounds.left ||
+        source->height != source->bounds.bottom - source->bounds.top)
+      trim_layer_planes(source);
     const int16_t sh = static_cast<int16_t>(source->bounds.bottom - source->bounds.top);
     const int16_t sw = static_cast<int16_t>(source->bounds.right - source->bounds.left);
     if (!init_layer(d, sh, sw, kEmptyPixel)) {
@@ -280,6 +288,7 @@ int32_t kmwNewFloater(uint32_t, cruiser_plugin** out, const TQZStringUTF8* base_
   *out = d;
 
   begin_layer_list_undo(kOpNewFloater, c);
+  UndoRecord* step = newest_undo_record(c);
   if (source) {
     d->name = source->name;
     list_prepend(source->link, d->link);  // right after the source, above it
@@ -303,7 +312,8 @@ int32_t kmwNewFloater(uint32_t, cruiser_plugin** out, const TQZStringUTF8* base_
   }
   set_document_changed(c->document_changed, true);
   select_tool(kFloaterTool);
-  select_none(c);
+  // Taking the new layer back puts the selection it replaced back in force.
+  select_none_with_step(c, step);
   select_layer(c, d, true, false, true);
   make_layer_current(c, d);
   update_menu_state();

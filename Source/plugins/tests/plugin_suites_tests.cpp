@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "document/layers/current_layer.h"
+#include "selection/selection_state.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
 #include "effects/tests/document_window_test.h"
@@ -256,6 +258,70 @@ TEST_F(SuitesOverDocument, ANewFloaterGoesJustAboveTheCurrentLayer) {
   cruiser_plugin* top = new_floater(0, 10, 10);
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(c->children.prev, &top->link);
+}
+
+// The selection a new layer takes its place from goes, and undoing the layer puts it back in force
+// with its marquee; redoing it switches it off again.
+TEST_F(SuitesOverDocument, UndoingAFloaterMadeOverASelectionGivesTheSelectionBack) {
+  c->selection_active = 1;
+  c->has_sel_rect = 1;
+  c->selection_state.marquee = ShortRect{10, 20, 40, 70};
+  c->selection_state.marquee_shown = 1;
+  cruiser_plugin* d = new_floater(0);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->bounds, (ShortRect{10, 20, 40, 70}));
+  EXPECT_FALSE(canvas_has_selection(c, nullptr));
+  ASSERT_EQ(kmwUndo(), 0);
+  uint8_t rectangle = 0;
+  EXPECT_TRUE(canvas_has_selection(c, &rectangle));
+  EXPECT_EQ(rectangle, 1);
+  EXPECT_EQ(c->selection_state.marquee, (ShortRect{10, 20, 40, 70}));
+  EXPECT_EQ(c->selection_state.marquee_shown, 1);
+  ASSERT_EQ(kmwRedo(), 0);
+  EXPECT_FALSE(canvas_has_selection(c, nullptr));
+}
+
+// A painted layer's planes keep the place it was made at while its bounds follow its paint; a
+// floater made from it reads its source from the bounds' top-left, as the source is then planed.
+TEST_F(SuitesOverDocument, AFloaterFromAPaintedLayerReadsItsSourceFromTheLayersBounds) {
+  layer* painted = add_layer(0, 0, 100, 100, 0xFF000000);
+  for (int16_t v = 20; v < 40; ++v) {
+    std::vector<uint32_t> row(30);
+    for (int16_t h = 30; h < 60; ++h) row[static_cast<size_t>(h - 30)] = static_cast<uint32_t>(v * 1000 + h);
+    painted->plane_database(plane_colour)->pb_put(v, 30, 30, row.data());
+  }
+  update_layer_bounds(painted, false);
+  ASSERT_EQ(painted->bounds, (ShortRect{20, 30, 40, 60}));
+  select_layer(c, painted, true, false, false);
+  c->current_layer = painted;
+  cruiser_plugin* d = new_floater(kFloaterFromCurrentLayer);
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(d->source_layer, painted);
+  EXPECT_EQ(d->bounds, (ShortRect{20, 30, 40, 60}));
+  // Row 0, column 0 of the source is the floater's top-left pixel, and so on across the layer.
+  picture* source = nullptr;
+  ASSERT_EQ(kmwGetLayerSource(d, &source), 0);
+  for (const auto& [v, h] : {std::pair<int16_t, int16_t>{0, 0}, {19, 29}, {7, 11}}) {
+    uint32_t value = 0;
+    ASSERT_EQ(kmwGetPlaneRow(source, kPictureSuiteColour, v, h, 1, &value), 0);
+    EXPECT_EQ(value, static_cast<uint32_t>((20 + v) * 1000 + 30 + h)) << v << "," << h;
+  }
+  std::vector<uint32_t> pixels(20 * 30, 7);
+  KmwPixelBuffer buffer{0, 20, 30, pixels.data()};
+  const ShortRect whole{0, 0, 20, 30};
+  ASSERT_EQ(kmwGetSourcePixels(d, &whole, &buffer), 0);
+  EXPECT_EQ(pixels[0] & 0xFFFFFF, 20030u);
+  EXPECT_EQ(pixels[19 * 30 + 29] & 0xFFFFFF, 39059u);
+  // Undo gives the layer back with its paint where it was.
+  ASSERT_EQ(kmwUndo(), 0);
+  EXPECT_EQ(c->current_layer, painted);
+  EXPECT_EQ(painted->bounds, (ShortRect{20, 30, 40, 60}));
+  for (const auto& [v, h] : {std::pair<int16_t, int16_t>{20, 30}, {39, 59}, {27, 41}}) {
+    uint32_t value = 0;
+    kmwGetPlaneRow(painted, kPictureSuiteColour, static_cast<int16_t>(v - painted->origin_v),
+                   static_cast<int16_t>(h - painted->origin_h), 1, &value);
+    EXPECT_EQ(value, static_cast<uint32_t>(v * 1000 + h)) << v << "," << h;
+  }
 }
 
 TEST_F(SuitesOverDocument, SourcePixelsAreReadClippedToTheSourceAndPixelsAreWrittenOnlyWhenValid) {
