@@ -334,16 +334,23 @@ layer* drawn_pixels_of(cruiser* item) {
 bool select_layer_content(canvas* c, cruiser* item, int16_t mode) {
   if (!c || mode < kMaskReplace || mode > kMaskIntersect) return false;
   std::vector<layer*> selected;
-  for (cruiser* x : collect_selected_layers(c))
-    if (is_pixel_layer_kind(x->kind))
+  std::vector<layer*> drawn_here;  // the pixels of selected shapes and texts, released after the merge
+  for (cruiser* x : collect_selected_layers(c)) {
+    if (is_pixel_layer_kind(x->kind)) {
       if (auto* l = dynamic_cast<layer*>(x)) selected.push_back(l);
+    } else if (x->kind == kind_shape || x->kind == kind_text) {
+      if (layer* d = drawn_pixels_of(x)) selected.push_back(drawn_here.emplace_back(d));
+    }
+  }
   if (selected.size() >= 2) {  // bottom first, as they are composited
     layer* merged = merge_layers_to_temporary_layer(selected);
+    for (layer* d : drawn_here) release_cruiser(d);
     if (!merged) return false;
     load_selection_from_layer_and_refresh(c, merged, mode);
     release_cruiser(merged);
     return true;
   }
+  for (layer* d : drawn_here) release_cruiser(d);
   if (!item || item == c) return false;
   if (dynamic_cast<picture*>(item)) {
     load_selection_from_layer_and_refresh(c, item, mode);

@@ -250,6 +250,14 @@ TEST_F(LayerRendering, TheContentOfAShapeLayerIsWhatItDraws) {
   EXPECT_TRUE(selected(15, 3));   // the stroke, outside the fill's edge
   EXPECT_FALSE(selected(40, 30));
   EXPECT_TRUE(c->selection_active);
+  // Selected with an image layer, the shape's drawing joins the layer's pixels.
+  layer* far = solid(40, 30, 10, 5, 0x00FF0000);
+  s->selected = far->selected = 1;
+  ASSERT_TRUE(select_layer_content(c, far, 0));
+  EXPECT_TRUE(selected(15, 10));
+  EXPECT_TRUE(selected(45, 32));
+  EXPECT_FALSE(selected(35, 20));
+  s->selected = far->selected = 0;
   // A shape that draws nothing has no content to select.
   s->flags = 0;
   EXPECT_FALSE(select_layer_content(c, s, 0));
