@@ -304,21 +304,63 @@ void render_item_into_layer(cruiser* item, layer* target, bool apply_masks, bool
   }
 }
 
+namespace {
+
+// The pixels a shape or a text draws, as one temporary layer: its parts made into layers and laid
+// over each other in the order they draw. Null when it draws nothing.
+layer* drawn_pixels_of(cruiser* item) {
+  std::vector<layer*> parts;
+  if (dynamic_cast<const shape*>(item)) {
+    layer* fill = nullptr;
+    layer* stroke = nullptr;
+    if (!rasterize_shape_to_layers(item, &fill, &stroke)) return nullptr;
+    parts = {fill, stroke};
+  } else if (text_that_renders(item)) {
+    layer* main = nullptr;
+    layer* shadow = nullptr;
+    bool shadow_first = true;
+    if (!rasterize_text_to_layers(item, &main, &shadow, &shadow_first)) return nullptr;
+    parts = shadow_first ? std::vector<layer*>{shadow, main} : std::vector<layer*>{main, shadow};
+  }
+  std::erase(parts, nullptr);
+  if (parts.size() == 1) return parts.front();
+  layer* merged = merge_layers_to_temporary_layer(parts);
+  for (layer* part : parts) release_cruiser(part);
+  return merged;
+}
+
+}  // namespace
+
 bool select_layer_content(canvas* c, cruiser* item, int16_t mode) {
   if (!c || mode < kMaskReplace || mode > kMaskIntersect) return false;
   std::vector<layer*> selected;
-  for (cruiser* x : collect_selected_layers(c))
-    if (is_pixel_layer_kind(x->kind))
+  std::vector<layer*> drawn_here;  // the pixels of selected shapes and texts, released after the merge
+  for (cruiser* x : collect_selected_layers(c)) {
+    if (is_pixel_layer_kind(x->kind)) {
       if (auto* l = dynamic_cast<layer*>(x)) selected.push_back(l);
+    } else if (x->kind == kind_shape || x->kind == kind_text) {
+      if (layer* d = drawn_pixels_of(x)) selected.push_back(drawn_here.emplace_back(d));
+    }
+  }
   if (selected.size() >= 2) {  // bottom first, as they are composited
     layer* merged = merge_layers_to_temporary_layer(selected);
+    for (layer* d : drawn_here) release_cruiser(d);
     if (!merged) return false;
     load_selection_from_layer_and_refresh(c, merged, mode);
     release_cruiser(merged);
     return true;
   }
+  for (layer* d : drawn_here) release_cruiser(d);
   if (!item || item == c) return false;
-  load_selection_from_layer_and_refresh(c, item, mode);
+  if (dynamic_cast<picture*>(item)) {
+    load_selection_from_layer_and_refresh(c, item, mode);
+    return true;
+  }
+  // A shape or a text has no pixels of its own: what it draws is made into a layer for the load.
+  layer* drawn = drawn_pixels_of(item);
+  if (!drawn) return false;
+  load_selection_from_layer_and_refresh(c, drawn, mode);
+  release_cruiser(drawn);
   return true;
 }
 

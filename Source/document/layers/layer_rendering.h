@@ -41,9 +41,10 @@ void combine_layer_row(const uint32_t* source, uint32_t* destination, int32_t co
 // rasteriser of them into layers.
 void render_item_into_layer(cruiser* item, layer* target, bool apply_masks, bool progress);
 
-// The transparency of the selected layers merged (two or more of them), else of the layer, loaded
-// into the canvas's selection by mode 0 replace, 1 add, 2 subtract or 3 intersect. False without a
-// canvas, for another mode, or when there is nothing to load (the canvas itself).
+// The transparency of the selected layers merged (two or more of them), else of the layer (of what
+// it draws, for a shape or a text), loaded into the canvas's selection by mode 0 replace, 1 add,
+// 2 subtract or 3 intersect. False without a canvas, for another mode, or when there is nothing
+// to load (the canvas itself, a shape or text that draws nothing).
 bool select_layer_content(canvas* c, cruiser* item, int16_t mode);
 
 // A new layer in no list holding a copy of the first layer with every further one composited

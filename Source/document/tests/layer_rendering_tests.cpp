@@ -234,6 +234,34 @@ TEST_F(LayerRendering, MergedLayersCoverTheUnionAndTheSelectionTakesTheirTranspa
   EXPECT_FALSE(select_layer_content(c, c, 0));
 }
 
+
+// A shape has no pixels of its own: Select Layer Content takes what it draws, fill and stroke.
+TEST_F(LayerRendering, TheContentOfAShapeLayerIsWhatItDraws) {
+  shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 4, 16, 30}), false);
+  ASSERT_NE(s, nullptr);
+  s->flags = SHAPE_FILL | SHAPE_STROKE;
+  s->stroke_width = 2 * 0x10000;
+  set_shape_fill_opacity(*s, 0xFFFF);
+  set_shape_stroke_opacity(*s, 0xFFFF);
+  update_object_bounds(s);
+  auto selected = [&](int16_t x, int16_t y) { return (c->plane_database(plane_colour)->GetPixel(y, x) >> 24) == 0; };
+  ASSERT_TRUE(select_layer_content(c, s, 0));
+  EXPECT_TRUE(selected(15, 10));  // the fill
+  EXPECT_TRUE(selected(15, 3));   // the stroke, outside the fill's edge
+  EXPECT_FALSE(selected(40, 30));
+  EXPECT_TRUE(c->selection_active);
+  // Selected with an image layer, the shape's drawing joins the layer's pixels.
+  layer* far = solid(40, 30, 10, 5, 0x00FF0000);
+  s->selected = far->selected = 1;
+  ASSERT_TRUE(select_layer_content(c, far, 0));
+  EXPECT_TRUE(selected(15, 10));
+  EXPECT_TRUE(selected(45, 32));
+  EXPECT_FALSE(selected(35, 20));
+  s->selected = far->selected = 0;
+  // A shape that draws nothing has no content to select.
+  s->flags = 0;
+  EXPECT_FALSE(select_layer_content(c, s, 0));
+}
 }  // namespace
 
 namespace {

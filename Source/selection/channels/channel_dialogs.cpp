@@ -39,7 +39,6 @@ enum : int16_t {
 constexpr int16_t kDuplicatePopup = 3;
 constexpr int16_t kDuplicateTitle = 4;
 constexpr int16_t kLayerTransparencyItem = 196;
-constexpr int16_t kHideOffset = 16384;
 constexpr int16_t kDimmed = 255;
 constexpr int16_t kActive = 0;
 
@@ -82,19 +81,12 @@ void dim_ops(TbxDialogPtr d, bool dim) {
   }
 }
 
-// Shows or hides a dialog item by moving it back into view or out of it.
+// Shows or hides a dialog item; shown again it is drawn at once, its text field ready to type in.
 void show_item(TbxDialogPtr d, int16_t item, bool shown) {
-  int16_t kind = 0;
-  void* handle = nullptr;
-  ShortRect r{};
-  tbx_get_dialog_item(d, item, &kind, &handle, &r);
-  const bool hidden = r.left >= kHideOffset / 2;
-  if (!shown) {
+  if (shown)
+    tbx_show_dialog_item(d, item);
+  else
     tbx_hide_dialog_item(d, item);
-  } else if (hidden) {
-    tbx_offset_rect(&r, -kHideOffset, 0);
-    tbx_set_dialog_item(d, item, kind, handle, &r);
-  }
 }
 
 std::string with_name(const unsigned char* pattern, const std::string& name) {

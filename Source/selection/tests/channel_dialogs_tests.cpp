@@ -32,6 +32,7 @@
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
+#include "tbx_window.h"
 #include "TbxInitRecord.h"
 
 namespace {
@@ -131,6 +132,55 @@ TEST_F(ChannelDialogs, SavingIntoAnExistingChannelTakesTheOperation) {
   tbxtest_push_answer(1);
   duplicate_mask_dialog();
   EXPECT_EQ(mask_channel_count(c), 2);
+}
+
+// Dark pixels where the dialog's item shows on the screen: its label's letters, say.
+int dark_pixels_in_item(TbxWindowRecord* d, int16_t item) {
+  ShortRect r{};
+  tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
+  tbx::present_window(d);
+  HWND native = tbx_get_native_window(d);
+  POINT client{0, 0};
+  ClientToScreen(native, &client);
+  HDC dc = GetDC(native);
+  int dark = 0;
+  for (int v = r.top; v < r.bottom; ++v)
+    for (int h = r.left; h < r.right; ++h) {
+      const COLORREF px = GetPixel(dc, h + d->port.globalOriginH - client.x, v + d->port.globalOriginV - client.y);
+      if (GetRValue(px) + GetGValue(px) + GetBValue(px) < 3 * 128) ++dark;
+    }
+  ReleaseDC(native, dc);
+  return dark;
+}
+
+int name_label_dark = -1;
+int popup_clicks = 0;
+
+TEST_F(ChannelDialogs, SaveShowsTheNameAgainWhenANewChannelIsChosenBackFromAnExistingOne) {
+  set_mask(c, ShortRect{0, 0, kHeight, kWidth}, 255);
+  set_mask(c, ShortRect{0, 0, 10, 10}, 0);
+  save_selection_to_entry(c, nullptr, kMaskReplace, nullptr);
+  popup_clicks = 0;
+  name_label_dark = -1;
+  // The existing channel first (its name field goes), then New Channel again; the third look at
+  // the pop-up reads the screen where the name's label stands.
+  popup_menu_tracker() = [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t {
+    if (++popup_clicks == 1) return int32_t{kSaveChannelMenu} << 16 | 3;
+    if (popup_clicks == 2) return int32_t{kSaveChannelMenu} << 16 | 1;
+    name_label_dark = dark_pixels_in_item(tbx_front_window(), 10);
+    return 0;
+  };
+  tbxtest_push_answer(4);
+  tbxtest_push_answer(4);
+  tbxtest_push_answer(4);
+  tbxtest_push_text_answer(1, "Second");
+  save_selection_dialog(c);
+  EXPECT_EQ(popup_clicks, 3);
+  EXPECT_GT(name_label_dark, 0);
+  // The name typed then names the new channel.
+  ASSERT_EQ(mask_channel_count(c), 2);
+  const MaskChannel* m = find_channel_entry(kChannelEntryCanvasMask, 2)->mask;
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(m->name + 1), m->name[0]), "Second");
 }
 
 TEST_F(ChannelDialogs, ChannelAttributesRenameAndInvertTheViewAndARefusedNameChangesNothing) {
