@@ -38,7 +38,8 @@ struct BucketPress {
   picture* target = nullptr;
   int32_t h = 0, v = 0;  // target coordinates
   ShortPoint window_start{};
-  ShortRect band{};  // window coordinates
+  ShortRect limit{};  // target coordinates, centred on the click
+  ShortRect band{};   // the limit's outline, window coordinates
   bool band_shown = false;
 };
 
@@ -201,9 +202,17 @@ void paint_bucket_drag(DocMousePoint& point) {
   BucketPress& p = press();
   if (!p.armed) return;
   if (p.band_shown) frame_xor_rect(point, p.band);
-  const ShortPoint s = p.window_start;
-  p.band = ShortRect{static_cast<int16_t>(std::min<int32_t>(s.v, point.window_v)), static_cast<int16_t>(std::min<int32_t>(s.h, point.window_h)),
-                     static_cast<int16_t>(std::max<int32_t>(s.v, point.window_v)), static_cast<int16_t>(std::max<int32_t>(s.h, point.window_h))};
+  p.band_shown = false;
+  const int32_t oh = p.target->is_canvas ? 0 : p.target->origin_h, ov = p.target->is_canvas ? 0 : p.target->origin_v;
+  // The limit is centred on the click: a drag to one side reaches as far to the other.
+  const int32_t h = point.doc_h - oh, v = point.doc_v - ov;
+  const int32_t left = std::min(h, 2 * p.h - h), right = std::max(h, 2 * p.h - h);
+  const int32_t top = std::min(v, 2 * p.v - v), bottom = std::max(v, 2 * p.v - v);
+  if (left >= right || top >= bottom || !point.view) return;
+  p.limit = ShortRect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom), static_cast<int16_t>(right)};
+  const ShortPoint a = point.view->DocPointToWindow(ShortPoint{static_cast<int16_t>(top + ov), static_cast<int16_t>(left + oh)});
+  const ShortPoint b = point.view->DocPointToWindow(ShortPoint{static_cast<int16_t>(bottom + ov), static_cast<int16_t>(right + oh)});
+  p.band = ShortRect{a.v, a.h, b.v, b.h};
   frame_xor_rect(point, p.band);
   p.band_shown = true;
 }
@@ -218,17 +227,10 @@ void paint_bucket_mouse_up(DocMousePoint& point) {
   FillState& fill = fill_state();
   fill.fill_canvas = c;
   fill.fill_target = target;
-  fill.fill_limit_rect = ShortRect{0, 0, target->height, target->width};
+  const ShortRect whole{0, 0, target->height, target->width};
+  fill.fill_limit_rect = whole;
   const bool limited = p.band_shown && (p.band.right - p.band.left >= kBucketLimitMinimum || p.band.bottom - p.band.top >= kBucketLimitMinimum);
-  if (limited && point.view) {
-    const ShortPoint a = point.view->WindowPointToDoc(ShortPoint{p.band.top, p.band.left});
-    const ShortPoint b = point.view->WindowPointToDoc(ShortPoint{p.band.bottom, p.band.right});
-    const int16_t oh = target->is_canvas ? 0 : target->origin_h, ov = target->is_canvas ? 0 : target->origin_v;
-    fill.fill_limit_rect.top = std::max<int16_t>(fill.fill_limit_rect.top, static_cast<int16_t>(std::min(a.v, b.v) - ov));
-    fill.fill_limit_rect.left = std::max<int16_t>(fill.fill_limit_rect.left, static_cast<int16_t>(std::min(a.h, b.h) - oh));
-    fill.fill_limit_rect.bottom = std::min<int16_t>(fill.fill_limit_rect.bottom, static_cast<int16_t>(std::max(a.v, b.v) - ov));
-    fill.fill_limit_rect.right = std::min<int16_t>(fill.fill_limit_rect.right, static_cast<int16_t>(std::max(a.h, b.h) - oh));
-  }
+  if (limited && !tbx_intersect_rect(&p.limit, &whole, &fill.fill_limit_rect)) fill.fill_limit_rect = whole;
   const bool filled = paint_bucket_fill(static_cast<int16_t>(p.h), static_cast<int16_t>(p.v), true);
   fill.transparency_codes = false;
   if (!filled) return;

@@ -122,6 +122,42 @@ TEST_F(PaintBucketRecords, AClickOfTheToolWritesTheOptionsTheLimitAndTheClick) {
   EXPECT_EQ(bytes[34 + 11], 40);
 }
 
+// The limit reaches as far on each side of the click as the drag went from it: a drag 40
+// pixels right and 20 down limits the fill to 40 pixels either side and 20 above and below.
+// A drag of less than 16 window pixels is a plain click.
+TEST_F(PaintBucketRecords, ADraggedLimitIsCentredOnTheClick) {
+  fill_state().tolerance = 0;
+  fill_state().fill_threshold = 0;
+  Vantyr::Brisal::Tools::DocMousePoint point = click_at(60, 40);
+  recording.bytes.clear();
+  ASSERT_TRUE(paint_bucket_mouse_down(point, false));
+  Vantyr::Brisal::Tools::DocMousePoint moved = click_at(80, 50);
+  paint_bucket_drag(moved);
+  moved = click_at(100, 60);
+  paint_bucket_drag(moved);
+  paint_bucket_mouse_up(moved);
+  EXPECT_EQ(colour(20, 20), kPaint);
+  EXPECT_EQ(colour(99, 59), kPaint);
+  EXPECT_EQ(colour(60, 40), kPaint);
+  EXPECT_NE(colour(19, 40), kPaint);
+  EXPECT_NE(colour(100, 40), kPaint);
+  EXPECT_NE(colour(60, 19), kPaint);
+  EXPECT_NE(colour(60, 60), kPaint);
+  // The limit went into the session as filled.
+  const std::vector<uint8_t> bytes = recorded();
+  ASSERT_GE(bytes.size(), 18u + 16u);
+  EXPECT_EQ((std::vector<uint8_t>(bytes.begin() + 18 + 8, bytes.begin() + 18 + 16)),
+            (std::vector<uint8_t>{0, 20, 0, 20, 0, 60, 0, 100}));
+  current_colours().current = 0x0000FF;
+  point = click_at(150, 150);
+  ASSERT_TRUE(paint_bucket_mouse_down(point, false));
+  moved = click_at(157, 157);  // 14 window pixels across
+  paint_bucket_drag(moved);
+  paint_bucket_mouse_up(moved);
+  EXPECT_EQ(colour(kWidth - 1, kHeight - 1), 0x0000FFu);
+  EXPECT_EQ(colour(0, 0), 0x0000FFu);
+}
+
 // Without a weave to fill with nothing can be filled: neither the deferred click nor the
 // immediate one leaves an undo step or a line in the session.
 TEST_F(PaintBucketRecords, AFillThatCannotRunRecordsNothingAndLeavesNoUndoStep) {
