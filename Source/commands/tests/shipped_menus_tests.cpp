@@ -50,6 +50,7 @@
 #include "document/layers/layer_conversion.h"
 #include "document/layers/layer_attributes_dialog.h"
 #include "document/layers/layer_order.h"
+#include "selection/fills/fill_kernels.h"
 #include "selection/floating/duplicate_layers.h"
 #include "selection/floating_selections.h"
 #include "selection/masks/mask_edit_commands.h"
@@ -331,7 +332,8 @@ TEST_F(ShippedMenus, TheColourAndSelectionStepsHaveUndoNames) {
 // floater" after the Shapes menu's Convert to Layer; Pop Art Fill's step read "Pop art". The
 // layer steps read as internal names ("Floating opacity", "Float move delta", "Drop command",
 // "Commit to floater" after Convert to Default Layer, "Text char") or as reordering items no menu
-// has ("Bring to Front" after Move to Top).
+// has ("Bring to Front" after Move to Top); the paint bucket's fill read as its session record,
+// "Paint bucket click 3".
 TEST_F(ShippedMenus, AStepIsNamedAfterTheMenuItemThatMadeIt) {
   // The layer move (the Layer Adjuster's drag, the arrow keys), the plug-in suite's new layer and
   // the Text tool's typing keep their numbers to themselves.
@@ -365,7 +367,8 @@ TEST_F(ShippedMenus, AStepIsNamedAfterTheMenuItemThatMadeIt) {
                {kNewDynamicLayerOperation, false, L"New dynamic layer"},
                {kLayerMaskFromTransparencyOpcode, false, L"Create layer mask from transparency"},
                {kCanvasRotateOpcode, false, L"Rotate canvas"},
-               {kTypingOperation, false, L"Type text"}};
+               {kTypingOperation, false, L"Type text"},
+               {kPaintBucketUndo, false, L"Paint bucket"}};
   for (const auto& step : steps) {
     UndoRecord r;
     r.operation = step.operation;
