@@ -8,7 +8,9 @@
 #include "commands/control_binding.h"
 #include "commands/slider_procedures.h"
 #include "commands/menu_table.h"
+#include "document/layers/layer_commit.h"
 #include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
 #include "effects/fill_sources.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -143,6 +145,16 @@ bool paint_bucket_mouse_down(DocMousePoint& point, bool immediate) {
   // A selected mask channel is filled in the canvas's coordinates, whatever layer is current.
   const ChannelEntry* e = c->current_channel;
   const bool channel = e && e->kind >= kChannelEntryCanvasMask && e->kind <= kChannelEntryLayerMask;
+  // A group holds no pixels to fill; text, shapes and dynamic layers become pixels first (asked
+  // unless played back), and that click then fills at once within the whole layer.
+  bool converted = false;
+  if (cruiser* current = channel ? nullptr : c->current_layer) {
+    if (current->kind == kind_group) return false;
+    if (!is_pixel_layer_kind(current->kind) || has_pending_transform(current)) {
+      if (!(immediate ? commit_layer(current) : confirm_commit_layer(current))) return false;
+      converted = !immediate;
+    }
+  }
   picture* target = channel ? c : get_paint_picture();
   if (!target || target->width <= 0 || target->height <= 0) return false;
   IPictureDatabase* db = target->plane_database(plane_colour);
@@ -179,12 +191,13 @@ bool paint_bucket_mouse_down(DocMousePoint& point, bool immediate) {
     if (!channel && s.lock_out_enabled && (pixel & 0x00FFFFFF) == (s.lock_out_colour & 0x00FFFFFF)) return false;
   }
   const bool deferred = options.fill_kind == kFillColourRegion || options.fill_kind == kFillMaskRegion;
-  if (immediate || !deferred) {
+  if (immediate || !deferred || converted) {
     const bool filled = paint_bucket_fill(static_cast<int16_t>(h), static_cast<int16_t>(v), true);
     fill.transparency_codes = false;
     // A fill that failed changed nothing, and a script that repeats it would fail again.
     if (!filled) return false;
     if (!immediate) record_bucket_options();
+    if (converted && deferred) record_bucket_limit_rect();
     record_bucket_click(static_cast<int16_t>(h), static_cast<int16_t>(v));
     return false;
   }
