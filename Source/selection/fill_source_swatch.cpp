@@ -1,5 +1,6 @@
 #include "selection/fill_source_swatch.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "app/graphics/interface_drawing.h"
@@ -35,18 +36,22 @@ void draw_gradient(const ShortRect& rect) {
   tbx_free_handle(pixmap);
 }
 
+// The clone source from its corner, repeated where the swatch is larger (a pattern tiles so),
+// wherever the swatch lies in its port.
 void draw_clone_source(const ShortRect& rect) {
   picture* source = clone_source;
   IPictureDatabase* db = source ? source->plane_database(plane_colour) : nullptr;
   const int16_t w = width_of(rect), h = height_of(rect);
-  if (!db || w <= 0 || h <= 0 || rect.left < 0 || rect.top < 0 || source->width < rect.right ||
-      source->height < rect.bottom)
-    return;
+  if (!db || w <= 0 || h <= 0 || source->width <= 0 || source->height <= 0) return;
   TbxHandle pixmap = new_small_pixmap(h, w);
   if (!pixmap) return;
   uint32_t* pixels = small_pixmap_pixels(pixmap);
-  for (int16_t y = 0; y < h; ++y)
-    db->pb_get(static_cast<int16_t>(rect.top + y), rect.left, w, pixels + static_cast<size_t>(y) * w);
+  const int16_t run = std::min(w, source->width);
+  for (int16_t y = 0; y < h; ++y) {
+    uint32_t* row = pixels + static_cast<size_t>(y) * w;
+    db->pb_get(static_cast<int16_t>(y % source->height), 0, run, row);
+    for (int16_t x = run; x < w; ++x) row[x] = row[x % run];
+  }
   for (int32_t i = 0; i < int32_t{w} * h; ++i) pixels[i] &= 0x00FFFFFF;
   draw_small_pixmap_dithered(pixmap, rect);
   tbx_free_handle(pixmap);

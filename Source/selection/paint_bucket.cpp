@@ -8,7 +8,9 @@
 #include "commands/control_binding.h"
 #include "commands/slider_procedures.h"
 #include "commands/menu_table.h"
+#include "document/layers/layer_commit.h"
 #include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
 #include "effects/fill_sources.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -38,7 +40,8 @@ struct BucketPress {
   picture* target = nullptr;
   int32_t h = 0, v = 0;  // target coordinates
   ShortPoint window_start{};
-  ShortRect band{};  // window coordinates
+  ShortRect limit{};  // target coordinates, centred on the click
+  ShortRect band{};   // the limit's outline, window coordinates
   bool band_shown = false;
 };
 
@@ -142,6 +145,16 @@ bool paint_bucket_mouse_down(DocMousePoint& point, bool immediate) {
   // A selected mask channel is filled in the canvas's coordinates, whatever layer is current.
   const ChannelEntry* e = c->current_channel;
   const bool channel = e && e->kind >= kChannelEntryCanvasMask && e->kind <= kChannelEntryLayerMask;
+  // A group holds no pixels to fill; text, shapes and dynamic layers become pixels first (asked
+  // unless played back), and that click then fills at once within the whole layer.
+  bool converted = false;
+  if (cruiser* current = channel ? nullptr : c->current_layer) {
+    if (current->kind == kind_group) return false;
+    if (!is_pixel_layer_kind(current->kind) || has_pending_transform(current)) {
+      if (!(immediate ? commit_layer(current) : confirm_commit_layer(current))) return false;
+      converted = !immediate;
+    }
+  }
   picture* target = channel ? c : get_paint_picture();
   if (!target || target->width <= 0 || target->height <= 0) return false;
   IPictureDatabase* db = target->plane_database(plane_colour);
@@ -178,12 +191,13 @@ bool paint_bucket_mouse_down(DocMousePoint& point, bool immediate) {
     if (!channel && s.lock_out_enabled && (pixel & 0x00FFFFFF) == (s.lock_out_colour & 0x00FFFFFF)) return false;
   }
   const bool deferred = options.fill_kind == kFillColourRegion || options.fill_kind == kFillMaskRegion;
-  if (immediate || !deferred) {
+  if (immediate || !deferred || converted) {
     const bool filled = paint_bucket_fill(static_cast<int16_t>(h), static_cast<int16_t>(v), true);
     fill.transparency_codes = false;
     // A fill that failed changed nothing, and a script that repeats it would fail again.
     if (!filled) return false;
     if (!immediate) record_bucket_options();
+    if (converted && deferred) record_bucket_limit_rect();
     record_bucket_click(static_cast<int16_t>(h), static_cast<int16_t>(v));
     return false;
   }
@@ -201,9 +215,17 @@ void paint_bucket_drag(DocMousePoint& point) {
   BucketPress& p = press();
   if (!p.armed) return;
   if (p.band_shown) frame_xor_rect(point, p.band);
-  const ShortPoint s = p.window_start;
-  p.band = ShortRect{static_cast<int16_t>(std::min<int32_t>(s.v, point.window_v)), static_cast<int16_t>(std::min<int32_t>(s.h, point.window_h)),
-                     static_cast<int16_t>(std::max<int32_t>(s.v, point.window_v)), static_cast<int16_t>(std::max<int32_t>(s.h, point.window_h))};
+  p.band_shown = false;
+  const int32_t oh = p.target->is_canvas ? 0 : p.target->origin_h, ov = p.target->is_canvas ? 0 : p.target->origin_v;
+  // The limit is centred on the click: a drag to one side reaches as far to the other.
+  const int32_t h = point.doc_h - oh, v = point.doc_v - ov;
+  const int32_t left = std::min(h, 2 * p.h - h), right = std::max(h, 2 * p.h - h);
+  const int32_t top = std::min(v, 2 * p.v - v), bottom = std::max(v, 2 * p.v - v);
+  if (left >= right || top >= bottom || !point.view) return;
+  p.limit = ShortRect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom), static_cast<int16_t>(right)};
+  const ShortPoint a = point.view->DocPointToWindow(ShortPoint{static_cast<int16_t>(top + ov), static_cast<int16_t>(left + oh)});
+  const ShortPoint b = point.view->DocPointToWindow(ShortPoint{static_cast<int16_t>(bottom + ov), static_cast<int16_t>(right + oh)});
+  p.band = ShortRect{a.v, a.h, b.v, b.h};
   frame_xor_rect(point, p.band);
   p.band_shown = true;
 }
@@ -218,17 +240,10 @@ void paint_bucket_mouse_up(DocMousePoint& point) {
   FillState& fill = fill_state();
   fill.fill_canvas = c;
   fill.fill_target = target;
-  fill.fill_limit_rect = ShortRect{0, 0, target->height, target->width};
+  const ShortRect whole{0, 0, target->height, target->width};
+  fill.fill_limit_rect = whole;
   const bool limited = p.band_shown && (p.band.right - p.band.left >= kBucketLimitMinimum || p.band.bottom - p.band.top >= kBucketLimitMinimum);
-  if (limited && point.view) {
-    const ShortPoint a = point.view->WindowPointToDoc(ShortPoint{p.band.top, p.band.left});
-    const ShortPoint b = point.view->WindowPointToDoc(ShortPoint{p.band.bottom, p.band.right});
-    const int16_t oh = target->is_canvas ? 0 : target->origin_h, ov = target->is_canvas ? 0 : target->origin_v;
-    fill.fill_limit_rect.top = std::max<int16_t>(fill.fill_limit_rect.top, static_cast<int16_t>(std::min(a.v, b.v) - ov));
-    fill.fill_limit_rect.left = std::max<int16_t>(fill.fill_limit_rect.left, static_cast<int16_t>(std::min(a.h, b.h) - oh));
-    fill.fill_limit_rect.bottom = std::min<int16_t>(fill.fill_limit_rect.bottom, static_cast<int16_t>(std::max(a.v, b.v) - ov));
-    fill.fill_limit_rect.right = std::min<int16_t>(fill.fill_limit_rect.right, static_cast<int16_t>(std::max(a.h, b.h) - oh));
-  }
+  if (limited && !tbx_intersect_rect(&p.limit, &whole, &fill.fill_limit_rect)) fill.fill_limit_rect = whole;
   const bool filled = paint_bucket_fill(static_cast<int16_t>(p.h), static_cast<int16_t>(p.v), true);
   fill.transparency_codes = false;
   if (!filled) return;

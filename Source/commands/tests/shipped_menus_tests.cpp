@@ -50,6 +50,7 @@
 #include "document/layers/layer_conversion.h"
 #include "document/layers/layer_attributes_dialog.h"
 #include "document/layers/layer_order.h"
+#include "selection/fills/fill_kernels.h"
 #include "selection/floating/duplicate_layers.h"
 #include "selection/floating_selections.h"
 #include "selection/masks/mask_edit_commands.h"
@@ -333,9 +334,10 @@ TEST_F(ShippedMenus, TheColourAndSelectionStepsHaveUndoNames) {
 // floater" after the Shapes menu's Convert to Layer; Pop Art Fill's step read "Pop art". The
 // layer steps read as internal names ("Floating opacity", "Float move delta", "Drop command",
 // "Commit to floater" after Convert to Default Layer, "Text char") or as reordering items no menu
-// has ("Bring to Front" after Move to Top). Others were terse: "Text create" after a Text tool
-// click, "Init mosaic" after Make Mosaic or Make Tesselation began a mosaic, "Pen point" after
-// either pen click, "Scissors click", "Plug-in layer data".
+// has ("Bring to Front" after Move to Top); the paint bucket's fill read as its session record,
+// "Paint bucket click 3". Others were terse: "Text create" after a Text tool click, "Init mosaic"
+// after Make Mosaic or Make Tesselation began a mosaic, "Pen point" after either pen click,
+// "Scissors click", "Plug-in layer data".
 TEST_F(ShippedMenus, AStepIsNamedAfterTheMenuItemThatMadeIt) {
   // The layer move (the Layer Adjuster's drag, the arrow keys), the plug-in suite's new layer and
   // its data, and the Text tool's typing keep their numbers to themselves.
@@ -376,7 +378,8 @@ TEST_F(ShippedMenus, AStepIsNamedAfterTheMenuItemThatMadeIt) {
                {kPenPointOpcode, false, L"New shape"},
                {kPenAddPointOpcode, false, L"Add pen point"},
                {kScissorsClickOpcode, false, L"Scissors cut"},
-               {kDynamicLayerDataOperation, false, L"Dynamic layer change"}};
+               {kDynamicLayerDataOperation, false, L"Dynamic layer change"},
+               {kPaintBucketUndo, false, L"Paint bucket"}};
   for (const auto& step : steps) {
     UndoRecord r;
     r.operation = step.operation;

@@ -371,6 +371,8 @@ void CBaseColorSelector::Popup::Activate(const TbxEventRecord* event) {
 
 CColorSelector::CColorSelector() { target = &own_color; }
 
+void CColorSelector::Act() { redraw_bound_controls(kColorBucketToolControl, false); }
+
 void CMainColorSelector::Act() {
   if (target) make_main_colour(*target);
 }

@@ -84,11 +84,18 @@ class CBaseColorSelector : public CDropDownListControl, public CPalettedBuddy {
   Popup popup_{*this};
 };
 
+// The paint bucket's "Color Bucket Tool" control, the one selector of this class on the bars.
+constexpr int16_t kColorBucketToolControl = 381;
+
 // The selector whose target is a colour of its own.
 class CColorSelector : public CBaseColorSelector {
  public:
   CColorSelector();
   PackedRgb own_color = 0;
+
+ protected:
+  // Nothing else changes with its colour, so only its control shows the choice.
+  void Act() override;
 };
 
 class CMainColorSelector : public CColorSelector {

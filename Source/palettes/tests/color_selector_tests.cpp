@@ -25,6 +25,7 @@
 #include "selector_popup_window.h"
 #include "app/frame/dispatcher_services.h"
 #include "app/frame/main_window_handlers.h"
+#include "bound_control_spy.h"
 #include "shapes/default_shape.h"
 #include "document/tree/shape.h"
 #include "shapes/shape_attributes.h"
@@ -147,6 +148,19 @@ TEST_F(ColorSelectors, AChosenSwatchGoesToTheTargetAndToWhatTheSelectorStandsFor
   shape_attr_params() = saved_params;
   current_grid() = saved_grid;
   EXPECT_EQ(make_color_selector("Current Color"), nullptr);
+}
+
+// The paint bucket's selector kept showing black after a colour was chosen in it, until the bar
+// was drawn again for another reason.
+TEST_F(ColorSelectors, TheBucketsSelectorShowsItsChoiceAtOnce) {
+  testkit::BoundControlSpy control(kColorBucketToolControl);
+  std::unique_ptr<CBaseColorSelector> selector(make_color_selector("Color Bucket Tool"));
+  ASSERT_NE(selector, nullptr);
+  selector->open = true;
+  selector->selected_index = 1;
+  selector->ApplySelection();
+  EXPECT_EQ(*selector->target, 0x00FF00u);
+  EXPECT_EQ(control.redraws, std::vector<bool>{false});
 }
 
 TEST_F(ColorSelectors, AnEntryOutsideTheBlockChangesNothingButTheChoiceStillEnds) {

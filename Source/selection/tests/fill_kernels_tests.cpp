@@ -619,6 +619,19 @@ TEST_F(FillPreview, TheSwatchShowsTheColourTheGradientOrTheCloneSource) {
   clone_source = c;
   draw_fill_source_swatch(port, rect, kSwatchDrawMode);
   EXPECT_EQ(testkit::port_pixel(desktop, dialog, 50, 40), 0x0000FF00u);
+  // A source smaller than the swatch's place in its port, as a pattern on the property bar:
+  // shown from its corner and repeated. It showed nothing.
+  layer* small = add_layer(30, 10, 0, 0, 0x0000FF00);
+  std::vector<uint32_t> red(10, 0x00FF0000);
+  for (int16_t y = 0; y < 10; ++y) small->plane_database(plane_colour)->pb_put(y, 0, 10, red.data());
+  clone_source = small;
+  const ShortRect bar{60, 120, 84, 190};
+  draw_fill_source_swatch(port, bar, kSwatchDrawMode);
+  EXPECT_EQ(testkit::port_pixel(desktop, dialog, 122, 62), 0x00FF0000u);
+  EXPECT_EQ(testkit::port_pixel(desktop, dialog, 135, 62), 0x0000FF00u);
+  EXPECT_EQ(testkit::port_pixel(desktop, dialog, 152, 62), 0x00FF0000u);
+  EXPECT_EQ(testkit::port_pixel(desktop, dialog, 122, 82), 0x00FF0000u);
+  EXPECT_EQ(testkit::port_pixel(desktop, dialog, 175, 75), 0x0000FF00u);
   clone_source = nullptr;
 }
 

@@ -17,6 +17,10 @@
 #include "selection/fills/paint_bucket_records.h"
 #include "selection/paint_bucket.h"
 #include "selection/seed_fill.h"
+#include "document/layers/layer_commit.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/shape.h"
+#include "shapes/shape_creation.h"
 #include "bound_control_spy.h"
 #include "window_fixture.h"
 
@@ -120,6 +124,77 @@ TEST_F(PaintBucketRecords, AClickOfTheToolWritesTheOptionsTheLimitAndTheClick) {
   EXPECT_EQ(bytes[34 + 1], 117);     // then the click
   EXPECT_EQ(bytes[34 + 9], 30);
   EXPECT_EQ(bytes[34 + 11], 40);
+}
+
+// The limit reaches as far on each side of the click as the drag went from it: a drag 40
+// pixels right and 20 down limits the fill to 40 pixels either side and 20 above and below.
+// A drag of less than 16 window pixels is a plain click.
+TEST_F(PaintBucketRecords, ADraggedLimitIsCentredOnTheClick) {
+  fill_state().tolerance = 0;
+  fill_state().fill_threshold = 0;
+  Vantyr::Brisal::Tools::DocMousePoint point = click_at(60, 40);
+  recording.bytes.clear();
+  ASSERT_TRUE(paint_bucket_mouse_down(point, false));
+  Vantyr::Brisal::Tools::DocMousePoint moved = click_at(80, 50);
+  paint_bucket_drag(moved);
+  moved = click_at(100, 60);
+  paint_bucket_drag(moved);
+  paint_bucket_mouse_up(moved);
+  EXPECT_EQ(colour(20, 20), kPaint);
+  EXPECT_EQ(colour(99, 59), kPaint);
+  EXPECT_EQ(colour(60, 40), kPaint);
+  EXPECT_NE(colour(19, 40), kPaint);
+  EXPECT_NE(colour(100, 40), kPaint);
+  EXPECT_NE(colour(60, 19), kPaint);
+  EXPECT_NE(colour(60, 60), kPaint);
+  // The limit went into the session as filled.
+  const std::vector<uint8_t> bytes = recorded();
+  ASSERT_GE(bytes.size(), 18u + 16u);
+  EXPECT_EQ((std::vector<uint8_t>(bytes.begin() + 18 + 8, bytes.begin() + 18 + 16)),
+            (std::vector<uint8_t>{0, 20, 0, 20, 0, 60, 0, 100}));
+  current_colours().current = 0x0000FF;
+  point = click_at(150, 150);
+  ASSERT_TRUE(paint_bucket_mouse_down(point, false));
+  moved = click_at(157, 157);  // 14 window pixels across
+  paint_bucket_drag(moved);
+  paint_bucket_mouse_up(moved);
+  EXPECT_EQ(colour(kWidth - 1, kHeight - 1), 0x0000FFu);
+  EXPECT_EQ(colour(0, 0), 0x0000FFu);
+}
+
+// A click on a shape layer filled the shape's own pixel plane out of sight, and on a text layer
+// wiped its text. A shape becomes an image layer first, and that click fills it at once within
+// the whole layer; a group fills nothing.
+TEST_F(PaintBucketRecords, AShapeBecomesPixelsBeforeItIsFilledAndAGroupIsNotFilled) {
+  auto* group = new cruiser_group;
+  group->kind = kind_group;
+  c->append_child(group);
+  c->set_current_layer(group);
+  Vantyr::Brisal::Tools::DocMousePoint point = click_at(15, 15);
+  recording.bytes.clear();
+  EXPECT_FALSE(paint_bucket_mouse_down(point, false));
+  EXPECT_NE(colour(15, 15), kPaint);
+  EXPECT_TRUE(recorded().empty());
+
+  shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{10, 10, 20, 30}), false);
+  ASSERT_NE(s, nullptr);
+  c->set_current_layer(s);
+  const uint8_t asked = commit_dont_ask;
+  commit_dont_ask = 1;  // converted without the question
+  EXPECT_FALSE(paint_bucket_mouse_down(point, false)) << "filled at the press, nothing to track";
+  commit_dont_ask = asked;
+  ASSERT_NE(c->current_layer, nullptr);
+  EXPECT_EQ(c->current_layer->kind, kind_image_layer);
+  auto* image = dynamic_cast<picture*>(c->current_layer);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(pixel(image, static_cast<int16_t>(15 - image->origin_h), static_cast<int16_t>(15 - image->origin_v)) & 0x00FFFFFF, kPaint);
+  // After the conversion's own record: the options, the whole layer as the limit, the click.
+  const std::vector<uint8_t> all = recorded();
+  ASSERT_GE(all.size(), 18u + 16u + 12u);
+  const std::vector<uint8_t> bytes(all.end() - (18 + 16 + 12), all.end());
+  EXPECT_EQ(bytes[1], 0x0A);
+  EXPECT_EQ(bytes[18 + 1], 88);
+  EXPECT_EQ(bytes[34 + 1], 117);
 }
 
 // Without a weave to fill with nothing can be filled: neither the deferred click nor the

@@ -460,7 +460,8 @@ TEST_F(CropDrags, AClickOutsideStartsAfreshAndOneInsideCrops) {
 }
 
 // A drag with the button held outlines a rectangle; the release fills only inside it, and undo
-// gives the paper back. A drag shorter than the limit's minimum fills the whole region.
+// gives the paper back. The rectangle reaches as far on the other side of the press, so a drag
+// of 7 pixels outlines one 14 across, short of the limit's minimum: it fills the whole region.
 TEST_F(EditingTools, ADragLimitsTheFillToItsRectangleAndUndoTakesItBack) {
   current_colours().current = kPaint;
   T::CFillTool fill(T::kFillTool);
@@ -468,7 +469,7 @@ TEST_F(EditingTools, ADragLimitsTheFillToItsRectangleAndUndoTakesItBack) {
     int32_t to_h, to_v;
     bool limited;
   };
-  for (const Case& k : {Case{120, 100, true}, Case{48, 45, false}}) {
+  for (const Case& k : {Case{120, 100, true}, Case{47, 45, false}}) {
     SCOPED_TRACE(k.to_h);
     T::DocMousePoint press = at(40, 40);
     fill.MouseDown(press);
