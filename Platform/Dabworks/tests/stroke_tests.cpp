@@ -791,6 +791,47 @@ TEST_F(Stroke, EveryFormOfTheDabChainLaysTheSameStroke) {
   }
 }
 
+// Every form of the dab's chain tells the host each dab's direction as the plain form does, where
+// it works the direction out inline: steps into every octant, along the axes and the diagonals
+// (where the quick rounding leaves it to the library's arc tangent), short and long, repeated and
+// changing, one sample a dab.
+TEST_F(Stroke, EveryFormOfTheDabChainTellsTheSameDirections) {
+  host_->current.radius = 1.5f;
+  build();
+  std::vector<BrushSavePnt> samples;
+  double x = 300.0, y = 250.0;
+  samples.push_back(sample(x, y));
+  const double steps[][2] = {{3.0, 0.0},  {0.0, 3.0},    {-3.0, 0.0},  {0.0, -3.0}, {2.5, 2.5},   {-2.5, 2.5},
+                             {2.5, -2.5}, {-2.5, -2.5},  {3.1, 1.2},   {1.2, 3.1},  {-1.2, 3.1},  {-3.1, 1.2},
+                             {-3.1, -1.2}, {-1.2, -3.1}, {1.2, -3.1},  {3.1, -1.2}, {7.7, 0.01}, {0.01, -7.7},
+                             {2.0, 0.83}, {2.0, 0.83},   {2.0, 0.83},  {-0.9, 4.4}, {4.4, -0.9}, {1.0 / 3, 2.0 / 3}};
+  for (int32_t round = 0; round < 4; ++round)
+    for (const auto& step : steps) {
+      x += step[0] * (1.0 + 0.25 * round);
+      y += step[1] * (1.0 + 0.25 * round);
+      samples.push_back(sample(x, y));
+    }
+  std::vector<int32_t> first;
+  for (const dabworks::RunForm form : chain_forms()) {
+    const dabworks::RunForm was = dabworks::Engine::use_dab_chain(form);
+    make_canvas(kWidth, kHeight, 0x00FFFFFF);
+    host_->stroke_direction = 0;
+    std::vector<int32_t> directions;
+    stroke_through(samples, [&](size_t) { directions.push_back(host_->stroke_direction); });
+    dabworks::Engine::use_dab_chain(was);
+    if (first.empty()) {
+      first = directions;
+      // The directions went round the whole turn.
+      std::vector<int32_t> octants;
+      for (const int32_t d : directions) octants.push_back(static_cast<int32_t>(std::floor(d / 65536.0 / (3.14159265358979 / 4))));
+      std::sort(octants.begin(), octants.end());
+      EXPECT_GE(std::unique(octants.begin(), octants.end()) - octants.begin(), 8);
+      continue;
+    }
+    EXPECT_EQ(directions, first) << "form " << static_cast<int>(form);
+  }
+}
+
 // The direction the host is told, worked out without the library's arc tangent, is the
 // library's rounded wherever it answers: over every step a pen's dabs take on their 1/256 grid
 // (out to eight pixels each way) and over steps of any size, most of them near the diagonals.
