@@ -417,6 +417,13 @@ class Engine : private ModelServices {
   }
   bool has_direction_ = false;
   double anchor_x_ = 0, anchor_y_ = 0;    // where the direction was last measured from
+  // A dab that turns with the stroke cannot know its angle at the pen's first touch: laid there
+  // at once it lies as for a stroke drawn to the right, a tab across the start of a stroke drawn
+  // any other way. It waits at the start until the pen has moved off, or is laid as it is when
+  // the pen lifts where it touched.
+  bool first_dab_waits_ = false;
+  PenState first_pen_{};
+  void lay_waiting_first_dab(const PenState& toward);
   // Between two pen samples most pen values hold still, and the centre snapped for the
   // direction is the dab's own: each dab rounds only what changed.
   std::array<GridMemo, 5> pen_grid_{};   // pressure, tilt, bearing, wheel, rotation (1/65536)

@@ -232,14 +232,39 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   // (Last: priming the well above takes the brush anew.)
   take_steady_dab_values();
   last_ = p;
-  lay_dab(p, nullptr);
+  first_pen_ = p;
+  first_dab_waits_ = brush_.angle_animator == brush::kExprDirection;
+  if (!first_dab_waits_) lay_dab(p, nullptr);
   hand_back_tiles();
+}
+
+void Engine::lay_waiting_first_dab(const PenState& toward) {
+  first_dab_waits_ = false;
+  const double mx = std::round(toward.x * 256.0) / 256.0 - anchor_x_, my = std::round(toward.y * 256.0) / 256.0 - anchor_y_;
+  if (mx * mx + my * my >= 0.25) {
+    // The step the dab's own walk measures between two dabs, taken here from the start towards
+    // where the pen went; the anchor stays at the start, where this dab lies.
+    turned_dx_ = std::bit_cast<uint64_t>(mx);
+    turned_dy_ = std::bit_cast<uint64_t>(my);
+    turned_known_ = false;
+    turn_stale_ = true;
+    direction_known_ = false;
+    turn_pending_ = true;
+    has_direction_ = true;
+  }
+  lay_dab(first_pen_, nullptr);
 }
 
 void Engine::next_point(const PenState& p, int32_t* direction_out, const StructuredCloneParams& nozzle) {
   if (!in_stroke_) return;
   nozzle_ = nozzle;
   direction_out_ = direction_out;
+  if (first_dab_waits_) {
+    // Samples within half a pixel of the start tell no direction; the walk takes them from the
+    // start when the pen has gone further.
+    if (std::hypot(p.x - first_pen_.x, p.y - first_pen_.y) < 0.5) return;
+    lay_waiting_first_dab(p);
+  }
   walk_to(p);
   hand_back_tiles();
 }
@@ -320,6 +345,7 @@ void Engine::lay_for_time(const PenState& p) {
 void Engine::draw_end() {
   if (in_stroke_) {
     lifting_pen_ = true;
+    if (first_dab_waits_) lay_waiting_first_dab(first_pen_);
     // A damped path catches up with where the pen was lifted.
     if (damping_length() > 0.0) walk_segment(damped_, raw_);
     if (since_ > cur_step_ * 0.5) lay_dab(last_, nullptr);

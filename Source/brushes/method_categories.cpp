@@ -1,5 +1,6 @@
 #include "brushes/method_categories.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "app/dialogs/legacy_popup.h"
@@ -65,6 +66,19 @@ void show_category_menu(LegacyPopup* popup) {
   popup->menu = current_method_category == kMethodCategoryPlugin ? plugin_host_menus().brush_menu_a
                                                                  : popup_menu_kept(submethod_menu_of(current_method_category));
   popup->menu_id = static_cast<int16_t>(kFirstSubmethodMenu + current_method_category);
+}
+
+// A mask method has no place of its own in the lists and shows as the category-1 method it
+// matches: while the pop-ups still show that choice the brush keeps its mask method, or a masking
+// brush would paint colour as soon as the controls are brought in line with it.
+bool choice_shows_the_mask_method(int16_t category, int16_t index) {
+  const int16_t method = current_brush_variant.pen_type;
+  const bool mask = std::any_of(std::begin(kMaskMethods), std::end(kMaskMethods),
+                                [method](const MaskMethod& m) { return m.method == method; });
+  if (!mask) return false;
+  int16_t shown_category = 0, shown_index = 0;
+  method_choice_of(method, &shown_category, &shown_index);
+  return category == shown_category && index == shown_index;
 }
 
 constexpr int16_t kGrainAnimatorAngle = 3;
@@ -182,7 +196,8 @@ void put_chosen_method(bool record) {
   const int16_t category = current_method_category;
   if (category == kMethodCategoryPlugin) {
     b.pen_type = static_cast<int16_t>(kFirstPluginMethod + current_submethod_index);
-  } else if (category >= 0 && category < kMethodCategoryPlugin) {
+  } else if (category >= 0 && category < kMethodCategoryPlugin &&
+             !choice_shows_the_mask_method(category, current_submethod_index)) {
     const int16_t method = method_for_choice(category, current_submethod_index);
     if (method > 0) b.pen_type = method;
   }

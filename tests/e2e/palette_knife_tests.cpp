@@ -1,9 +1,11 @@
 // The shipped palette knives through the whole program: a red bar painted with a round brush, then
 // the knife drawn down across it, the way a person scrapes paint with the edge of the blade. The
 // knife carries red off the bar over a band about as wide as its blade, not along a hairline, and
-// its dabs join into one sweep.
+// its dabs join into one sweep. The shipped bristle flats, whose hairs lie across the stroke as
+// the blade does, join their dabs the same way.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -72,6 +74,8 @@ bool paint_bar() {
   return true;
 }
 
+int luminance(uint32_t p) { return (((p >> 16) & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + (p & 0xFF)) / 10; }
+
 bool reddish(uint32_t p) {
   const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
   return r - std::max(g, b) > 40;
@@ -132,6 +136,54 @@ TEST_F(PaletteKnife, DrawnAcrossABarItCarriesThePaintOverABandAsWideAsItsBlade) 
       if (scraped[k][i] == bar[k][i]) ++untouched;
     }
     EXPECT_EQ(untouched, 0) << "column " << middle;
+  }
+}
+
+// A flat's hairs lie across the stroke, each thin along it: dabs laid further apart than a hair is
+// thick leave every hair's track as a row of ticks, and the stroke a comb of light and dark
+// columns where an artist expects streaks along it.
+TEST_F(PaletteKnife, TheShippedFlatsLayEachHairAsAStreakAlongTheStroke) {
+  const char* const kFlats[][2] = {{"Acrylics", "Flat Acrylic"}, {"Oils", "Flat Bristle"}, {"Oils", "Oil Flat"}};
+  constexpr int kCount = sizeof kFlats / sizeof kFlats[0];
+  std::vector<uint32_t> painted[kCount];
+  bool done = false;
+  Ticker::start(100, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    for (int k = 0; k < kCount; ++k) {
+      canvas* c = create_canvas(kH, kW, "/tmp/flat.rif", 0x00FFFFFF, false);
+      if (c && open_document_window(c, false, "")) {
+        brush_host_globals.painting_colour[0] = 0x00C01040;
+        select_brush_variant_by_names(current_brush_library_name, PStr(kFlats[k][0]).bytes, PStr(kFlats[k][1]).bytes,
+                                      true);
+        if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+        drag(10, 60, 150, 60);
+        painted[k] = pixels(c);
+      }
+      close_all_documents(false);
+    }
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(done);
+
+  for (int k = 0; k < kCount; ++k) {
+    SCOPED_TRACE(kFlats[k][1]);
+    ASSERT_EQ(painted[k].size(), static_cast<size_t>(kW) * kH);
+    // Along each row of the stroke's middle, away from its ends: how often the paint jumps from
+    // one column to the next.
+    int pairs = 0, jumps = 0;
+    for (int16_t y = 50; y <= 70; ++y)
+      for (int16_t x = 40; x < 120; ++x) {
+        const uint32_t a = painted[k][static_cast<size_t>(y) * kW + x], b = painted[k][static_cast<size_t>(y) * kW + x + 1];
+        if (luminance(a) > 240 && luminance(b) > 240) continue;
+        ++pairs;
+        if (std::abs(luminance(a) - luminance(b)) > 24) ++jumps;
+      }
+    ASSERT_GT(pairs, 400) << "the stroke is missing";
+    EXPECT_LT(jumps * 20, pairs) << jumps << " jumps in " << pairs << " pairs";
   }
 }
 

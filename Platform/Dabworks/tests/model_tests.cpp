@@ -181,6 +181,32 @@ TEST_F(Models, ThePaletteKnifeSmearsWhatIsThereAndAddsLittle) {
   for (int16_t x = 0; x < kW; ++x) ASSERT_LE(channel(at(cv, x, 150), 8), channel(at(cv, x, 150), 0) + 2) << x;
 }
 
+// A dab turning with the stroke lies across it from the first dab on: a stroke drawn straight
+// down with a blade or a flat's hairs across it lays nothing above its start further than the
+// dab's thin side reaches, where a first dab laid before the pen showed its way would stand up
+// as a tab the dab's whole length.
+TEST_F(Models, ADabTurningWithTheStrokeLiesAcrossItFromItsFirstDab) {
+  for (const int32_t dab_type : {static_cast<int32_t>(brush::kDabCircular), 6, 7}) {
+    SCOPED_TRACE(dab_type);
+    host_->current.angle_animator = brush::kExprDirection;
+    host_->current.base_angle = 1.5707963f;
+    host_->current.thinness = 0.25f;
+    use(dab_type);
+    canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+    host_->colour_pair[0] = 0x00204080;
+    stroke(300, 100, 300, 250, 30);
+    int32_t top = kH;
+    for (int16_t y = 0; y < kH && top == kH; ++y)
+      for (int16_t x = 250; x < 350; ++x)
+        if (at(cv, x, y) != 0x00FFFFFFu) {
+          top = y;
+          break;
+        }
+    ASSERT_LT(top, 120) << "the stroke is missing";
+    EXPECT_GE(top, 100 - 16 / 2) << "painted above the start";
+  }
+}
+
 TEST_F(Models, ATiltedAirbrushSpraysFurtherOnTheBearingsSide) {
   host_->current.flow = 400.0f;
   host_->current.spread = 0.8f;

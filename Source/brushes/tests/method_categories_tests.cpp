@@ -36,6 +36,31 @@ TEST(MethodCategories, AMethodFindsItsCategoryAndPlaceAndBack) {
   set_method_subcategory(0);
 }
 
+// The pop-ups show a mask method as a category-1 method; bringing the brush in line with them
+// keeps the mask method, or every masking brush would paint colour. Another choice replaces it.
+TEST(MethodCategories, AMaskMethodStaysWhileThePopUpsShowItAndGoesForAnotherChoice) {
+  const BrushVariantRecord saved = current_brush_variant;
+  for (const int16_t mask : {28, 29, 30, 31, 32, 33}) {
+    current_brush_variant.pen_type = mask;
+    set_method_controls(mask);
+    apply_method_change();
+    EXPECT_EQ(current_brush_variant.pen_type, mask);
+  }
+  current_brush_variant.pen_type = 28;  // shown as Opacity, index 1
+  set_method_controls(28);
+  set_method_subcategory(0);
+  apply_method_change();
+  EXPECT_EQ(current_brush_variant.pen_type, 1);  // FlatOverwrite chosen
+  set_method_category(0);
+  set_method_subcategory(0);
+  current_brush_variant.pen_type = 29;
+  apply_method_change();
+  EXPECT_EQ(current_brush_variant.pen_type, 3);  // Subtractive chosen
+  current_brush_variant = saved;
+  set_method_category(1);
+  set_method_subcategory(0);
+}
+
 TEST(LayerCheck, TheMethodDecidesUnlessTheStrokeOrDabOverrides) {
   BrushVariantRecord saved = current_brush_variant;
   current_brush_variant = default_brush_record();
