@@ -19,6 +19,7 @@
 #include "app/frame/crash_recovery.h"
 #include "app/frame/host_globals.h"
 #include "app/frame/menu_bars.h"
+#include "commands/document_menus.h"
 #include "commands/menu_item_refs.h"
 #include "tbx_menu.h"
 #include "app/frame/run_loop.h"
@@ -1062,6 +1063,37 @@ TEST_F(DocumentFiles, AKilledDocumentComesBackUnderItsOwnNameAndFolder) {
     run_loop_flags() = RunLoopFlags{};
   }
   std::filesystem::remove(saved_path);
+}
+
+// A template opens as a new picture: the Window menu lists it under its new untitled name, as its
+// window shows it, not under the template's file name.
+TEST_F(DocumentFiles, AnOpenedTemplateIsListedInTheWindowMenuUnderItsNewName) {
+  const std::string path = e2e::fresh_folder("template-names") + "/Harbour study.rif";
+  bool made = false;
+  std::string name;
+  std::wstring listed_as;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || made) return;
+    made = true;
+    DocumentState saved;
+    if (make_and_save(path, &saved) && open_template_file(path.c_str()) == 1 && current_canvas) {
+      name = current_canvas->file_name;
+      wchar_t item[64] = {};
+      GetUnicodeMenuString(menu_item_ref_by_name("MenuWindow|Window").menuId,
+                           menu_bar_globals().window_menu_first_document_item, item, 64, 0);
+      listed_as = item;
+    }
+    close_all_documents(false);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(made);
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(name.find("Harbour"), std::string::npos) << name;
+  EXPECT_EQ(listed_as, utf8_to_w(name));
+  std::filesystem::remove(path);
 }
 
 // A round holds the program for seconds on a large picture: taken while a button is held it cuts
