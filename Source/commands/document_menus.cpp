@@ -168,6 +168,8 @@ int16_t open_template_file(const char* path) {
   c->has_file = 0;
   set_document_changed(c->document_changed, false);
   c->update_window_title();
+  // Listed when it opened, under the template's file name.
+  rebuild_document_menus();
   return opened;
 }
 

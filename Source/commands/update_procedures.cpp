@@ -31,7 +31,6 @@
 #include "document/tree/document_globals.h"
 #include "effects/effect_entries.h"
 #include "files/movies/movie_frames.h"
-#include "Framework/PaletteVisibilitySources.h"
 #include "content/image_portfolio_palette.h"
 #include "palettes/image_list/CImageListBuddy.h"
 #include "palettes/palette_menu_items.h"
@@ -495,12 +494,9 @@ void update_show_hide_setaform_item(const MenuItemUpdateRecord* record) { check_
 void update_show_hide_size_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 131); }
 void update_show_hide_sketch_pad_item(const MenuItemUpdateRecord* record) {
   default_update_menu_item(record);
+  // The item flips the sketch pad's shown state, which the preferences keep and any layout
+  // element bound to it follows: it is offered whether or not such an element is open now.
   show_text(record, sketch_pad_item_text);
-  // The sketch pad is whatever layout element follows its shown state; while none does, the
-  // item could only flip a flag that nothing shows, so it is greyed.
-  const auto* source = PaletteVisibilitySources::Instance().Source(Vantyr::Brisal::Framework::kSketchPadPalette);
-  if (TbxMenuHandle menu = settable(record, true); menu && (!source || source->AttachedListeners().empty()))
-    set_enabled(menu, record->item, false);
 }
 void update_show_hide_source_image_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 168); }
 void update_show_hide_spacing_item(const MenuItemUpdateRecord* record) { check_while_palette_shows(record, 132); }

@@ -18,6 +18,10 @@
 #include "app/frame/app_services.h"
 #include "app/frame/crash_recovery.h"
 #include "app/frame/host_globals.h"
+#include "app/frame/menu_bars.h"
+#include "commands/document_menus.h"
+#include "commands/menu_item_refs.h"
+#include "tbx_menu.h"
 #include "app/frame/run_loop.h"
 #include "app/frame/user_activity.h"
 #include "commands/main_dispatcher.h"
@@ -1037,14 +1041,21 @@ TEST_F(DocumentFiles, AKilledDocumentComesBackUnderItsOwnNameAndFolder) {
     forget_window_classes();
     run_loop_flags() = RunLoopFlags{};
     std::string name, in_folder;
+    std::wstring listed_as;
     uint8_t has_file = 1;
     ASSERT_TRUE(start_and_take_the_offer([&](canvas* c) {
       if (!c) return;
       name = c->file_name;
       in_folder = c->folder_path();
       has_file = c->has_file;
+      // The Window menu lists the one open document under the name its window shows.
+      wchar_t item[64] = {};
+      GetUnicodeMenuString(menu_item_ref_by_name("MenuWindow|Window").menuId,
+                           menu_bar_globals().window_menu_first_document_item, item, 64, 0);
+      listed_as = item;
     }));
     EXPECT_EQ(name, name_at_the_kill);
+    EXPECT_EQ(listed_as, utf8_to_w(name_at_the_kill)) << "the Window menu names it as its window does";
     if (kase.from_file) EXPECT_EQ(in_folder, folder_at_the_kill);
     else EXPECT_EQ(in_folder.find(folder), std::string::npos) << in_folder;
     EXPECT_EQ(has_file, 0) << "a plain Save must ask where to save";
@@ -1052,6 +1063,37 @@ TEST_F(DocumentFiles, AKilledDocumentComesBackUnderItsOwnNameAndFolder) {
     run_loop_flags() = RunLoopFlags{};
   }
   std::filesystem::remove(saved_path);
+}
+
+// A template opens as a new picture: the Window menu lists it under its new untitled name, as its
+// window shows it, not under the template's file name.
+TEST_F(DocumentFiles, AnOpenedTemplateIsListedInTheWindowMenuUnderItsNewName) {
+  const std::string path = e2e::fresh_folder("template-names") + "/Harbour study.rif";
+  bool made = false;
+  std::string name;
+  std::wstring listed_as;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || made) return;
+    made = true;
+    DocumentState saved;
+    if (make_and_save(path, &saved) && open_template_file(path.c_str()) == 1 && current_canvas) {
+      name = current_canvas->file_name;
+      wchar_t item[64] = {};
+      GetUnicodeMenuString(menu_item_ref_by_name("MenuWindow|Window").menuId,
+                           menu_bar_globals().window_menu_first_document_item, item, 64, 0);
+      listed_as = item;
+    }
+    close_all_documents(false);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(made);
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(name.find("Harbour"), std::string::npos) << name;
+  EXPECT_EQ(listed_as, utf8_to_w(name));
+  std::filesystem::remove(path);
 }
 
 // A round holds the program for seconds on a large picture: taken while a button is held it cuts

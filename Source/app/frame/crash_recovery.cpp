@@ -19,6 +19,7 @@
 #include "app/frame/run_loop.h"
 #include "app/frame/user_activity.h"
 #include "app/frame/shutdown.h"
+#include "commands/document_menus.h"
 #include "commands/main_dispatcher.h"
 #include "content/contents_manager.h"
 #include "document/tree/document_changes.h"
@@ -578,6 +579,8 @@ void open_recovery_copy(const std::string& path) {
   c->has_file = 0;
   set_document_changed(c->document_changed, true);
   c->update_window_title();
+  // The Window menu was built when the copy opened, under the copy's own file name.
+  rebuild_document_menus();
 }
 
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/actions/command_actions.h"
 #include "color/color_commands.h"
 #include "color/color_management_commands.h"
 #include "commands/command_condition_map.h"
@@ -610,26 +611,25 @@ TEST_F(UpdateProcedureStates, TheLockItemNamesWhatChoosingItDoes) {
   current_canvas = previous_canvas_;
 }
 
-// The sketch pad item names what choosing it would do, but while no element follows the sketch
-// pad's shown state there is nothing for it to show or hide, and it is out of use.
-TEST_F(UpdateProcedureStates, TheSketchPadItemIsOutOfUseWhileNothingShowsTheSketchPad) {
-  struct Follower : Vantyr::Brisal::Framework::IDataListener {
-    void DataChanged(Vantyr::Brisal::Framework::IDataSource*) override {}
-  };
+// The sketch pad item names what choosing it does and is offered whether or not a layout element
+// follows the sketch pad's shown state: choosing it flips that state, which the preferences keep.
+TEST_F(UpdateProcedureStates, TheSketchPadItemIsOfferedAndNamesWhatChoosingItDoes) {
   enter(World::Document);
   auto* source = PaletteVisibilitySources::Instance().Source(Vantyr::Brisal::Framework::kSketchPadPalette);
   ASSERT_NE(source, nullptr);
   ASSERT_TRUE(source->AttachedListeners().empty());
   const bool shown = source->GetValue();
-  EXPECT_FALSE(read("MenuWindow|ShowHide_Sketch_Pad", kOff).enabled);
+  EXPECT_TRUE(read("MenuWindow|ShowHide_Sketch_Pad", kOn).enabled);
   EXPECT_EQ(text(), general(shown ? L"Hide Sketch Pad" : L"Show Sketch Pad"));
-  {
-    Follower pad;
-    source->AddListener(&pad, false);
-    EXPECT_TRUE(read("MenuWindow|ShowHide_Sketch_Pad", kOn).enabled);
-    source->RemoveListener(&pad);
-  }
-  EXPECT_FALSE(read("MenuWindow|ShowHide_Sketch_Pad", kOff).enabled);
+  window_show_hide_sketch_pad_command(nullptr);
+  EXPECT_EQ(source->GetValue(), !shown);
+  EXPECT_TRUE(read("MenuWindow|ShowHide_Sketch_Pad", kOn).enabled);
+  EXPECT_EQ(text(), general(shown ? L"Show Sketch Pad" : L"Hide Sketch Pad"));
+  window_show_hide_sketch_pad_command(nullptr);
+  EXPECT_EQ(source->GetValue(), shown);
+  enter(World::NoDocument);
+  EXPECT_TRUE(read("MenuWindow|ShowHide_Sketch_Pad", kOn).enabled);
+  current_canvas = previous_canvas_;
 }
 
 }  // namespace
