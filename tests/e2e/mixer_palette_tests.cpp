@@ -157,4 +157,45 @@ TEST_F(MixerRun, AltHeldOverThePadLendsTheDropperWithNoDocumentOpen) {
   EXPECT_EQ(after_tool, kOilPaintTool);
 }
 
+// Alt pressed with the pointer resting on the pad and the click at once after it, before the
+// program idles over the pad again: the press itself reads the keys, so the click takes the
+// paint and lays none.
+TEST_F(MixerRun, AnAltClickRightAfterAltWentDownTakesThePaintAndLaysNone) {
+  PadPoints at{};
+  int32_t before = -1;
+  int16_t resting_tool = -2;
+  uint32_t dropped = 0;
+  std::vector<uint32_t> pad_before;
+  bool pad_kept = false;
+  const bool done = run_on_the_pad(at, before, {
+      [&] {
+        set_active_color(0xE01D2D, true);
+        SetFocus(host_globals().clientWindow);
+        desktop->input().at(ms(0)).move_to(at.middle);
+        return true;
+      },
+      [&] {
+        resting_tool = current_mixer_tool();
+        pad_before = mixer_pad_state().pixels;
+        desktop->input()
+            .at(ms(0))
+            .key_down(VK_MENU)
+            .press(plat::test::Button::Left)
+            .after(ms(60))
+            .release(plat::test::Button::Left)
+            .key_up(VK_MENU);
+        return true;
+      },
+      [&] {
+        dropped = current_colours().current;
+        pad_kept = mixer_pad_state().pixels == pad_before;
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_EQ(resting_tool, kOilPaintTool);
+  EXPECT_EQ(dropped, 0x2040C0u);
+  EXPECT_TRUE(pad_kept);
+}
+
 }  // namespace

@@ -332,8 +332,10 @@ int16_t mixer_tool_cursor_id() {
   }
 }
 
-int16_t mixer_pad_cursor() {
-  const HeldKeys keys = held_keys();
+namespace {
+
+// The temporary tool the held keys choose, and the cursor they give it (0: the tool's own).
+int16_t take_tool_of_held_keys(const HeldKeys& keys) {
   int32_t& saved = saved_mixer_tool();
   int32_t wanted = saved;
   const int32_t current = static_cast<uint16_t>(current_mixer_tool());
@@ -358,6 +360,13 @@ int16_t mixer_pad_cursor() {
     // Back at the tool held before the switch: the switch is over.
     if (wanted == saved) saved = kNoMixerTool;
   }
+  return cursor;
+}
+
+}  // namespace
+
+int16_t mixer_pad_cursor() {
+  const int16_t cursor = take_tool_of_held_keys(held_keys());
   return cursor ? cursor : mixer_tool_cursor_id();
 }
 
@@ -368,7 +377,8 @@ bool mixer_pad_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
   mixer_changed() = true;
   const ShortPoint local{static_cast<int16_t>(event->where.v - area->bounds.top),
                          static_cast<int16_t>(event->where.h - area->bounds.left)};
-  if (held_keys().space) {
+  const HeldKeys keys = held_keys();
+  if (keys.space) {
     if (event->modifiers & kCommandModifier) {
       if (event->modifiers & kOptionModifier) {
         set_cursor_by_id(209, 0);
@@ -383,6 +393,9 @@ bool mixer_pad_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
     TrackMixerPan(area, local);
     return true;
   }
+  // The keys held at the press choose the tool, also when Alt or Ctrl went down too short a
+  // time before it for an idle pass over the pad to have switched the tool.
+  take_tool_of_held_keys(keys);
   tbx_set_tracking_mode(1);
   const int32_t code = TrackMixerClick(area, local, event->modifiers);
   // Tracking ends however the tool ended, so that a failed stroke leaves no mouse capture behind.
