@@ -604,6 +604,7 @@ void run_preferences_dialog(int16_t start_panel) {
       // The General panel shows a new cursor set at once; a run left from any other panel puts
       // back the set the preferences still hold.
       set_cursor_table(live.value690);
+      drop_shortcut_edits_of_run();
       return;
     }
     panel = answer;
@@ -612,6 +613,7 @@ void run_preferences_dialog(int16_t start_panel) {
   set_undo_levels(copy.undo_levels);
   commit_brush_tracking(&tracking);
   apply_shortcut_preferences(shortcuts);
+  store_shortcut_edits_of_run();
   save_default_shape_attributes(&shapes);
   live.memory_percent = copy.memory.share;
   std::memset(live.temp_folder, 0, sizeof live.temp_folder);
