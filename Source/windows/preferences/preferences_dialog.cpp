@@ -67,7 +67,7 @@ constexpr int16_t kKindOfRadio[8] = {0, 2, 3, 4, 5, 6, 7, 8};
 constexpr int16_t kPreview = 21;
 constexpr int16_t kSwitch1 = 22, kSwitch2 = 23, kSwitch10 = 24, kSwitch3 = 25;
 constexpr int16_t kUseKinds = 26, kUseSingle = 27, kSwitch4 = 28, kCursorSet = 29;
-constexpr int16_t kColour = 31, kUnitsTitle = 35, kUnits = 36, kKindsTitle = 38;
+constexpr int16_t kKindsLabel = 12, kColour = 31, kUnitsTitle = 35, kUnits = 36, kKindsTitle = 38;
 constexpr int16_t kNumberLabels[3][2] = {{39, 41}, {42, 44}, {45, 47}};
 constexpr int16_t kNumbers[3] = {56, 57, 58};
 constexpr int16_t kPanelPopup = 60;
@@ -153,13 +153,14 @@ void show_cursor_way(TbxDialogPtr d, const GeneralPreferences& record) {
     else tbx_show_dialog_item(d, item);
     set_check(d, item, kind_of_radio(item) == record.cursor_kind);
   }
+  // The kinds' headings go with them: over the single cursor they would head nothing.
+  for (int16_t heading : {general::kPreview, general::kKindsTitle, general::kKindsLabel}) {
+    if (single) tbx_hide_dialog_item(d, heading);
+    else tbx_show_dialog_item(d, heading);
+  }
   if (single) {
-    tbx_hide_dialog_item(d, general::kPreview);
-    tbx_hide_dialog_item(d, general::kKindsTitle);
     popup_disable(&g_general->cursor_set);
   } else {
-    tbx_show_dialog_item(d, general::kPreview);
-    tbx_show_dialog_item(d, general::kKindsTitle);
     popup_enable(&g_general->cursor_set);
     draw_cursor_preview(d, general::kPreview);
   }

@@ -258,6 +258,34 @@ TEST_F(PreferencesDialog, TheEnhancedGhostChosenInTheGeneralPanelReachesTheEditA
   EXPECT_NE(dynamic_cast<CWinBrushGhost*>(area->GetBrushGhost()), nullptr);
 }
 
+// The single cursor hides the cursor kinds with their headings ("Cursor kind:" was left over an
+// empty space) and shows them all again with the brush cursor.
+TEST_F(PreferencesDialog, TheSingleCursorHidesTheCursorKindsWithTheirHeadings) {
+  constexpr int16_t kUseKindsItem = 26, kUseSingleItem = 27;
+  static constexpr int16_t kKindItems[] = {12, 13, 20, 21, 38};
+  set_default_preference_record(preference_record());
+  static std::vector<std::vector<bool>> hidden_at_answer;
+  hidden_at_answer.clear();
+  tbxtest_set_answer_watch([](const TbxShownDialog&) {
+    std::vector<bool> hidden;
+    for (int16_t item : kKindItems) {
+      ShortRect r{};
+      tbx_get_dialog_item(tbx_front_window(), item, nullptr, nullptr, &r);
+      hidden.push_back(r.left >= kTbxHiddenItemLeft);
+    }
+    hidden_at_answer.push_back(hidden);
+  });
+  tbxtest_push_answer(kUseSingleItem);
+  tbxtest_push_answer(kUseKindsItem);
+  tbxtest_push_answer(2);
+  run_preferences_dialog(kPanelGeneral);
+  tbxtest_set_answer_watch(nullptr);
+  const std::vector<bool> shown(std::size(kKindItems), false), gone(std::size(kKindItems), true);
+  // Each answer is seen before it is handled: the first sees the kinds, the next two what the
+  // answers before them left.
+  EXPECT_EQ(hidden_at_answer, (std::vector<std::vector<bool>>{shown, gone, shown}));
+}
+
 // Each switch of the General panel says what it changes: the one the user unchecks is the
 // setting its label names, as the part of the program that reads it sees it.
 TEST_F(PreferencesDialog, EachGeneralSwitchChangesTheSettingItsLabelNames) {
