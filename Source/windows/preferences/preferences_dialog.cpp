@@ -601,7 +601,9 @@ void run_preferences_dialog(int16_t start_panel) {
       default: break;
     }
     if (answer == kPreferencesOk) break;
-    if (answer < 1 || answer > kPreferencesPanelCount) {
+    // A page the main dispatcher ended (the session is ending) answers its own number: shown
+    // again, it would end again at once, for ever.
+    if (answer < 1 || answer > kPreferencesPanelCount || answer == panel) {
       // The General panel shows a new cursor set at once; a run left from any other panel puts
       // back the set the preferences still hold.
       set_cursor_table(live.value690);

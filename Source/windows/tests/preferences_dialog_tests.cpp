@@ -30,6 +30,7 @@
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
+#include "user_metrics.h"
 #include "windows/BrslDocWindow.h"
 #include "windows/BrslEditArea.h"
 #include "windows/BrslWinDocWindow.h"
@@ -199,6 +200,21 @@ TEST_F(PreferencesDialog, ACursorSetTriedAndCancelledOnAnotherPanelIsPutBack) {
   EXPECT_EQ(preference_record().value690, 1);
   EXPECT_EQ(painting_cursor_table()[3], standard_slot3);
   EXPECT_NE(painting_cursor_table()[3], 252);
+}
+
+// An ending session ends the brush tracking and shapes pages, which then answer their own page:
+// the preferences end as cancelled instead of showing that page again for ever.
+TEST_F(PreferencesDialog, AnEndingSessionEndsThePreferencesFromEveryPage) {
+  set_undo_levels(5);
+  const PreferenceRecord before = preference_record();
+  for (const int16_t panel : {kPanelGeneral, kPanelTracking, kPanelShapes, kPanelUndo, kPanelDisplay, kPanelMemory}) {
+    SCOPED_TRACE(panel);
+    plat::announce_session_end();
+    run_preferences_dialog(panel);
+    plat::reset_system_metrics();
+    EXPECT_EQ(undo_levels, 5);
+    EXPECT_EQ(std::memcmp(&before, &preference_record(), sizeof before), 0);
+  }
 }
 
 // A label wider than its item is cut off at the item's edge: the General panel's step factor
