@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "QZCharset.h"
@@ -276,11 +277,36 @@ void reload_selected_set(EditorDialog& d) {
   refresh_all_rows(d.list, *current_shortcut_rows());
 }
 
-void store_selected_set(const EditorDialog& d) {
-  const int16_t id = set_id_of(d.set_item);
+// The set the stored 'SCKS' 1 names; the first set until a set was first chosen.
+int16_t current_set_id() {
+  int16_t current = 1;
+  const int16_t file = preference_resource_file();
+  if (file == kTbxNoResourceFile) return current;
+  ResFileScope scope(file);
+  if (TbxHandle id = tbx_find_resource_in_current_file(kCurrentShortcutSetType, 1); id && *id &&
+      tbx_get_handle_size(id) >= static_cast<int32_t>(sizeof(int16_t)))
+    std::memcpy(&current, *id, sizeof current);
+  return current;
+}
+
+// Edits are discarded by loading the current set again; before any set was chosen that is the
+// first set, which the settings file always holds.
+void reload_current_set() { command_bar_manager().LoadShortcutSet(current_set_id()); }
+
+void store_set_item(int16_t set_item) {
+  const int16_t id = set_id_of(set_item);
   if (!id) return;
-  save_current_set_id(d.set_item);
+  save_current_set_id(set_item);
   command_bar_manager().SaveShortcutSet(id);
+}
+
+void store_selected_set(const EditorDialog& d) { store_set_item(d.set_item); }
+
+// The set whose edits a page choice left in the table; 0 when nothing waits for the end of the
+// preferences run.
+int16_t& set_item_left_unstored() {
+  static int16_t set_item = 0;
+  return set_item;
 }
 
 // A press on a picture button followed to its release: true when it ended on the button.
@@ -303,10 +329,12 @@ bool handle_item(EditorDialog& d, int16_t item, const TbxEventRecord& e) {
   switch (item) {
     case kOk:
       store_selected_set(d);
+      set_item_left_unstored() = 0;
       d.page = kPreferencesOk;
       return true;
     case kCancel:
-      manager.LoadCurrentShortcutSet();
+      reload_current_set();
+      set_item_left_unstored() = 0;
       d.page = kPreferencesCancel;
       return true;
     case kRevert:
@@ -374,7 +402,8 @@ bool handle_item(EditorDialog& d, int16_t item, const TbxEventRecord& e) {
     case kPagePopup: {
       const int16_t before = d.page;
       if (popup_track_click(&d.page_popup) && d.page != before) {
-        store_selected_set(d);
+        // Stored only when the preferences end with OK: Cancel on a later page undoes them too.
+        set_item_left_unstored() = d.set_item;
         return true;
       }
       d.page = before;
@@ -395,12 +424,9 @@ void list_stored_sets(EditorDialog& d) {
   shortcut_editing_state().capturing = false;
   if (d.set_menu) tbx_delete_menu_item(d.set_menu, 1);
   if (file == kTbxNoResourceFile) return;
+  const int16_t current = current_set_id();
   ResFileScope scope(file);
   const int16_t count = tbx_count_current_file_resources(kShortcutSetType);
-  int16_t current = 1;
-  if (TbxHandle id = tbx_find_resource_in_current_file(kCurrentShortcutSetType, 1); id && *id &&
-      tbx_get_handle_size(id) >= static_cast<int32_t>(sizeof(int16_t)))
-    std::memcpy(&current, *id, sizeof current);
   for (int16_t i = 1; i <= count && i < kShortcutSetEntries; ++i) {
     TbxHandle set = tbx_find_resource_by_index_in_current_file(kShortcutSetType, i);
     if (!set) continue;
@@ -681,6 +707,8 @@ int16_t run_customize_keys_dialog() {
   d.bar = current_shortcut_bar();
   d.set_menu = tbx_load_menu(kShortcutSetMenu);
   list_stored_sets(d);
+  // Back on this page, the set whose edits the table still holds is the one shown.
+  if (set_item_left_unstored()) d.set_item = set_item_left_unstored();
   // Before any dialog of the family has stood anywhere, the editor keeps its centred place.
   if (remembered_dialog_origin.h == 0 && remembered_dialog_origin.v == 0)
     remember_dialog_position(d.dialog, kShortcutEditorTemplate);
@@ -735,7 +763,8 @@ int16_t run_customize_keys_dialog() {
     nobody_answers = tbx::unattended() && plat::Clock::instance().now_ms() - last_input > kUnattendedPatienceMs;
     if (GetSystemMetrics(SM_SHUTTINGDOWN) || nobody_answers) {
       // Nobody is left to answer: the edits are dropped as by Cancel.
-      command_bar_manager().LoadCurrentShortcutSet();
+      reload_current_set();
+      set_item_left_unstored() = 0;
       d.page = kPreferencesCancel;
       break;
     }
@@ -768,6 +797,16 @@ int16_t run_customize_keys_dialog() {
   // as the layer's own modal loops do.
   if (nobody_answers) tbx::unexpected_modal("dialog", kShortcutEditorTemplate, "shortcut editor");
   return result;
+}
+
+void store_shortcut_edits_of_run() {
+  if (const int16_t set_item = std::exchange(set_item_left_unstored(), 0)) store_set_item(set_item);
+}
+
+void drop_shortcut_edits_of_run() {
+  if (!std::exchange(set_item_left_unstored(), 0)) return;
+  reload_current_set();
+  command_bar_manager().ApplyShortcutTable();
 }
 
 void write_shortcuts_html(const char* path) {

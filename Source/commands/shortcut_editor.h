@@ -93,6 +93,12 @@ std::string shortcut_row_display_name(const ShortcutEditorRow& row);
 // in the page pop-up.
 int16_t run_customize_keys_dialog();
 
+// Edits left on the way to another page of the preferences stay in the table, unstored, until
+// the run of the preferences ends: OK on any page stores them into the set that was selected,
+// Cancel on any page gives back the stored set.
+void store_shortcut_edits_of_run();
+void drop_shortcut_edits_of_run();
+
 // The HTML listing of every bar's shortcuts, to a file the user chooses; written to path by the
 // second form (nothing when it cannot be opened).
 void export_shortcuts_html();

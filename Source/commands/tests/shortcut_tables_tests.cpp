@@ -31,6 +31,7 @@
 #include "tbx_memory.h"
 #include "tbx_menu.h"
 #include "tbx_resource.h"
+#include "windows/preferences/preferences_panel.h"
 
 namespace {
 
@@ -642,6 +643,57 @@ TEST_F(ShortcutSets, DeletingWithTheFirstSetSelectedDiscardsTheEdits) {
   EXPECT_EQ(editor.run(steps), 10);
   EXPECT_EQ(after_delete, kMainTable);
   EXPECT_EQ(stored(kShortcutSetType, 1), kMainTable);
+}
+
+// Edits taken to another page of the preferences wait for the end of the run: OK there stores
+// them into the selected set, Cancel there gives back the set as it was stored (Cancel on a later
+// page kept a key given here). The editor's own Cancel gives the set back also on a settings file
+// that names no current set yet (the key stayed for the rest of the run).
+TEST_F(ShortcutSets, EditsAreStoredOnlyByOkAndDroppedByCancelOnAnyPage) {
+  enum class End { kOkOnAnotherPage, kCancelOnAnotherPage, kCancelHere };
+  struct Case {
+    const char* name;
+    End end;
+    bool edit_stays;
+  };
+  for (const Case c : {Case{"OK on another page", End::kOkOnAnotherPage, true},
+                       Case{"Cancel on another page", End::kCancelOnAnotherPage, false},
+                       Case{"Cancel here", End::kCancelHere, false}}) {
+    SCOPED_TRACE(c.name);
+    // Each case starts from a settings file the loading writes afresh.
+    command_bar_manager().Clear();
+    delete_contents_manager();
+    tbxtest::remove_tree(preference_file_path());
+    start_contents();
+    ASSERT_TRUE(load_command_bar_files());
+    plat::test::Desktop desktop;
+    commandstest::ShortcutEditorRun editor(desktop);
+    popup_menu_tracker() = [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t {
+      return (int32_t{kPanelPopupMenu} << 16) | kPanelUndo;
+    };
+    std::vector<std::function<bool()>> steps;
+    steps.push_back([&] {
+      if (!editor.list()) return false;
+      set_shortcut(kCtrl | 'j', "MenuFile|New");
+      editor.click_item(c.end == End::kCancelHere ? 2 : 21);
+      return true;
+    });
+    EXPECT_EQ(editor.run(steps), c.end == End::kCancelHere ? kPreferencesCancel : kPanelUndo);
+    popup_menu_tracker() = nullptr;
+    EXPECT_EQ(stored(kShortcutSetType, 1), kMainTable) << "nothing stored before the run ends";
+    if (c.end == End::kOkOnAnotherPage) store_shortcut_edits_of_run();
+    if (c.end == End::kCancelOnAnotherPage) drop_shortcut_edits_of_run();
+    Bindings edited = kMainTable;
+    edited.insert(edited.begin() + 1, {kCtrl | 'j', "MenuFile|New"});
+    const Bindings expected = c.edit_stays ? edited : kMainTable;
+    EXPECT_EQ(current_bindings(), expected);
+    EXPECT_EQ(stored(kShortcutSetType, 1), expected);
+    // A later run has nothing of this one left to store or drop.
+    set_shortcut(kCtrl | 'k', "MenuFile|Open");
+    store_shortcut_edits_of_run();
+    drop_shortcut_edits_of_run();
+    EXPECT_EQ(stored(kShortcutSetType, 1), expected);
+  }
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ constexpr int16_t kKindOfRadio[8] = {0, 2, 3, 4, 5, 6, 7, 8};
 constexpr int16_t kPreview = 21;
 constexpr int16_t kSwitch1 = 22, kSwitch2 = 23, kSwitch10 = 24, kSwitch3 = 25;
 constexpr int16_t kUseKinds = 26, kUseSingle = 27, kSwitch4 = 28, kCursorSet = 29;
-constexpr int16_t kColour = 31, kUnitsTitle = 35, kUnits = 36, kKindsTitle = 38;
+constexpr int16_t kKindsLabel = 12, kColour = 31, kUnitsTitle = 35, kUnits = 36, kKindsTitle = 38;
 constexpr int16_t kNumberLabels[3][2] = {{39, 41}, {42, 44}, {45, 47}};
 constexpr int16_t kNumbers[3] = {56, 57, 58};
 constexpr int16_t kPanelPopup = 60;
@@ -153,13 +153,14 @@ void show_cursor_way(TbxDialogPtr d, const GeneralPreferences& record) {
     else tbx_show_dialog_item(d, item);
     set_check(d, item, kind_of_radio(item) == record.cursor_kind);
   }
+  // The kinds' headings go with them: over the single cursor they would head nothing.
+  for (int16_t heading : {general::kPreview, general::kKindsTitle, general::kKindsLabel}) {
+    if (single) tbx_hide_dialog_item(d, heading);
+    else tbx_show_dialog_item(d, heading);
+  }
   if (single) {
-    tbx_hide_dialog_item(d, general::kPreview);
-    tbx_hide_dialog_item(d, general::kKindsTitle);
     popup_disable(&g_general->cursor_set);
   } else {
-    tbx_show_dialog_item(d, general::kPreview);
-    tbx_show_dialog_item(d, general::kKindsTitle);
     popup_enable(&g_general->cursor_set);
     draw_cursor_preview(d, general::kPreview);
   }
@@ -600,10 +601,13 @@ void run_preferences_dialog(int16_t start_panel) {
       default: break;
     }
     if (answer == kPreferencesOk) break;
-    if (answer < 1 || answer > kPreferencesPanelCount) {
+    // A page the main dispatcher ended (the session is ending) answers its own number: shown
+    // again, it would end again at once, for ever.
+    if (answer < 1 || answer > kPreferencesPanelCount || answer == panel) {
       // The General panel shows a new cursor set at once; a run left from any other panel puts
       // back the set the preferences still hold.
       set_cursor_table(live.value690);
+      drop_shortcut_edits_of_run();
       return;
     }
     panel = answer;
@@ -612,6 +616,7 @@ void run_preferences_dialog(int16_t start_panel) {
   set_undo_levels(copy.undo_levels);
   commit_brush_tracking(&tracking);
   apply_shortcut_preferences(shortcuts);
+  store_shortcut_edits_of_run();
   save_default_shape_attributes(&shapes);
   live.memory_percent = copy.memory.share;
   std::memset(live.temp_folder, 0, sizeof live.temp_folder);

@@ -30,6 +30,7 @@
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
+#include "user_metrics.h"
 #include "windows/BrslDocWindow.h"
 #include "windows/BrslEditArea.h"
 #include "windows/BrslWinDocWindow.h"
@@ -201,6 +202,21 @@ TEST_F(PreferencesDialog, ACursorSetTriedAndCancelledOnAnotherPanelIsPutBack) {
   EXPECT_NE(painting_cursor_table()[3], 252);
 }
 
+// An ending session ends the brush tracking and shapes pages, which then answer their own page:
+// the preferences end as cancelled instead of showing that page again for ever.
+TEST_F(PreferencesDialog, AnEndingSessionEndsThePreferencesFromEveryPage) {
+  set_undo_levels(5);
+  const PreferenceRecord before = preference_record();
+  for (const int16_t panel : {kPanelGeneral, kPanelTracking, kPanelShapes, kPanelUndo, kPanelDisplay, kPanelMemory}) {
+    SCOPED_TRACE(panel);
+    plat::announce_session_end();
+    run_preferences_dialog(panel);
+    plat::reset_system_metrics();
+    EXPECT_EQ(undo_levels, 5);
+    EXPECT_EQ(std::memcmp(&before, &preference_record(), sizeof before), 0);
+  }
+}
+
 // A label wider than its item is cut off at the item's edge: the General panel's step factor
 // range showed as "(1.0-10.0".
 TEST_F(PreferencesDialog, EveryLabelOfThePanelsFitsItsItem) {
@@ -256,6 +272,34 @@ TEST_F(PreferencesDialog, TheEnhancedGhostChosenInTheGeneralPanelReachesTheEditA
   EXPECT_EQ(brush_ghost_preferences().show_ghost, 0);
   EXPECT_EQ(brush_ghost_preferences().enhanced, 0);
   EXPECT_NE(dynamic_cast<CWinBrushGhost*>(area->GetBrushGhost()), nullptr);
+}
+
+// The single cursor hides the cursor kinds with their headings ("Cursor kind:" was left over an
+// empty space) and shows them all again with the brush cursor.
+TEST_F(PreferencesDialog, TheSingleCursorHidesTheCursorKindsWithTheirHeadings) {
+  constexpr int16_t kUseKindsItem = 26, kUseSingleItem = 27;
+  static constexpr int16_t kKindItems[] = {12, 13, 20, 21, 38};
+  set_default_preference_record(preference_record());
+  static std::vector<std::vector<bool>> hidden_at_answer;
+  hidden_at_answer.clear();
+  tbxtest_set_answer_watch([](const TbxShownDialog&) {
+    std::vector<bool> hidden;
+    for (int16_t item : kKindItems) {
+      ShortRect r{};
+      tbx_get_dialog_item(tbx_front_window(), item, nullptr, nullptr, &r);
+      hidden.push_back(r.left >= kTbxHiddenItemLeft);
+    }
+    hidden_at_answer.push_back(hidden);
+  });
+  tbxtest_push_answer(kUseSingleItem);
+  tbxtest_push_answer(kUseKindsItem);
+  tbxtest_push_answer(2);
+  run_preferences_dialog(kPanelGeneral);
+  tbxtest_set_answer_watch(nullptr);
+  const std::vector<bool> shown(std::size(kKindItems), false), gone(std::size(kKindItems), true);
+  // Each answer is seen before it is handled: the first sees the kinds, the next two what the
+  // answers before them left.
+  EXPECT_EQ(hidden_at_answer, (std::vector<std::vector<bool>>{shown, gone, shown}));
 }
 
 // Each switch of the General panel says what it changes: the one the user unchecks is the
