@@ -384,6 +384,74 @@ TEST(RoundStamp, RowsSharingTheirColumnsStampAsTheFourLaneForm) {
   EXPECT_GT(small_taken, 100);
 }
 
+// Every small stamp the sixteen lanes work out in the caller's rows, over the widths they take
+// (radii from a pixel to beyond where a stamp outgrows sixteen), round, thin, squeezed and
+// turned, with profiles looked up and worked out from their line, in every strength form, at many
+// places within the pixel: every weight is the four-lane form's, the lanes beyond the stamp's width hold none,
+// and the stamp says it paints exactly when a weight is above zero.
+TEST(RoundStamp, SmallStampsOnSixteenLanesWeighAsTheFourLaneForm) {
+  if (!dabworks::wide_rows_usable() || !dabworks::sixteen_lane_rows_built() || !dabworks::run_form_usable(dabworks::RunForm::kWide16))
+    GTEST_SKIP() << "no sixteen lanes on this processor or build";
+  const Rect clip{0, 0, 400, 400};
+  struct Squeeze {
+    double x, y;
+  };
+  const Squeeze squeezes[] = {{1.0, 1.0}, {0.7, 1.0}, {1.0, 0.55}};
+  const double angles[] = {0.0, 0.4, 1.5707963267948966, 2.2};
+  const StampStrength strengths[] = {{65535, false}, {52428, false}, {30000, true}, {65535, true}};
+  const bool was_sixteen = BuiltDab::use_sixteen_lanes(true);
+  int32_t taken = 0, painting = 0;
+  auto compare = [&](BuiltDab& dab, double radius, double thinness, double angle, Squeeze squeeze, StampStrength strength) {
+    for (int32_t phase = 0; phase < 12; ++phase) {
+      const double cx = 200.0 + (phase * 37 % 256) / 256.0, cy = 200.0 + (phase * 91 % 256) / 256.0;
+      alignas(64) uint16_t rows[SmallWeights::kSide * SmallWeights::kSide];
+      std::fill(std::begin(rows), std::end(rows), uint16_t{0xBEEF});
+      SmallWeights small{rows};
+      Footprint laid, four;
+      dab.stamp(cx, cy, radius, angle, clip, laid, strength, squeeze.x, squeeze.y, &small);
+      if (!small.taken) continue;
+      ++taken;
+      BuiltDab::use_wide_lanes(false);
+      dab.stamp(cx, cy, radius, angle, clip, four, strength, squeeze.x, squeeze.y);
+      BuiltDab::use_wide_lanes(true);
+      ASSERT_EQ(laid.rect.left, four.rect.left);
+      ASSERT_EQ(laid.rect.top, four.rect.top);
+      const int32_t w = four.width(), h = four.height();
+      bool paints = false;
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < SmallWeights::kSide; ++x) {
+          const uint16_t want = x < w ? four.coverage[static_cast<size_t>(y) * w + x] : 0;
+          paints = paints || want > 0;
+          ASSERT_EQ(rows[y * SmallWeights::kSide + x], want)
+              << "radius " << radius << " thinness " << thinness << " angle " << angle << " squeeze " << squeeze.x << ", "
+              << squeeze.y << " opacity " << strength.opacity << (strength.flat ? " flat" : "") << " at " << cx << ", " << cy
+              << " pixel " << x << ", " << y;
+        }
+      ASSERT_EQ(small.paints, paints) << "radius " << radius << " at " << cx << ", " << cy;
+      painting += paints;
+    }
+  };
+  auto every_form = [&] {
+    for (const int32_t profile : {brush::kProfileCubic, brush::kProfileSoftRound, brush::kProfileWedge, brush::kProfilePencil,
+                                  brush::kProfileFlat})
+      for (const double thinness : {1.0, 0.6, 0.3})
+        for (const StampStrength& strength : strengths) {
+          auto dab = build({4.0, thinness, 0.0, profile, strength});
+          ASSERT_NE(dab, nullptr);
+          for (double radius = 1.0; radius <= 8.0; radius += 0.3125)
+            for (const double angle : angles)
+              for (const Squeeze& squeeze : squeezes) {
+                compare(*dab, radius, thinness, angle, squeeze, strength);
+                if (HasFatalFailure()) return;
+              }
+        }
+  };
+  every_form();
+  BuiltDab::use_sixteen_lanes(was_sixteen);
+  EXPECT_GT(taken, 20000);
+  EXPECT_GT(painting, 1000);
+}
+
 // The wide lanes build their row loops for the stamp's strength (the whole opacity, an opacity
 // alone, or flat): each of them, on stamps worked out whole and on rows walked one by one (round
 // and turned, narrow and wider than a cleared row), gives the four-lane form's weights.
