@@ -10,6 +10,7 @@
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
+#include "document/undo/undo_shapes.h"
 #include "scripts/keyword_commands.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
@@ -131,6 +132,10 @@ void make_compound(BrslDocWindow*) {
   shape* outer = first_outside ? first : second;
   shape* inner = first_outside ? second : first;
   begin_layer_list_undo(kMakeCompoundOpcode, nullptr);
+  // The outer bounds grow to take in the inner shape, and orienting may turn either contour
+  // round: undo gives both back their points and bounds as well as their places.
+  snapshot_shape_points(outer);
+  snapshot_shape_points(inner);
   note_layer_moved(inner);
   redraw(outer);
   redraw(inner);
@@ -156,6 +161,7 @@ void release_compound(BrslDocWindow*) {
   if (!compound) return;
   canvas* c = current_canvas;
   begin_layer_list_undo(kReleaseCompoundOpcode, nullptr);
+  snapshot_shape_points(compound);  // its bounds shrink to its own contour
   redraw(compound);
   while (!list_head_empty(compound->members)) {
     ListNode* n = compound->members.next;

@@ -233,8 +233,10 @@ void load_defaults() {
 }
 
 // The colour palette edits the two swatches: the current colour is the stroke, the background the
-// fill, and the colour editing aims at the swatch with the focus.
+// fill, and the colour editing aims at the swatch with the focus. Binding chooses no colour: the
+// shapes shown keep theirs, also when they differ and the swatches show the first one's.
 void bind_colour_editing() {
+  const ShapeColourHooksHeld held;
   AttributesDialogState& st = state();
   const ShapeAttributeParams& p = shape_attr_params();
   edit_current_colour();
@@ -254,8 +256,10 @@ void bind_colour_editing() {
 
 // The colour editing aims where it did; the working colours come back unless the defaults have
 // just made their own colours the working colours, and then the defaults' colours come back too,
-// since only Make Default or the defaults dialog's OK may change them.
+// since only Make Default or the defaults dialog's OK may change them. Colours given back are no
+// choice: under a shape editing tool they would repaint the selected shapes the dialog showed.
 void restore_colour_editing(bool keep_colours) {
+  const ShapeColourHooksHeld held;
   const CurrentColours& working = state().working;
   if (!keep_colours) {
     edit_background_colour();

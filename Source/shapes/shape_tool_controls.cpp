@@ -48,7 +48,10 @@ void set_default_switch(uint32_t prototype_flag, uint32_t curve_bits, int16_t co
   set_bound_controls_bool(control, on != 0, false);
 }
 
+bool shape_colour_hooks_held = false;
+
 void selector_changed(PackedRgb colour, bool stroke) {
+  if (shape_colour_hooks_held) return;
   const int16_t tool = current_tool_id();
   if (tool >= 11 && tool <= 14) {
     (stroke ? default_shape_template().stroke_colour : default_shape_template().fill_colour) = colour & kRgbMask;
@@ -60,6 +63,10 @@ void selector_changed(PackedRgb colour, bool stroke) {
 }
 
 }  // namespace
+
+ShapeColourHooksHeld::ShapeColourHooksHeld() : was_held_(shape_colour_hooks_held) { shape_colour_hooks_held = true; }
+
+ShapeColourHooksHeld::~ShapeColourHooksHeld() { shape_colour_hooks_held = was_held_; }
 
 void refresh_default_switch_controls() {
   const int16_t tool = current_tool_id();

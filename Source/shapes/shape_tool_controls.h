@@ -16,6 +16,19 @@ constexpr int16_t kDefaultShapeFillColorControl = 374;
 // Shows the current tool's defaults in 371 and 372 and redraws 374 and 373.
 void refresh_default_switch_controls();
 
+// While one lives the working colours reach no shape: a dialog that gives back the colours it
+// borrowed is not choosing a colour for the default or the selected shapes.
+class ShapeColourHooksHeld {
+ public:
+  ShapeColourHooksHeld();
+  ~ShapeColourHooksHeld();
+  ShapeColourHooksHeld(const ShapeColourHooksHeld&) = delete;
+  ShapeColourHooksHeld& operator=(const ShapeColourHooksHeld&) = delete;
+
+ private:
+  bool was_held_;
+};
+
 // The working colours reach the shapes: under a shape-drawing tool (11 to 14) the colour becomes
 // the default shape's; under a shape-editing tool (16 to 20 and 34) every selected shape takes
 // it; under any other tool nothing happens.

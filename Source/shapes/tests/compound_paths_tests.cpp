@@ -131,6 +131,41 @@ TEST_F(CompoundPaths, ReleasedContoursFollowTheCompoundInReverseOrder) {
   EXPECT_EQ(items(compound->members), (std::vector<cruiser*>{subs[0], subs[1], subs[2]}));
 }
 
+// A compound's bounds take in its subpaths, which draw only inside them: undo and redo of both
+// commands give the outer shape back the bounds, points and order of contours it had.
+TEST_F(CompoundPaths, UndoAndRedoGiveTheCompoundItsBoundsAndPointsBack) {
+  shape* outer = square(10, 30);
+  shape* inner = square(60, 20);
+  const auto points_of = [](shape* s) {
+    return std::vector<int32_t>{shape_points(*s)[0].anchor[0], shape_points(*s)[0].anchor[1],
+                                shape_points(*s)[1].anchor[0], shape_points(*s)[1].anchor[1]};
+  };
+  const std::vector<int32_t> outer_points = points_of(outer), inner_points = points_of(inner);
+  const auto right_of = [](shape* s) { return shape_exact_bounds(*s).right >> 16; };
+  outer->selected = inner->selected = 1;
+  make_compound(c->get_doc_window());
+  ASSERT_EQ(items(outer->members), (std::vector<cruiser*>{inner}));
+  EXPECT_EQ(right_of(outer), 80);
+  const std::vector<int32_t> made_outer = points_of(outer), made_inner = points_of(inner);
+  undo_last_operation(false);
+  EXPECT_EQ(right_of(outer), 40) << "undoing Make Compound";
+  EXPECT_EQ(points_of(outer), outer_points);
+  EXPECT_EQ(points_of(inner), inner_points);
+  redo_last_operation();
+  EXPECT_EQ(right_of(outer), 80) << "redoing Make Compound";
+  EXPECT_EQ(points_of(outer), made_outer);
+  EXPECT_EQ(points_of(inner), made_inner);
+  for (ListNode* n = c->children.next; n != &c->children; n = n->next) cruiser::from_link(n)->selected = 0;
+  outer->selected = 1;
+  release_compound(c->get_doc_window());
+  EXPECT_EQ(right_of(outer), 40);
+  undo_last_operation(false);
+  EXPECT_EQ(items(outer->members), (std::vector<cruiser*>{inner}));
+  EXPECT_EQ(right_of(outer), 80) << "undoing Release Compound";
+  redo_last_operation();
+  EXPECT_EQ(right_of(outer), 40) << "redoing Release Compound";
+}
+
 TEST_F(CompoundPaths, TheCommandsPrintAndPlayBackRecordingThemselvesOnlyWhenTheyAct) {
   for (const std::string line : {"make_compound_path\n", "release_compound_paths\n"}) {
     ScriptSession s;

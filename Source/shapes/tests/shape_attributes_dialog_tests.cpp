@@ -158,6 +158,31 @@ TEST_F(ShapeAttributesDialog, EditingTheSelectedShapesLeavesTheColoursOfNewShape
   EXPECT_EQ(a->fill_colour, 0x336699u);
 }
 
+// With a shape editing tool current, colours the palette takes go to the selected shapes; the
+// colours the dialog binds to it on opening and the working colours it gives back on OK or Cancel
+// must not repaint the shapes it showed, which here differ in their colours.
+TEST_F(ShapeAttributesDialog, ClosingWithAnEditingToolLeavesTheShapesColours) {
+  shape* a = square(10, 3 << 16, "one");
+  shape* b = square(60, 3 << 16, "two");
+  a->stroke_colour = 0x224466;
+  a->fill_colour = 0x336699;
+  b->stroke_colour = 0x40A040;
+  b->fill_colour = 0xC0C000;
+  for (int16_t tool : {T::kShapeSelectionTool, T::kScissorsTool}) {
+    tool_stack().select(tool);
+    current_colours() = CurrentColours{0x8030C0, 0xFFFFFF};
+    for (int16_t closing_item : {1, 2}) {
+      ASSERT_EQ(run(false, {press_item(closing_item)}), closing_item == 1 ? 1 : 0);
+      EXPECT_EQ(a->stroke_colour, 0x224466u) << "tool " << tool << ", closed with item " << closing_item;
+      EXPECT_EQ(a->fill_colour, 0x336699u) << "tool " << tool << ", closed with item " << closing_item;
+      EXPECT_EQ(b->stroke_colour, 0x40A040u) << "tool " << tool << ", closed with item " << closing_item;
+      EXPECT_EQ(b->fill_colour, 0xC0C000u) << "tool " << tool << ", closed with item " << closing_item;
+      EXPECT_EQ(current_colours().current, 0x8030C0u);
+      EXPECT_EQ(current_colours().background, 0xFFFFFFu);
+    }
+  }
+}
+
 // In defaults mode a cap button and the fill switch go to the prototype on OK, no shape changes
 // and the defaults are recorded.
 TEST_F(ShapeAttributesDialog, DefaultsModeChangesOnlyTheAttributesOfNewShapes) {
