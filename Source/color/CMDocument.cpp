@@ -126,7 +126,7 @@ bool CMDocument::ResolveOpenProfile(canvas* target, const void* data, uint32_t s
   switch (choice) {
     case UseEmbedded:
       if (placing && target && target->colour_document) {
-        target->convert_to_profile(embedded, cm_icm_intent(), 0, false);
+        target->convert_to_profile(embedded, selected_cm_engine(), cm_icm_intent(), false);
         target->colour_document->AssignProfileData(data, size);
       } else {
         AssignProfileData(data, size);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <lcms2.h>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -24,12 +26,16 @@
 #include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "Framework/DataSourceRegistry.h"
 #include "Framework/StringTable.h"
 #include "icm_places.h"
 #include "program_alerts.h"
 #include "icm_test_profiles.h"
 #include "Framework/Win/Dialog.h"
 #include "QZStringUTF8.h"
+#include "PicDB/picture_database.h"
+#include "rip.h"
+#include "tile_engine_run.h"
 #include "win32_registry.h"
 
 namespace {
@@ -466,6 +472,64 @@ TEST_F(DocumentColour, PlacingFollowsTheReceivingDocument) {
   desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
   EXPECT_FALSE(resolve(icmtest::linear_rgb_profile(cmtest::kLinearDescription), true, true, &receiving));
   current_canvas = before;
+}
+
+// Placed in the image's own profile, the receiving document is converted into that profile first,
+// through the settings' rendering intent. The image's profile here is the standard one with a
+// media white of its own, so the absolute intent moves the paper white and the others keep it.
+TEST_F(DocumentColour, PlacingInTheImagesProfileConvertsTheDocumentThroughTheSettingsIntent) {
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("cm_place"));
+  cmsHPROFILE made = cmsCreate_sRGBProfile();
+  cmsCIEXYZ warm{0.98, 1.0, 0.62};
+  cmsWriteTag(made, cmsSigMediaWhitePointTag, &warm);
+  cmsMLU* name = cmsMLUalloc(nullptr, 1);
+  cmsMLUsetWide(name, "en", "US", L"Warm paper");
+  cmsWriteTag(made, cmsSigProfileDescriptionTag, name);
+  cmsMLUfree(name);
+  cmsUInt32Number size = 0;
+  cmsSaveProfileToMem(made, nullptr, &size);
+  Bytes warm_paper(size);
+  cmsSaveProfileToMem(made, warm_paper.data(), &size);
+  cmsCloseProfile(made);
+  const Bytes standard = icmtest::srgb_profile(cmtest::kSrgbDescription);
+
+  canvas& receiving = *new canvas;
+  canvas* before = current_canvas;
+  // Released before the tile engine stops, also when an assertion ends the test early.
+  struct Receiving {
+    canvas* document;
+    canvas* before;
+    ~Receiving() {
+      current_canvas = before;
+      release_cruiser(document);
+    }
+  } going{&receiving, before};
+  receiving.is_canvas = 1;
+  ASSERT_TRUE(receiving.planes[plane_colour].adopt(IRIP::CreatePictureDatabase(4, 4, 0x00FFFFFF, tdt_pixel32, 0, 0),
+                                                   &receiving));
+  receiving.colour_document->AssignProfileData(standard.data(), static_cast<uint32_t>(standard.size()));
+  current_canvas = &receiving;
+  settings.intent.SetValue(kIntentIndexAbsolute);
+  // The question is answered with the image's profile: the choice is made and OK pressed.
+  desktop.on_idle([] {
+    auto* choice = Vantyr::Brisal::Framework::find_data_source<std::wstring>("Dialog-PlaceProfileMismatch-Selector");
+    HWND dialog = GetActiveWindow();
+    if (!choice || !dialog || choice->GetValue() == L"ImageProfile") return;
+    choice->SetValue(L"ImageProfile");
+    PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
+  });
+  const bool placed = resolve(warm_paper, true, true, &receiving);
+  desktop.on_idle({});
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(convert, 0);
+  EXPECT_EQ(receiving.colour_document->GetProfile()->description, L"Warm paper");
+  uint32_t paper = 0;
+  receiving.plane_database(plane_colour)->pb_get(1, 1, 1, &paper);
+  // Against the image's warm white the document's own white is a cold one: red falls, blue stays
+  // (the channels are 0xRRGGBB).
+  EXPECT_LT((paper >> 16) & 0xFF, 0xF0u);
+  EXPECT_GT(paper & 0xFF, 0xF0u);
 }
 
 TEST_F(DocumentColour, CmykImportsConvertFromTheProfileTheSettingsChoose) {

@@ -169,6 +169,31 @@ TEST_F(ChangeTest, AnotherCanvasFlagReportsForThatCanvas) {
   EXPECT_EQ(documents_changed, 0);
 }
 
+// A new profile, a proofing switch or colour management turned off changes how every thumbnail
+// looks, though no pixel changed: all of them go, and the Layers palette asks for them again.
+TEST_F(ChangeTest, AProfileChangeForgetsEveryThumbnailOfTheDocument) {
+  layer* a = add_layer(true);
+  auto* group = new cruiser_group;
+  group->kind = kind_group;
+  auto* member = new layer;
+  group->append_child(member);
+  doc.append_child(group);
+  MaskChannel mask;
+  cache_all({group, member, &mask});
+  Layers::Instance().thumbnailsChanged = false;
+  doc.refresh_after_profile_change();
+  EXPECT_EQ(forgotten().composites, 1);
+  for (const void* key : {static_cast<const void*>(&doc), static_cast<const void*>(a),
+                          static_cast<const void*>(group), static_cast<const void*>(member),
+                          static_cast<const void*>(&mask)})
+    EXPECT_EQ(doc.thumbnails->Find(key, 32), nullptr);
+  EXPECT_EQ(forgotten().layers.size(), 10u);
+  EXPECT_TRUE(Layers::Instance().thumbnailsChanged);
+  // Nothing in the document changed: it is not marked.
+  EXPECT_EQ(doc.document_changed.changed, 0);
+  EXPECT_EQ(a->changed, 0);
+}
+
 TEST_F(ChangeTest, ScratchRowsAreFourRowsOfTheAskedLength) {
   ASSERT_TRUE(alloc_scratch_rows(480));
   EXPECT_EQ(scratch_rows.capacity, 480);

@@ -6,9 +6,9 @@
 #include "color/CMDocument.h"
 
 #include "document/layers/dynamic_layers.h"
+#include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
 #include "document/tree/layer.h"
-#include "document/tree/LayerTreeIterator.h"
 #include "palettes/ThumbnailCache.h"
 #include "tbx_port.h"
 #include "tbx_prim_window.h"
@@ -59,10 +59,12 @@ void update_canvas_area(canvas* owner, const ShortRect& rect) {
 
 void* canvas::refresh_after_profile_change() {
   if (colour_document) colour_document->UpdateTransform();
+  // Every thumbnail went through the old display transform: the canvas's own, its masks' and the
+  // composite as well as the layers'. The Layers palette is told, since nothing else about the
+  // document changed that would make it ask for them again.
   if (thumbnails) {
-    LayerWalker walk;
-    walk.Init(&children, true, true);
-    for (cruiser* item = walk.Next(); item; item = walk.Next()) thumbnails->ForgetLayer(item);
+    thumbnails->ForgetAllLayers();
+    Layers::Instance().MarkThumbnailsChanged(this);
   }
   if (!window) return nullptr;
   invalidate_window();
