@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "depth_combine.h"
 #include "document/undo/undo_checkpoint.h"
+#include "effects/impasto_surface.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/session_script.h"
@@ -228,6 +230,45 @@ TEST_F(SelectionCommands, DroppingLayersCompositesThemAndUndoPutsThemBack) {
   EXPECT_EQ(cruiser::from_link(c->children.next), a);
   EXPECT_EQ(pixel(c, 5, 5), before);
   EXPECT_EQ(c->current_layer, a);
+}
+
+// Impasto paint keeps its relief when it goes down, by the Drop command (the selected layers)
+// and by dropping them all: the layer's depth is combined into the canvas's by the layer's depth
+// method, and undo takes the canvas's depth back.
+TEST_F(SelectionCommands, DroppingAnImpastoLayerTakesItsReliefIntoTheCanvas) {
+  auto depth_at = [](picture* p, int16_t h, int16_t v) {
+    uint32_t value = 0;
+    p->plane_database(plane_depth)->pb_get(v, h, 1, &value);
+    return value & surfacer::kDepthHeightMask;
+  };
+  constexpr uint32_t kFlat = surfacer::kFlatDepth, kRaised = surfacer::kFlatDepth + 0x1200;
+  for (const bool selected_only : {true, false}) {
+    SCOPED_TRACE(selected_only ? "Drop" : "drop all");
+    layer* a = add_layer(10, 10, 20, 20, 0x00804020);  // opaque paint
+    ASSERT_TRUE(ensure_depth_database(c));
+    ASSERT_TRUE(ensure_depth_database(a));
+    a->depth_composite_method = surfacer::depth_add;
+    const std::vector<uint32_t> raised(10, kRaised);
+    for (int16_t v = 0; v < 10; ++v) a->plane_database(plane_depth)->pb_put(v, 0, 10, raised.data());
+    c->current_layer = a;
+    a->selected = 1;
+    if (selected_only)
+      drop_and_select_layers();
+    else
+      drop_selected_layers(c, true);
+    ASSERT_EQ(children(*c), 0);
+    EXPECT_EQ(depth_at(c, 25, 25), kRaised);
+    EXPECT_EQ(depth_at(c, 5, 5), kFlat);  // outside the layer
+    undo_last_operation(false);
+    EXPECT_EQ(depth_at(c, 25, 25), kFlat);
+    redo_last_operation();
+    EXPECT_EQ(depth_at(c, 25, 25), kRaised);
+    undo_last_operation(false);
+    ASSERT_EQ(children(*c), 1);
+    list_unlink(a->link);
+    release_cruiser(a);
+    c->current_layer = nullptr;
+  }
 }
 
 TEST_F(SelectionCommands, MovesShiftLayersWithTheirFloatingSelectionsAndGroups) {
