@@ -161,8 +161,11 @@ bool composite_pixels(canvas* c, cruiser* item, const cruiser* owner, uint16_t s
   ShortRect area;
   if (!tbx_intersect_rect(&c->bounds, &item->bounds, &area)) return true;
   const int16_t w = width_of(area);
-  // The relief goes down with the paint when both carry a depth plane.
-  IPictureDatabase* source_depth = l->planes[plane_depth].in_use() ? l->plane_database(plane_depth) : nullptr;
+  // The relief goes down with the paint when both carry a depth plane. Watercolour and liquid ink
+  // layers keep their pigment and ink in that member, never a relief.
+  const bool own_depth = item->kind != kind_watercolour_layer && item->kind != kind_liquid_ink_layer;
+  IPictureDatabase* source_depth =
+      own_depth && l->planes[plane_depth].in_use() ? l->plane_database(plane_depth) : nullptr;
   IPictureDatabase* target_depth = c->planes[plane_depth].in_use() ? c->plane_database(plane_depth) : nullptr;
   const bool with_depth = source_depth && target_depth;
   std::vector<uint32_t> s, d, raw;

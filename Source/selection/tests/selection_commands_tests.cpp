@@ -5,6 +5,7 @@
 #include "depth_combine.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/impasto_surface.h"
+#include "paint/water_color_layer.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/session_script.h"
@@ -269,6 +270,18 @@ TEST_F(SelectionCommands, DroppingAnImpastoLayerTakesItsReliefIntoTheCanvas) {
     release_cruiser(a);
     c->current_layer = nullptr;
   }
+  // A watercolour layer's third plane holds settled pigment: it gives the canvas no relief.
+  water_color_layer* wc = create_water_color_layer_for_rect(c, ShortRect{20, 20, 30, 30});
+  ASSERT_NE(wc, nullptr);
+  wc->depth_composite_method = surfacer::depth_add;
+  const std::vector<uint32_t> pigment(10, 0x3FFFFFFFu);
+  for (int16_t v = 0; v < 10; ++v) wc->plane_database(kDepositedPlane)->pb_put(v, 0, 10, pigment.data());
+  wc->composite_rect(nullptr, false);
+  c->append_child(wc);
+  c->current_layer = wc;
+  drop_selected_layers(c, true);
+  EXPECT_NE(pixel(c, 25, 25) & 0x00FFFFFF, 0x00FFFFFFu);  // the pigment went down
+  EXPECT_EQ(depth_at(c, 25, 25), kFlat);
 }
 
 TEST_F(SelectionCommands, MovesShiftLayersWithTheirFloatingSelectionsAndGroups) {
