@@ -275,7 +275,9 @@ TEST_F(SelectionCommands, DroppingAnImpastoLayerTakesItsReliefIntoTheCanvas) {
   ASSERT_NE(wc, nullptr);
   wc->depth_composite_method = surfacer::depth_add;
   const std::vector<uint32_t> pigment(10, 0x3FFFFFFFu);
-  for (int16_t v = 0; v < 10; ++v) wc->plane_database(kDepositedPlane)->pb_put(v, 0, 10, pigment.data());
+  for (int16_t v = 20; v < 30; ++v)
+    wc->plane_database(kDepositedPlane)
+        ->pb_put(static_cast<int16_t>(v - wc->origin_v), static_cast<int16_t>(20 - wc->origin_h), 10, pigment.data());
   wc->composite_rect(nullptr, false);
   c->append_child(wc);
   c->current_layer = wc;
