@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "depth_combine.h"
+#include "direzazida.h"
 #include "document/undo/undo_checkpoint.h"
 #include "effects/impasto_surface.h"
 #include "paint/water_color_layer.h"
@@ -284,6 +285,26 @@ TEST_F(SelectionCommands, DroppingAnImpastoLayerTakesItsReliefIntoTheCanvas) {
   drop_selected_layers(c, true);
   EXPECT_NE(pixel(c, 25, 25) & 0x00FFFFFF, 0x00FFFFFFu);  // the pigment went down
   EXPECT_EQ(depth_at(c, 25, 25), kFlat);
+}
+
+// Wet digital watercolour on a layer goes down with the layer: the drop takes the layer's rows
+// with their wet paint laid over them, as the view shows them.
+TEST_F(SelectionCommands, DroppingALayerWithWetPaintKeepsThePaint) {
+  layer* a = add_layer(40, 10, 0, 0, 0xFFFFFFFF);  // transparent pixels: what shows is wet paint alone
+  IPictureDatabase* wet = IRIP::CreatePictureDatabase(40, 10, 0, tdt_pixel32, 0.0, 0.0);
+  ASSERT_TRUE(a->planes[plane_wet_1].adopt(wet, c));
+  const uint32_t paint = 0x80204060;  // water 0x80 and three pigment densities
+  const std::vector<uint32_t> row(40, paint);
+  for (int16_t y = 0; y < 10; ++y) wet->pb_put(y, 0, 40, row.data());
+  a->wet_layer = new DirezazIda(a, 0, false);  // the layer's own
+  a->wet_layer->AddWetRect(Rect{0, 0, 10, 40});
+  c->current_layer = a;
+  a->selected = 1;
+  const std::vector<uint32_t> white(40, 0x00FFFFFF);
+  for (int16_t y = 0; y < 10; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 40, white.data());
+  drop_and_select_layers();
+  ASSERT_EQ(children(*c), 0);
+  EXPECT_NE(pixel(c, 5, 5) & 0x00FFFFFF, 0x00FFFFFFu);  // the wet paint went down
 }
 
 TEST_F(SelectionCommands, MovesShiftLayersWithTheirFloatingSelectionsAndGroups) {
