@@ -11,6 +11,7 @@
 #include "color/absorption_tables.h"
 #include "commands/menu_table.h"
 #include "document/compositing/compositor.h"
+#include "document/layers/composited_rows.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/dynamic_layers.h"
@@ -33,6 +34,7 @@
 #include "paint/paint_target.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "depth_combine.h"
 #include "scripts/session_script.h"
 #include "document/layers/selected_layers.h"
 #include "tbx_fixed.h"
@@ -159,10 +161,18 @@ bool composite_pixels(canvas* c, cruiser* item, const cruiser* owner, uint16_t s
   ShortRect area;
   if (!tbx_intersect_rect(&c->bounds, &item->bounds, &area)) return true;
   const int16_t w = width_of(area);
-  std::vector<uint32_t> s, d;
+  // The relief goes down with the paint when both carry a depth plane. Watercolour and liquid ink
+  // layers keep their pigment and ink in that member, never a relief.
+  const bool own_depth = item->kind != kind_watercolour_layer && item->kind != kind_liquid_ink_layer;
+  IPictureDatabase* source_depth =
+      own_depth && l->planes[plane_depth].in_use() ? l->plane_database(plane_depth) : nullptr;
+  IPictureDatabase* target_depth = c->planes[plane_depth].in_use() ? c->plane_database(plane_depth) : nullptr;
+  const bool with_depth = source_depth && target_depth;
+  std::vector<uint32_t> s, d, raw;
   try {
     s.resize(static_cast<size_t>(w));
     d.resize(static_cast<size_t>(w));
+    if (with_depth) raw.resize(static_cast<size_t>(w));
   } catch (const std::bad_alloc&) {
     error_alert(kAlertNoDropRows);
     return false;
@@ -170,13 +180,16 @@ bool composite_pixels(canvas* c, cruiser* item, const cruiser* owner, uint16_t s
   setup_picture_combine(l, false);
   const FloatCombineProc combine = IRIP::GetFloatCombineProc();
   if (!combine) return false;
+  const auto* as_layer = dynamic_cast<const layer*>(l);
+  depth_combine_setup(as_layer ? as_layer->depth_composite_method : static_cast<int16_t>(surfacer::depth_ignore));
   const bool take_coverage = drop_with_mask() != 0;
   const int32_t rows = area.bottom - area.top;
   const int32_t step = (end - start + rows / 2) / rows;
   int32_t at = start;
   for (int16_t y = area.top; y < area.bottom; ++y) {
-    source->pb_get(static_cast<int16_t>(y - item->origin_v), static_cast<int16_t>(area.left - item->origin_h), w,
-                   s.data());
+    const auto row = static_cast<int16_t>(y - item->origin_v);
+    const auto column = static_cast<int16_t>(area.left - item->origin_h);
+    get_row_with_wet_paint(l, row, column, w, s.data());
     apply_layer_mask(*owner, y, area.left, s);
     target->pb_get(y, area.left, w, d.data());
     IRIP::SetCombineCoordinates(area.left, y);
@@ -185,6 +198,15 @@ bool composite_pixels(canvas* c, cruiser* item, const cruiser* owner, uint16_t s
       for (int16_t i = 0; i < w; ++i)
         if ((s[i] >> 24) < (d[i] >> 24)) d[i] = (d[i] & 0x00FFFFFFu) | (s[i] & 0xFF000000u);
     target->pb_put(y, area.left, w, d.data());
+    if (with_depth) {
+      source_depth->pb_get(row, column, w, s.data());
+      target_depth->pb_get(y, area.left, w, d.data());
+      source->pb_get(row, column, w, raw.data());
+      call_depth_combine_proc(d.data(), s.data(), raw.data(), 0, w);
+      // A depth plane holds 16-bit heights.
+      for (uint32_t& v : d) v = (v & surfacer::kDepthWeightMask) | std::min<uint32_t>(v & surfacer::kDepthHeightMask, 0xFFFF);
+      target_depth->pb_put(y, area.left, w, d.data());
+    }
     // The answer is not used: a drop runs to its end.
     set_progress(static_cast<uint16_t>(std::min<int32_t>(at, kLastProgress)), true);
     at += step;
@@ -370,6 +392,7 @@ void drop_selected_layers(canvas* c, bool with_undo) {
     }
     r = newest_undo_record(c);
     r->second_object = current;
+    keep_canvas_depth_in_undo(c);
     ShortRect saved;
     const ShortRect whole{0, 0, c->height, c->width};
     if (tbx_intersect_rect(&united, &whole, &saved)) checkpoint_more_rect(c, saved, false);
@@ -508,6 +531,7 @@ bool drop_all_selected_layers(canvas* c, bool with_undo) {
     }
     drop_walk.record = newest_undo_record(c);
     drop_walk.record->second_object = c->current_layer;
+    keep_canvas_depth_in_undo(c);
     ShortRect saved;
     const ShortRect whole{0, 0, c->height, c->width};
     if (tbx_intersect_rect(&drop_walk.united, &whole, &saved)) checkpoint_more_rect(c, saved, false);

@@ -268,6 +268,16 @@ void checkpoint_more_rect(canvas* c, const ShortRect& rect, bool mask_mode) {
   save_rect_tiles_for_undo(c, c, rect, mask_mode);
 }
 
+void keep_canvas_depth_in_undo(canvas* c) {
+  UndoRecord* r = c ? newest_undo_record(c) : nullptr;
+  const int saved = plane_depth - 1;
+  if (!r || r->target != c || r->plane_saved[saved] || !c->planes[plane_depth].in_use()) return;
+  r->building = 1;
+  make_copy(r->planes[plane_depth], c->planes[plane_depth], c->width, c->height, c);
+  r->building = 0;
+  r->plane_saved[saved] = r->planes[plane_depth].in_use() ? 1 : 0;
+}
+
 void checkpoint_more_picture_rect(canvas* c, picture* target, const ShortRect& rect,
                                   bool mask_mode) {
   save_rect_tiles_for_undo(c, target, rect, mask_mode);

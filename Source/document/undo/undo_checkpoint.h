@@ -50,6 +50,9 @@ void checkpoint_canvas_rect(canvas* c, const ShortRect& rect, bool selection_mod
                             int16_t operation);
 void checkpoint_canvas_pixels(canvas* c, const ShortRect& rect, int16_t operation);
 void checkpoint_more_rect(canvas* c, const ShortRect& rect, bool mask_mode);
+// The newest record of the canvas keeps the canvas's depth plane as well from here on, so that a
+// record begun for its pixels (a drop) also gives back the relief that the operation changes.
+void keep_canvas_depth_in_undo(canvas* c);
 void checkpoint_more_picture_rect(canvas* c, picture* target, const ShortRect& rect,
                                   bool mask_mode);
 void checkpoint_layer_rect(canvas* c, const ShortRect* rect, bool selection_mode,

@@ -2,7 +2,11 @@
 
 #include <vector>
 
+#include "depth_combine.h"
+#include "direzazida.h"
 #include "document/undo/undo_checkpoint.h"
+#include "effects/impasto_surface.h"
+#include "paint/water_color_layer.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/session_script.h"
@@ -228,6 +232,79 @@ TEST_F(SelectionCommands, DroppingLayersCompositesThemAndUndoPutsThemBack) {
   EXPECT_EQ(cruiser::from_link(c->children.next), a);
   EXPECT_EQ(pixel(c, 5, 5), before);
   EXPECT_EQ(c->current_layer, a);
+}
+
+// Impasto paint keeps its relief when it goes down, by the Drop command (the selected layers)
+// and by dropping them all: the layer's depth is combined into the canvas's by the layer's depth
+// method, and undo takes the canvas's depth back.
+TEST_F(SelectionCommands, DroppingAnImpastoLayerTakesItsReliefIntoTheCanvas) {
+  auto depth_at = [](picture* p, int16_t h, int16_t v) {
+    uint32_t value = 0;
+    p->plane_database(plane_depth)->pb_get(v, h, 1, &value);
+    return value & surfacer::kDepthHeightMask;
+  };
+  constexpr uint32_t kFlat = surfacer::kFlatDepth, kRaised = surfacer::kFlatDepth + 0x1200;
+  for (const bool selected_only : {true, false}) {
+    SCOPED_TRACE(selected_only ? "Drop" : "drop all");
+    layer* a = add_layer(10, 10, 20, 20, 0x00804020);  // opaque paint
+    ASSERT_TRUE(ensure_depth_database(c));
+    ASSERT_TRUE(ensure_depth_database(a));
+    a->depth_composite_method = surfacer::depth_add;
+    const std::vector<uint32_t> raised(10, kRaised);
+    for (int16_t v = 0; v < 10; ++v) a->plane_database(plane_depth)->pb_put(v, 0, 10, raised.data());
+    c->current_layer = a;
+    a->selected = 1;
+    if (selected_only)
+      drop_and_select_layers();
+    else
+      drop_selected_layers(c, true);
+    ASSERT_EQ(children(*c), 0);
+    EXPECT_EQ(depth_at(c, 25, 25), kRaised);
+    EXPECT_EQ(depth_at(c, 5, 5), kFlat);  // outside the layer
+    undo_last_operation(false);
+    EXPECT_EQ(depth_at(c, 25, 25), kFlat);
+    redo_last_operation();
+    EXPECT_EQ(depth_at(c, 25, 25), kRaised);
+    undo_last_operation(false);
+    ASSERT_EQ(children(*c), 1);
+    list_unlink(a->link);
+    release_cruiser(a);
+    c->current_layer = nullptr;
+  }
+  // A watercolour layer's third plane holds settled pigment: it gives the canvas no relief.
+  water_color_layer* wc = create_water_color_layer_for_rect(c, ShortRect{20, 20, 30, 30});
+  ASSERT_NE(wc, nullptr);
+  wc->depth_composite_method = surfacer::depth_add;
+  const std::vector<uint32_t> pigment(10, 0x3FFFFFFFu);
+  for (int16_t v = 20; v < 30; ++v)
+    wc->plane_database(kDepositedPlane)
+        ->pb_put(static_cast<int16_t>(v - wc->origin_v), static_cast<int16_t>(20 - wc->origin_h), 10, pigment.data());
+  wc->composite_rect(nullptr, false);
+  c->append_child(wc);
+  c->current_layer = wc;
+  drop_selected_layers(c, true);
+  EXPECT_NE(pixel(c, 25, 25) & 0x00FFFFFF, 0x00FFFFFFu);  // the pigment went down
+  EXPECT_EQ(depth_at(c, 25, 25), kFlat);
+}
+
+// Wet digital watercolour on a layer goes down with the layer: the drop takes the layer's rows
+// with their wet paint laid over them, as the view shows them.
+TEST_F(SelectionCommands, DroppingALayerWithWetPaintKeepsThePaint) {
+  layer* a = add_layer(40, 10, 0, 0, 0xFFFFFFFF);  // transparent pixels: what shows is wet paint alone
+  IPictureDatabase* wet = IRIP::CreatePictureDatabase(40, 10, 0, tdt_pixel32, 0.0, 0.0);
+  ASSERT_TRUE(a->planes[plane_wet_1].adopt(wet, c));
+  const uint32_t paint = 0x80204060;  // water 0x80 and three pigment densities
+  const std::vector<uint32_t> row(40, paint);
+  for (int16_t y = 0; y < 10; ++y) wet->pb_put(y, 0, 40, row.data());
+  a->wet_layer = new DirezazIda(a, 0, false);  // the layer's own
+  a->wet_layer->AddWetRect(Rect{0, 0, 10, 40});
+  c->current_layer = a;
+  a->selected = 1;
+  const std::vector<uint32_t> white(40, 0x00FFFFFF);
+  for (int16_t y = 0; y < 10; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 40, white.data());
+  drop_and_select_layers();
+  ASSERT_EQ(children(*c), 0);
+  EXPECT_NE(pixel(c, 5, 5) & 0x00FFFFFF, 0x00FFFFFFu);  // the wet paint went down
 }
 
 TEST_F(SelectionCommands, MovesShiftLayersWithTheirFloatingSelectionsAndGroups) {
