@@ -700,37 +700,44 @@ uint8_t mask_at(const canvas* c, int16_t x, int16_t y) {
 }
 
 TEST_P(MaskStroke, PaintsTheSelectionInForceAndUndoTakesItBack) {
-  canvas* c = unselected(make_canvas());
-  layer* l = add_layer(220, 160, 30, 17);
-  current_brush_variant.pen_type = GetParam();
-  brush_host_globals.painting_colour[0] = 0;
-  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
-  const std::vector<uint32_t> layer_before = pixels(l);
-  ASSERT_FALSE(canvas_has_selection(c, nullptr));
-  paint_stroke(60, 60, 180, 90, 16);
-  EXPECT_EQ(pixels(l), layer_before);  // the layer's pixels are not painted
-  EXPECT_LT(mask_at(c, 120, 75), 128);  // under the stroke: selected
-  EXPECT_EQ(mask_at(c, 20, 20), 255);
-  EXPECT_TRUE(canvas_has_selection(c, nullptr));
-  EXPECT_EQ(c->selection_active, 1);
-  EXPECT_EQ(c->has_sel_rect, 0);
-  EXPECT_EQ(c->selection_state.marquee_shown, 1);
-  EXPECT_GT(selection_outline_length(c), 0);
-  EXPECT_EQ(selection_draw_mode(), 2);
-  const ShortRect& m = c->mask_bounds;
-  EXPECT_TRUE(m.left <= 60 && m.right > 180 && m.top <= 60 && m.bottom > 90)
-      << m.top << "," << m.left << "," << m.bottom << "," << m.right;
-  const std::vector<uint32_t> canvas_after = pixels(c);
+  for (const bool over_layer : {false, true}) {
+    SCOPED_TRACE(over_layer ? "over a layer" : "on the canvas");
+    canvas* c = unselected(make_canvas());
+    picture* target = over_layer ? static_cast<picture*>(add_layer(220, 160, 30, 17)) : c;
+    current_brush_variant.pen_type = GetParam();
+    brush_host_globals.painting_colour[0] = 0;
+    ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+    const std::vector<uint32_t> target_before = pixels(target);
+    ASSERT_FALSE(canvas_has_selection(c, nullptr));
+    paint_stroke(60, 60, 180, 90, 16);
+    if (over_layer) EXPECT_EQ(pixels(target), target_before);  // the layer's pixels are not painted
+    EXPECT_LT(mask_at(c, 120, 75), 128);                       // under the stroke: selected
+    EXPECT_EQ(mask_at(c, 20, 20), 255);
+    EXPECT_EQ(c->plane_database(0)->GetPixel(75, 120) & 0x00FFFFFF, 0x00FFFFFFu);  // no colour
+    EXPECT_TRUE(canvas_has_selection(c, nullptr));
+    EXPECT_EQ(c->has_sel_rect, 0);
+    EXPECT_EQ(c->selection_state.marquee_shown, 1);
+    EXPECT_GT(selection_outline_length(c), 0);
+    EXPECT_EQ(selection_draw_mode(), 2);
+    const ShortRect& m = c->mask_bounds;
+    EXPECT_TRUE(m.left <= 60 && m.right > 180 && m.top <= 60 && m.bottom > 90)
+        << m.top << "," << m.left << "," << m.bottom << "," << m.right;
+    const std::vector<uint32_t> canvas_after = pixels(c);
 
-  undo_last_operation(false);
-  EXPECT_EQ(mask_at(c, 120, 75), 255);
-  EXPECT_FALSE(canvas_has_selection(c, nullptr));
-  EXPECT_EQ(selection_outline_length(c), 0);
-  EXPECT_EQ(pixels(l), layer_before);
-  redo_last_operation();
-  EXPECT_EQ(pixels(c), canvas_after);
-  EXPECT_TRUE(canvas_has_selection(c, nullptr));
-  EXPECT_GT(selection_outline_length(c), 0);
+    undo_last_operation(false);
+    EXPECT_EQ(mask_at(c, 120, 75), 255);
+    EXPECT_FALSE(canvas_has_selection(c, nullptr));
+    EXPECT_EQ(selection_outline_length(c), 0);
+    EXPECT_EQ(c->selection_state.marquee_shown, 0);
+    EXPECT_EQ(selection_draw_mode(), 0);
+    EXPECT_EQ(pixels(target), target_before);
+    redo_last_operation();
+    EXPECT_EQ(pixels(c), canvas_after);
+    EXPECT_TRUE(canvas_has_selection(c, nullptr));
+    EXPECT_GT(selection_outline_length(c), 0);
+    EXPECT_EQ(c->selection_state.marquee_shown, 1);
+    EXPECT_EQ(selection_draw_mode(), 2);
+  }
 }
 
 // Painting the mask away with white leaves no selection: the marquee and the draw mode go.
