@@ -73,6 +73,12 @@ bool stroke_paints_mask() {
   return paint_channel_entry && paints_mask(channel_entry_kind(paint_channel_entry));
 }
 
+bool is_mask_method(int16_t method) { return method >= kMaskMethodFirst && method <= kMaskMethodLast; }
+
+bool stroke_paints_canvas_selection() {
+  return is_mask_method(current_brush_variant.pen_type) && !stroke_paints_mask();
+}
+
 bool set_paint_target() {
   canvas* c = current_canvas;
   if (!c) return false;
@@ -169,6 +175,12 @@ void begin_stroke_undo(int16_t operation) {
       (brush.clone_flags & kCloneFlagSelectionBounds);
   if (!paint_canvas || !paint_target) {
     stroke_undo_open = 0;
+    return;
+  }
+  // The engine saves the tiles of the canvas's colour plane, whose top byte is the selection,
+  // even over a layer: a layer's record would give the layer the canvas's pixels back.
+  if (stroke_paints_canvas_selection()) {
+    stroke_undo_open = begin_mask_stroke_undo(paint_canvas, operation) ? 1 : 0;
     return;
   }
   // The engine saves the tiles of the plane it paints, which is the mask's when a mask row is

@@ -53,6 +53,13 @@ picture* current_paint_picture();
 bool current_layer_locked();
 // The stroke paints the mask of the chosen channel entry, not the target's pixels.
 bool stroke_paints_mask();
+// The mask methods (28 to 33) paint a selection mask instead of colour.
+constexpr int16_t kMaskMethodFirst = 28;
+constexpr int16_t kMaskMethodLast = 33;
+bool is_mask_method(int16_t method);
+// The stroke paints the canvas's selection, whatever the target: a mask method with no mask row
+// chosen to take its paint.
+bool stroke_paints_canvas_selection();
 // Opens the stroke's undo record under an operation code and sets stroke_undo_open.
 void begin_stroke_undo(int16_t operation);
 void update_paint_layer_mismatch();

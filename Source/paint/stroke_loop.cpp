@@ -34,6 +34,7 @@
 #include "PicDB/picture_database.h"
 #include "scripts/script_player.h"
 #include "selection/draw_mode.h"
+#include "selection/marquee.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
@@ -65,8 +66,6 @@ int16_t async_key_state(int virtual_key) { return GetAsyncKeyState(virtual_key);
 constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr int16_t kWatercolourDabFirst = 19;
 constexpr int16_t kWatercolourDabLast = 23;
-constexpr int16_t kFrisketPenFirst = 28;
-constexpr int16_t kFrisketPenLast = 33;
 
 bool target_is_layer() { return paint_target && paint_target != static_cast<picture*>(paint_canvas); }
 
@@ -318,8 +317,7 @@ void warn_when_outside_selection() {
   if (!target || script_playback_flag) return;
   if (!selection_from_unedited_friskets(target)) return;
   if (!(preference_byte1() & kPrefWarnOutsideSelection)) return;
-  const int16_t pen = current_brush_variant.pen_type;
-  if (pen >= kFrisketPenFirst && pen <= kFrisketPenLast) return;
+  if (is_mask_method(current_brush_variant.pen_type)) return;
   const ShortRect& d = stroke_state.dab_rect;
   const ShortRect& m = target->mask_bounds;
   const bool outside = !stroke_state.dab_empty &&
@@ -361,6 +359,32 @@ void update_selection_bounds() {
   m.bottom = std::min(m.bottom, target->height);
   m.right = std::min(m.right, target->width);
   sync_draw_mode_with_selection(draw_mode ? 1 : 0);
+}
+
+// What a mask method painted is the selection in force at pen-up, outlined by the marquee and
+// keeping later paint inside it (an inside or outside choice the artist made stays), or no
+// selection once the stroke painted the last of it away.
+void put_painted_mask_in_force() {
+  canvas* c = paint_canvas;
+  if (!c || c != current_canvas || !stroke_paints_canvas_selection() || stroke_state.dab_empty) return;
+  ShortRect painted = tbx_sect_rect(stroke_reported_rect(), ShortRect{0, 0, c->height, c->width});
+  if (tbx_rect_is_empty(&painted)) return;
+  // The mask already holds the friskets rasterised and any rectangle is left behind by the paint:
+  // the selection is the mask alone now.
+  if (!list_head_empty(c->frisket_list)) clear_picture_friskets(c);
+  c->has_sel_rect = 0;
+  rebuild_marquee_outline(&painted);
+  CanvasSelectionState& s = c->selection_state;
+  if (selection_outline_length(c) == 0) {
+    s.mask_selection = 0;
+    drop_draw_mode_if_no_selection(c);
+    return;
+  }
+  s.mask_selection = 1;
+  s.pixel_mask = 1;
+  c->selection_active = 1;
+  show_marquee(c, true);
+  if (selection_draw_mode() == 0) apply_draw_mode(c, 2);
 }
 
 void update_menus() {
@@ -639,6 +663,7 @@ void finish_stroke() {
     warn_when_outside_selection();
   }
   update_selection_bounds();
+  put_painted_mask_in_force();
   st.stroke_first = 1;
   update_menus();
   if (stored) {

@@ -372,6 +372,14 @@ void begin_selection_undo(canvas* c, int16_t operation) {
   hold_selection_flags(c, r);
 }
 
+bool begin_mask_stroke_undo(canvas* c, int16_t operation) {
+  if (!c || !begin_canvas_undo(c, false, operation, nullptr)) return false;
+  UndoRecord* r = newest_undo_record(c);
+  copy_selection_flags(c, r);
+  hold_selection_flags(c, r);
+  return true;
+}
+
 void begin_mask_undo(canvas* c, const ShortRect* rect, int16_t operation) {
   if (!c) return;
   const ShortRect area = rect ? *rect : c->bounds;

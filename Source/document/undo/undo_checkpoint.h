@@ -62,6 +62,9 @@ void checkpoint_given_layer(canvas* c, picture* layer, const ShortRect* rect, in
 
 void begin_mask_undo(canvas* c, const ShortRect* rect, int16_t operation);
 void begin_selection_undo(canvas* c, int16_t operation);
+// A canvas record for a stroke that paints the selection mask: the tiles are saved as the stroke
+// first paints them, the selection's bounds, flags and marquee as they stand now.
+bool begin_mask_stroke_undo(canvas* c, int16_t operation);
 void save_selection_to_undo(canvas* c);
 void begin_transform_undo(canvas* c, const ShortRect* rect, int16_t operation);
 // The layer's mask as it was before the newest operation changed it with the layer's pixels: the

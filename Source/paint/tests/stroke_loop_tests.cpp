@@ -22,6 +22,8 @@
 #include "selection/draw_mode.h"
 #include "selection/frisket.h"
 #include "selection/selection_mask.h"
+#include "selection/selection_outline.h"
+#include "selection/selection_state.h"
 #include "stroke_fixture.h"
 #include "tbx_fixed.h"
 #include "tbx_window.h"
@@ -676,5 +678,91 @@ TEST_F(StrokeTest, UndoAndRedoOfAnInkStrokeTakeItsRenderedPixelsWithTheInk) {
 
 INSTANTIATE_TEST_SUITE_P(CanvasAndLayer, StrokeLoopRealEngine, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Layer" : "Canvas"); });
+
+}  // namespace
+
+namespace {
+
+// A mask method paints the canvas's selection, whatever the target layer: at pen-up the painted
+// mask is the selection in force with its marquee, painting is kept inside it, and Undo and Redo
+// take the selection with the mask.
+class MaskStroke : public StrokeTest, public ::testing::WithParamInterface<int16_t> {};
+
+// A document's canvas starts with nothing selected: every mask byte 255.
+canvas* unselected(canvas* c) {
+  ShortRect whole{0, 0, c->height, c->width};
+  fill_mask_rect(c, &whole);
+  return c;
+}
+
+uint8_t mask_at(const canvas* c, int16_t x, int16_t y) {
+  return static_cast<uint8_t>(c->plane_database(0)->GetPixel(y, x) >> 24);
+}
+
+TEST_P(MaskStroke, PaintsTheSelectionInForceAndUndoTakesItBack) {
+  for (const bool over_layer : {false, true}) {
+    SCOPED_TRACE(over_layer ? "over a layer" : "on the canvas");
+    canvas* c = unselected(make_canvas());
+    picture* target = over_layer ? static_cast<picture*>(add_layer(220, 160, 30, 17)) : c;
+    current_brush_variant.pen_type = GetParam();
+    brush_host_globals.painting_colour[0] = 0;
+    ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+    const std::vector<uint32_t> target_before = pixels(target);
+    ASSERT_FALSE(canvas_has_selection(c, nullptr));
+    paint_stroke(60, 60, 180, 90, 16);
+    if (over_layer) EXPECT_EQ(pixels(target), target_before);  // the layer's pixels are not painted
+    EXPECT_LT(mask_at(c, 120, 75), 128);                       // under the stroke: selected
+    EXPECT_EQ(mask_at(c, 20, 20), 255);
+    EXPECT_EQ(c->plane_database(0)->GetPixel(75, 120) & 0x00FFFFFF, 0x00FFFFFFu);  // no colour
+    EXPECT_TRUE(canvas_has_selection(c, nullptr));
+    EXPECT_EQ(c->has_sel_rect, 0);
+    EXPECT_EQ(c->selection_state.marquee_shown, 1);
+    EXPECT_GT(selection_outline_length(c), 0);
+    EXPECT_EQ(selection_draw_mode(), 2);
+    const ShortRect& m = c->mask_bounds;
+    EXPECT_TRUE(m.left <= 60 && m.right > 180 && m.top <= 60 && m.bottom > 90)
+        << m.top << "," << m.left << "," << m.bottom << "," << m.right;
+    const std::vector<uint32_t> canvas_after = pixels(c);
+
+    undo_last_operation(false);
+    EXPECT_EQ(mask_at(c, 120, 75), 255);
+    EXPECT_FALSE(canvas_has_selection(c, nullptr));
+    EXPECT_EQ(selection_outline_length(c), 0);
+    EXPECT_EQ(c->selection_state.marquee_shown, 0);
+    EXPECT_EQ(selection_draw_mode(), 0);
+    EXPECT_EQ(pixels(target), target_before);
+    redo_last_operation();
+    EXPECT_EQ(pixels(c), canvas_after);
+    EXPECT_TRUE(canvas_has_selection(c, nullptr));
+    EXPECT_GT(selection_outline_length(c), 0);
+    EXPECT_EQ(c->selection_state.marquee_shown, 1);
+    EXPECT_EQ(selection_draw_mode(), 2);
+  }
+}
+
+// Painting the mask away with white leaves no selection: the marquee and the draw mode go.
+TEST_P(MaskStroke, PaintingTheWholeMaskAwayLeavesNoSelection) {
+  canvas* c = unselected(make_canvas());
+  current_brush_variant.pen_type = GetParam();
+  brush_host_globals.painting_colour[0] = 0;
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  paint_stroke(60, 60, 180, 90, 16);
+  ASSERT_TRUE(canvas_has_selection(c, nullptr));
+  brush_host_globals.painting_colour[0] = 0x00FFFFFF;
+  current_brush_variant.radius = 30.0f;
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  for (int i = 0; i < 3; ++i) paint_stroke(60, 60, 180, 90, 40);
+  int inside = 0;
+  for (int16_t y = 0; y < c->height; ++y)
+    for (int16_t x = 0; x < c->width; ++x) inside += mask_at(c, x, y) < 128;
+  EXPECT_EQ(inside, 0);
+  EXPECT_GE(mask_at(c, 120, 75), 250);
+  EXPECT_FALSE(canvas_has_selection(c, nullptr));
+  EXPECT_EQ(selection_draw_mode(), 0);
+  EXPECT_EQ(c->selection_state.marquee_shown, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(MaskMethods, MaskStroke, ::testing::Values(28, 29, 31),
+                         [](const auto& info) { return "Method" + std::to_string(info.param); });
 
 }  // namespace
