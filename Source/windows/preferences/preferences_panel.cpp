@@ -4,7 +4,9 @@
 #include "app/dialogs/dialog_services.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/key_script.h"
+#include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
+#include "tbx_port.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
 
@@ -16,8 +18,25 @@ TbxEventRecord& last_event() {
   return e;
 }
 
+// Ends the dialog step without an item of the dialog: the background took the event, and the
+// page looks at what that changed (a colour picked in the Colors palette) before the next one.
+constexpr int16_t kBackgroundTook = -1;
+
 bool dialog_filter(TbxDialogPtr d, TbxEventRecord* e, int16_t* item) {
-  if (e) last_event() = *e;
+  if (!e) return dialog_key_filter(e, d, item);
+  last_event() = *e;
+  // The palettes, the other windows' redrawing and the cursor keep working while a panel is up.
+  // Once the session ends the dispatcher says so, and the step's own check ends the panel as
+  // cancelled at its next turn.
+  const bool null_event = e->what == kTbxNullEvent;
+  if (e->what == kTbxOsEvent || null_event || !tbx_event_is_for_dialog(e)) {
+    dispatch_event(e, d, 0, nullptr);
+    tbx_set_current_port(&d->port);
+    // A null event is the dialog's idle turn too (the caret of its text field).
+    if (null_event) return false;
+    *item = kBackgroundTook;
+    return true;
+  }
   return dialog_key_filter(e, d, item);
 }
 
@@ -65,7 +84,7 @@ int16_t PreferencesPanel::next_item(TbxEventRecord* taken) {
   last_event() = TbxEventRecord{};
   tbx_run_modal_dialog_step(dialog_filter, &hit);
   if (taken) *taken = last_event();
-  return hit;
+  return hit == kBackgroundTook ? 0 : hit;
 }
 
 int16_t PreferencesPanel::chosen_panel() {

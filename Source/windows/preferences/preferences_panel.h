@@ -48,7 +48,8 @@ class PreferencesPanel {
   bool ok() const { return dialog_ != nullptr; }
   TbxDialogPtr dialog() const { return dialog_; }
   void* item(int16_t number) const;
-  // The item the user hit next; the event that hit it into taken when given.
+  // The item the user hit next, or 0 when the event went to the other windows (the palettes
+  // take their clicks while a panel is up); the event into taken when given.
   int16_t next_item(TbxEventRecord* taken = nullptr);
   // For a hit on the panel pop-up: the panel chosen in it, 0 when the choice stayed.
   int16_t chosen_panel();
