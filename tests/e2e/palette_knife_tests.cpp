@@ -2,7 +2,8 @@
 // the knife drawn down across it, the way a person scrapes paint with the edge of the blade. The
 // knife carries red off the bar over a band about as wide as its blade, not along a hairline, and
 // its dabs join into one sweep. The shipped bristle flats, whose hairs lie across the stroke as
-// the blade does, join their dabs the same way.
+// the blade does, join their dabs the same way; the shipped rake lays its bristles' tracks apart
+// across the stroke.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -228,6 +229,48 @@ TEST_F(PaletteKnife, TheShippedFlatsLayEachHairAsAStreakAlongTheStroke) {
     }
     ASSERT_GT(outer.pairs, 300) << "the curved stroke is missing";
     EXPECT_LT(outer.change, outer.pairs * 4) << "a change of " << outer.change << " over " << outer.pairs << " pairs";
+  }
+}
+
+// A rake's size is each bristle's: the shipped rake's five bristles, thin and fanned across the
+// stroke, leave five tracks apart over a band about as wide as the other oils paint, not one
+// blob of overlapping bristles twice as wide.
+TEST_F(PaletteKnife, TheShippedRakeLaysItsBristlesTracksApartAcrossTheStroke) {
+  std::vector<uint32_t> painted;
+  bool done = false;
+  Ticker::start(100, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    canvas* c = create_canvas(kH, kW, "/tmp/rake.rif", 0x00FFFFFF, false);
+    if (c && open_document_window(c, false, "")) {
+      brush_host_globals.painting_colour[0] = 0x00C01040;
+      select_brush_variant_by_names(current_brush_library_name, PStr("Oils").bytes, PStr("Bristle Rake").bytes, true);
+      if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+      drag(20, 60, 140, 60);
+      painted = pixels(c);
+    }
+    close_all_documents(false);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(done);
+  ASSERT_EQ(painted.size(), static_cast<size_t>(kW) * kH);
+
+  for (int16_t x : {50, 80, 110}) {
+    SCOPED_TRACE(x);
+    int tracks = 0, top = kH, bottom = -1;
+    bool in = false;
+    for (int16_t y = 0; y < kH; ++y) {
+      const bool paint = luminance(painted[static_cast<size_t>(y) * kW + x]) < 200;
+      tracks += paint && !in;
+      in = paint;
+      if (paint) top = std::min<int>(top, y), bottom = std::max<int>(bottom, y);
+    }
+    EXPECT_EQ(tracks, 5);
+    ASSERT_GE(bottom, top) << "the stroke is missing";
+    EXPECT_LE(bottom - top + 1, 36) << "rows " << top << " to " << bottom;
   }
 }
 
