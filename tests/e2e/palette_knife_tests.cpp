@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "brush_parameters.h"
@@ -44,14 +45,14 @@ std::vector<uint32_t> pixels(canvas* c) {
   return out;
 }
 
-// A straight pen stroke at full pressure, with the brush as it stands.
-void drag(double h0, double v0, double h1, double v1) {
-  constexpr int kSamples = 40;
-  for (int i = 0; i <= kSamples; ++i) {
-    const double t = static_cast<double>(i) / kSamples;
-    BrushSavePnt p{static_cast<int32_t>(std::lround((h0 + (h1 - h0) * t) * 65536)),
-                   static_cast<int32_t>(std::lround((v0 + (v1 - v0) * t) * 65536)), i * 2, 0x10000, 0, 0x4000,
-                   0x10000, 0};
+// A pen stroke at full pressure through samples + 1 points, at(t) giving the point (h, v) at t
+// from 0 to 1, with the brush as it stands.
+template <typename At>
+void drag_through(int samples, At at) {
+  for (int i = 0; i <= samples; ++i) {
+    const auto [h, v] = at(static_cast<double>(i) / samples);
+    BrushSavePnt p{static_cast<int32_t>(std::lround(h * 65536)), static_cast<int32_t>(std::lround(v * 65536)), i * 2,
+                   0x10000, 0, 0x4000, 0x10000, 0};
     if (i == 0)
       stroke_first_point(&p);
     else
@@ -61,22 +62,18 @@ void drag(double h0, double v0, double h1, double v1) {
   clear_paint_target();
 }
 
+// A straight pen stroke.
+void drag(double h0, double v0, double h1, double v1) {
+  drag_through(40, [&](double t) { return std::pair{h0 + (h1 - h0) * t, v0 + (v1 - v0) * t}; });
+}
+
 // A pen stroke along an arc bowed upwards, centred on (h, v), from the angle a0 to a1 (radians,
 // measured anticlockwise from the right on the screen).
 void drag_arc(double h, double v, double radius, double a0, double a1) {
-  constexpr int kSamples = 80;
-  for (int i = 0; i <= kSamples; ++i) {
-    const double a = a0 + (a1 - a0) * i / kSamples;
-    BrushSavePnt p{static_cast<int32_t>(std::lround((h + radius * std::cos(a)) * 65536)),
-                   static_cast<int32_t>(std::lround((v - radius * std::sin(a)) * 65536)), i * 2, 0x10000, 0, 0x4000,
-                   0x10000, 0};
-    if (i == 0)
-      stroke_first_point(&p);
-    else
-      stroke_next_point(&p);
-  }
-  finish_stroke();
-  clear_paint_target();
+  drag_through(80, [&](double t) {
+    const double a = a0 + (a1 - a0) * t;
+    return std::pair{h + radius * std::cos(a), v - radius * std::sin(a)};
+  });
 }
 
 bool paint_bar() {

@@ -185,6 +185,17 @@ void paint_mouse_line(int32_t y, int32_t from, int32_t to) {
   finish_stroke();
 }
 
+// A mouse line at row y on the paper made flat (contrast 0 makes every texel mid-grey), the
+// paper's own contrast put back afterwards.
+void paint_mouse_line_on_flat_paper(const unsigned char* paper, int32_t y, int32_t from, int32_t to) {
+  select_paper_by_name(paper);
+  current_grain_settings().contrast = 0;
+  install_paper_texture(paper);
+  paint_mouse_line(y, from, to);
+  current_grain_settings().contrast = 0x10000;
+  install_paper_texture(paper);
+}
+
 struct LineCoverage {
   double untouched = 0;  // the share of pixels along the line's middle the paper shows through whole
   double faint = 0;      // the share of them with less than half the darkness of the paint
@@ -233,12 +244,7 @@ TEST_F(ProgramRun, APencilLineOnTheDefaultPaperStaysWholeWithTheGrainShowingThro
   run_until_up([&](HWND) {
     variant.assign(reinterpret_cast<const char*>(current_variant_name + 1), current_variant_name[0]);
     ASSERT_TRUE(new_document(260, 120, 72.0, 1, 1, 1, 0x00FFFFFF, 0, "Pencil"));
-    select_paper_by_name(kBasic);
-    current_grain_settings().contrast = 0;
-    install_paper_texture(kBasic);
-    paint_mouse_line(30, 20, 240);
-    current_grain_settings().contrast = 0x10000;
-    install_paper_texture(kBasic);
+    paint_mouse_line_on_flat_paper(kBasic, 30, 20, 240);
     flat = line_coverage(current_canvas, 30, 40, 220);
     // Lines over several rows of the paper, so that their middles cross its valleys too.
     for (int32_t y = 56; y <= 104; y += 12) paint_mouse_line(y, 20, 240);
@@ -415,12 +421,7 @@ TEST_F(ProgramRun, TheShippedCharcoalsCatchOnThePapersGrain) {
       ASSERT_TRUE(select_brush_variant_by_names(current_brush_library_name, tbxtest::PStr("Charcoal").bytes,
                                                 tbxtest::PStr(kCharcoals[k]).bytes, true));
       if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
-      select_paper_by_name(kBasic);
-      current_grain_settings().contrast = 0;
-      install_paper_texture(kBasic);
-      paint_mouse_line(30, 20, 240);
-      current_grain_settings().contrast = 0x10000;
-      install_paper_texture(kBasic);
+      paint_mouse_line_on_flat_paper(kBasic, 30, 20, 240);
       paint_mouse_line(85, 20, 240);
       flat[k] = roughness(current_canvas, 27, 33, 40, 220);
       grained[k] = roughness(current_canvas, 82, 88, 40, 220);
