@@ -233,7 +233,9 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   take_steady_dab_values();
   last_ = p;
   first_pen_ = p;
-  first_dab_waits_ = brush_.angle_animator == brush::kExprDirection;
+  // A rake that turns with the stroke lies across it only once the stroke has a direction.
+  first_dab_waits_ = brush_.angle_animator == brush::kExprDirection ||
+                     (brush_.stroke_type == brush::kStrokeRake && brush_.turn != 0.0f);
   if (!first_dab_waits_) lay_dab(p, nullptr);
   hand_back_tiles();
 }

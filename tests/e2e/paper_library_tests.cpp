@@ -1,6 +1,7 @@
 // The papers in a running program: it starts with the shipped paper library, its first paper
 // current with its grain installed for the brushes, and a preview promised for every paper;
-// Window > Show Papers shows the paper's controls, which follow its grain settings.
+// Window > Show Papers shows the paper's controls, which follow its grain settings. The shipped
+// pencil and charcoals show its grain.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +36,11 @@
 #include "brushes/library/brush_library_state.h"
 #include "paint/stroke_loop.h"
 #include "PicDB/picture_database.h"
+#include "brushes/brush_building.h"
+#include "brushes/library/variant_choice.h"
+#include "paint/captured_dab.h"
+#include "paint/dab_rebuild.h"
+#include "tbx_file_sandbox.h"
 
 namespace {
 
@@ -179,6 +185,17 @@ void paint_mouse_line(int32_t y, int32_t from, int32_t to) {
   finish_stroke();
 }
 
+// A mouse line at row y on the paper made flat (contrast 0 makes every texel mid-grey), the
+// paper's own contrast put back afterwards.
+void paint_mouse_line_on_flat_paper(const unsigned char* paper, int32_t y, int32_t from, int32_t to) {
+  select_paper_by_name(paper);
+  current_grain_settings().contrast = 0;
+  install_paper_texture(paper);
+  paint_mouse_line(y, from, to);
+  current_grain_settings().contrast = 0x10000;
+  install_paper_texture(paper);
+}
+
 struct LineCoverage {
   double untouched = 0;  // the share of pixels along the line's middle the paper shows through whole
   double faint = 0;      // the share of them with less than half the darkness of the paint
@@ -227,12 +244,7 @@ TEST_F(ProgramRun, APencilLineOnTheDefaultPaperStaysWholeWithTheGrainShowingThro
   run_until_up([&](HWND) {
     variant.assign(reinterpret_cast<const char*>(current_variant_name + 1), current_variant_name[0]);
     ASSERT_TRUE(new_document(260, 120, 72.0, 1, 1, 1, 0x00FFFFFF, 0, "Pencil"));
-    select_paper_by_name(kBasic);
-    current_grain_settings().contrast = 0;
-    install_paper_texture(kBasic);
-    paint_mouse_line(30, 20, 240);
-    current_grain_settings().contrast = 0x10000;
-    install_paper_texture(kBasic);
+    paint_mouse_line_on_flat_paper(kBasic, 30, 20, 240);
     flat = line_coverage(current_canvas, 30, 40, 220);
     // Lines over several rows of the paper, so that their middles cross its valleys too.
     for (int32_t y = 56; y <= 104; y += 12) paint_mouse_line(y, 20, 240);
@@ -376,4 +388,48 @@ TEST_F(ProgramRun, PaperCellsAreChosenByPlaceAndByName) {
   EXPECT_EQ(after_empty, "Fine Grain");
   EXPECT_EQ(after_name, "Fine Grain");
   EXPECT_EQ(cell_after_name, 1);
+}
+
+namespace {
+
+// How much the paint changes from pixel to pixel over a band of rows of the document: the
+// paper's tooth breaks a grainy medium's stroke up, where a stroke that ignores it runs smooth.
+double roughness(canvas* c, int32_t top, int32_t bottom, int32_t from, int32_t to) {
+  std::vector<uint32_t> row(static_cast<size_t>(to - from));
+  const auto lum = [](uint32_t px) { return static_cast<int>(((px >> 16) & 0xFF) * 3 + ((px >> 8) & 0xFF) * 6 + (px & 0xFF)) / 10; };
+  double change = 0;
+  int32_t count = 0;
+  for (int32_t r = top; r <= bottom; ++r) {
+    c->plane_database(plane_colour)->pb_get(static_cast<int16_t>(r), static_cast<int16_t>(from), to - from, row.data());
+    for (size_t x = 1; x < row.size(); ++x, ++count) change += std::abs(lum(row[x]) - lum(row[x - 1]));
+  }
+  return change / count;
+}
+
+}  // namespace
+
+// Charcoal on paper catches on its tooth: each shipped charcoal's stroke on the paper the program
+// starts with is broken up by the grain, where on a flat paper (contrast 0) it runs smooth.
+TEST_F(ProgramRun, TheShippedCharcoalsCatchOnThePapersGrain) {
+  static const unsigned char kBasic[] = "\x0b" "Basic Paper";
+  const char* const kCharcoals[] = {"Charcoal Stick", "Soft Charcoal"};
+  double flat[2] = {}, grained[2] = {};
+  run_until_up([&](HWND) {
+    for (int k = 0; k < 2; ++k) {
+      ASSERT_TRUE(new_document(260, 120, 72.0, 1, 1, 1, 0x00FFFFFF, 0, "Charcoal"));
+      brush_host_globals.painting_colour[0] = 0x00202020;
+      ASSERT_TRUE(select_brush_variant_by_names(current_brush_library_name, tbxtest::PStr("Charcoal").bytes,
+                                                tbxtest::PStr(kCharcoals[k]).bytes, true));
+      if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+      paint_mouse_line_on_flat_paper(kBasic, 30, 20, 240);
+      paint_mouse_line(85, 20, 240);
+      flat[k] = roughness(current_canvas, 27, 33, 40, 220);
+      grained[k] = roughness(current_canvas, 82, 88, 40, 220);
+      close_all_documents(false);
+    }
+  });
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(kCharcoals[k]);
+    EXPECT_GT(grained[k], flat[k] * 2 + 2);
+  }
 }

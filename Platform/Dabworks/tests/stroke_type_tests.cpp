@@ -51,6 +51,14 @@ TEST_F(StrokeTypes, ARakeLaysOneTrackABristleAndPressureBringsTheOuterOnesDown) 
     in = painted;
   }
   EXPECT_EQ(runs, 7);
+  // Its first dab waits for the stroke's direction: laid at the touch as for a stroke drawn to
+  // the right, it would leave a row of bristle marks up the column above the start.
+  canvas* from_middle = make_canvas(kW, kH, 0x00FFFFFF);
+  stroke(300, 150, 300, 280, 30);
+  int32_t above = 0;
+  for (int16_t y = 0; y < 150 - 6; ++y)
+    for (int16_t x = 0; x < kW; ++x) above += from_middle->planes[0]->GetPixel(y, x) != 0x00FFFFFFu;
+  EXPECT_EQ(above, 0);
 }
 
 TEST_F(StrokeTypes, EachRakeBristleCarriesItsOwnColourWithATwoDimensionalWell) {
