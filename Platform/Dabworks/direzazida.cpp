@@ -14,8 +14,16 @@ namespace {
 
 constexpr uint32_t kDry = 0;
 constexpr uint32_t kEmpty = 0xFFFFFFFFu;
-constexpr double kSpreadRate = 0.2;      // share of a water difference that moves per pass
-constexpr uint32_t kEvaporation = 2;     // water lost per pass
+
+// A well-stirred hash of a pixel and pass, for the dither of the water.
+uint32_t mix_bits(uint32_t v) {
+  v ^= v >> 16;
+  v *= 0x7FEB352Du;
+  v ^= v >> 15;
+  v *= 0x846CA68Bu;
+  v ^= v >> 16;
+  return v;
+}
 
 bool is_wet(uint32_t w) { return w != kDry && w != kEmpty && (w >> 24) != 0; }
 
@@ -116,6 +124,27 @@ uint32_t wet_colour_on_layer(uint32_t pixel, uint32_t wet, int32_t fringe) {
 
 }  // namespace
 
+namespace {
+
+// How a pass moves the water; dithered passes keep whole units of water by a dither rather than
+// by rounding.
+struct SpreadRule {
+  double rate;
+  double evaporation;
+  bool dithered;
+};
+
+// The spreading of freshly laid paint: it settles into the paper near where it was laid.
+constexpr SpreadRule kSettle{0.2, 2.0, false};
+// The brush's diffusion: water runs freely into the drier paper around it, nearly as fast as a
+// pass can carry it, and loses nothing while it runs, so a wash reaches well past its stroke and
+// thins towards its edge.
+constexpr SpreadRule kDiffuse{0.9, 0.0, true};
+// Passes of that rule for one step of the brush's diffusion.
+constexpr int kDiffusePassesPerStep = 4;
+
+}  // namespace
+
 DirezazIda::DirezazIda(picture* owner, int16_t setting, bool intermediate)
     : owner_(owner), setting_(setting), intermediate_(intermediate) {
   ColorConverter::Initialize();
@@ -169,13 +198,15 @@ void DirezazIda::Translate(int16_t h, int16_t v) {
 
 void DirezazIda::ApplyEffects(picture* p, canvas*, const Rect& rect, bool, bool,
                               bool preserve_transparency) {
-  const int passes = effects_pending;
+  const int passes = effects_pending, diffusion = diffusion_pending;
   if (!passes) return;
   effects_pending = 0;
+  diffusion_pending = 0;
   if (intermediate_) return;
   Rect area = rect;
-  for (int i = 0; i < passes; ++i) {
-    spread(p, area, preserve_transparency);
+  for (int i = 0; i < passes + diffusion * kDiffusePassesPerStep; ++i) {
+    const SpreadRule& rule = i < passes ? kSettle : kDiffuse;
+    spread(p, area, preserve_transparency, rule.rate, rule.evaporation, rule.dithered ? i + 1 : 0);
     // A further pass reaches the pixels the last one wetted.
     area = union_rect(area, wet_rect_);
   }
@@ -185,10 +216,11 @@ void DirezazIda::AddWetRect(const Rect& r) { wet_rect_ = union_rect(wet_rect_, r
 
 void DirezazIda::PostDiffuse(picture* p, canvas*, bool preserve_transparency) {
   if (intermediate_ || AllDry()) return;
-  spread(p, wet_rect_, preserve_transparency);
+  spread(p, wet_rect_, preserve_transparency, kSettle.rate, kSettle.evaporation, 0);
 }
 
-void DirezazIda::spread(picture* p, const Rect& area, bool preserve_transparency) {
+void DirezazIda::spread(picture* p, const Rect& area, bool preserve_transparency, double rate,
+                        double evaporation, uint32_t dither_seed) {
   const Planes planes = planes_of(p);
   if (!planes.wet || empty_rect(area)) return;
   // The pass reaches one pixel beyond the area, since water runs into the neighbours.
@@ -227,7 +259,7 @@ void DirezazIda::spread(picture* p, const Rect& area, bool preserve_transparency
         if (nx[k] < 0 || ny[k] < 0 || nx[k] >= w || ny[k] >= h) continue;
         const size_t j = static_cast<size_t>(ny[k]) * w + nx[k];
         if (!open(j) || water[j] >= water[i]) continue;
-        const double flow = kSpreadRate * (water[i] - water[j]) / 4.0;
+        const double flow = rate * (water[i] - water[j]) / 4.0;
         const double share = flow / water[i];
         nwater[i] -= flow;
         nwater[j] += flow;
@@ -243,6 +275,14 @@ void DirezazIda::spread(picture* p, const Rect& area, bool preserve_transparency
     for (int32_t x = 0; x < w; ++x) {
       const size_t i = static_cast<size_t>(y) * w + x;
       double wt = nwater[i];
+      // Whole units of water are kept. Plain rounding would hold a gently sloping wash still (each
+      // pixel's small gain rounds away); a dither spread evenly over the pixels and passes keeps
+      // the water moving on average.
+      if (dither_seed) {
+        const uint32_t h = mix_bits((static_cast<uint32_t>(top + y) << 16) ^ static_cast<uint32_t>(left + x) ^
+                                    (dither_seed * 0x9E3779B9u));
+        wt = std::floor(wt + (h >> 8) * (1.0 / 16777216.0));
+      }
       if (wt < 0.5) {
         wet[i] = dry_value(planes.wet);
         continue;
@@ -253,7 +293,7 @@ void DirezazIda::spread(picture* p, const Rect& area, bool preserve_transparency
         value |= static_cast<uint32_t>(density) << (16 - 8 * c);
       }
       // Partial drying: water evaporates a little each pass; pigment stays until it dries.
-      const double left_water = std::clamp(std::round(wt) - kEvaporation, 1.0, 254.0);
+      const double left_water = std::clamp(std::round(wt) - evaporation, 1.0, 254.0);
       wet[i] = (static_cast<uint32_t>(left_water) << 24) | value;
       touched = union_rect(touched, Rect{static_cast<int16_t>(top + y), static_cast<int16_t>(left + x),
                                          static_cast<int16_t>(top + y + 1),
@@ -307,6 +347,7 @@ bool DirezazIda::DryAll(picture* p, int32_t fringe) {
   const bool was_wet = !AllDry();
   wet_rect_ = Rect{0, 0, 0, 0};
   effects_pending = 0;
+  diffusion_pending = 0;
   const auto& f = dabworks::Engine::instance().functions();
   if (was_wet && f.record_dry_callback) f.record_dry_callback();
   return true;

@@ -17,6 +17,10 @@ class DirezazIda {
   // The host tests this first byte: set when wet paint was laid and awaits its effects; the
   // number of spreading passes they take.
   uint8_t effects_pending = 0;
+  // The diffusion the effects add after those: the post-diffuse of the brush that laid the paint
+  // (0 to 20). Each step runs four diffusing passes, each of which lets the water run one pixel
+  // further into the paper.
+  uint8_t diffusion_pending = 0;
 
   static constexpr int16_t kWetPlane = 3;
 
@@ -28,8 +32,8 @@ class DirezazIda {
   ~DirezazIda() = default;
 
   // Spreads and partly dries the wet paint over rect (grown by the spread), one pass for each
-  // pending effect, then clears the flag. With preserve_transparency water does not run into clear
-  // pixels of the picture.
+  // pending effect, then diffuses it by the pending diffusion, and clears both. With
+  // preserve_transparency water does not run into clear pixels of the picture.
   void ApplyEffects(picture* p, canvas* c, const Rect& rect, bool redraw, bool final_pass,
                     bool preserve_transparency);
   // One more spreading pass over the whole wet area.
@@ -66,7 +70,11 @@ class DirezazIda {
   picture* owner() const { return owner_; }
 
  private:
-  void spread(picture* p, const Rect& area, bool preserve_transparency);
+  // One pass: rate is the share of a water difference that runs to a drier neighbour (divided
+  // among the four), evaporation the water each wet pixel loses; a nonzero dither_seed (the pass)
+  // keeps whole units of water by a dither instead of by rounding.
+  void spread(picture* p, const Rect& area, bool preserve_transparency, double rate, double evaporation,
+              uint32_t dither_seed);
 
   picture* owner_ = nullptr;
   int16_t setting_ = 0;

@@ -1028,9 +1028,11 @@ void Engine::paint_digital_wet(const DabParams& d, bool single) {
   deposit_into_planes(planes, single, [&](uint16_t w, uint32_t* const (&v)[1], int32_t i) {
     deposit_digital_wet(load, w, v[0][i]);
   });
-  // The stroke's end spreads what was laid: the running paint twice as far.
+  // The stroke's end spreads what was laid (the running paint twice as far), then diffuses it by
+  // the brush's diffusion.
   wet_paint->AddWetRect(footprint_.rect);
   wet_paint->effects_pending = load.action == DigitalWetAction::kLayRunning ? 2 : 1;
+  wet_paint->diffusion_pending = digital_wet_diffusion(brush_.post_diffuse);
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
 }
 

@@ -21,6 +21,7 @@
 #include "scripts/session_script.h"
 #include "app/files/preferences.h"
 #include "tbx_alert.h"
+#include "tbx_rect.h"
 
 namespace {
 
@@ -141,8 +142,22 @@ bool dry_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader
   }));
 }
 
+// The document area of a picture's wet area shown again.
+void redraw_wet_area(canvas* c, const picture* target, const Rect& wet) {
+  if (wet.right <= wet.left || wet.bottom <= wet.top) return;
+  const ShortRect own{wet.top, wet.left, wet.bottom, wet.right};
+  update_canvas_area(c, target == c ? own : tbx_moved_rect(own, target->origin_h, target->origin_v));
+}
+
 void diffuse_current_wet_layer() {
-  on_wet_layer([](canvas* c, picture* target) { target->wet_layer->PostDiffuse(target, c, preserve_transparency_on()); })();
+  on_wet_layer([](canvas* c, picture* target) {
+    DirezazIda& wet = *target->wet_layer;
+    const Rect before = wet.GetWetRect();
+    wet.PostDiffuse(target, c, preserve_transparency_on());
+    // The pass changes how the paint shows over its whole wet area and carries it further.
+    redraw_wet_area(c, target, before);
+    redraw_wet_area(c, target, wet.GetWetRect());
+  })();
 }
 
 bool diffuse_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {

@@ -33,6 +33,7 @@ void renew_wet_paint(picture* made, const DirezazIda& source) {
   made->wet_layer = new (std::nothrow) DirezazIda(made, kWetPaintSetting, false);
   if (!made->wet_layer) return;
   made->wet_layer->effects_pending = source.effects_pending;
+  made->wet_layer->diffusion_pending = source.diffusion_pending;
   made->wet_layer->SetWetRect(made);
 }
 

@@ -612,9 +612,18 @@ void perform_pending_update() {
 void apply_wet_paint_effects() {
   picture* target = paint_target;
   if (!target || !target->wet_layer || !target->wet_layer->effects_pending) return;
-  const ShortRect& s = stroke_state.stroke_rect;
+  DirezazIda& wet = *target->wet_layer;
+  StrokeState& st = stroke_state;
+  const ShortRect& s = st.stroke_rect;
   const Rect r{s.top, s.left, s.bottom, s.right};
-  target->wet_layer->ApplyEffects(target, paint_canvas, r, true, true, layer_preserve_transparency != 0);
+  const Rect before = wet.GetWetRect();
+  wet.ApplyEffects(target, paint_canvas, r, true, true, layer_preserve_transparency != 0);
+  // The spreading changes how the paint shows all over its wet area, and the brush's diffusion
+  // carries it past the stroke: the screen, and a layer's bounds, take in what was wet before and
+  // what is wet now.
+  for (const Rect& w : {before, wet.GetWetRect()})
+    if (w.right > w.left && w.bottom > w.top) unite_into(st.pending_rect, st.pending_empty, ShortRect{w.top, w.left, w.bottom, w.right});
+  perform_pending_update();
 }
 
 void flush_stroke_redraw() {

@@ -1,6 +1,8 @@
 // The digital wet paint of a picture: showing, spreading, drying, copying; and the brushes that
 // lay it (the digital wet methods, and the wet flag on any other brush) keeping the engine's
 // stroke contract on the wet plane.
+#include <algorithm>
+#include <climits>
 #include <map>
 #include <tuple>
 
@@ -272,6 +274,54 @@ TEST_P(DigitalWet, SixtyAndTwoHundredFortySamplesASecondLayTheSamePaint) {
     return pixels(l->planes[3], kW, kH);
   };
   EXPECT_EQ(paint(60), paint(240));
+}
+
+// The brush's diffusion adds diffusing passes at the stroke's end, four a step: the wash runs past
+// what the dabs covered, at most one pixel a pass, and without diffusion it spreads as it always
+// did.
+TEST_P(DigitalWet, DiffusionRunsTheWashBeyondTheStroke) {
+  struct Spread {
+    Rect wet;
+    int32_t farthest;  // how far the wet paint lies outside every dab's rectangle
+    std::vector<uint32_t> plane;
+  };
+  const int base = GetParam().method == 37 ? 2 : 1;
+  const auto paint = [&](int16_t diffusion) {
+    host_->current.post_diffuse = diffusion;
+    brush();
+    canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+    picture* p = make_picture(kW, kH, 0x00FFFFFF, true);
+    host_->paint_target = p;
+    host_->paint_canvas = cv;
+    host_->reports.clear();
+    reseed_dab_random(7);
+    stroke(40, 70, 260, 70, 40, 1.0, 1.0);
+    EXPECT_EQ(p->wet_paint->effects_pending, base);
+    EXPECT_EQ(p->wet_paint->diffusion_pending, std::clamp<int>(diffusion, 0, 20));
+    p->wet_paint->ApplyEffects(p, cv, p->wet_paint->GetWetRect(), true, true, false);
+    EXPECT_EQ(p->wet_paint->effects_pending, 0);
+    EXPECT_EQ(p->wet_paint->diffusion_pending, 0);
+    Spread out{p->wet_paint->GetWetRect(), 0, pixels(p->planes[3], kW, kH)};
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) {
+        const uint32_t w = out.plane[static_cast<size_t>(y) * kW + x];
+        if (w == 0 || w == 0xFFFFFFFFu || (w >> 24) == 0) continue;
+        int32_t d = INT32_MAX;
+        for (const Rect& q : host_->reports)
+          d = std::min(d, std::max(std::max({q.left - x, 0, x - (q.right - 1)}),
+                                   std::max({q.top - y, 0, y - (q.bottom - 1)})));
+        out.farthest = std::max(out.farthest, d);
+      }
+    EXPECT_LE(out.farthest, base + 4 * std::clamp<int>(diffusion, 0, 20)) << "a pass reaches one pixel further";
+    return out;
+  };
+  const Spread none = paint(0), some = paint(12), most = paint(400);
+  EXPECT_LE(none.farthest, base);
+  EXPECT_EQ(paint(-5).plane, none.plane) << "a negative diffusion spreads as none";
+  EXPECT_LE(some.wet.top, none.wet.top - 5) << "a diffusing brush runs well past its stroke";
+  EXPECT_GE(some.wet.bottom, none.wet.bottom + 5);
+  EXPECT_LE(most.wet.top, some.wet.top);
+  EXPECT_EQ(paint(20).plane, most.plane) << "a diffusion beyond the control's range counts as its end";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryDigitalWetBrush, DigitalWet,

@@ -12,6 +12,7 @@ namespace {
 constexpr int16_t kDigitalWetLay = 35;
 constexpr int16_t kDigitalWetLift = 36;
 constexpr int16_t kDigitalWetRunning = 37;
+constexpr int16_t kMostDiffusion = 20;  // the diffusion control's upper end
 
 int32_t toward(int32_t value, int32_t goal, double a) {
   return value + static_cast<int32_t>(std::lround(a * std::max(0, goal - value)));
@@ -40,6 +41,10 @@ DigitalWetLoad digital_wet_load(int16_t pen_type, float wetness, uint32_t colour
     load.density[k] = static_cast<uint8_t>(std::clamp(absorption / 4, 0, 255));
   }
   return load;
+}
+
+uint8_t digital_wet_diffusion(int16_t post_diffuse) {
+  return static_cast<uint8_t>(std::clamp<int16_t>(post_diffuse, 0, kMostDiffusion));
 }
 
 void deposit_digital_wet(const DigitalWetLoad& load, uint32_t w, uint32_t& wet) {

@@ -31,6 +31,10 @@ struct DigitalWetLoad {
 // 35 lays, 37 lays running paint, 36 lifts; any other method (the wet flag on a dry brush) lays.
 DigitalWetAction digital_wet_action(int16_t pen_type);
 DigitalWetLoad digital_wet_load(int16_t pen_type, float wetness, uint32_t colour);
+// The diffusing passes a stroke's end runs after its spreading: the brush's post-diffuse, which
+// the diffusion control sets from 0 to 20; a stored value beyond that range counts as its nearer
+// end.
+uint8_t digital_wet_diffusion(int16_t post_diffuse);
 // One wet value changed in place by a dab of weight w (0 to 65535).
 void deposit_digital_wet(const DigitalWetLoad& load, uint32_t w, uint32_t& wet);
 

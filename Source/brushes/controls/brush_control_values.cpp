@@ -14,7 +14,10 @@
 #include "brushes/controls/wind_direction.h"
 #include "brushes/definition/record_fields.h"
 #include "brushes/definition/well_dryout.h"
+#include "brushes/wet_fringe.h"
 #include "commands/control_binding.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
 #include "tbx_menu.h"
@@ -125,10 +128,21 @@ void load_substitute_size() {
 
 }  // namespace
 
+void load_wet_display_values() {
+  const int32_t v = static_cast<int32_t>(current_brush_variant.wet_fringe * 65536.0 + 0.5);
+  if (v != wet_fringe_value && current_canvas)
+    if (current_canvas->get_doc_window()) current_canvas->invalidate_window();
+  // Only the digital watercolour and marker methods bring their own fringe; after any other
+  // variant the wet paint keeps showing as it did.
+  const int16_t method = current_brush_variant.pen_type;
+  if (method >= kFirstFringeMethod && method <= kLastFringeMethod) wet_fringe_value = v;
+}
+
 void load_brush_control_values() {
   // A taper byte other than 0 or 1 comes from a damaged or foreign record: no dryout.
   if (current_brush_variant.tapering_resat >= 2) current_brush_variant.tapering_resat = 0;
   compute_brush_control_values();
+  load_wet_display_values();
   load_size_state(current_brush_variant);
   load_substitute_size();
 }

@@ -11,6 +11,11 @@ void compute_brush_control_values();
 // values, the size range on its log scale, the size step, and the size of a tool's own variant
 // being edited. No control changes here: the callers push the values.
 void load_brush_control_values();
+// The wet-paint display of the variant (a part of the load above): a digital watercolour or marker
+// variant (methods 35 to 39) brings the fringe the wet paint shows with; the front document's
+// window is redrawn whenever the variant's fringe differs from the one in use.
+void load_wet_display_values();
+inline constexpr int16_t kFirstFringeMethod = 35, kLastFringeMethod = 39;
 // The value held for a control (0 for a control without one).
 int32_t brush_control_value(int16_t control);
 // Where the value of a slider control lives (the brush sliders are linked to it); null for a

@@ -12,6 +12,7 @@
 #include "brushes/controls/brush_control_values.h"
 #include "brushes/controls/brush_control_settings.h"
 #include "brushes/controls/brush_kind.h"
+#include "brushes/wet_fringe.h"
 #include "brushes/definition/record_fields.h"
 #include "brushes/definition/well_dryout.h"
 #include "brushes/method_categories.h"
@@ -19,6 +20,8 @@
 #include "color/colour_controls.h"
 #include "commands/control_groups.h"
 #include "dabworks.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 #include "paint/brush_ghost.h"
 #include "paint/brush_host.h"
 #include "paint/brush_plugins.h"
@@ -54,6 +57,7 @@ enum class Steps : uint8_t {
   kMouseBearing,  // radians kept as a fraction of a turn; the brush outline erased at every change
   kStoreProcs,    // the engine chooses its store procedures again (placement jitter)
   kDryout,        // the well's dryout, on its log scale with the right end for none
+  kWetFringe,     // the fringe the wet paint shows with: the canvas is redrawn with it
 };
 
 struct Member {
@@ -150,7 +154,7 @@ constexpr Member kMembers[] = {
     {188, 482, "min-y-squeeze", Steps::kMediaSqueeze},
     {187, 481, "max-y-squeeze", Steps::kMediaSqueeze},
     {49, 344, "post-diffuse", Steps::kWhole},
-    {16, 345, "wet-fringe", Steps::kNone},
+    {16, 345, "wet-fringe", Steps::kWetFringe},
     {10, 153, "min-advance", Steps::kNone},
     {112, 214, "depth", Steps::kNone},
     {113, 219, "smoothing", Steps::kNone},
@@ -270,8 +274,17 @@ BrushVariantRecord& edited() { return current_brush_variant; }
 
 int32_t whole_of(int32_t value) { return (value + 0x8000) >> 16; }
 
+// The whole current canvas shown again, as the wet paint on it looks different now.
+void redraw_current_canvas() {
+  if (canvas* c = current_canvas) update_canvas_area(c, ShortRect{0, 0, c->height, c->width});
+}
+
 // The control value into its field: the float copy, or the nearest whole number.
 void store(const Member& m, int32_t value) {
+  if (m.steps == Steps::kWetFringe) {
+    if (value != wet_fringe_value) redraw_current_canvas();
+    wet_fringe_value = value;
+  }
   held_values()[m.setting] = value;
   // The tablet reader gives these two to every pen packet that lacks them.
   if (m.setting == kMousePressureSetting) mouse_defaults().pressure = value;
@@ -581,6 +594,10 @@ void commit_brush_member(int16_t setting) {
     case Steps::kMouseBearing:
       push(*m, value, false);
       erase_current_brush_ghost();
+      break;
+    case Steps::kWetFringe:
+      push(*m, value, false);
+      redraw_current_canvas();
       break;
     default:
       break;

@@ -7,6 +7,7 @@
 
 #include "color/current_colours.h"
 #include "direzazida.h"
+#include "document_window_test.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
@@ -35,6 +36,7 @@
 #include "wet_paint.h"
 #include "program_alerts.h"
 #include "tile_engine_run.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -68,6 +70,42 @@ class CanvasEdits : public ::testing::Test {
   ScriptSession recording_;
   riptest::TileEngineRun tiles_;
 };
+
+// Diffusing the wet paint (the menu command and the played-back "diffuse") changes how it shows:
+// the document window is drawn again over the wet area, on the canvas and on an offset layer.
+class DiffusedWetPaint : public effectstest::DocumentWindowTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  DiffusedWetPaint() : DocumentWindowTest(60, 80, 0x00FFFFFF) {}
+};
+
+TEST_P(DiffusedWetPaint, IsDrawnAgainInTheWindow) {
+  init_brush_engine();
+  picture* target = c;
+  if (GetParam()) {
+    layer* l = add_layer(12, 9, 40, 50, 0xFF000000u);
+    ASSERT_NE(l, nullptr);
+    c->current_layer = l;
+    target = l;
+  }
+  ASSERT_TRUE(target->planes[plane_wet_1].adopt(
+      IRIP::CreatePictureDatabase(target->width, target->height, 0, tdt_pixel32, 0.0, 0.0), target));
+  std::vector<uint32_t> row(10, 0x80204060u);
+  for (int16_t y = 10; y < 20; ++y) target->plane_database(plane_wet_1)->pb_put(y, 10, 10, row.data());
+  target->wet_layer = new DirezazIda(target, 0, false);
+  target->wet_layer->SetWetRect(target);
+  HWND native = tbx_get_native_window(c->port);
+  ASSERT_NE(native, nullptr);
+  desktop_.run_until_idle();
+  ValidateRect(native, nullptr);
+  diffuse_current_wet_layer();
+  EXPECT_NE(target->plane_database(plane_wet_1)->GetPixel(9, 12), 0u) << "the paint ran";
+  RECT update{};
+  EXPECT_TRUE(GetUpdateRect(native, &update, FALSE));
+  c->current_layer = nullptr;
+}
+
+INSTANTIATE_TEST_SUITE_P(CanvasAndLayer, DiffusedWetPaint, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Layer" : "Canvas"); });
 
 TEST_F(CanvasEdits, DryingWithoutAskingMergesAndFreesTheWetLayer) {
   init_brush_engine();  // the wet paint reaches the planes through the host's table

@@ -2,6 +2,7 @@
 // and recorded, when the screen follows, and how stored strokes replay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/files/preferences.h"
@@ -11,6 +12,7 @@
 #include "brushes/method_categories.h"
 #include "color_converter.h"
 #include "desktop.h"
+#include "direzazida.h"
 #include "effects/liquid_ink_layer.h"
 #include "exhausted_tiles.h"
 #include "paint/paint_commands.h"
@@ -674,6 +676,46 @@ TEST_F(StrokeTest, UndoAndRedoOfAnInkStrokeTakeItsRenderedPixelsWithTheInk) {
   EXPECT_EQ(pixels(ink), before);
   redo_last_operation();
   EXPECT_EQ(pixels(ink), after);
+}
+
+// A digital watercolour stroke with diffusion runs past its dabs when it ends: the layer's bounds
+// take in the paint that ran, and undo and redo give back the wet paint as it was.
+TEST_F(StrokeTest, ADiffusingWetStrokeGrowsTheLayerToWhereItsPaintRan) {
+  canvas* c = make_canvas();
+  layer* l = add_layer(220, 160, 30, 17);
+  l->bounds = ShortRect{0, 0, 0, 0};  // nothing painted on it yet
+  current_brush_variant.pen_type = 35;  // the grainy digital wet method
+  current_brush_variant.wetness = 38.0f;
+  current_brush_variant.opacity = 1.0f;
+  current_brush_variant.post_diffuse = 10;
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  paint_stroke(60, 90, 180, 90, 16);
+  ASSERT_NE(l->wet_layer, nullptr);
+  EXPECT_EQ(l->wet_layer->effects_pending, 0) << "the stroke's end ran the effects";
+  const ShortRect reported = stroke_reported_rect();
+  IPictureDatabase* wet = l->plane_database(plane_wet_1);
+  const auto wet_plane = [&] {
+    std::vector<uint32_t> out(static_cast<size_t>(l->width) * l->height);
+    for (int16_t y = 0; y < l->height; ++y) wet->pb_get(y, 0, l->width, out.data() + static_cast<size_t>(y) * l->width);
+    return out;
+  };
+  const std::vector<uint32_t> after = wet_plane();
+  int ran = 0;
+  for (int16_t y = 0; y < l->height; ++y)
+    for (int16_t x = 0; x < l->width; ++x) {
+      const uint32_t w = after[static_cast<size_t>(y) * l->width + x];
+      if (w == 0 || w == 0xFFFFFFFFu || (w >> 24) == 0) continue;
+      const int16_t h = static_cast<int16_t>(x + 30), v = static_cast<int16_t>(y + 17);
+      if (v < reported.top || v >= reported.bottom) ++ran;
+      ASSERT_TRUE(h >= l->bounds.left && h < l->bounds.right && v >= l->bounds.top && v < l->bounds.bottom)
+          << "wet paint at " << h << "," << v << " outside the layer's bounds";
+    }
+  EXPECT_GT(ran, 100) << "the paint ran past the dabs";
+  undo_last_operation(false);
+  EXPECT_TRUE(std::all_of(wet_plane().begin(), wet_plane().end(), [](uint32_t w) { return w == 0 || w == 0xFFFFFFFFu; }));
+  redo_last_operation();
+  EXPECT_EQ(wet_plane(), after);
+  (void)c;
 }
 
 INSTANTIATE_TEST_SUITE_P(CanvasAndLayer, StrokeLoopRealEngine, ::testing::Bool(),

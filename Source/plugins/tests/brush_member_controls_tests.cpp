@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "brushes/controls/brush_control_values.h"
 #include "brushes/controls/brush_kind.h"
 #include "brushes/controls/brush_members.h"
 #include "brushes/definition/record_fields.h"
+#include "brushes/wet_fringe.h"
 #include "paint/dab_rebuild.h"
 #include "paint/tests/stroke_fixture.h"
 #include "palettes/palette_obj.h"
@@ -358,6 +360,38 @@ TEST_F(BrushMemberControls, TheBrushControlPalettesCommandsSetTheirFields) {
     else EXPECT_NEAR(v, m.field, 1e-4);
     EXPECT_NE(recorded(), "");
   }
+}
+
+// The wet fringe is how wet paint shows: its slider and its recorded line set the fringe the
+// display and the drying use, and a digital watercolour or marker variant brings its own when it
+// is loaded; any other variant leaves the one in use.
+TEST_F(BrushMemberControls, TheWetFringeSetsHowWetPaintShowsAndAWetVariantBringsItsOwn) {
+  const int32_t kept = wet_fringe_value;
+  start_from(kCircular);
+  wet_fringe_value = 0x10000;
+  apply_brush_member(16, 0x4000);
+  EXPECT_EQ(wet_fringe_value, 0x4000);
+  EXPECT_FLOAT_EQ(current_brush_variant.wet_fringe, 0.25f);
+  live_brush_member(16, 0x6000);
+  commit_brush_member(16);
+  EXPECT_EQ(wet_fringe_value, 0x6000);
+  ASSERT_TRUE(play("wet_fringe_slider 0.5\n"));
+  EXPECT_EQ(wet_fringe_value, 0x8000);
+  EXPECT_FLOAT_EQ(current_brush_variant.wet_fringe, 0.5f);
+  struct Loaded {
+    int16_t method;
+    float fringe;
+    int32_t shown;
+  };
+  for (const Loaded& l : {Loaded{35, 0.75f, 0xC000}, Loaded{2, 0.1f, 0xC000}, Loaded{39, 0.0f, 0},
+                          Loaded{34, 1.0f, 0}, Loaded{37, 1.0f, 0x10000}}) {
+    SCOPED_TRACE(l.method);
+    current_brush_variant.pen_type = l.method;
+    current_brush_variant.wet_fringe = l.fringe;
+    load_brush_control_values();
+    EXPECT_EQ(wet_fringe_value, l.shown);
+  }
+  wet_fringe_value = kept;
 }
 
 // The transition's ends stay in order: a finish set below the start brings the start down with
