@@ -387,6 +387,17 @@ class DocumentColour : public ::testing::Test {
                                   static_cast<uint32_t>(embedded.size()), L"picture.rif", &convert, placing,
                                   interactive);
   }
+  // The place question, when it comes, is answered with the choice and OK.
+  void answer_place_question(std::wstring answer) {
+    desktop.on_idle([answer] {
+      auto* choice =
+          Vantyr::Brisal::Framework::find_data_source<std::wstring>("Dialog-PlaceProfileMismatch-Selector");
+      HWND dialog = GetActiveWindow();
+      if (!choice || !dialog || choice->GetValue() == answer) return;
+      choice->SetValue(answer);
+      PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
+    });
+  }
   plat::test::Desktop desktop;
   CMSettingsDialogData settings;
   CMDocument* cm = nullptr;
@@ -514,14 +525,8 @@ TEST_F(DocumentColour, PlacingInTheImagesProfileConvertsTheDocumentThroughTheSet
   receiving.colour_document->AssignProfileData(standard.data(), static_cast<uint32_t>(standard.size()));
   current_canvas = &receiving;
   settings.intent.SetValue(kIntentIndexAbsolute);
-  // The question is answered with the image's profile: the choice is made and OK pressed.
-  desktop.on_idle([] {
-    auto* choice = Vantyr::Brisal::Framework::find_data_source<std::wstring>("Dialog-PlaceProfileMismatch-Selector");
-    HWND dialog = GetActiveWindow();
-    if (!choice || !dialog || choice->GetValue() == L"ImageProfile") return;
-    choice->SetValue(L"ImageProfile");
-    PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
-  });
+  // The question is answered with the image's profile.
+  answer_place_question(L"ImageProfile");
   UndoRecord* earlier = allocate_undo_record();
   ASSERT_NE(earlier, nullptr);
   list_append(receiving.undo_records, earlier->link);
@@ -550,13 +555,7 @@ TEST_F(DocumentColour, PlacingWithoutAProfileDropsTheDocumentsOnlyWhenThePlaceGo
   canvas receiving;
   canvas* before = current_canvas;
   current_canvas = &receiving;
-  desktop.on_idle([] {
-    auto* choice = Vantyr::Brisal::Framework::find_data_source<std::wstring>("Dialog-PlaceProfileMismatch-Selector");
-    HWND dialog = GetActiveWindow();
-    if (!choice || !dialog || choice->GetValue() == L"NoProfile") return;
-    choice->SetValue(L"NoProfile");
-    PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
-  });
+  answer_place_question(L"NoProfile");
   const bool placed = resolve(icmtest::linear_rgb_profile(cmtest::kLinearDescription), true, true, &receiving);
   desktop.on_idle({});
   EXPECT_TRUE(placed);
