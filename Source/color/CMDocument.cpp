@@ -1,6 +1,7 @@
 #include "color/CMDocument.h"
 
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "color/cm_open_dialogs.h"
@@ -83,9 +84,32 @@ ICMProfile* CMDocument::embedded_profile() const {
 
 bool CMDocument::display_transform_applies() const { return colorManaged && transform && transform->handle; }
 
+void CMDocument::ApplyPlaceEffect(canvas* receiving) {
+  const PlaceProfileEffect effect = std::move(placeEffect);
+  placeEffect = PlaceProfileEffect{};
+  if (!receiving || !receiving->colour_document) return;
+  switch (effect.action) {
+    case PlaceProfileAction::convert_to_image_profile: {
+      const auto size = static_cast<uint32_t>(effect.profile.size());
+      ICMProfile* image_profile = Win_CMProfile::Create();
+      if (image_profile && image_profile->OpenFromMemory(effect.profile.data(), size))
+        receiving->convert_to_profile(image_profile, selected_cm_engine(), cm_icm_intent(), false);
+      if (image_profile) image_profile->Release();
+      receiving->colour_document->AssignProfileData(effect.profile.data(), size);
+      break;
+    }
+    case PlaceProfileAction::drop_profile:
+      receiving->colour_document->SetNoProfile(true);
+      break;
+    case PlaceProfileAction::none:
+      break;
+  }
+}
+
 bool CMDocument::ResolveOpenProfile(canvas* target, const void* data, uint32_t size, std::wstring documentName,
                                     uint8_t* convertPlaced, bool placing, bool interactive) {
   if (convertPlaced) *convertPlaced = 0;
+  placeEffect = PlaceProfileEffect{};
   const bool bytes_given = data && size > 0;
   ICMProfile* embedded = Win_CMProfile::Create();
   ICMProfile* standard = nullptr;
@@ -126,8 +150,8 @@ bool CMDocument::ResolveOpenProfile(canvas* target, const void* data, uint32_t s
   switch (choice) {
     case UseEmbedded:
       if (placing && target && target->colour_document) {
-        target->convert_to_profile(embedded, selected_cm_engine(), cm_icm_intent(), false);
-        target->colour_document->AssignProfileData(data, size);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        placeEffect = PlaceProfileEffect{PlaceProfileAction::convert_to_image_profile, {bytes, bytes + size}};
       } else {
         AssignProfileData(data, size);
       }
@@ -139,7 +163,8 @@ bool CMDocument::ResolveOpenProfile(canvas* target, const void* data, uint32_t s
       if (!selected.empty()) AssignProfileFile(profile_key_for_description(CMSManager::Instance()->rgbProfiles, selected));
       break;
     case UseNone:
-      if (placing && target && target->colour_document) target->colour_document->SetNoProfile(true);
+      if (placing && target && target->colour_document)
+        placeEffect = PlaceProfileEffect{PlaceProfileAction::drop_profile, {}};
       SetNoProfile(true);
       break;
     case UseDocument:

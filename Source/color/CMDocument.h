@@ -3,6 +3,7 @@
 #pragma once
 
 #include "color/ICMDocument.h"
+#include "color/place_profile_effect.h"
 
 class CMDocument : public ICMDocument {
  public:
@@ -36,6 +37,9 @@ class CMDocument : public ICMDocument {
   ICMProfile* embedded_profile() const;
   // The display goes through the transform.
   bool display_transform_applies() const;
+  // Carries out on the receiving document what placing this image does to its profile, once the
+  // place goes ahead, and clears it; nothing when the image asks nothing of it.
+  void ApplyPlaceEffect(canvas* receiving);
 
   uint8_t profileChanged = 0;
   uint8_t colorManaged = 1;
@@ -44,6 +48,8 @@ class CMDocument : public ICMDocument {
   uint8_t embedProfile = 1;
   ICMProfile* profile = nullptr;
   ICMTransform* transform = nullptr;
+  // Set by a place-time decision; dropped with the image when its place is cancelled.
+  PlaceProfileEffect placeEffect;
 
  private:
   CMDocument() = default;

@@ -13,6 +13,7 @@
 #include "app/dialogs/unit_fields.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
+#include "color/CMDocument.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
 #include "document/compositing/layer_composite.h"
@@ -391,6 +392,8 @@ bool place_image(const LayerTransformValues& record, canvas* document, bool reta
     release_cruiser(document);
     return false;
   }
+  // The place goes ahead: only now may the answer on the image's profile change the document.
+  if (document->colour_document) document->colour_document->ApplyPlaceEffect(c);
   l->framed = 1;
   l->bounds = rect;
   l->origin_h = static_cast<int16_t>(rect.left - l->frame_h);

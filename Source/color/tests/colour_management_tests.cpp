@@ -26,6 +26,7 @@
 #include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/undo_pool.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/StringTable.h"
 #include "icm_places.h"
@@ -386,6 +387,17 @@ class DocumentColour : public ::testing::Test {
                                   static_cast<uint32_t>(embedded.size()), L"picture.rif", &convert, placing,
                                   interactive);
   }
+  // The place question, when it comes, is answered with the choice and OK.
+  void answer_place_question(std::wstring answer) {
+    desktop.on_idle([answer] {
+      auto* choice =
+          Vantyr::Brisal::Framework::find_data_source<std::wstring>("Dialog-PlaceProfileMismatch-Selector");
+      HWND dialog = GetActiveWindow();
+      if (!choice || !dialog || choice->GetValue() == answer) return;
+      choice->SetValue(answer);
+      PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
+    });
+  }
   plat::test::Desktop desktop;
   CMSettingsDialogData settings;
   CMDocument* cm = nullptr;
@@ -474,9 +486,11 @@ TEST_F(DocumentColour, PlacingFollowsTheReceivingDocument) {
   current_canvas = before;
 }
 
-// Placed in the image's own profile, the receiving document is converted into that profile first,
-// through the settings' rendering intent. The image's profile here is the standard one with a
-// media white of its own, so the absolute intent moves the paper white and the others keep it.
+// Placed in the image's own profile, the receiving document is converted into that profile through
+// the settings' rendering intent, once the place goes ahead: the answer comes before the Place
+// dialog, and a place cancelled there must leave the document's colours and history as they were.
+// The image's profile here is the standard one with a media white of its own, so the absolute
+// intent moves the paper white and the others keep it.
 TEST_F(DocumentColour, PlacingInTheImagesProfileConvertsTheDocumentThroughTheSettingsIntent) {
   riptest::TileEngineRun tiles;
   ASSERT_TRUE(tiles.start("cm_place"));
@@ -511,25 +525,48 @@ TEST_F(DocumentColour, PlacingInTheImagesProfileConvertsTheDocumentThroughTheSet
   receiving.colour_document->AssignProfileData(standard.data(), static_cast<uint32_t>(standard.size()));
   current_canvas = &receiving;
   settings.intent.SetValue(kIntentIndexAbsolute);
-  // The question is answered with the image's profile: the choice is made and OK pressed.
-  desktop.on_idle([] {
-    auto* choice = Vantyr::Brisal::Framework::find_data_source<std::wstring>("Dialog-PlaceProfileMismatch-Selector");
-    HWND dialog = GetActiveWindow();
-    if (!choice || !dialog || choice->GetValue() == L"ImageProfile") return;
-    choice->SetValue(L"ImageProfile");
-    PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
-  });
+  // The question is answered with the image's profile.
+  answer_place_question(L"ImageProfile");
+  UndoRecord* earlier = allocate_undo_record();
+  ASSERT_NE(earlier, nullptr);
+  list_append(receiving.undo_records, earlier->link);
   const bool placed = resolve(warm_paper, true, true, &receiving);
   desktop.on_idle({});
   ASSERT_TRUE(placed);
   EXPECT_EQ(convert, 0);
-  EXPECT_EQ(receiving.colour_document->GetProfile()->description, L"Warm paper");
   uint32_t paper = 0;
+  receiving.plane_database(plane_colour)->pb_get(1, 1, 1, &paper);
+  EXPECT_EQ(paper, 0x00FFFFFFu) << "converted before the place went ahead";
+  EXPECT_EQ(receiving.colour_document->GetProfile()->description, cmtest::kSrgbDescription);
+  EXPECT_FALSE(list_head_empty(receiving.undo_records)) << "history freed before the place went ahead";
+  // The place goes ahead.
+  cm->ApplyPlaceEffect(&receiving);
+  EXPECT_EQ(receiving.colour_document->GetProfile()->description, L"Warm paper");
   receiving.plane_database(plane_colour)->pb_get(1, 1, 1, &paper);
   // Against the image's warm white the document's own white is a cold one: red falls, blue stays
   // (the channels are 0xRRGGBB).
   EXPECT_LT((paper >> 16) & 0xFF, 0xF0u);
   EXPECT_GT(paper & 0xFF, 0xF0u);
+}
+
+// Placed without a profile, the receiving document goes without one of its own only once the
+// place goes ahead; the effect is carried out once.
+TEST_F(DocumentColour, PlacingWithoutAProfileDropsTheDocumentsOnlyWhenThePlaceGoesAhead) {
+  canvas receiving;
+  canvas* before = current_canvas;
+  current_canvas = &receiving;
+  answer_place_question(L"NoProfile");
+  const bool placed = resolve(icmtest::linear_rgb_profile(cmtest::kLinearDescription), true, true, &receiving);
+  desktop.on_idle({});
+  EXPECT_TRUE(placed);
+  EXPECT_TRUE(cm->HasNoProfile());
+  EXPECT_FALSE(receiving.colour_document->HasNoProfile()) << "dropped before the place went ahead";
+  cm->ApplyPlaceEffect(&receiving);
+  EXPECT_TRUE(receiving.colour_document->HasNoProfile());
+  receiving.colour_document->SetNoProfile(false);
+  cm->ApplyPlaceEffect(&receiving);
+  EXPECT_FALSE(receiving.colour_document->HasNoProfile());
+  current_canvas = before;
 }
 
 TEST_F(DocumentColour, CmykImportsConvertFromTheProfileTheSettingsChoose) {

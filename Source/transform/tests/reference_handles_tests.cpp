@@ -15,7 +15,12 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/layer.h"
+#include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
+#include "color/CMDocument.h"
+#include "color/ICMProfile.h"
+#include "app/values/circular_lists.h"
+#include "icm_test_profiles.h"
 #include "PicDB/picture_database.h"
 #include "files/doc_file_types.h"
 #include "files/save_flow.h"
@@ -258,6 +263,54 @@ TEST_F(PlacedReference, OkPlacesAtTheViewsCentreAndCancelPlacesNothing) {
   EXPECT_EQ(l->bounds.left, 120);
   EXPECT_EQ(l->bounds.top, 80);
   EXPECT_EQ(value(l, kForwardXX), kOne);
+}
+
+// The answer on the image's own profile comes while the image is read, before the Place dialog
+// opens. The document is converted into that profile only when the place goes ahead: a place
+// cancelled in the dialog leaves its colours, its profile and its history as they were.
+TEST_F(PlacedReference, TheImagesProfileReachesTheDocumentOnlyWhenThePlaceGoesAhead) {
+  testkit::ProgramAlerts resources;
+  ASSERT_TRUE(resources.open());
+  const std::vector<uint8_t> linear = icmtest::linear_rgb_profile(L"Placed linear");
+  const std::wstring own = doc->colour_document->GetProfile()->description;
+  ASSERT_NE(own, L"Placed linear");
+  const uint32_t grey = 0x00808080;
+  doc->plane_database(plane_colour)->pb_put(10, 10, 1, &grey);
+  for (int i = 0; i < 2; ++i) {
+    UndoRecord* r = allocate_undo_record();
+    ASSERT_NE(r, nullptr);
+    list_append(doc->undo_records, r->link);
+  }
+  auto image = [&] {
+    canvas* placed = opened_file();
+    placed->colour_document->placeEffect = PlaceProfileEffect{PlaceProfileAction::convert_to_image_profile, linear};
+    return placed;
+  };
+  auto doc_pixel = [&] {
+    uint32_t v = 0;
+    doc->plane_database(plane_colour)->pb_get(10, 10, 1, &v);
+    return v;
+  };
+  {
+    testkit::DialogAnswer answer(desktop, 14);
+    answer.clicks({2});
+    EXPECT_EQ(run_place_dialog(image(), 0, "/tmp/harbour.rif"), 0);
+    EXPECT_TRUE(answer.seen());
+  }
+  EXPECT_EQ(doc->colour_document->GetProfile()->description, own);
+  EXPECT_EQ(doc_pixel(), grey);
+  EXPECT_EQ(list_count(&doc->undo_records), 2);
+  testkit::DialogAnswer answer(desktop, 14);
+  answer.clicks({1});
+  EXPECT_EQ(run_place_dialog(image(), 0, "/tmp/harbour.rif"), 1);
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(doc->colour_document->GetProfile()->description, L"Placed linear");
+  EXPECT_NE(doc_pixel(), grey);
+  // The conversion forgets the history it cannot go back through; the place is undoable.
+  EXPECT_EQ(list_count(&doc->undo_records), 1);
+  auto* l = dynamic_cast<layer*>(doc->current_layer);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(pixel(l, 120 + 5, 80 + 5), placed_pixel(5, 5)) << "the image keeps its own pixels";
 }
 
 // The "place" command played back opens the recorded file and places it with the record's
