@@ -186,10 +186,7 @@ void save_variant_as(const unsigned char* library, const unsigned char* name, bo
   category_data_path(current_category_name, data);
   write_category_current_variant(name, data);
   save_current_variant();
-  make_variant_icon(library, name);
-  make_variant_stroke_preview(name);
-  delete_selector_cell_cache();
-  refill_variant_selectors_of_category(current_category_name);
+  redraw_variant_pictures(library, name);
 }
 
 void copy_variant_command() {

@@ -232,6 +232,20 @@ TEST_F(LibraryCommands, SettingTheDefaultWritesTheUsersDefinitionThenDropsTheSav
   EXPECT_FALSE(current_variant_has_no_user_definition());
 }
 
+TEST_F(LibraryCommands, SettingTheDefaultRedrawsTheVariantsIconAndStrokePreview) {
+  // The selector's pictures of the variant were drawn from its old definition.
+  write(pencils_ + "HB Pencil.nib", "old");
+  write(pencils_ + "HB Pencil.stk", "old");
+  ASSERT_TRUE(select_variant_by_number(2));
+  current_brush_variant.radius *= 2.0f;
+  answer({1});
+  set_default_variant();
+  EXPECT_NE(read(pencils_ + "HB Pencil.nib"), "old");
+  EXPECT_NE(read(pencils_ + "HB Pencil.stk"), "old");
+  EXPECT_EQ(text_of(current_variant_name), "HB Pencil");
+  EXPECT_FALSE(exists(pencils_ + "c_HB Pencil.xml"));
+}
+
 TEST_F(LibraryCommands, CopyingAVariantTakesItsDefinitionAndSavedSettingsToTheMarkedCategory) {
   ASSERT_TRUE(select_variant_by_number(2));
   current_brush_variant.opacity = 0.25f;
