@@ -82,6 +82,15 @@ void slashes_to_dashes(unsigned char* name) {
     if (name[i] == '/') name[i] = '-';
 }
 
+// Whether OK would take the typed name: short enough and a folder name once "/" became "-".
+bool name_can_be_saved(const unsigned char* typed) {
+  if (typed[0] > kNameLimit) return false;
+  PStr255 name = {};
+  pstring_copy(name, typed);
+  slashes_to_dashes(name);
+  return folder_name_compliant(name);
+}
+
 // Question alert 28 (or 8) about a file that exists: true to go on.
 bool confirm_replacing(int16_t alert) {
   PStr255 text = {};
@@ -111,7 +120,8 @@ bool run_brush_name_dialog(int16_t dialog_id, unsigned char* name, bool* keep_co
   for (;;) {
     PStr255 typed = {};
     tbx_get_item_text(dialog_item_handle(dialog, kNameItem), typed);
-    dim_ok(dialog, typed[0] > kNameLimit);
+    // OK stays dimmed for as long as it would refuse the name, not only for a long one.
+    dim_ok(dialog, !name_can_be_saved(typed));
     int16_t item = 0;
     tbx_run_modal_dialog_step(nullptr, &item);
     tbx_get_item_text(dialog_item_handle(dialog, kNameItem), typed);
@@ -129,7 +139,7 @@ bool run_brush_name_dialog(int16_t dialog_id, unsigned char* name, bool* keep_co
       }
       dim_ok(dialog, true);
     } else if (item == kNameItem) {
-      dim_ok(dialog, !folder_name_compliant(typed));
+      dim_ok(dialog, !name_can_be_saved(typed));
     } else if (item == kKeepColoursItem && keep_colours) {
       *keep_colours = !*keep_colours;
       tbx_set_dialog_item_value(dialog, kKeepColoursItem, *keep_colours ? 1 : 0);
@@ -186,10 +196,7 @@ void save_variant_as(const unsigned char* library, const unsigned char* name, bo
   category_data_path(current_category_name, data);
   write_category_current_variant(name, data);
   save_current_variant();
-  make_variant_icon(library, name);
-  make_variant_stroke_preview(name);
-  delete_selector_cell_cache();
-  refill_variant_selectors_of_category(current_category_name);
+  redraw_variant_pictures(library, name);
 }
 
 void copy_variant_command() {

@@ -128,6 +128,10 @@ void set_default_variant() {
   variant_definition_path(current_category_name, current_variant_name, definition, kUserBase);
   // The new definition replaces the old one whole; the saved settings go only once it is written.
   if (!write_variant_definition_file(current_brush_variant, definition)) return;
+  // The selector's pictures were drawn from the definition just replaced. Drawing the others'
+  // missing pictures can pass through other variants and save this one's settings, so the saved
+  // settings go after.
+  redraw_variant_pictures(current_brush_library_name, current_variant_name);
   std::remove(saved.StrGet());
   if (current_brush_variant.dab_type == brush::kDabCaptured && the_captured_dab.handle) {
     TQZStringUTF8 picture;

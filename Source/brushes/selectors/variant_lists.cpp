@@ -84,6 +84,13 @@ TbxHandle cell_picture(const unsigned char* library, const unsigned char* catego
 
 }  // namespace
 
+void redraw_variant_pictures(const unsigned char* library, const unsigned char* variant) {
+  make_variant_icon(library, variant);
+  make_variant_stroke_preview(variant);
+  delete_selector_cell_cache();
+  refill_variant_selectors_of_category(current_category_name);
+}
+
 CVariantSelector*& variant_selector_slot() {
   static CVariantSelector* selector = nullptr;
   return selector;

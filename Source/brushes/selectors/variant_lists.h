@@ -26,6 +26,9 @@ void scan_category_variants(const unsigned char* library, const unsigned char* c
 void fill_variant_list(CVariantSelector* selector, const unsigned char* library, const unsigned char* category);
 // Refills every live selector that shows the category, keeping each one's selected variant.
 void refill_variant_selectors_of_category(const unsigned char* category);
+// Draws the icon and stroke preview of a variant of the current category from the current brush
+// and refills the selectors that show it, so that a changed definition shows at once.
+void redraw_variant_pictures(const unsigned char* library, const unsigned char* variant);
 // The palette's selector, made and filled for the current library and category on first use.
 CVariantSelector* get_variant_selector();
 // The singleton without making it.

@@ -18,7 +18,10 @@
 #include "library_fixture.h"
 #include "paint/brush_host.h"
 #include "scripts/session_script.h"
+#include "tbx_control.h"
+#include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_window.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
 #include "app/files/preferences.h"
@@ -78,6 +81,29 @@ TEST_F(LibraryCommands, ANameTooLongIsRefusedAndCancellingWritesNothing) {
   save_variant_command();
   EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kNameTooLongAlert}));
   EXPECT_FALSE(exists(pencils_ + std::string(24, 'n') + ".xml"));
+  EXPECT_EQ(variant_names().size(), 2u);
+}
+
+TEST_F(LibraryCommands, TheNameDialogsOkIsDimmedWhileTheNameCannotBeSaved) {
+  struct Case {
+    std::string name;
+    bool dimmed;
+  };
+  for (const Case& c : {Case{"", true}, Case{"a?b", true}, Case{std::string(24, 'n'), true},
+                        Case{"Soft/Grey", false}, Case{std::string(23, 'n'), false}}) {
+    std::vector<int> highlights;
+    tbxtest_set_answer_watch([&](const TbxShownDialog&) {
+      void* ok = nullptr;
+      tbx_get_dialog_item(tbx_front_window(), 1, nullptr, &ok, nullptr);
+      highlights.push_back(static_cast<TbxControlHandle>(ok)->contrlHilite);
+    });
+    type_name(c.name, 3);  // typed into the name field
+    answer({2});           // then Cancel, with OK as the typing left it
+    save_variant_command();
+    tbxtest_set_answer_watch({});
+    ASSERT_EQ(highlights.size(), 2u) << c.name;
+    EXPECT_EQ(highlights.back(), c.dimmed ? 255 : 0) << "\"" << c.name << "\"";
+  }
   EXPECT_EQ(variant_names().size(), 2u);
 }
 
@@ -230,6 +256,20 @@ TEST_F(LibraryCommands, SettingTheDefaultWritesTheUsersDefinitionThenDropsTheSav
   EXPECT_NE(read(pencils_ + "HB Pencil.xml").find("opacity=\"0.25\""), std::string::npos);
   EXPECT_FALSE(exists(pencils_ + "c_HB Pencil.xml"));
   EXPECT_FALSE(current_variant_has_no_user_definition());
+}
+
+TEST_F(LibraryCommands, SettingTheDefaultRedrawsTheVariantsIconAndStrokePreview) {
+  // The selector's pictures of the variant were drawn from its old definition.
+  write(pencils_ + "HB Pencil.nib", "old");
+  write(pencils_ + "HB Pencil.stk", "old");
+  ASSERT_TRUE(select_variant_by_number(2));
+  current_brush_variant.radius *= 2.0f;
+  answer({1});
+  set_default_variant();
+  EXPECT_NE(read(pencils_ + "HB Pencil.nib"), "old");
+  EXPECT_NE(read(pencils_ + "HB Pencil.stk"), "old");
+  EXPECT_EQ(text_of(current_variant_name), "HB Pencil");
+  EXPECT_FALSE(exists(pencils_ + "c_HB Pencil.xml"));
 }
 
 TEST_F(LibraryCommands, CopyingAVariantTakesItsDefinitionAndSavedSettingsToTheMarkedCategory) {
