@@ -11,8 +11,10 @@
 
 namespace {
 
+// Empty until a paper is first chosen: a name held before that would have the grain settings
+// in force at start stored under it, over those its library kept for it.
 std::string& paper_name() {
-  static std::string name = kDefaultPaperName;
+  static std::string name;
   return name;
 }
 

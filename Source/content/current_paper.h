@@ -4,7 +4,7 @@
 
 #include <string>
 
-// The name (UTF-8) of the current paper; "Basic Paper" until another is chosen.
+// The name (UTF-8) of the current paper; empty until a paper is first chosen.
 const std::string& current_paper_name();
 // The same name length-prefixed, into 256 bytes.
 void current_paper_name_pstring(unsigned char* out);

@@ -14,6 +14,7 @@
 #include "content/library_prompts.h"
 #include "content/paper_sources.h"
 #include "content/papers/paper_capture.h"
+#include "content/papers/grain_state_archiver.h"
 #include "content/papers/paper_commands.h"
 #include "content/papers/paper_grain.h"
 #include "content/papers/paper_library.h"
@@ -213,6 +214,44 @@ class ShippedPapers : public PaperGrain {
   }
   riptest::TileEngineRun tiles_;
 };
+
+// A run starts with no paper current: the first paper chosen brings back the grain settings the
+// library kept for it, and the defaults held before any paper was chosen are stored under no name.
+TEST_F(PaperGrain, TheFirstPaperOfARunBringsBackTheSettingsTheLibraryKeptForIt) {
+  testkit::install_program_flipper();
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("papers_tests"));
+  EXPECT_EQ(current_paper_name(), "");
+  const std::string folder = tbxtest::test_folder("paper-kept-");
+  std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/Brisal Papers");
+  FileLocation copy;
+  ASSERT_EQ(tbx_path_to_file_location((folder + "/Brisal Papers").c_str(), &copy, nullptr), kTbxNoErr);
+  // What the last run left in the user's copy for its first paper.
+  const GrainSettings kept{0, 0x18000, 0x14000, 0x6000};
+  const int16_t written = open_resource_file(copy.volume, copy.parentId, copy.name, 3);
+  ASSERT_NE(written, kNoResourceFile);
+  {
+    ResFileScope scope(written);
+    TbxHandle block = tbx_alloc_handle(sizeof kept);
+    ASSERT_NE(block, nullptr);
+    std::memcpy(*block, &kept, sizeof kept);
+    tbx_add_resource_to_file(block, kGrainSettingsType, 0, reinterpret_cast<const unsigned char*>("\x0b" "Basic Paper"));
+    tbx_save_resource(block);
+    tbx_take_over_resource(block);
+    tbx_free_handle(block);
+  }
+  tbx_flush_resource_file(written);
+  tbx_close_resource_file(written);
+
+  ASSERT_TRUE(open_paper_library_file(copy.name, copy.volume, copy.parentId));
+  refresh_paper_selector();
+  EXPECT_EQ(current_paper_name(), "Basic Paper");
+  EXPECT_EQ(current_grain_settings().scale, kept.scale);
+  EXPECT_EQ(current_grain_settings().contrast, kept.contrast);
+  EXPECT_EQ(current_grain_settings().brightness, kept.brightness);
+  destroy_paper_selectors();
+  close_paper_library();
+}
 
 // The catalogue lists every paper as the main selector does and chooses through it; opening
 // another library fills it again.
