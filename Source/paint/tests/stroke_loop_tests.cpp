@@ -727,6 +727,7 @@ TEST_P(MaskStroke, PaintsTheSelectionInForceAndUndoTakesItBack) {
     undo_last_operation(false);
     EXPECT_EQ(mask_at(c, 120, 75), 255);
     EXPECT_FALSE(canvas_has_selection(c, nullptr));
+    EXPECT_EQ(c->selection_state.mask_selection, 0);  // the empty mask given back selects nothing
     EXPECT_EQ(selection_outline_length(c), 0);
     EXPECT_EQ(c->selection_state.marquee_shown, 0);
     EXPECT_EQ(selection_draw_mode(), 0);
@@ -734,6 +735,7 @@ TEST_P(MaskStroke, PaintsTheSelectionInForceAndUndoTakesItBack) {
     redo_last_operation();
     EXPECT_EQ(pixels(c), canvas_after);
     EXPECT_TRUE(canvas_has_selection(c, nullptr));
+    EXPECT_EQ(c->selection_state.mask_selection, 1);
     EXPECT_GT(selection_outline_length(c), 0);
     EXPECT_EQ(c->selection_state.marquee_shown, 1);
     EXPECT_EQ(selection_draw_mode(), 2);
