@@ -832,6 +832,9 @@ bool play_stored_stroke_at(EnginePoint p, bool from_start, bool check_keys, int1
     if (ok) render_multi_stroke(h, v, false);
   }
   if (dh || dv) move_stored_positions(-dh, -dv);
+  // A replayed mask stroke ends as one painted by hand: what it painted is the selection in force.
+  put_painted_mask_in_force();
+  update_menus();
   return ok;
 }
 

@@ -120,8 +120,10 @@ void mask_selection_follow_up(UndoRecord* r, canvas* c) {
   if (r->saved_selection.prev) exchange_selection_undo_state(r, true, false);
   if (list_head_empty(c->frisket_list)) {
     s.friskets_rasterised = 0;
-    s.mask_selection = 1;
     rebuild_marquee_outline(&c->mask_bounds);
+    // A mask given back with nothing selected in it (the state before a first mask stroke) holds
+    // no selection: a played-back fill or a reselect must not take it for one.
+    s.mask_selection = selection_outline_length(c) > 0 || c->has_sel_rect ? 1 : 0;
   }
   const bool draw_inside = r->short_values[2] != 0;
   r->short_values[2] = draw_mode_left;

@@ -769,6 +769,7 @@ TEST_P(MaskStroke, PaintsTheSelectionInForceAndUndoTakesItBack) {
     undo_last_operation(false);
     EXPECT_EQ(mask_at(c, 120, 75), 255);
     EXPECT_FALSE(canvas_has_selection(c, nullptr));
+    EXPECT_EQ(c->selection_state.mask_selection, 0);  // the empty mask given back selects nothing
     EXPECT_EQ(selection_outline_length(c), 0);
     EXPECT_EQ(c->selection_state.marquee_shown, 0);
     EXPECT_EQ(selection_draw_mode(), 0);
@@ -776,6 +777,7 @@ TEST_P(MaskStroke, PaintsTheSelectionInForceAndUndoTakesItBack) {
     redo_last_operation();
     EXPECT_EQ(pixels(c), canvas_after);
     EXPECT_TRUE(canvas_has_selection(c, nullptr));
+    EXPECT_EQ(c->selection_state.mask_selection, 1);
     EXPECT_GT(selection_outline_length(c), 0);
     EXPECT_EQ(c->selection_state.marquee_shown, 1);
     EXPECT_EQ(selection_draw_mode(), 2);
@@ -801,6 +803,33 @@ TEST_P(MaskStroke, PaintingTheWholeMaskAwayLeavesNoSelection) {
   EXPECT_GE(mask_at(c, 120, 75), 250);
   EXPECT_FALSE(canvas_has_selection(c, nullptr));
   EXPECT_EQ(selection_draw_mode(), 0);
+  EXPECT_EQ(c->selection_state.marquee_shown, 0);
+}
+
+// "Playback Stroke" with a masking brush ends as a stroke painted by hand: the replayed mask is
+// the selection in force with its marquee.
+TEST_P(MaskStroke, APlayedBackStrokePutsItsMaskInForce) {
+  canvas* c = unselected(make_canvas());
+  brush_host_globals.painting_colour[0] = 0;
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  stroke_state.record_stroke_armed = 1;
+  paint_stroke(60, 60, 180, 90, 16);  // a pixel method: recorded, nothing selected
+  ASSERT_GT(stored_stroke.count, 0);
+  ASSERT_FALSE(canvas_has_selection(c, nullptr));
+  current_brush_variant.pen_type = GetParam();
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  stroke_state.playback_stroke_on = 1;
+  ASSERT_TRUE(play_stored_stroke_at(EnginePoint{75, 120}, true, false, 1, 0));
+  stroke_state.playback_stroke_on = 0;
+  end_undo_checkpoint();
+  EXPECT_LT(mask_at(c, 120, 75), 128);
+  EXPECT_TRUE(canvas_has_selection(c, nullptr));
+  EXPECT_GT(selection_outline_length(c), 0);
+  EXPECT_EQ(c->selection_state.marquee_shown, 1);
+  EXPECT_EQ(selection_draw_mode(), 2);
+  undo_last_operation(false);
+  EXPECT_EQ(mask_at(c, 120, 75), 255);
+  EXPECT_FALSE(canvas_has_selection(c, nullptr));
   EXPECT_EQ(c->selection_state.marquee_shown, 0);
 }
 
