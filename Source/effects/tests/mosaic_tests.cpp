@@ -14,6 +14,7 @@
 #include "brush_parameters.h"
 #include "command_rows.h"
 #include "dialog_answer.h"
+#include "dialog_item_pixels.h"
 #include "document_window_test.h"
 #include "app/dialogs/legacy_popup.h"
 #include "app/graphics/screen_geometry.h"
@@ -493,24 +494,6 @@ TEST_F(Mosaic, TheRowOpensTheDialogWhichPaintsAnEmptyCanvasWithTheGroutAsOneUndo
 int g_tracked = 0;
 int g_dark_in_actions = -1;
 TbxWindowRecord* g_mosaic_dialog = nullptr;
-int dark_pixels_in_item(TbxWindowRecord* d, int16_t item) {
-  ShortRect r{};
-  tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
-  tbx::present_window(d);
-  HWND native = tbx_get_native_window(d);
-  POINT client{0, 0};
-  ClientToScreen(native, &client);
-  HDC dc = GetDC(native);
-  int dark = 0;
-  // Inside the frame and clear of its shadow: where the chosen item's text goes.
-  for (int v = r.top + 3; v < r.bottom - 3; ++v)
-    for (int h = r.left + 3; h < r.right - 3; ++h) {
-      const COLORREF c = GetPixel(dc, h + d->port.globalOriginH - client.x, v + d->port.globalOriginV - client.y);
-      if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 128) ++dark;
-    }
-  ReleaseDC(native, dc);
-  return dark;
-}
 
 TEST_F(Mosaic, TheActionsPopUpShowsNoActionAfterClearRan) {
   ASSERT_TRUE(lay_tile(c, px(20, 20), px(0, 1), 10 * kOne, px(40, 20), px(0, 1), 10 * kOne, true));
@@ -520,7 +503,7 @@ TEST_F(Mosaic, TheActionsPopUpShowsNoActionAfterClearRan) {
   testkit::ScopedOverride choose(popup_menu_tracker(), [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t {
     g_mosaic_dialog = tbx_front_window();
     if (++g_tracked == 1) return 3 << 16 | 1;
-    g_dark_in_actions = dark_pixels_in_item(tbx_front_window(), 11);
+    g_dark_in_actions = dark_pixels_in_dialog_item(tbx_front_window(), 11, 3);
     return 0;
   });
   testkit::ProgramAlerts alerts({2});

@@ -30,6 +30,7 @@
 #include "frisket_squares.h"
 #include "selection_fixture.h"
 #include "tbx_dialog_answers.h"
+#include "dialog_item_pixels.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
@@ -134,24 +135,6 @@ TEST_F(ChannelDialogs, SavingIntoAnExistingChannelTakesTheOperation) {
   EXPECT_EQ(mask_channel_count(c), 2);
 }
 
-// Dark pixels where the dialog's item shows on the screen: its label's letters, say.
-int dark_pixels_in_item(TbxWindowRecord* d, int16_t item) {
-  ShortRect r{};
-  tbx_get_dialog_item(d, item, nullptr, nullptr, &r);
-  tbx::present_window(d);
-  HWND native = tbx_get_native_window(d);
-  POINT client{0, 0};
-  ClientToScreen(native, &client);
-  HDC dc = GetDC(native);
-  int dark = 0;
-  for (int v = r.top; v < r.bottom; ++v)
-    for (int h = r.left; h < r.right; ++h) {
-      const COLORREF px = GetPixel(dc, h + d->port.globalOriginH - client.x, v + d->port.globalOriginV - client.y);
-      if (GetRValue(px) + GetGValue(px) + GetBValue(px) < 3 * 128) ++dark;
-    }
-  ReleaseDC(native, dc);
-  return dark;
-}
 
 int name_label_dark = -1;
 int popup_clicks = 0;
@@ -167,7 +150,7 @@ TEST_F(ChannelDialogs, SaveShowsTheNameAgainWhenANewChannelIsChosenBackFromAnExi
   popup_menu_tracker() = [](TbxMenuHandle, int16_t, int16_t, int16_t) -> int32_t {
     if (++popup_clicks == 1) return int32_t{kSaveChannelMenu} << 16 | 3;
     if (popup_clicks == 2) return int32_t{kSaveChannelMenu} << 16 | 1;
-    name_label_dark = dark_pixels_in_item(tbx_front_window(), 10);
+    name_label_dark = dark_pixels_in_dialog_item(tbx_front_window(), 10);
     return 0;
   };
   tbxtest_push_answer(4);
