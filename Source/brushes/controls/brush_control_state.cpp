@@ -209,7 +209,7 @@ void further_rows(const BrushVariantRecord& b, const Predicates& p) {
   for (int16_t id : {83, 89, 59, 56, 78, 77, 16, 18, 17}) stored_enabled(id, dab_type_liquid(p.t));
   set_short(52, static_cast<int16_t>(b.liquid_ink_type - 1));
   enable(52, dab_type_liquid(p.t));
-  for (int16_t id : {344, 345}) stored_enabled(id, b.pen_type >= 35 && b.pen_type <= 39);
+  for (int16_t id : {344, 345}) stored_enabled(id, is_wet_fringe_method(b.pen_type));
   for (int16_t id = 66; id <= 72; ++id) stored_enabled(id, dab_type_oil(p.t));
   set_bool(74, b.oil_dirty_mode != 0);
   enable(74, dab_type_oil(p.t));

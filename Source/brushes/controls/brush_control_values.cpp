@@ -135,7 +135,7 @@ void load_wet_display_values() {
   // Only the digital watercolour and marker methods bring their own fringe; after any other
   // variant the wet paint keeps showing as it did.
   const int16_t method = current_brush_variant.pen_type;
-  if (method >= kFirstFringeMethod && method <= kLastFringeMethod) wet_fringe_value = v;
+  if (is_wet_fringe_method(method)) wet_fringe_value = v;
 }
 
 void load_brush_control_values() {

@@ -16,6 +16,10 @@ void load_brush_control_values();
 // window is redrawn whenever the variant's fringe differs from the one in use.
 void load_wet_display_values();
 inline constexpr int16_t kFirstFringeMethod = 35, kLastFringeMethod = 39;
+// The digital watercolour and marker methods, whose wet paint has a fringe and a diffusion.
+inline constexpr bool is_wet_fringe_method(int32_t method) {
+  return method >= kFirstFringeMethod && method <= kLastFringeMethod;
+}
 // The value held for a control (0 for a control without one).
 int32_t brush_control_value(int16_t control);
 // Where the value of a slider control lives (the brush sliders are linked to it); null for a

@@ -112,7 +112,7 @@ const EnableRow kDabTypeRows[] = {
     {{24, 113, 230}, [](const Kind& k) { return !dab_type_oil(k.t); }},
     {{14, 158, 159}, bleed},
     {{325}, [](const Kind& k) { return k.t < 5 && k.s != kStrokeImageHose; }},
-    {{344, 345}, [](const Kind& k) { return k.b.pen_type >= 35 && k.b.pen_type <= 39; }},
+    {{344, 345}, [](const Kind& k) { return is_wet_fringe_method(k.b.pen_type); }},
     {{162, 163, 218, 214}, depth},
     {{215, 217, 219, 220}, [](const Kind& k) { return depth(k) && !dab_type_oil(k.t); }},
     {{66, 67, 68, 69, 70, 71, 72, 74, 73}, [](const Kind& k) { return dab_type_oil(k.t); }},
