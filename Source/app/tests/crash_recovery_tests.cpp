@@ -12,12 +12,16 @@
 #include "app/frame/crash_recovery.h"
 #include "app/frame/host_globals.h"
 #include "builtin_module.h"
+#include "color/CMDocument.h"
+#include "color/cm_settings.h"
+#include "Framework/DataSourceRegistry.h"
 #include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/DocFileInfo.h"
 #include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
 #include "files/doc_file_types.h"
 #include "files/movies/MovieRecord.h"
 #include "files/movies/movie_frames.h"
@@ -471,6 +475,37 @@ TEST_F(RecoveryFolderCopies, ADocumentUnchangedSinceItsCopyIsNamedAgainNotSavedA
   ASSERT_EQ(third.size(), 2u);
   EXPECT_NE(third[0], first[0]);
   EXPECT_EQ(pixels_in_file(third[0]), pixels_of(open.docs[0]));
+}
+
+// A copy is the work of a document of another name: the question the open asks about its missing
+// colour profile names that document, not the copy's file in the recovery folder.
+TEST_F(RecoveryFolderCopies, AReopenedCopyWithoutAProfileIsAskedAboutUnderItsDocumentsName) {
+  const std::string own_folder = tbxtest::test_folder("recovery-profile-");
+  std::string copy;
+  {
+    ThreeDocuments open(own_folder);
+    ASSERT_TRUE(open.made());
+    open.docs[0]->colour_document->SetNoProfile(true);
+    std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+    ASSERT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
+    copy = copies_in(record).at(0);
+  }
+  plat::test::Desktop desktop;
+  CMSettingsDialogData settings;
+  settings.missingProfile.SetValue(true);
+  std::wstring caption;
+  desktop.on_idle([&] {
+    auto* shown = Vantyr::Brisal::Framework::find_data_source<std::wstring>("Dialog-MissingProfile-DocInfo-Caption");
+    HWND dialog = GetActiveWindow();
+    if (!shown || !dialog || !caption.empty()) return;
+    caption = shown->GetValue();
+    PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  open_recovery_copy(copy);
+  desktop.on_idle({});
+  EXPECT_NE(caption.find(L"Portrait.rif"), std::wstring::npos) << plat::to_utf8(caption);
+  EXPECT_EQ(caption.find(L".RIF"), std::wstring::npos) << plat::to_utf8(caption);
+  EXPECT_EQ(current_canvas, nullptr) << "the question was cancelled";
 }
 
 // The program hooked up to the real recovery library, its time driven by the test.
