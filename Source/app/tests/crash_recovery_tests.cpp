@@ -9,6 +9,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/files/file_system_calls.h"
+#include "app/files/resource_files.h"
 #include "app/frame/crash_recovery.h"
 #include "app/frame/host_globals.h"
 #include "builtin_module.h"
@@ -479,7 +480,12 @@ TEST_F(RecoveryFolderCopies, ADocumentUnchangedSinceItsCopyIsNamedAgainNotSavedA
 
 // A copy is the work of a document of another name: the question the open asks about its missing
 // colour profile names that document, not the copy's file in the recovery folder.
-TEST_F(RecoveryFolderCopies, AReopenedCopyWithoutAProfileIsAskedAboutUnderItsDocumentsName) {
+class RecoveryCopyQuestions : public RecoveryFolderCopies {
+ protected:
+  plat::test::Desktop desktop;
+};
+
+TEST_F(RecoveryCopyQuestions, AReopenedCopyWithoutAProfileIsAskedAboutUnderItsDocumentsName) {
   const std::string own_folder = tbxtest::test_folder("recovery-profile-");
   std::string copy;
   {
@@ -490,19 +496,21 @@ TEST_F(RecoveryFolderCopies, AReopenedCopyWithoutAProfileIsAskedAboutUnderItsDoc
     ASSERT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
     copy = copies_in(record).at(0);
   }
-  plat::test::Desktop desktop;
+  // The question's layout lies among the program's resources.
+  const std::string main_file = BRISAL_MAIN_RESOURCE_FILE;
+  set_program_folder(TQZStringUTF8(main_file.substr(0, main_file.rfind("Resources/"))));
   CMSettingsDialogData settings;
   settings.missingProfile.SetValue(true);
   std::wstring caption;
   desktop.on_idle([&] {
     auto* shown = Vantyr::Brisal::Framework::find_data_source<std::wstring>("Dialog-MissingProfile-DocInfo-Caption");
-    HWND dialog = GetActiveWindow();
-    if (!shown || !dialog || !caption.empty()) return;
+    if (!shown || !caption.empty()) return;
     caption = shown->GetValue();
-    PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
+    PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
   });
   open_recovery_copy(copy);
   desktop.on_idle({});
+  set_program_folder(TQZStringUTF8(""));
   EXPECT_NE(caption.find(L"Portrait.rif"), std::wstring::npos) << plat::to_utf8(caption);
   EXPECT_EQ(caption.find(L".RIF"), std::wstring::npos) << plat::to_utf8(caption);
   EXPECT_EQ(current_canvas, nullptr) << "the question was cancelled";
