@@ -565,13 +565,18 @@ void open_recovery_copy(const std::string& path) {
   if (file_spec_from_path(path.c_str(), &location) != 0) return;
   OpenRequest request;
   request.remember_recent = false;
-  canvas* c = open_document(&location, request);
-  if (!c || c == kChoseForPlace || !finish_document_open(c)) return;
   // It takes back the document's own name and folder where its note has them (else it keeps the
   // copy's name, as any opened file does); a document never saved lies where a new one lies.
-  // Save still asks where: the file there is older than this work.
+  // Save still asks where: the file there is older than this work. The questions of the open
+  // (a missing colour profile) already name it so.
   NameNote note;
   const bool named = read_name_note(path, &note);
+  canvas* c = nullptr;
+  {
+    const NativeReadName reading_as(named ? note.name : std::string());
+    c = open_document(&location, request);
+  }
+  if (!c || c == kChoseForPlace || !finish_document_open(c)) return;
   if (named) c->set_file_name(note.name);
   if (named && !note.folder.empty()) c->set_folder_path(note.folder);
   else if (ContentsManager* contents = ContentsManager::Instance())

@@ -9,15 +9,20 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/files/file_system_calls.h"
+#include "app/files/resource_files.h"
 #include "app/frame/crash_recovery.h"
 #include "app/frame/host_globals.h"
 #include "builtin_module.h"
+#include "color/CMDocument.h"
+#include "color/cm_settings.h"
+#include "Framework/DataSourceRegistry.h"
 #include "desktop.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/DocFileInfo.h"
 #include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
 #include "files/doc_file_types.h"
 #include "files/movies/MovieRecord.h"
 #include "files/movies/movie_frames.h"
@@ -471,6 +476,44 @@ TEST_F(RecoveryFolderCopies, ADocumentUnchangedSinceItsCopyIsNamedAgainNotSavedA
   ASSERT_EQ(third.size(), 2u);
   EXPECT_NE(third[0], first[0]);
   EXPECT_EQ(pixels_in_file(third[0]), pixels_of(open.docs[0]));
+}
+
+// A copy is the work of a document of another name: the question the open asks about its missing
+// colour profile names that document, not the copy's file in the recovery folder.
+class RecoveryCopyQuestions : public RecoveryFolderCopies {
+ protected:
+  plat::test::Desktop desktop;
+};
+
+TEST_F(RecoveryCopyQuestions, AReopenedCopyWithoutAProfileIsAskedAboutUnderItsDocumentsName) {
+  const std::string own_folder = tbxtest::test_folder("recovery-profile-");
+  std::string copy;
+  {
+    ThreeDocuments open(own_folder);
+    ASSERT_TRUE(open.made());
+    open.docs[0]->colour_document->SetNoProfile(true);
+    std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+    ASSERT_EQ(recovery_notification(kRecoveryWriteCopies, record.data()), 1);
+    copy = copies_in(record).at(0);
+  }
+  // The question's layout lies among the program's resources.
+  const std::string main_file = BRISAL_MAIN_RESOURCE_FILE;
+  set_program_folder(TQZStringUTF8(main_file.substr(0, main_file.rfind("Resources/"))));
+  CMSettingsDialogData settings;
+  settings.missingProfile.SetValue(true);
+  std::wstring caption;
+  desktop.on_idle([&] {
+    auto* shown = Vantyr::Brisal::Framework::find_data_source<std::wstring>("Dialog-MissingProfile-DocInfo-Caption");
+    if (!shown || !caption.empty()) return;
+    caption = shown->GetValue();
+    PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  open_recovery_copy(copy);
+  desktop.on_idle({});
+  set_program_folder(TQZStringUTF8(""));
+  EXPECT_NE(caption.find(L"Portrait.rif"), std::wstring::npos) << plat::to_utf8(caption);
+  EXPECT_EQ(caption.find(L".RIF"), std::wstring::npos) << plat::to_utf8(caption);
+  EXPECT_EQ(current_canvas, nullptr) << "the question was cancelled";
 }
 
 // The program hooked up to the real recovery library, its time driven by the test.

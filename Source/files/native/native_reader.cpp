@@ -66,6 +66,18 @@ int16_t remembered_frisket_answer = 0;
 
 namespace {
 
+std::string& read_name() {
+  static std::string name;
+  return name;
+}
+
+}  // namespace
+
+NativeReadName::NativeReadName(std::string name) : before_(std::move(read_name())) { read_name() = std::move(name); }
+NativeReadName::~NativeReadName() { read_name() = std::move(before_); }
+
+namespace {
+
 constexpr int16_t kNoMemory = 11;
 constexpr int16_t kBadSection = 17;
 constexpr int16_t kNoCanvas = 73;
@@ -972,7 +984,9 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
     TbxHandle profile = find(r, "PRFL");
     const std::string whole = path;
     const size_t slash = whole.rfind('/');
-    const std::wstring name = TQZStringUTF8(slash == std::string::npos ? whole : whole.substr(slash + 1));
+    const std::wstring name = TQZStringUTF8(!read_name().empty()                ? read_name()
+                                            : slash == std::string::npos ? whole
+                                                                         : whole.substr(slash + 1));
     canvas* target = placing ? current_canvas : nullptr;
     uint8_t convert_placed = 0;
     const bool adopted = !c->colour_document ||

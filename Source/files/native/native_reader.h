@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <string>
 
 #include "QZStringUTF8.h"
 
@@ -18,6 +19,19 @@ extern uint8_t g_file_had_mask_bytes;
 // The answer of the "Convert Paths To Shapes" question, kept for later reads (0 discard,
 // 1 convert, 2 cancel the open).
 extern int16_t remembered_frisket_answer;
+
+// While one lives, the reader's questions name the document by this name rather than by its
+// file's: a recovery copy holds the work of a document of another name.
+class NativeReadName {
+ public:
+  explicit NativeReadName(std::string name);
+  ~NativeReadName();
+  NativeReadName(const NativeReadName&) = delete;
+  NativeReadName& operator=(const NativeReadName&) = delete;
+
+ private:
+  std::string before_;
+};
 
 // The new document (or, with into_current, the current one refilled), not shown in a window;
 // null after the reader's own message, or when the user abandoned the read. The stream stays the
