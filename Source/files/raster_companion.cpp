@@ -49,7 +49,10 @@ layer* make_raster_companion(layer* item) {
     ensure_depth_database(companion);
     companion->depth_composite_method = 1;
   }
+  // Copied as they stand, so the companion shows them at the layer's own opacity and method.
   render_into(item, companion);
+  companion->attributes.opacity = item->attributes.opacity;
+  companion->composite_method = item->composite_method;
   companion->selected = item->selected;
   companion->name = item->name;
   companion->tree_level = item->tree_level;

@@ -553,9 +553,14 @@ picture* masked_stand_in(layer* l) {
     layer* copy = make_raster_companion(l);
     if (!copy || copy == l) return l;
   }
-  l->linked_raster->layer_mask = l->layer_mask;
-  l->linked_raster->view_as_mask = l->view_as_mask;
-  return l->linked_raster;
+  // The copy holds the layer's pixels only; the layer's own settings decide how they show, and
+  // may have changed since the copy was made.
+  layer* copy = l->linked_raster;
+  copy->layer_mask = l->layer_mask;
+  copy->view_as_mask = l->view_as_mask;
+  copy->attributes.opacity = l->attributes.opacity;
+  copy->composite_method = l->composite_method;
+  return copy;
 }
 
 void fit_mask(picture* target, canvas* c) {

@@ -1022,6 +1022,50 @@ TEST_F(CompositorModesTest, AMaskedLayerOfAnotherKindIsDrawnThroughItsRasterComp
   delete m;
 }
 
+// A masked layer of another kind shows through its companion at the layer's own opacity and
+// method: with a mask that hides nothing it looks as it does without one.
+TEST_F(CompositorModesTest, AMaskedLayerOfAnotherKindKeepsItsOpacityAndMethod) {
+  struct Case {
+    const char* name;
+    int16_t method;
+    uint16_t opacity;
+  };
+  const Case cases[] = {{"half opacity", kCompositeNormal, 0x8000},
+                        {"multiply", kCompositeMultiply, 0xFFFF},
+                        {"multiply at a quarter", kCompositeMultiply, 0x4000}};
+  const ShortRect band{0, 0, 60, 60};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    layer* l = add_layer(k.method, 0, 0, 60, 60, 0x0020C040);
+    l->kind = kind_dynamic_layer;
+    l->attributes.opacity = k.opacity;
+    const std::vector<uint32_t> unmasked = draw(band);
+    ListHead holder;
+    list_head_init(holder);
+    LayerMask* m = add_mask<LayerMask>(holder, 255, 0, 60);
+    list_unlink(m->link);
+    m->enabled = 1;
+    l->layer_mask = m;
+    const std::vector<uint32_t> masked = draw(band);
+    ASSERT_NE(l->linked_raster, nullptr);
+    int differing = 0;
+    for (size_t i = 0; i < masked.size(); ++i)
+      for (int shift : {0, 8, 16})
+        differing += std::abs(static_cast<int>(masked[i] >> shift & 0xFF) -
+                              static_cast<int>(unmasked[i] >> shift & 0xFF)) > 2;
+    EXPECT_EQ(differing, 0);
+    l->layer_mask = nullptr;
+    l->linked_raster->layer_mask = nullptr;  // the companion borrowed the mask
+    release_cruiser(l->linked_raster);
+    l->linked_raster = nullptr;
+    m->mask_plane.release();
+    delete m;
+    l->kind = kind_image_layer;
+    list_unlink(l->link);
+    release_cruiser(l);
+  }
+}
+
 TEST_F(CompositorModesTest, AnImageLayerBeingTransformedStandsForItself) {
   layer* l = add_layer(0, 0, 0, 60, 60, 0x0000FF00);
   l->framed = 1;
