@@ -36,6 +36,8 @@ void set_current_variant_by_number(int16_t n) {
 
 namespace {
 
+int passing_choice_holds = 0;
+
 bool write_current_variant() {
   const unsigned char* library = loaded_library_name[0] ? loaded_library_name : current_brush_library_name;
   // A variant deleted while it was loaded is still named loaded until another one is read; its
@@ -60,7 +62,19 @@ bool write_current_variant() {
 
 }  // namespace
 
+PassingVariantChoices::~PassingVariantChoices() {
+  if (held_) --passing_choice_holds;
+}
+
+void PassingVariantChoices::begin() {
+  if (held_) return;
+  save_current_variant();
+  held_ = true;
+  ++passing_choice_holds;
+}
+
 bool save_current_variant() {
+  if (passing_choice_holds > 0) return false;
   if (script_playback_flag || current_variant_number < 1 || dab_needs_rebuild()) return false;
   return write_current_variant();
 }

@@ -48,6 +48,23 @@ class VariantChoiceRecording {
   bool open_ = true;
 };
 
+// Variants loaded only to draw their missing pictures were never the artist's: a settings file
+// written for one would hide a later change to its shipped definition. While one of these holds,
+// choosing another variant saves nothing; the artist's own variant is saved once, when the hold
+// begins, so that going back to it finds the artist's settings.
+class PassingVariantChoices {
+ public:
+  PassingVariantChoices() = default;
+  ~PassingVariantChoices();
+  // Before the first passing choice; later calls change nothing.
+  void begin();
+  PassingVariantChoices(const PassingVariantChoices&) = delete;
+  PassingVariantChoices& operator=(const PassingVariantChoices&) = delete;
+
+ private:
+  bool held_ = false;
+};
+
 // The callbacks that put differences into every session being recorded (the session given is
 // not used).
 void record_short_difference(void* session, int16_t setting, int32_t value);

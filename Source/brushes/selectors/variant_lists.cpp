@@ -11,6 +11,7 @@
 #include "brushes/library/brush_picture_files.h"
 #include "brushes/library/category_keys.h"
 #include "brushes/library/variant_choice.h"
+#include "brushes/library/variant_saving.h"
 #include "brushes/selectors/selector_cell_cache.h"
 #include "document/tree/document_changes.h"
 #include "Framework/CStringSubstitution.h"
@@ -63,7 +64,8 @@ using PicturePath = void (*)(const unsigned char*, const unsigned char*, const u
 // The user copy's picture, else the application copy's (when the user copy has no definition of
 // the variant), else one drawn from the variant.
 TbxHandle cell_picture(const unsigned char* library, const unsigned char* category, const unsigned char* name,
-                       int16_t position, PicturePath path_of, int16_t rows, int16_t columns, bool icon) {
+                       int16_t position, PicturePath path_of, int16_t rows, int16_t columns, bool icon,
+                       PassingVariantChoices& passing) {
   TQZStringUTF8 path;
   path_of(library, category, name, path, kUserBase);
   TbxHandle picture = read_small_picture(path, rows, columns);
@@ -73,6 +75,7 @@ TbxHandle cell_picture(const unsigned char* library, const unsigned char* catego
     picture = read_small_picture(shipped, rows, columns);
   }
   if (picture) return picture;
+  passing.begin();
   if (!pstring_equal(category, current_category_name)) select_brush_category(category, nullptr);
   if (select_variant_by_number(static_cast<int16_t>(position + 1))) {
     if (icon) make_variant_icon(library, name);
@@ -129,6 +132,8 @@ void fill_variant_list(CVariantSelector* selector, const unsigned char* library,
     // take those passing choices for the person's own, nor the return to the kept variant.
     const uint8_t kept_suspended = suspend_recording();
     const int16_t kept_file = tbx_selected_resource_file();
+    // Held until the kept variant is back, so that leaving the last one drawn saves nothing.
+    PassingVariantChoices passing;
     int16_t position = 0;
     for (const VariantEntry& entry : entries) {
       auto* cell = new CVariantSelector::CVariantCellInfo();
@@ -147,14 +152,14 @@ void fill_variant_list(CVariantSelector* selector, const unsigned char* library,
       // The cell's name, like every current name, is held in the system character set.
       convert_pstring_text(cell->name, 1);
       cell->icon = cell_picture(library, category, cell->name, position, variant_icon_path, kVariantIconSide,
-                                kVariantIconSide, true);
+                                kVariantIconSide, true, passing);
       // The same picture for the interface layouts (the drawer's brush list).
       if (cell->icon)
         cell->native_picture = NativePicture::CreateFromBytes(
             small_pixmap_pixels(cell->icon), uint32_t{kVariantIconSide} * kVariantIconSide * 4, kVariantIconSide,
             kVariantIconSide);
       cell->stroke_preview = cell_picture(library, category, cell->name, position, variant_stroke_preview_path,
-                                          kStrokePreviewRows, kStrokePreviewColumns, false);
+                                          kStrokePreviewRows, kStrokePreviewColumns, false, passing);
       ++position;
     }
     end_progress();

@@ -27,6 +27,7 @@
 #include "brushes/selectors/variant_lists.h"
 #include "brushes/selectors/variant_selector.h"
 #include "library_fixture.h"
+#include "paint/brush_host.h"
 #include "palettes/NativePicture.h"
 #include "scripts/recording.h"
 #include "scripts/script_library.h"
@@ -213,6 +214,54 @@ TEST_F(LibrarySelectors, DrawingACategorysPicturesRecordsOnlyTheVariantChosen) {
   ASSERT_FALSE(cached.empty());
   for (const std::string& name : cached) EXPECT_EQ(name, text_of(current_variant_name));
   EXPECT_EQ(drawing, cached);
+}
+
+// The variants loaded only to draw their missing pictures get no settings files of their own:
+// those would hide a later change to their definitions. The artist's own variant keeps its settings.
+TEST_F(LibrarySelectors, DrawingACategorysPicturesSavesNoSettingsOfTheVariantsDrawn) {
+  gdiplus_startup();
+  use_test_library();
+  const auto settings_files = [](const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("c_", 0) == 0) names.insert(name);
+    }
+    return names;
+  };
+  const std::string pencils = category_folder("Test Brushes", "Pencils", true);
+  ASSERT_TRUE(select_brush_category(PStr("Pencils").bytes, nullptr));
+  const std::string chosen = text_of(current_variant_name);
+  ASSERT_TRUE(select_brush_category(PStr("Pens").bytes, nullptr));
+  // Only the variant the artist left in Pencils has its settings saved there.
+  for (const std::string& name : settings_files(pencils))
+    if (name != "c_" + chosen + ".xml") fs::remove(pencils + name);
+  ASSERT_EQ(settings_files(pencils), (std::set<std::string>{"c_" + chosen + ".xml"}));
+  const std::string pens = category_folder("Test Brushes", "Pens", true);
+  const std::string pen = text_of(current_variant_name);
+  fs::remove(pens + "c_" + pen + ".xml");
+  const float grain = current_brush_variant.grain * 0.5f + 0.25f;
+  current_brush_variant.grain = grain;  // the artist's own change, not saved yet
+  delete_selector_cell_cache();
+  for (const auto& entry : fs::directory_iterator(pencils)) {
+    const std::string extension = entry.path().extension().string();
+    if (extension == ".nib" || extension == ".stk") fs::remove(entry.path());
+  }
+  // Drawn while Pens is current, as the brush creator's selectors do, and then while choosing Pencils.
+  CVariantSelector other(true);
+  fill_variant_list(&other, current_brush_library_name, PStr("Pencils").bytes);
+  EXPECT_TRUE(exists(pencils + "2B Pencil.nib")) << "the missing pictures are drawn";
+  EXPECT_EQ(settings_files(pencils), (std::set<std::string>{"c_" + chosen + ".xml"}));
+  EXPECT_EQ(text_of(current_category_name), "Pens");
+  EXPECT_EQ(text_of(current_variant_name), pen);
+  EXPECT_EQ(settings_files(pens), (std::set<std::string>{"c_" + pen + ".xml"})) << "the artist's variant is kept";
+  EXPECT_FLOAT_EQ(current_brush_variant.grain, grain);
+  delete_selector_cell_cache();
+  for (const auto& entry : fs::directory_iterator(pencils))
+    if (entry.path().extension() == ".nib") fs::remove(entry.path());
+  ASSERT_TRUE(select_brush_category(PStr("Pencils").bytes, nullptr));
+  EXPECT_EQ(settings_files(pencils), (std::set<std::string>{"c_" + chosen + ".xml"}));
+  EXPECT_EQ(text_of(current_variant_name), chosen);
 }
 
 TEST_F(LibrarySelectors, VariantsAreInByteOrderAndTheUsersCopyWins) {
