@@ -712,7 +712,8 @@ TEST_F(StrokeTest, ADiffusingWetStrokeGrowsTheLayerToWhereItsPaintRan) {
     }
   EXPECT_GT(ran, 100) << "the paint ran past the dabs";
   undo_last_operation(false);
-  EXPECT_TRUE(std::all_of(wet_plane().begin(), wet_plane().end(), [](uint32_t w) { return w == 0 || w == 0xFFFFFFFFu; }));
+  const std::vector<uint32_t> undone = wet_plane();
+  EXPECT_TRUE(std::all_of(undone.begin(), undone.end(), [](uint32_t w) { return w == 0 || w == 0xFFFFFFFFu; }));
   redo_last_operation();
   EXPECT_EQ(wet_plane(), after);
   (void)c;
