@@ -1089,7 +1089,8 @@ TEST_F(CompositorModesTest, AMaskedLayersCompanionTakesAChangedOpacityOrMethodEv
     target->bounds = ShortRect{0, 0, kSide, kSide};
     render_item_into_layer(l, target, true, false);
     std::vector<uint32_t> out(static_cast<size_t>(kSide) * kSide);
-    for (int16_t y = 0; y < kSide; ++y) target->plane_database(plane_colour)->pb_get(y, 0, kSide, out.data() + y * kSide);
+    for (int16_t y = 0; y < kSide; ++y)
+      target->plane_database(plane_colour)->pb_get(y, 0, kSide, out.data() + y * kSide);
     release_cruiser(target);
     return out;
   };

@@ -20,6 +20,7 @@
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "selection/layer_masks.h"
+#include "selection/mask_channels.h"
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_geometry.h"
@@ -288,6 +289,63 @@ TEST_F(ShapeComposites, AMaskedShapeOrTextShowsInTheWindowAsItsRenderWithTheMask
     EXPECT_EQ(differing, 0);
     release_cruiser(render);
     item->flags |= kItemHidden;  // out of the next item's way
+  }
+  current_canvas = c;
+}
+
+// Through its raster copy a masked shape shows with the method the Layers palette gives it, its
+// fill's (its stroke's when it has no fill): with a mask that hides nothing it looks as it does
+// without one.
+TEST_F(ShapeComposites, AMaskedShapeKeepsTheMethodTheLayersPaletteGivesIt) {
+  constexpr int16_t kWide = 120, kHigh = 80;
+  canvas* grey = make_canvas(kWide, kHigh, 3);
+  current_canvas = grey;
+  std::vector<uint32_t> ground(kWide, 0x0080A0C0);
+  for (int16_t y = 0; y < kHigh; ++y) grey->plane_database(plane_colour)->pb_put(y, 0, kWide, ground.data());
+  grey->view.viewCentre = grey->view.docCentre;
+  grey->build_view();
+  shape* sq = add_shape_to_canvas(grey, rectangle_points(ShortRect{10, 10, 60, 100}), false);
+  ASSERT_NE(sq, nullptr);
+  sq->fill_colour = 0x00C04020;
+  sq->stroke_colour = 0x002060E0;
+  sq->stroke_width = 8 * 0x10000;
+  set_shape_fill_opacity(*sq, 0xFFFF);
+  set_shape_stroke_opacity(*sq, 0xFFFF);
+  const struct Case {
+    const char* name;
+    uint32_t paint;
+    int16_t fill_method, stroke_method;
+  } cases[] = {{"filled", SHAPE_FILL, kCompositeMultiply, kCompositeNormal},
+               {"stroked only", SHAPE_STROKE, kCompositeNormal, kCompositeScreen}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    sq->flags = k.paint;
+    set_fill_composite(*sq, k.fill_method);
+    set_stroke_composite(*sq, k.stroke_method);
+    update_object_bounds(sq);
+    const ShortRect b = sq->bounds;
+    const ShortRect band{0, 0, kHigh, kWide};
+    auto window = [&] {
+      std::vector<uint32_t> out(static_cast<size_t>(kHigh) * kWide);
+      composite_band(grey, out.data(), band, grey->view.viewTransform, false, nullptr, grey);
+      return out;
+    };
+    const std::vector<uint32_t> plain = window();
+    sq->layer_mask = mask_hiding_left_of(*grey, *sq, 0);
+    const std::vector<uint32_t> masked = window();
+    ASSERT_NE(sq->linked_raster, nullptr);
+    // Inside the edges, where the copy's pixels are whole.
+    int differing = 0;
+    for (int16_t y = static_cast<int16_t>(b.top + 2); y < b.bottom - 2; ++y)
+      for (int16_t x = static_cast<int16_t>(b.left + 2); x < b.right - 2; ++x) {
+        const size_t at = static_cast<size_t>(y) * kWide + x;
+        for (int shift : {0, 8, 16})
+          differing += std::abs(static_cast<int>(masked[at] >> shift & 0xFF) -
+                                static_cast<int>(plain[at] >> shift & 0xFF)) > 2;
+      }
+    EXPECT_EQ(differing, 0);
+    free_layer_mask(sq);
+    sq->drop_linked_item();
   }
   current_canvas = c;
 }
