@@ -350,4 +350,28 @@ TEST_F(ShapeComposites, AMaskedShapeKeepsTheMethodTheLayersPaletteGivesIt) {
   current_canvas = c;
 }
 
+// The copy a masked shape shows through is made again once the shape is marked changed, and only
+// then.
+TEST_F(ShapeComposites, AMaskedShapesCopyFollowsTheShapeOnceItIsMarkedChanged) {
+  c->view.viewCentre = c->view.docCentre;
+  c->build_view();
+  s->layer_mask = mask_hiding_left_of(*c, *s, 0);
+  auto shown_at = [&](int16_t x, int16_t y) {
+    std::vector<uint32_t> out(size_t{60} * 40);
+    composite_band(c, out.data(), ShortRect{0, 0, 40, 60}, c->view.viewTransform, false, nullptr, c);
+    return out[static_cast<size_t>(y) * 60 + x] & 0x00FFFFFF;
+  };
+  EXPECT_NEAR(static_cast<int>(shown_at(15, 10) >> 16), 0xFF, 1);
+  const layer* first = s->linked_raster;
+  ASSERT_NE(first, nullptr);
+  shown_at(15, 10);
+  EXPECT_EQ(s->linked_raster, first);  // kept while the shape stays as it is
+  s->fill_colour = kBlue;
+  s->mark_changed(1);
+  EXPECT_NEAR(static_cast<int>(shown_at(15, 10) & 0xFF), 0xFF, 1);
+  EXPECT_LE(shown_at(15, 10) >> 16, 1u);
+  free_layer_mask(s);
+  s->drop_linked_item();
+}
+
 }  // namespace
