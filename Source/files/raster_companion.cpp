@@ -2,13 +2,17 @@
 
 #include <vector>
 
+#include "composite_methods.h"
+#include "document/layers/layer_rendering.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/LayerMask.h"
+#include "document/tree/shape.h"
 #include "effects/impasto_surface.h"
 #include "PicDB/picture_database.h"
+#include "shapes/shape_fields.h"
 
 namespace {
 
@@ -28,13 +32,31 @@ void render_into(layer* item, layer* companion) {
   }
 }
 
+bool is_drawn_item(const cruiser* item) { return item->kind == kind_shape || item->kind == kind_text; }
+
+// A shape or a text lays its parts into the companion at their own opacity, and the companion
+// shows with the method the Layers palette gives the shape (its fill's, or its stroke's when it
+// has no fill); a layer's pixels are copied as they stand and show at its opacity and method.
+void take_showing_settings(const cruiser* item, layer* companion) {
+  if (const auto* l = dynamic_cast<const layer*>(item)) {
+    companion->attributes.opacity = l->attributes.opacity;
+    companion->composite_method = l->composite_method;
+    companion->view_as_mask = l->view_as_mask;
+    return;
+  }
+  companion->attributes.opacity = 0xFFFF;
+  const auto* s = dynamic_cast<const shape*>(item);
+  companion->composite_method =
+      !s ? int16_t{kCompositeNormal} : (s->flags & SHAPE_FILL) ? fill_composite(*s) : stroke_composite(*s);
+}
+
 }  // namespace
 
-layer* make_raster_companion(layer* item) {
+layer* make_raster_companion(cruiser* item) {
   if (!item) return nullptr;
   item->drop_linked_item();
   item->linked_raster_stale = 1;
-  if (item->kind == kind_image_layer) return item;
+  if (item->kind == kind_image_layer) return dynamic_cast<layer*>(item);
   layer* companion = create_layer_for_rect(current_canvas, item->bounds, kEmptyLayerPixel);
   if (!companion) return nullptr;
   LayerMask* mask = item->layer_mask;
@@ -49,10 +71,9 @@ layer* make_raster_companion(layer* item) {
     ensure_depth_database(companion);
     companion->depth_composite_method = 1;
   }
-  // Copied as they stand, so the companion shows them at the layer's own opacity and method.
-  render_into(item, companion);
-  companion->attributes.opacity = item->attributes.opacity;
-  companion->composite_method = item->composite_method;
+  if (is_drawn_item(item)) render_item_into_layer(item, companion, false, false);
+  else if (auto* l = dynamic_cast<layer*>(item)) render_into(l, companion);
+  take_showing_settings(item, companion);
   companion->selected = item->selected;
   companion->name = item->name;
   companion->tree_level = item->tree_level;
@@ -63,5 +84,14 @@ layer* make_raster_companion(layer* item) {
   item->mark_changed(0);
   item->linked_raster = companion;
   item->linked_raster_stale = 0;
+  return companion;
+}
+
+layer* current_raster_companion(cruiser* item) {
+  layer* companion = item ? item->linked_raster : nullptr;
+  // A shape or a text marked changed may draw otherwise than its companion.
+  if (!companion || item->linked_raster_stale || (is_drawn_item(item) && item->changed)) return nullptr;
+  companion->layer_mask = item->layer_mask;
+  take_showing_settings(item, companion);
   return companion;
 }

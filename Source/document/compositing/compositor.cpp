@@ -541,26 +541,19 @@ bool is_drawn_from_pixels(int16_t kind) {
   return kind != kind_group && kind != kind_shape && kind != kind_text;
 }
 
-// The picture that stands for a layer whose mask applies: a rasterised copy for the kinds that
-// are not plain pixels, and for image layers being freely transformed or placed.
-picture* masked_stand_in(layer* l) {
-  if (!l || !l->layer_mask || !l->layer_mask->enabled) return l;
-  const bool needs_copy = (l->kind != kind_image_layer && l->kind != 4) ||
-                          (l->kind == kind_image_layer && l->framed && l->transform_state > 0);
+// The picture that stands for an item whose layer mask applies: a rasterised copy for the kinds
+// that are not plain pixels (shapes and texts included), and for image layers being freely
+// transformed or placed. Null for a shape or a text drawn as itself.
+picture* masked_stand_in(cruiser* item) {
+  auto* l = dynamic_cast<layer*>(item);
+  if (!item->layer_mask || !item->layer_mask->enabled) return l;
+  const bool needs_copy = (item->kind != kind_image_layer && item->kind != 4) ||
+                          (l && item->kind == kind_image_layer && l->framed && l->transform_state > 0);
   if (!needs_copy) return l;
-  if (!l->linked_raster || l->linked_raster_stale) {
-    // The native files' raster companion, kept in the layer; an image layer stands for itself.
-    layer* copy = make_raster_companion(l);
-    if (!copy || copy == l) return l;
-  }
-  // The copy holds the layer's pixels only; the layer's own settings decide how they show, and
-  // may have changed since the copy was made.
-  layer* copy = l->linked_raster;
-  copy->layer_mask = l->layer_mask;
-  copy->view_as_mask = l->view_as_mask;
-  copy->attributes.opacity = l->attributes.opacity;
-  copy->composite_method = l->composite_method;
-  return copy;
+  // The native files' raster companion, kept with the item; made again once out of date.
+  layer* copy = current_raster_companion(item);
+  if (!copy && make_raster_companion(item)) copy = current_raster_companion(item);
+  return copy ? copy : l;
 }
 
 void fit_mask(picture* target, canvas* c) {
@@ -806,7 +799,9 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
     if (item->kind == kind_group) continue;
     const bool dragged = (drag_v || drag_h) && is_dragged(item, walker);
     const int16_t dv = dragged ? drag_v : 0, dh = dragged ? drag_h : 0;
-    if (item->kind == kind_shape || item->kind == kind_text) {
+    // A masked shape or text shows through its copy, as the other kinds drawn from pixels do.
+    picture* e = masked_stand_in(item);
+    if (!e && (item->kind == kind_shape || item->kind == kind_text)) {
       const ShortRect extent = tbx_sect_rect(tbx_moved_rect(item->bounds, dh, dv), o);
       if (tbx_empty_rect(extent) || interrupted) continue;
       runner.now();
@@ -822,8 +817,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
       }
       continue;
     }
-    layer* l = dynamic_cast<layer*>(item);
-    picture* e = l ? masked_stand_in(l) : dynamic_cast<picture*>(item);
+    if (!e) e = dynamic_cast<picture*>(item);
     if (!e) continue;
     // Extent: the whole canvas while the mask is shown everywhere; an image layer's wet paint
     // may reach beyond its bounds.

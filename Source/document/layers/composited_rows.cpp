@@ -11,6 +11,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/layer.h"
 #include "document/tree/shape.h"
+#include "files/raster_companion.h"
 #include "shapes/shape_render_cache.h"
 #include "text/text_rendering.h"
 #include "windows/view/FixedAffine.h"
@@ -164,14 +165,17 @@ void lay_wet_paint_below(picture* p, int16_t r, int16_t c, int16_t n, uint32_t* 
 // date.
 cruiser* linked_raster_of(cruiser* x) {
   if (!x->layer_mask || !x->layer_mask->enabled) return x;
-  auto* l = dynamic_cast<layer*>(x);
-  return l && l->linked_raster && !l->linked_raster_stale ? l->linked_raster : x;
+  layer* copy = current_raster_companion(x);
+  return copy ? copy : x;
 }
 
-void draw_item(cruiser* x, RowRun& run) {
-  if (x->flags & kItemHidden) return;
+void draw_item(cruiser* item, RowRun& run) {
+  if (item->flags & kItemHidden) return;
+  // Vector export writes a shape or a text of its own unless it is marked to be rasterised.
+  const bool drawn_item = item->kind == kind_shape || item->kind == kind_text;
+  if (drawn_item && run.vector_export && !(item->flags & kItemRasterise)) return;
+  cruiser* x = run.below ? item : linked_raster_of(item);
   if (x->kind == kind_shape) {
-    if (run.vector_export && !(x->flags & kItemRasterise)) return;
     if (run.row < x->bounds.top || run.row >= x->bounds.bottom) return;
     // The renders take no transparency of their own into a composite that builds none, and
     // leave the first-layer copy to the image layers.
@@ -183,12 +187,11 @@ void draw_item(cruiser* x, RowRun& run) {
     return;
   }
   if (x->kind == kind_text) {
-    if (run.vector_export && !(x->flags & kItemRasterise)) return;
     if (run.row < x->bounds.top || run.row >= x->bounds.bottom) return;
     render_text_to_buffer(x, buffer_from(run.col, run.row), run.out, 1, run.count);
     return;
   }
-  cruiser* d = run.below ? x : linked_raster_of(x);
+  cruiser* d = x;
   if (run.row < d->bounds.top || run.row >= d->bounds.bottom) return;
   if (!image_like(d->kind)) return;  // shapes and texts are drawn by their own subsystems
   auto* p = dynamic_cast<picture*>(d);

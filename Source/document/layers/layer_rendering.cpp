@@ -21,6 +21,7 @@
 #include "document/tree/layer.h"
 #include "document/tree/LayerMask.h"
 #include "effects/liquid_ink_layer.h"
+#include "files/raster_companion.h"
 #include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
@@ -67,9 +68,8 @@ void disguise_as_image_layer(picture* p, bool on) {
 void render_picture(cruiser* item, layer* target, bool apply_masks, bool progress) {
   auto* source = dynamic_cast<layer*>(item);
   // A liquid ink layer with a layer mask shows through its masked copy.
-  if (source && apply_masks && item->layer_mask && item->layer_mask->enabled && item->kind == kind_liquid_ink_layer &&
-      source->linked_raster)
-    source = source->linked_raster;
+  if (source && apply_masks && item->layer_mask && item->layer_mask->enabled && item->kind == kind_liquid_ink_layer)
+    if (layer* copy = current_raster_companion(item)) source = copy;
   IPictureDatabase* from = source ? source->plane_database(plane_colour) : nullptr;
   IPictureDatabase* to = target->plane_database(plane_colour);
   const Spans s = source ? spans_of(*source, *target) : Spans{};

@@ -21,6 +21,7 @@
 #include "document/layers/composited_rows.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_rendering.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/layer.h"
@@ -1054,6 +1055,73 @@ TEST_F(CompositorModesTest, AMaskedLayerOfAnotherKindKeepsItsOpacityAndMethod) {
         differing += std::abs(static_cast<int>(masked[i] >> shift & 0xFF) -
                               static_cast<int>(unmasked[i] >> shift & 0xFF)) > 2;
     EXPECT_EQ(differing, 0);
+    l->layer_mask = nullptr;
+    l->linked_raster->layer_mask = nullptr;  // the companion borrowed the mask
+    release_cruiser(l->linked_raster);
+    l->linked_raster = nullptr;
+    m->mask_plane.release();
+    delete m;
+    l->kind = kind_image_layer;
+    list_unlink(l->link);
+    release_cruiser(l);
+  }
+}
+
+// The companion is made once, at the layer's opacity and method of that moment: one changed since
+// then shows in the composited rows and in a render of the layer with its mask as it shows
+// without a mask.
+TEST_F(CompositorModesTest, AMaskedLayersCompanionTakesAChangedOpacityOrMethodEverywhere) {
+  struct Case {
+    const char* name;
+    int16_t method;
+    uint16_t opacity;
+  };
+  const Case cases[] = {{"opacity", kCompositeNormal, 0x4000}, {"method", kCompositeMultiply, 0xFFFF}};
+  constexpr int16_t kSide = 60;
+  auto rows_of = [&] {
+    std::vector<uint32_t> out(static_cast<size_t>(kSide) * kSide);
+    for (int16_t y = 0; y < kSide; ++y) get_composited_row(c, y, 0, kSide, out.data() + y * kSide, 0, 0, 0);
+    return out;
+  };
+  // Over an opaque grey, where a method other than normal shows.
+  auto render_of = [&](layer* l) {
+    layer* target = create_layer(kSide, kSide, 0x00808080);
+    target->bounds = ShortRect{0, 0, kSide, kSide};
+    render_item_into_layer(l, target, true, false);
+    std::vector<uint32_t> out(static_cast<size_t>(kSide) * kSide);
+    for (int16_t y = 0; y < kSide; ++y)
+      target->plane_database(plane_colour)->pb_get(y, 0, kSide, out.data() + y * kSide);
+    release_cruiser(target);
+    return out;
+  };
+  auto differing = [](const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+      for (int shift : {0, 8, 16})
+        n += std::abs(static_cast<int>(a[i] >> shift & 0xFF) - static_cast<int>(b[i] >> shift & 0xFF)) > 2;
+    return n;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    layer* l = add_layer(k.method, 0, 0, kSide, kSide, 0x0020C040);
+    l->attributes.opacity = k.opacity;
+    const std::vector<uint32_t> plain_rows = rows_of(), plain_render = render_of(l);
+    // A liquid ink layer is rendered through its companion too.
+    l->kind = kind_liquid_ink_layer;
+    l->composite_method = kCompositeNormal;
+    l->attributes.opacity = 0xFFFF;
+    ListHead holder;
+    list_head_init(holder);
+    LayerMask* m = add_mask<LayerMask>(holder, 255, 255, kSide);
+    list_unlink(m->link);
+    m->enabled = 1;
+    l->layer_mask = m;
+    draw(ShortRect{0, 0, kSide, kSide});
+    ASSERT_NE(l->linked_raster, nullptr);
+    l->composite_method = k.method;
+    l->attributes.opacity = k.opacity;
+    EXPECT_EQ(differing(rows_of(), plain_rows), 0);
+    EXPECT_EQ(differing(render_of(l), plain_render), 0);
     l->layer_mask = nullptr;
     l->linked_raster->layer_mask = nullptr;  // the companion borrowed the mask
     release_cruiser(l->linked_raster);
