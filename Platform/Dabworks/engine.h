@@ -161,6 +161,12 @@ class Engine : private ModelServices {
   // Clone.
   void refigure_clone_mapping();
   ClonePoint map_clone(ClonePoint destination) const { return mapping_.map(destination); }
+  // Whether the brush places its picture by the clone reference points: the cloning brushes, and
+  // the dab types whose brush source is the pattern (the clone source).
+  bool follows_clone_points() const {
+    return clone_colour_ || brush_.clone_sample ||
+           ((brush_.dab_type == 12 || brush_.dab_type == 13) && brush_.brush_source >= 3 && brush_.brush_source <= 5);
+  }
   // The clone source's colour at a document point through the mapping (the source as last
   // refreshed), nearest pixel.
   uint32_t clone_colour_at(double doc_h, double doc_v, bool through_mapping = true);

@@ -40,8 +40,17 @@ const uint32_t* Engine::gradient_ramp() { return colour_sources(false).ramp; }
 bool Engine::pattern_at(int32_t x, int32_t y, uint32_t* value) {
   refresh_clone_source();
   if (!clone_db_ || clone_width_ <= 0 || clone_height_ <= 0) return false;
-  const int32_t sx = ((x % clone_width_) + clone_width_) % clone_width_;
-  const int32_t sy = ((y % clone_height_) + clone_height_) % clone_height_;
+  // Where the reference points put the source: a pattern lies as it is, corner on corner, while a
+  // picture chosen by a source click (the canvas itself, say) is offset as a cloner takes it, so
+  // that the stroke does not paint the canvas back onto itself.
+  const ClonePoint s = mapping_.map(ClonePoint{static_cast<double>(x), static_cast<double>(y)});
+  if (!std::isfinite(s.x) || !std::isfinite(s.y)) return false;
+  const auto tile = [](double at, int32_t side) {
+    const auto whole = static_cast<int64_t>(std::floor(std::clamp(at, -1e9, 1e9) + 0.5));
+    return static_cast<int32_t>(((whole % side) + side) % side);
+  };
+  const int32_t sx = tile(s.x, clone_width_);
+  const int32_t sy = tile(s.y, clone_height_);
   *value = clone_db_->GetPixel(static_cast<int16_t>(sy), static_cast<int16_t>(sx));
   return true;
 }

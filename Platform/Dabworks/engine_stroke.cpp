@@ -216,7 +216,7 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
     paint_colour_ = replay_colour & 0x00FFFFFF;
     well_.load(paint_colour_);
   }
-  if (clone_colour_ || brush_.clone_sample) {
+  if (follows_clone_points()) {
     const int16_t oh = origin_h_of(), ov = origin_v_of();
     if (functions_.add_clone_destination_point && context_.clone_dest_remaining) {
       const EnginePoint at{static_cast<int16_t>(std::lround(p.y) + ov),
@@ -377,7 +377,7 @@ Rect Engine::single_dab(const PenState& p, const DabInputs& inputs) {
   footprint_.rect = Rect{0, 0, 0, 0};
   if (refusal_ != kBuildOk || !can_paint() || !context_.paint_target || !*context_.paint_target)
     return footprint_.rect;
-  if ((clone_colour_ || brush_.clone_sample) && !in_stroke_) refigure_clone_mapping();
+  if (follows_clone_points() && !in_stroke_) refigure_clone_mapping();
   const double keep_step = cur_step_;
   int32_t* keep_out = direction_out_;
   if (!in_stroke_) direction_out_ = nullptr;

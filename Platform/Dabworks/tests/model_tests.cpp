@@ -288,6 +288,31 @@ TEST_F(Models, ThePatternSourceIsAnchoredToTheCanvas) {
   EXPECT_EQ(at(cv, 300, 60) & 0x00FFFFFFu, tile[static_cast<size_t>(60 % 32) * 32 + 300 % 32]);
 }
 
+// With the canvas itself made the clone source by a source click, the pattern brush paints the
+// canvas from where the click put the source, as a cloner would, instead of painting each place
+// back onto itself.
+TEST_F(Models, ThePatternSourceFollowsTheClonePointsOnTheCanvas) {
+  canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+  std::vector<uint32_t> image(static_cast<size_t>(kW) * kH, 0x00FFFFFFu);
+  for (size_t i = 0; i < static_cast<size_t>(kW) * 60; ++i) image[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00FFFFFFu;
+  put_pixels(cv->planes[0], kW, kH, image);
+  host_->clone_source = cv;
+  host_->source_points[0] = {100, 20};
+  host_->source_h[0] = 100;
+  host_->source_v[0] = 20;
+  host_->dest_points[0] = {100, 150};  // placed at the stroke's start
+  host_->dest_h[0] = 100;
+  host_->dest_v[0] = 150;
+  host_->point_count = 1;
+  host_->current.clone_type = 1;
+  host_->current.brush_source = 3;
+  host_->current.radius = 10.0f;
+  use(13);
+  stroke(100, 150, 400, 150, 40);
+  for (int16_t x : {150, 250, 350})
+    EXPECT_EQ(at(cv, x, 150) & 0x00FFFFFFu, image[static_cast<size_t>(20) * kW + x]) << x;
+}
+
 // A ramp as the host builds it: entries 0 to 4096 run from red to blue, the rest repeat the blue.
 std::vector<uint32_t> red_to_blue_ramp() {
   std::vector<uint32_t> ramp(8192, 0x000000FFu);

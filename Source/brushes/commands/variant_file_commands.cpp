@@ -106,6 +106,16 @@ bool copy_file(const TQZStringUTF8& from, const TQZStringUTF8& to) {
   return std::filesystem::copy_file(from.Bytes(), to.Bytes(), std::filesystem::copy_options::overwrite_existing, error);
 }
 
+// Return and Enter answer for OK even while it is dimmed for a long name, so that the name is
+// refused with its alert rather than by nothing happening.
+bool name_dialog_keys(TbxDialogPtr, TbxEventRecord* event, int16_t* item) {
+  if (!event || (event->what != kTbxKeyDown && event->what != kTbxAutoKey)) return false;
+  const auto c = static_cast<uint8_t>(event->message & 0xFF);
+  if (c != 13 && c != 3) return false;
+  *item = kOkItem;
+  return true;
+}
+
 }  // namespace
 
 bool run_brush_name_dialog(int16_t dialog_id, unsigned char* name, bool* keep_colours) {
@@ -123,7 +133,7 @@ bool run_brush_name_dialog(int16_t dialog_id, unsigned char* name, bool* keep_co
     // OK stays dimmed for as long as it would refuse the name, not only for a long one.
     dim_ok(dialog, !name_can_be_saved(typed));
     int16_t item = 0;
-    tbx_run_modal_dialog_step(nullptr, &item);
+    tbx_run_modal_dialog_step(name_dialog_keys, &item);
     tbx_get_item_text(dialog_item_handle(dialog, kNameItem), typed);
     if (item == kCancelItem || item <= 0) break;
     if (item == kOkItem) {

@@ -7,6 +7,7 @@
 #include "brushes/brush_building.h"
 #include "brushes/controls/brush_control_state.h"
 #include "brushes/definition/variant_differences.h"
+#include "brushes/definition/variant_record.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/brush_picture_files.h"
 #include "brushes/library/category_data.h"
@@ -38,6 +39,19 @@ namespace {
 
 int passing_choice_holds = 0;
 
+// A variant the user never changed needs no settings file of its own: its definition gives the
+// same brush, and a copy of it would hide a later definition of the variant.
+bool brush_is_loaded_definition(const unsigned char* library, const TQZStringUTF8& settings) {
+  // A brush that keeps its colours saves the colours of now, which its record does not show.
+  if (path_is_file(settings) || (current_brush_variant.pen_control_flags & kPenControlSaveColors)) return false;
+  TQZStringUTF8 definition;
+  variant_definition_path(library, loaded_category_name, loaded_variant_name, definition,
+                          variant_definition_base(library, loaded_category_name, loaded_variant_name));
+  BrushVariantRecord stored = current_brush_variant;
+  if (!read_variant_definition_file(definition, loaded_variant_name, stored)) return false;
+  return differs_from(current_brush_variant, stored) == 0;
+}
+
 bool write_current_variant() {
   const unsigned char* library = loaded_library_name[0] ? loaded_library_name : current_brush_library_name;
   // A variant deleted while it was loaded is still named loaded until another one is read; its
@@ -45,7 +59,8 @@ bool write_current_variant() {
   if (!variant_definition_exists(library, loaded_category_name, loaded_variant_name)) return false;
   TQZStringUTF8 path;
   variant_current_settings_path(library, loaded_category_name, loaded_variant_name, path);
-  if (!write_variant_definition_file(current_brush_variant, path)) return false;
+  if (!brush_is_loaded_definition(library, path) && !write_variant_definition_file(current_brush_variant, path))
+    return false;
   if (current_brush_variant.dab_type == brush::kDabCaptured && the_captured_dab.handle) {
     TQZStringUTF8 picture;
     variant_picture_path(library, loaded_category_name, loaded_variant_name, picture, kUserBase);

@@ -127,6 +127,7 @@ TEST_F(LibrarySwitching, FindingAVariantByItsLabelsSwitchesLibraryAndGivesItsNam
   unsigned char category[256], variant[256];
   std::memcpy(category, PStr("Chalk and Pastels").bytes, 256);
   std::memcpy(variant, PStr("Soft Chalk").bytes, 256);
+  current_brush_variant.opacity = 0.375f;  // the artist's change to the pencil
   ASSERT_TRUE(find_variant_by_labels(PStr("Other Brushes").bytes, category, variant));
   EXPECT_EQ(text_of(category), "Chalk");
   EXPECT_EQ(text_of(variant), "Soft Chalk");
@@ -267,6 +268,7 @@ TEST_F(VariantChoosing, TheExpressionAndDryoutChosenOnTheCardsComeBackWithTheVar
 TEST_F(VariantChoosing, ACategoryComesBackWithTheVariantItRemembers) {
   use_test_library();
   ASSERT_TRUE(select_variant_by_number(2));
+  current_brush_variant.opacity = 0.375f;
   ASSERT_TRUE(select_brush_category(PStr("Pens").bytes, PStr("Ink Pen").bytes));
   EXPECT_EQ(text_of(current_variant_name), "Ink Pen");
   EXPECT_EQ(current_brush_variant.pen_type, 1);
@@ -283,6 +285,7 @@ TEST_F(VariantChoosing, NothingIsSavedDuringPlaybackOrBeforeTheDabIsRebuilt) {
   ASSERT_TRUE(select_variant_by_number(1));
   const std::string saved = category_folder("Test Brushes", "Pencils", true) + "c_2B Pencil.xml";
   fs::remove(saved);
+  current_brush_variant.opacity = 0.375f;
   script_playback_flag = 1;
   EXPECT_FALSE(save_current_variant());
   script_playback_flag = 0;
@@ -293,6 +296,27 @@ TEST_F(VariantChoosing, NothingIsSavedDuringPlaybackOrBeforeTheDabIsRebuilt) {
   fs::remove(saved);
   EXPECT_FALSE(save_current_variant());
   EXPECT_FALSE(exists(saved));
+}
+
+// Choices the artist only passed through (as the program's own start does) leave the variants'
+// definitions in charge: no settings file is written for a brush nobody changed.
+TEST_F(VariantChoosing, VariantsNeverChangedGetNoSettingsFiles) {
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  use_test_library();
+  ASSERT_TRUE(select_variant_by_number(1));
+  ASSERT_TRUE(select_variant_by_number(2));
+  ASSERT_TRUE(select_brush_category(PStr("Pens").bytes, nullptr));
+  save_brush_library_at_quit();
+  for (const char* category : {"Pencils", "Pens"}) {
+    const std::string folder = category_folder("Test Brushes", category, true);
+    if (!fs::is_directory(folder)) continue;
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_NE(entry.path().filename().string().rfind("c_", 0), 0u) << entry.path();
+  }
+  // The category still remembers the variant left in it.
+  unsigned char remembered[256] = {};
+  ASSERT_TRUE(read_category_current_variant(PStr("Pencils").bytes, remembered));
+  EXPECT_EQ(text_of(remembered), "HB Pencil");
 }
 
 TEST_F(VariantChoosing, QuittingSavesTheVariantInUse) {

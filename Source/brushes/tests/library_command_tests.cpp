@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/dialogs/alerts.h"
 #include "app/text/pstring_helpers.h"
 #include "brushes/BLBrushController.h"
 #include "brushes/commands/variant_file_commands.h"
@@ -21,6 +22,7 @@
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_event.h"
 #include "tbx_window.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
@@ -81,6 +83,20 @@ TEST_F(LibraryCommands, ANameTooLongIsRefusedAndCancellingWritesNothing) {
   save_variant_command();
   EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kNameTooLongAlert}));
   EXPECT_FALSE(exists(pencils_ + std::string(24, 'n') + ".xml"));
+  EXPECT_EQ(variant_names().size(), 2u);
+}
+
+// OK is dimmed for a long name, yet Return still answers for it: the name is refused with its
+// alert instead of nothing happening.
+TEST_F(LibraryCommands, ReturnWithANameTooLongShowsTheAlertAsOkWould) {
+  alert_log_path = TQZStringUTF8(folder_ + "/alert_log.txt");
+  set_alerts_logged(1);
+  type_name(std::string(24, 'n'), 3);  // typed into the name field
+  tbx::post_event(kTbxKeyDown, 13, 0);  // Return
+  tbx::post_event(kTbxKeyDown, 27, 0);  // then Escape
+  save_variant_command();
+  set_alerts_logged(0);
+  EXPECT_NE(read(folder_ + "/alert_log.txt").find("'" + std::to_string(kNameTooLongAlert) + "'"), std::string::npos);
   EXPECT_EQ(variant_names().size(), 2u);
 }
 

@@ -232,6 +232,7 @@ TEST_F(LibrarySelectors, DrawingACategorysPicturesSavesNoSettingsOfTheVariantsDr
   const std::string pencils = category_folder("Test Brushes", "Pencils", true);
   ASSERT_TRUE(select_brush_category(PStr("Pencils").bytes, nullptr));
   const std::string chosen = text_of(current_variant_name);
+  current_brush_variant.opacity = 0.375f;  // the artist's change, saved as Pens is chosen
   ASSERT_TRUE(select_brush_category(PStr("Pens").bytes, nullptr));
   // Only the variant the artist left in Pencils has its settings saved there.
   for (const std::string& name : settings_files(pencils))
