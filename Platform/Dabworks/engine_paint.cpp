@@ -278,11 +278,7 @@ void Engine::read_clone_patch(int32_t left, int32_t top, int32_t right, int32_t 
     read_patch(clone_db_, clone_width_, clone_height_, left, top, right, bottom, wrap, out);
     return;
   }
-  out.left = left;
-  out.top = top;
-  out.width = right - left;
-  out.height = bottom - top;
-  out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
+  out.cover(left, top, right, bottom);
   const auto to16 = [](int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767)); };
   for (int32_t y = top; y < bottom; ++y) {
     uint32_t* row = out.pixels.data() + static_cast<size_t>(y - top) * out.width;
@@ -300,11 +296,7 @@ void Engine::read_pickup_patch(const Destination& to, int32_t left, int32_t top,
     read_patch(to.db, to.columns, to.rows, left, top, right, bottom, false, out);
     return;
   }
-  out.left = left;
-  out.top = top;
-  out.width = right - left;
-  out.height = bottom - top;
-  out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
+  out.cover(left, top, right, bottom);
   if (to.columns <= 0 || to.rows <= 0) return;
   picture* target = *context_.paint_target;
   // Positions outside the layer clamp to its edge, as the plain read does.
