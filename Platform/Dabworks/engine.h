@@ -327,6 +327,7 @@ class Engine : private ModelServices {
                  int32_t y1);
   void shape_by_grain(const DabParams& dab);
   bool fill_clone_colours(const DabParams& dab);
+  void read_clone_patch(int32_t left, int32_t top, int32_t right, int32_t bottom, bool wrap, Patch& out);
   void fill_drip_colours(const Destination& to, const DabParams& dab);
   // Whether what a brush picks up on this destination is the colour under the layer: painting a
   // layer with the pick-up-underlying-colour option on.

@@ -248,9 +248,9 @@ bool Engine::fill_clone_colours(const DabParams& d) {
   if (!(area < 16.0e6)) return false;
   const bool wrap = (brush_.clone_flags & brush::kClone4PtTiling) != 0;
   Patch patch;
-  read_patch(clone_db_, clone_width_, clone_height_, static_cast<int32_t>(std::floor(sl - margin)),
-             static_cast<int32_t>(std::floor(st - margin)), static_cast<int32_t>(std::ceil(sr + margin)) + 1,
-             static_cast<int32_t>(std::ceil(sb + margin)) + 1, wrap, patch);
+  read_clone_patch(static_cast<int32_t>(std::floor(sl - margin)), static_cast<int32_t>(std::floor(st - margin)),
+                   static_cast<int32_t>(std::ceil(sr + margin)) + 1, static_cast<int32_t>(std::ceil(sb + margin)) + 1,
+                   wrap, patch);
   const bool obey = (brush_.clone_flags & brush::kCloneObeySourceSelection) != 0;
   footprint_.colours.assign(static_cast<size_t>(w) * h, d.colour);
   for (int32_t y = 0; y < h; ++y) {
@@ -269,6 +269,23 @@ bool Engine::fill_clone_colours(const DabParams& d) {
   return true;
 }
 
+// Inside the source, and with four-point tiling, the source's own rows serve. A patch reaching
+// past its edges is read through the host's picture reader, as a clone colour is: the reader
+// repeats a pattern by its own tiling and holds any other picture at its edges.
+void Engine::read_clone_patch(int32_t left, int32_t top, int32_t right, int32_t bottom, bool wrap, Patch& out) {
+  const bool inside = left >= 0 && top >= 0 && right <= clone_width_ && bottom <= clone_height_;
+  if (wrap || inside || !functions_.get_picture_pixel || !clone_picture_) {
+    read_patch(clone_db_, clone_width_, clone_height_, left, top, right, bottom, wrap, out);
+    return;
+  }
+  out.cover(left, top, right, bottom);
+  const auto to16 = [](int32_t value) { return static_cast<int16_t>(std::clamp<int32_t>(value, -32768, 32767)); };
+  for (int32_t y = top; y < bottom; ++y) {
+    uint32_t* row = out.pixels.data() + static_cast<size_t>(y - top) * out.width;
+    for (int32_t x = left; x < right; ++x) row[x - left] = functions_.get_picture_pixel(clone_picture_, to16(x), to16(y));
+  }
+}
+
 bool Engine::picks_up_underlying(const Destination& to) const {
   return to.on_layer && !to.mask && context_.pick_up_underlying && *context_.pick_up_underlying &&
          functions_.sample_pickup_color && context_.paint_target && *context_.paint_target;
@@ -279,11 +296,7 @@ void Engine::read_pickup_patch(const Destination& to, int32_t left, int32_t top,
     read_patch(to.db, to.columns, to.rows, left, top, right, bottom, false, out);
     return;
   }
-  out.left = left;
-  out.top = top;
-  out.width = right - left;
-  out.height = bottom - top;
-  out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
+  out.cover(left, top, right, bottom);
   if (to.columns <= 0 || to.rows <= 0) return;
   picture* target = *context_.paint_target;
   // Positions outside the layer clamp to its edge, as the plain read does.

@@ -23,11 +23,7 @@ uint32_t Patch::sample(double x, double y) const {
 
 void read_patch(IPictureDatabase* db, int32_t columns, int32_t rows, int32_t left, int32_t top, int32_t right,
                 int32_t bottom, bool wrap, Patch& out) {
-  out.left = left;
-  out.top = top;
-  out.width = right - left;
-  out.height = bottom - top;
-  out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
+  out.cover(left, top, right, bottom);
   std::vector<uint32_t> line(static_cast<size_t>(columns));
   for (int32_t y = top; y < bottom; ++y) {
     const int32_t sy = wrap ? ((y % rows) + rows) % rows : std::clamp(y, 0, rows - 1);

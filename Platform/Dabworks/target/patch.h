@@ -15,6 +15,14 @@ namespace dabworks {
 struct Patch {
   std::vector<uint32_t> pixels;
   int32_t left = 0, top = 0, width = 0, height = 0;
+  // Sizes the patch to the rectangle [left, right) x [top, bottom), every pixel 0.
+  void cover(int32_t l, int32_t t, int32_t right, int32_t bottom) {
+    left = l;
+    top = t;
+    width = right - l;
+    height = bottom - t;
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+  }
   uint32_t at(int32_t x, int32_t y) const {
     x = std::clamp(x - left, 0, width - 1);
     y = std::clamp(y - top, 0, height - 1);

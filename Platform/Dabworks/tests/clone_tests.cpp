@@ -107,6 +107,43 @@ TEST_F(EngineHarness, CloningCopiesTheSourceThroughTheMapping) {
   EXPECT_FALSE(host_->markers.empty());
 }
 
+// A pattern as clone source repeats by its own tiling, which the host's picture reader knows: a
+// cloning method paints the tiles right across the canvas, not the pattern's edge rows drawn out.
+TEST_F(EngineHarness, CloningFromARepeatingSourceRepeatsItBeyondItsEdges) {
+  constexpr int16_t w = 300, h = 120, tw = 16, th = 8;
+  canvas* cv = make_canvas(w, h, 0x00FFFFFF);
+  picture* tile = make_picture(tw, th, 0);
+  std::vector<uint32_t> image(static_cast<size_t>(tw) * th);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = (static_cast<uint32_t>(i) * 2654435761u) & 0x00FFFFFEu;
+  put_pixels(tile->planes[0], tw, th, image);
+  host_->clone_source = tile;
+  host_->functions.get_picture_pixel = [](picture* p, int16_t x, int16_t y) {
+    const int16_t c = static_cast<int16_t>(((x % p->width) + p->width) % p->width);
+    const int16_t r = static_cast<int16_t>(((y % p->height) + p->height) % p->height);
+    return p->planes[0]->GetPixel(r, c);
+  };
+  BrisalGlobalContext c = host_->context;
+  BrisalGlobalFunctions f = host_->functions;
+  BEInit(c, f);
+  host_->current.clone_type = 0;
+  host_->current.radius = 6.0f;
+  host_->current.pen_type = brush::kMethodCloneFlatOverwrite;
+  build();
+  stroke(20, 60, 280, 60, 20);
+  const auto after = pixels(cv->planes[0], w, h);
+  int32_t copied = 0, far_end = 0;
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const uint32_t p = after[static_cast<size_t>(y) * w + x];
+      if (p == 0x00FFFFFFu) continue;
+      ASSERT_EQ(p & 0x00FFFFFFu, image[static_cast<size_t>(y % th) * tw + x % tw]) << x << "," << y;
+      ++copied;
+      if (x > 250) ++far_end;
+    }
+  EXPECT_GT(copied, 1000);
+  EXPECT_GT(far_end, 100);
+}
+
 // The host takes the marker down before it ends the stroke; the dabs laid where the pen is
 // lifted must not put it back on the source's window.
 TEST_F(EngineHarness, TheDabsLaidAtTheLiftLeaveTheCloneMarkerAlone) {

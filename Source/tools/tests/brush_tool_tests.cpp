@@ -306,6 +306,24 @@ TEST_F(BrushToolTest, EveryRefusedPressTellsWhyAndPaintsNothing) {
   }
 }
 
+// The alert a cloning stroke without a clone source shows is also the one a stroked selection
+// shows: its words fit a stroke painted with the mouse and say where a source is chosen.
+TEST_F(BrushToolTest, CloningWithoutASourceTellsThePainterWhereToChooseOne) {
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  current_brush_variant.clone_sample = 1;
+  DocMousePoint down = at(40, 40);
+  tool.MouseDown(down);
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].id, 30);
+  EXPECT_EQ(shown[0].text.find("selection"), std::string::npos) << shown[0].text;
+  EXPECT_NE(shown[0].text.find("Clone Source"), std::string::npos) << shown[0].text;
+  EXPECT_NE(shown[0].text.find("Alt-click"), std::string::npos) << shown[0].text;
+  DocMousePoint up = at(40, 40);
+  tool.MouseUp(up);
+}
+
 // A plug-in brush paints the canvas and its layers while the image row is the selected entry;
 // only a mask row of the Channels list turns it away, with the message that names the channel.
 TEST_F(BrushToolTest, APluginBrushPaintsTheImageAndRefusesOnlyASelectedMaskRow) {
