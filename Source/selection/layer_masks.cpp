@@ -72,7 +72,7 @@ bool replace_mask_plane(MaskChannel* m, IPictureDatabase* fresh) {
 }
 
 bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& canvas_rect, uint8_t fill) {
-  auto* l = dynamic_cast<layer*>(item);
+  cruiser* l = item;
   if (!l) return false;
   l->drop_linked_item();
   l->mark_changed(1);
@@ -88,7 +88,8 @@ bool create_layer_mask(cruiser* item, const ShortRect& rect, const ShortRect& ca
     db->dispose_database();
     return false;
   }
-  if (!m->mask_plane.adopt(db, l)) {
+  // A shape's or a text's mask has no picture to belong to: its planes are those of its copy.
+  if (!m->mask_plane.adopt(db, dynamic_cast<picture*>(l))) {
     delete m;
     return false;
   }

@@ -70,7 +70,10 @@ bool convert_shape_to_layers(shape* s) {
     }
     group->name = name;
   }
+  // The shape's layer mask goes to what replaces it; its raster copy ends here.
   s->drop_linked_item();
+  LayerMask* kept_mask = s->layer_mask;
+  s->layer_mask = nullptr;
   std::vector<layer*> made;
   for (layer* l : {fill, stroke})
     if (l) made.push_back(l);
@@ -98,6 +101,11 @@ bool convert_shape_to_layers(shape* s) {
       group->selected = 1;
       c->set_current_layer(group);
     }
+  }
+  if (kept_mask) {
+    cruiser* unit = group ? static_cast<cruiser*>(group) : made[0];
+    unit->layer_mask = kept_mask;
+    note_layer_mask_moved(c, s, unit);
   }
   if (c->current_layer && was_selected) {
     c->current_layer->name = name;

@@ -839,8 +839,7 @@ canvas* abandon(Read& r, bool release) {
 
 }  // namespace
 
-bool read_layer_mask_section(cruiser* item, RiffStreamState* s, const ShortRect& canvas_bounds) {
-  auto* l = dynamic_cast<layer*>(item);
+bool read_layer_mask_section(cruiser* l, RiffStreamState* s, const ShortRect& canvas_bounds) {
   if (!l || !s || !riff_select_plane(s, kRiffSlotColour)) return false;
   const RiffImageHeader& h = s->header;
   if (h.height <= 0 || h.width <= 0) return false;

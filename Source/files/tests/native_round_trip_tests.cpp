@@ -421,6 +421,68 @@ TEST_F(NativeRoundTrip, ADocumentSavedWithASelectionOpensWithoutAskingAboutPaths
   release_cruiser(c);
 }
 
+// A shape's and a text layer's layer masks come back on them with their values and settings,
+// and the layers after them keep theirs.
+TEST_F(NativeRoundTrip, LayerMasksOfShapesAndTextLayersComeBackOnThem) {
+  canvas* c = make_canvas(50, 60, folder + "/masked_shapes.rif");
+  ASSERT_NE(c, nullptr);
+  shape* s = triangle("Masked shape", 0x00112233);
+  c->append_child(s);
+  text_cruiser* t = create_text_layer(10 * 65536, 30 * 65536, c, &c->view.viewTransform);
+  ASSERT_NE(t, nullptr);
+  std::strcpy(t->text_record->requested_text, "Hi");
+  t->text_record->retype_text();
+  layout_text_layer(t);
+  t->tree_level = 1;
+  c->append_child(t);
+  layer* after = add_layer(c, ShortRect{2, 2, 20, 20}, 7, "After");
+  c->append_child(after);
+  struct Case {
+    cruiser* item;
+    uint8_t fill, enabled, value;
+    int16_t row;
+  } cases[] = {{s, 255, 1, 40, 5}, {t, 0, 0, 170, 12}};
+  std::vector<uint8_t> written(60);
+  for (const Case& k : cases) {
+    ASSERT_TRUE(create_layer_mask(k.item, k.item->bounds, c->bounds, k.fill));
+    k.item->layer_mask->enabled = k.enabled;
+    for (int x = 0; x < 60; ++x) written[static_cast<size_t>(x)] = static_cast<uint8_t>(x < 30 ? k.value : k.fill);
+    const ShortRect at = mask_bounds_in_canvas(*k.item->layer_mask);
+    k.item->layer_mask->mask_plane.database()->pb_put_mask_packed(static_cast<int16_t>(k.row - at.top),
+                                                                  static_cast<int16_t>(-at.left), 60, written.data());
+  }
+  canvas* back = read_from_string(write_to_string(c));
+  ASSERT_NE(back, nullptr);
+  const std::vector<cruiser*> top = children_of(back);
+  ASSERT_EQ(top.size(), 3u);
+  for (size_t i = 0; i < 2; ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE(i);
+    EXPECT_EQ(top[i]->kind, k.item->kind);
+    LayerMask* m = top[i]->layer_mask;
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->fill, k.fill);
+    EXPECT_EQ(m->enabled, k.enabled);
+    const ShortRect was = mask_bounds_in_canvas(*k.item->layer_mask), is = mask_bounds_in_canvas(*m);
+    EXPECT_EQ(is.top, was.top);
+    EXPECT_EQ(is.left, was.left);
+    EXPECT_EQ(is.bottom, was.bottom);
+    EXPECT_EQ(is.right, was.right);
+    std::vector<uint8_t> a(60), b(60);
+    for (int16_t y = was.top; y < was.bottom; ++y) {
+      layer_mask_get_row(k.item->layer_mask, y, 0, 60, a.data());
+      layer_mask_get_row(m, y, 0, 60, b.data());
+      ASSERT_EQ(a, b) << "row " << y;
+    }
+    layer_mask_get_row(m, k.row, 0, 60, b.data());
+    EXPECT_EQ(b[0], k.value);
+  }
+  EXPECT_EQ(top[2]->name, "After");
+  EXPECT_EQ(top[2]->layer_mask, nullptr);
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
 TEST_F(NativeRoundTrip, UncompressedDocumentsReadBackTheSame) {
   canvas* c = make_canvas(33, 47, folder + "/flat.rif", 11);
   layer* l = add_layer(c, ShortRect{3, 3, 20, 40}, 12, "L");

@@ -326,11 +326,11 @@ void copy_mask_channel(bool into_new, ChannelEntry* destination) {
 
 void new_layer_mask_command() {
   canvas* c = current_canvas;
-  cruiser* item = c ? c->current_layer : nullptr;
-  // Shapes and text layers have no pixels for a mask to cover: the mask goes on the image layer
-  // they become, when the user agrees to the commit.
-  if (item && (item->kind == kind_shape || item->kind == kind_text) && !confirm_commit_layer(item)) return;
-  layer* l = current_layer_of(c);
+  // A shape or a text keeps its own kind: its mask shows through the raster copy the window
+  // draws it by, and the brush paints the mask through that copy.
+  cruiser* l = current_layer_of(c);
+  if (!l && c && c->current_layer && (c->current_layer->kind == kind_shape || c->current_layer->kind == kind_text))
+    l = c->current_layer;
   if (!l || l->layer_mask) return;
   if (!create_layer_mask(l, l->bounds, c->bounds, 255)) return;
   if (!begin_undo_record(c, undo_layer_mask_added, kNewLayerMaskOpcode, false)) {
@@ -373,11 +373,11 @@ bool apply_layer_mask_to_pixels(layer* l) {
 
 void apply_layer_mask_command() {
   canvas* c = current_canvas;
-  layer* l = current_layer_of(c);
-  if (!l || !l->layer_mask) return;
+  cruiser* item = c ? c->current_layer : nullptr;
+  if (!item || !item->layer_mask) return;
   // Masks apply to plain pixels: other layers become image layers first, when the user agrees.
-  if (l->kind != kind_image_layer && !confirm_commit_layer(l)) return;
-  l = current_layer_of(c);
+  if (item->kind != kind_image_layer && !confirm_commit_layer(item)) return;
+  layer* l = current_layer_of(c);
   if (!l || !l->layer_mask) return;
   if (!begin_apply_layer_mask_undo(c, l, kApplyLayerMaskOpcode)) {
     error_alert(kMaskNoUndoAlert);
@@ -393,7 +393,7 @@ void apply_layer_mask_command() {
 
 void delete_layer_mask_command() {
   canvas* c = current_canvas;
-  layer* l = current_layer_of(c);
+  cruiser* l = c ? c->current_layer : nullptr;
   if (!l || !l->layer_mask) return;
   if (!begin_undo_record(c, undo_layer_mask_deleted, kDeleteLayerMaskOpcode, false)) {
     error_alert(kMaskNoUndoAlert);
@@ -411,7 +411,7 @@ void delete_layer_mask_command() {
 
 void toggle_layer_mask_enabled() {
   canvas* c = current_canvas;
-  layer* l = current_layer_of(c);
+  cruiser* l = c ? c->current_layer : nullptr;
   if (!l || !l->layer_mask) return;
   l->layer_mask->enabled = l->layer_mask->enabled ? 0 : 1;
   update_canvas_area(c, l->bounds);

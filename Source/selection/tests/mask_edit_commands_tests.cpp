@@ -176,11 +176,12 @@ TEST_F(MaskEditCommands, LayerMasksRevealHideApplyAndUndo) {
   EXPECT_EQ(mask_at(l, 30, 5), 255);
 }
 
-// A shape or a text layer takes a layer mask by becoming an image layer first; each step undoes
-// and redoes on its own.
-TEST_F(MaskEditCommands, ShapesAndTextTakeALayerMaskOnTheImageLayerTheyBecome) {
+// A shape or a text layer takes a layer mask as it stands, without becoming an image layer;
+// deleting, switching and undoing work on it the same way. Applying the mask commits the layer
+// (the mask goes with it) and hides the pixels under it.
+TEST_F(MaskEditCommands, ShapesAndTextTakeALayerMaskAsTheyStand) {
   const uint8_t saved_dont_ask = commit_dont_ask;
-  commit_dont_ask = 1;  // the commit goes ahead without its question
+  commit_dont_ask = 1;  // the commit of the apply goes ahead without its question
   const struct {
     const char* name;
     int16_t kind;
@@ -200,42 +201,48 @@ TEST_F(MaskEditCommands, ShapesAndTextTakeALayerMaskOnTheImageLayerTheyBecome) {
     c->set_current_layer(item);
     take_records();
     new_layer_mask_command();
+    ASSERT_EQ(c->current_layer, item);
+    EXPECT_EQ(item->kind, k.kind);
+    ASSERT_NE(item->layer_mask, nullptr);
+    EXPECT_EQ(value_at(item->layer_mask, 15, 15), 255);
+    EXPECT_EQ(take_records(), (std::vector<std::vector<uint8_t>>{record(kNewLayerMaskOpcode, {})}));
+    ASSERT_NE(find_channel_entry(kChannelEntryLayerMask, 1), nullptr);
+    toggle_layer_mask_enabled();
+    EXPECT_EQ(item->layer_mask->enabled, 0);
+    toggle_layer_mask_enabled();
+    EXPECT_EQ(item->layer_mask->enabled, 1);
+    undo_last_operation(false);  // the mask
+    EXPECT_EQ(item->layer_mask, nullptr);
+    redo_last_operation();
+    ASSERT_NE(item->layer_mask, nullptr);
+    take_records();
+    delete_layer_mask_command();
+    EXPECT_EQ(item->layer_mask, nullptr);
+    EXPECT_EQ(take_records(), (std::vector<std::vector<uint8_t>>{record(kDeleteLayerMaskOpcode, {})}));
+    undo_last_operation(false);  // the deletion
+    LayerMask* m = item->layer_mask;
+    ASSERT_NE(m, nullptr);
+    // A mask hiding everything, applied: the layer becomes an image layer whose pixels are gone.
+    const ShortRect own = m->bounds;
+    fill_channel(m, ShortRect{0, 0, static_cast<int16_t>(own.bottom - own.top), static_cast<int16_t>(own.right - own.left)},
+                 0);
+    apply_layer_mask_command();
     layer* l = dynamic_cast<layer*>(c->current_layer);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->kind, kind_image_layer);
-    ASSERT_NE(l->layer_mask, nullptr);
-    EXPECT_EQ(value_at(l->layer_mask, 15, 15), 255);
-    EXPECT_EQ(take_records(), (std::vector<std::vector<uint8_t>>{record(kCommitToFloaterOpcode, {}),
-                                                                 record(kNewLayerMaskOpcode, {})}));
-    undo_last_operation(false);  // the mask
     EXPECT_EQ(l->layer_mask, nullptr);
+    ASSERT_LT(l->bounds.top, l->bounds.bottom);
+    bool any_shown = false;
+    for (int16_t y = l->bounds.top; y < l->bounds.bottom; ++y)
+      for (int16_t x = l->bounds.left; x < l->bounds.right; ++x) any_shown |= mask_at(l, x, y) != 255;
+    EXPECT_FALSE(any_shown);
+    undo_last_operation(false);  // the apply
+    EXPECT_EQ(l->layer_mask, m);
     undo_last_operation(false);  // the commit
-    ASSERT_NE(c->current_layer, nullptr);
-    EXPECT_EQ(c->current_layer->kind, k.kind);
-    redo_last_operation();
-    redo_last_operation();
-    layer* again = dynamic_cast<layer*>(c->current_layer);
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->kind, kind_image_layer);
-    EXPECT_NE(again->layer_mask, nullptr);
+    ASSERT_EQ(c->current_layer, item);
+    EXPECT_EQ(item->layer_mask, m);
   }
   commit_dont_ask = saved_dont_ask;
-}
-
-// A shape with neither stroke nor fill has no pixels to commit: the user is told, and it stays.
-TEST_F(MaskEditCommands, AShapeThatCannotBecomePixelsIsReportedAndKeepsNoMask) {
-  shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{10, 10, 20, 30}), false);
-  ASSERT_NE(s, nullptr);
-  s->flags &= ~(kItemFilled | kItemStroked);
-  c->set_current_layer(s);
-  take_records();
-  testkit::ProgramAlerts alerts({1});
-  ASSERT_TRUE(alerts.open());
-  new_layer_mask_command();
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertCannotConvertShape});
-  EXPECT_EQ(c->current_layer, s);
-  EXPECT_EQ(s->layer_mask, nullptr);
-  EXPECT_TRUE(take_records().empty());
 }
 
 TEST_F(MaskEditCommands, AMaskFromTransparencyTakesTheCoverageAndMakesTheCoveredPixelsOpaque) {
