@@ -139,10 +139,13 @@ bool run_movie_save_format_dialog(int16_t* choice, int16_t* rate) {
   run_movie_dialog_loop(dialog.get(), [&](int16_t item, const TbxEventRecord&) {
     if (item == kCancel) return true;
     if (item == kOk) {
-      int16_t read = 0;
-      // A wrong rate is told and the dialog stays.
-      if (!read_item_short_checked(dialog_item_handle(dialog.get(), kRateField), &read, 1, 100)) return false;
-      *rate = read;
+      // A wrong rate is told and the dialog stays; the field is read only while it shows, since
+      // a person cannot mend a value that is hidden.
+      if (chosen == kSaveAvi) {
+        int16_t read = 0;
+        if (!read_item_short_checked(dialog_item_handle(dialog.get(), kRateField), &read, 1, 100)) return false;
+        *rate = read;
+      }
       *choice = chosen;
       accepted = true;
       return true;

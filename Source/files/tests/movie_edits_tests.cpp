@@ -868,6 +868,27 @@ TEST_F(MovieEdits, AnOpenedFrameStackIsListedAmongTheRecentFiles) {
 }
 
 // A name no file can be made under: saving the movie as AVI there says so and reports no success.
+// The frame rate is asked for only while it shows: with another way of saving chosen, a rate
+// left wrong in the hidden field does not hold the dialog up, and the rate kept stays as it was.
+TEST_F(MovieEdits, TheSaveFormatDialogReadsTheRateOnlyForAnAviMovie) {
+  tbxtest_clear_answers();
+  int16_t choice = kSaveAvi, rate = 30;
+  tbxtest_push_text_answer(6, "0");  // the rate emptied to 0, then numbered files
+  tbxtest_push_answer(1);
+  EXPECT_TRUE(run_movie_save_format_dialog(&choice, &rate));
+  EXPECT_EQ(choice, kSaveNumberedFiles);
+  EXPECT_EQ(rate, 30);
+  // Back on AVI the same rate is refused and told; the dialog stays until it is cancelled.
+  tbxtest_push_text_answer(4, "0");
+  tbxtest_push_answer(1);
+  tbxtest_push_answer(1);  // the message about the range
+  tbxtest_push_answer(2);
+  EXPECT_FALSE(run_movie_save_format_dialog(&choice, &rate));
+  EXPECT_EQ(choice, kSaveNumberedFiles);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  tbxtest_clear_answers();
+}
+
 TEST_F(MovieEdits, AnAviThatCannotBeCreatedIsToldAndTheSaveFails) {
   open_movie(2);
   const std::string target = folder + "/walk.avi";
