@@ -160,6 +160,16 @@ bool run_movie_save_format_dialog(int16_t* choice, int16_t* rate) {
   return accepted;
 }
 
+namespace {
+
+// The document stands for its frame-stack file: Revert reads the frame shown back from it.
+void name_after_frame_stack(canvas* document, const std::string& path) {
+  document->set_path(path);
+  document->has_file = 1;
+}
+
+}  // namespace
+
 bool choose_frame_stack_file(std::string* path) {
   TQZStringUTF8 chosen;
   uint32_t type = 0;
@@ -188,7 +198,7 @@ bool open_frame_stack_document(const std::string& given, bool ask_slots) {
   }
   canvas* document = current_canvas;
   movie->document = document;
-  document->set_path(path);
+  name_after_frame_stack(document, path);
   movie->clear_new_frames = 0;
   movie_read_frame(movie, 0, document);
   // The new document's window may have drawn its white paper into the Layers palette already.
@@ -221,7 +231,7 @@ bool new_movie_document(int16_t frames, int16_t width, int16_t height, double re
     give_up_document();
     return false;
   }
-  document->set_path(path);
+  name_after_frame_stack(document, path);
   movie->clear_new_frames = 1;
   attach_movie(document, movie);
   set_cursor_by_id(4, 1);

@@ -45,6 +45,9 @@
 #include "tbx_file.h"
 #include "files_fixture.h"
 #include "scoped_override.h"
+#include "commands/menu_conditions.h"
+#include "files/file_commands.h"
+#include "document/tree/document_changes.h"
 #include "tbx_dialog_answers.h"
 #include "QZCharset.h"
 
@@ -864,6 +867,27 @@ TEST_F(MovieEdits, AnOpenedFrameStackIsListedAmongTheRecentFiles) {
     close_current_document(false);
   }
   recent_files_list() = kept;
+  current_canvas = doc;
+}
+
+// A movie's document stands for its frame-stack file, so File > Revert is offered once the frame
+// shown is painted, and gives back the frame as the file holds it.
+TEST_F(MovieEdits, RevertIsOfferedForAPaintedFrameAndReadsItBackFromTheFile) {
+  const std::string stack = write_stack("walk.frm", 2, 1);
+  ASSERT_TRUE(open_frame_stack_document(stack, false));
+  canvas* shown = current_canvas;
+  ASSERT_NE(shown, doc);
+  EXPECT_EQ(query_menu_condition(9), 1);
+  paint(shown, 0x00123456);
+  set_document_changed(shown->document_changed, true);
+  EXPECT_EQ(query_menu_condition(6), 1);
+  revert_document(true);
+  EXPECT_EQ(shown->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF, 1u);
+  // A new movie's file is made with it, and stands behind it as well.
+  ASSERT_TRUE(new_movie_document(2, kW, kH, 72.0, 1, 1, 1, 0xFFFFFFFF, folder + "/new.frm"));
+  EXPECT_EQ(query_menu_condition(9), 1);
+  close_current_document(false);
+  close_current_document(false);
   current_canvas = doc;
 }
 
