@@ -891,6 +891,23 @@ TEST_F(MovieEdits, RevertIsOfferedForAPaintedFrameAndReadsItBackFromTheFile) {
   current_canvas = doc;
 }
 
+// After the frames were saved as numbered files the document carries the last file's name; File >
+// Save still stores the frame in the frame stack and lists the frame stack among the recent files.
+TEST_F(MovieEdits, SavingAMovieListsItsFrameStackAmongTheRecentFilesWhateverTheDocumentIsCalled) {
+  const std::string stack = write_stack("walk.frm", 2, 1);
+  ASSERT_TRUE(open_frame_stack_document(stack, false));
+  const RecentFilesList kept = recent_files_list();
+  recent_files_list() = RecentFilesList{};
+  current_canvas->set_file_name("walk02.rif");
+  save_current_document(true, true, true);
+  ASSERT_EQ(recent_files_list().count, 1);
+  EXPECT_EQ(recent_files_list().entries[0].path, TQZStringUTF8(stack).GetWide());
+  EXPECT_EQ(recent_files_list().entries[0].title, L"walk.frm");
+  recent_files_list() = kept;
+  close_current_document(false);
+  current_canvas = doc;
+}
+
 // A name no file can be made under: saving the movie as AVI there says so and reports no success.
 // The frame rate is asked for only while it shows: with another way of saving chosen, a rate
 // left wrong in the hidden field does not hold the dialog up, and the rate kept stays as it was.
