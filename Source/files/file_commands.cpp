@@ -26,6 +26,7 @@
 #include "app/files/volumes.h"
 #include "files/file_paths.h"
 #include "Framework/SwitchElements.h"
+#include "files/movies/frame_stack_names.h"
 #include "files/movies/movie_frames.h"
 #include "files/native/native_reader.h"
 #include "files/new_image_settings.h"
@@ -360,9 +361,10 @@ void save_current_document(bool add_recent, bool check_exists, bool confirm) {
   std::string path, name;
   if (movie_is_current()) {
     // A movie's frames live in its frame-stack file: saving is writing the current frame back.
+    // The recent entry is the frame stack's: the document may carry the name of a numbered file.
     if (movie_commit_frame(current_movie)) {
-      path = c->full_path();
-      name = c->file_name;
+      path = current_movie->path;
+      name = frame_stack_display_name(current_movie);
     }
   } else {
     bool forced = false;
@@ -384,8 +386,9 @@ void save_as_command() {
   if (!c) return;
   if (movie_is_current()) {
     // Only the frame stack itself goes to the recent list; exports of the movie do not.
-    if (save_movie_document() && movie_save_settings().choice == kSaveFrameStack) {
-      add_recent_file(utf8_to_w(c->full_path()), utf8_to_w(c->file_name), c->window_bounds_text(), false);
+    if (save_movie_document() && movie_save_settings().choice == kSaveFrameStack && current_movie) {
+      add_recent_file(utf8_to_w(current_movie->path), utf8_to_w(frame_stack_display_name(current_movie)),
+                      c->window_bounds_text(), false);
       update_menu_state();
     }
     return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "app/dialogs/alerts.h"
@@ -29,6 +30,7 @@
 #include "files/open_preview.h"
 #include "files/open_utilities.h"
 #include "files/file_commands.h"
+#include "files/movies/MovieRecord.h"
 #include "files/movies/movie_opening.h"
 #include "color/mixer_import.h"
 #include "content/workspace_import.h"
@@ -352,11 +354,29 @@ void remember_opened_document(canvas* c, const OpenRequest& request) {
     add_recent_file(utf8_to_w(c->full_path()), utf8_to_w(c->file_name), c->window_bounds_text(), false);
 }
 
+// True when the location names the file at path (both made whole first, so that a folder
+// reached two ways is still one folder).
+bool same_file(const std::string& path, const FileLocation& location) {
+  TQZStringUTF8 full;
+  if (path.empty() || !path_from_file_spec(full, location)) return false;
+  std::error_code error;
+  const std::filesystem::path a = std::filesystem::weakly_canonical(std::filesystem::path(path), error);
+  if (error) return false;
+  const std::filesystem::path b = std::filesystem::weakly_canonical(std::filesystem::path(full.Bytes()), error);
+  return !error && a == b;
+}
+
 }  // namespace
 
 canvas* document_in_window_for_file(const FileLocation& location, const std::string& name, const canvas* except) {
   for (ListNode* n = document_list().next; n && n != &document_list(); n = n->next) {
     canvas* c = document_of_link(n);
+    // A movie's window stands for its frame-stack file, whatever name the document carries: a
+    // second record over the same file would write its own frames and header over the first's.
+    if (c->frame_stack) {
+      if (c != except && c->window && same_file(c->frame_stack->path, location)) return c;
+      continue;
+    }
     // An untitled document (or a template's or a recovered copy's) only carries a name; no file
     // lies behind its window.
     if (c == except || !c->window || !c->has_file || c->file_name != name) continue;

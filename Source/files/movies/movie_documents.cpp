@@ -139,10 +139,13 @@ bool run_movie_save_format_dialog(int16_t* choice, int16_t* rate) {
   run_movie_dialog_loop(dialog.get(), [&](int16_t item, const TbxEventRecord&) {
     if (item == kCancel) return true;
     if (item == kOk) {
-      int16_t read = 0;
-      // A wrong rate is told and the dialog stays.
-      if (!read_item_short_checked(dialog_item_handle(dialog.get(), kRateField), &read, 1, 100)) return false;
-      *rate = read;
+      // A wrong rate is told and the dialog stays; the field is read only while it shows, since
+      // a person cannot mend a value that is hidden.
+      if (chosen == kSaveAvi) {
+        int16_t read = 0;
+        if (!read_item_short_checked(dialog_item_handle(dialog.get(), kRateField), &read, 1, 100)) return false;
+        *rate = read;
+      }
       *choice = chosen;
       accepted = true;
       return true;
@@ -156,6 +159,16 @@ bool run_movie_save_format_dialog(int16_t* choice, int16_t* rate) {
   });
   return accepted;
 }
+
+namespace {
+
+// The document stands for its frame-stack file: Revert reads the frame shown back from it.
+void name_after_frame_stack(canvas* document, const std::string& path) {
+  document->set_path(path);
+  document->has_file = 1;
+}
+
+}  // namespace
 
 bool choose_frame_stack_file(std::string* path) {
   TQZStringUTF8 chosen;
@@ -185,7 +198,7 @@ bool open_frame_stack_document(const std::string& given, bool ask_slots) {
   }
   canvas* document = current_canvas;
   movie->document = document;
-  document->set_path(path);
+  name_after_frame_stack(document, path);
   movie->clear_new_frames = 0;
   movie_read_frame(movie, 0, document);
   // The new document's window may have drawn its white paper into the Layers palette already.
@@ -218,7 +231,7 @@ bool new_movie_document(int16_t frames, int16_t width, int16_t height, double re
     give_up_document();
     return false;
   }
-  document->set_path(path);
+  name_after_frame_stack(document, path);
   movie->clear_new_frames = 1;
   attach_movie(document, movie);
   set_cursor_by_id(4, 1);

@@ -45,6 +45,9 @@
 #include "tbx_file.h"
 #include "files_fixture.h"
 #include "scoped_override.h"
+#include "commands/menu_conditions.h"
+#include "files/file_commands.h"
+#include "document/tree/document_changes.h"
 #include "tbx_dialog_answers.h"
 #include "QZCharset.h"
 
@@ -867,7 +870,66 @@ TEST_F(MovieEdits, AnOpenedFrameStackIsListedAmongTheRecentFiles) {
   current_canvas = doc;
 }
 
+// A movie's document stands for its frame-stack file, so File > Revert is offered once the frame
+// shown is painted, and gives back the frame as the file holds it.
+TEST_F(MovieEdits, RevertIsOfferedForAPaintedFrameAndReadsItBackFromTheFile) {
+  const std::string stack = write_stack("walk.frm", 2, 1);
+  ASSERT_TRUE(open_frame_stack_document(stack, false));
+  canvas* shown = current_canvas;
+  ASSERT_NE(shown, doc);
+  EXPECT_EQ(query_menu_condition(9), 1);
+  paint(shown, 0x00123456);
+  set_document_changed(shown->document_changed, true);
+  EXPECT_EQ(query_menu_condition(6), 1);
+  revert_document(true);
+  EXPECT_EQ(shown->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF, 1u);
+  // A new movie's file is made with it, and stands behind it as well.
+  ASSERT_TRUE(new_movie_document(2, kW, kH, 72.0, 1, 1, 1, 0xFFFFFFFF, folder + "/new.frm"));
+  EXPECT_EQ(query_menu_condition(9), 1);
+  close_current_document(false);
+  close_current_document(false);
+  current_canvas = doc;
+}
+
+// After the frames were saved as numbered files the document carries the last file's name; File >
+// Save still stores the frame in the frame stack and lists the frame stack among the recent files.
+TEST_F(MovieEdits, SavingAMovieListsItsFrameStackAmongTheRecentFilesWhateverTheDocumentIsCalled) {
+  const std::string stack = write_stack("walk.frm", 2, 1);
+  ASSERT_TRUE(open_frame_stack_document(stack, false));
+  const RecentFilesList kept = recent_files_list();
+  recent_files_list() = RecentFilesList{};
+  current_canvas->set_file_name("walk02.rif");
+  save_current_document(true, true, true);
+  ASSERT_EQ(recent_files_list().count, 1);
+  EXPECT_EQ(recent_files_list().entries[0].path, TQZStringUTF8(stack).GetWide());
+  EXPECT_EQ(recent_files_list().entries[0].title, L"walk.frm");
+  recent_files_list() = kept;
+  close_current_document(false);
+  current_canvas = doc;
+}
+
 // A name no file can be made under: saving the movie as AVI there says so and reports no success.
+// The frame rate is asked for only while it shows: with another way of saving chosen, a rate
+// left wrong in the hidden field does not hold the dialog up, and the rate kept stays as it was.
+TEST_F(MovieEdits, TheSaveFormatDialogReadsTheRateOnlyForAnAviMovie) {
+  tbxtest_clear_answers();
+  int16_t choice = kSaveAvi, rate = 30;
+  tbxtest_push_text_answer(6, "0");  // the rate emptied to 0, then numbered files
+  tbxtest_push_answer(1);
+  EXPECT_TRUE(run_movie_save_format_dialog(&choice, &rate));
+  EXPECT_EQ(choice, kSaveNumberedFiles);
+  EXPECT_EQ(rate, 30);
+  // Back on AVI the same rate is refused and told; the dialog stays until it is cancelled.
+  tbxtest_push_text_answer(4, "0");
+  tbxtest_push_answer(1);
+  tbxtest_push_answer(1);  // the message about the range
+  tbxtest_push_answer(2);
+  EXPECT_FALSE(run_movie_save_format_dialog(&choice, &rate));
+  EXPECT_EQ(choice, kSaveNumberedFiles);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  tbxtest_clear_answers();
+}
+
 TEST_F(MovieEdits, AnAviThatCannotBeCreatedIsToldAndTheSaveFails) {
   open_movie(2);
   const std::string target = folder + "/walk.avi";

@@ -12,6 +12,7 @@
 #include "document/tree/document_changes.h"
 #include "files/doc_file_types.h"
 #include "files/file_commands.h"
+#include "files/movies/movie_frames.h"
 #include "files/open_flow.h"
 #include "files/save_flow.h"
 #include "files/tests/files_fixture.h"
@@ -176,6 +177,39 @@ TEST_F(OpenWindows, SaveAsOntoAFileOpenInAnotherWindowIsRefusedAndLosesNothing) 
   EXPECT_FALSE(contents(path) == before);
   EXPECT_EQ(plat::message_box_answers().shown().size(), 3u);
   plat::message_box_answers().clear();
+}
+
+// A frame stack opened again while its movie is open only brings that window forward, also when
+// the document carries another name (as a movie built from numbered files does): a second movie
+// over the same file would write its frames and its header over the first's.
+TEST_F(OpenWindows, AFrameStackOpenInAWindowOnlyComesForward) {
+  const std::string stack = folder + "/walk.frm";
+  ASSERT_TRUE(create_frame_stack_file(stack, 12, 16, 1, 0));
+  MovieRecord* writer = open_movie_record(stack, false, 2, 1);
+  ASSERT_NE(writer, nullptr);
+  canvas* frame = make_canvas(12, 16, folder + "/frame.rif", 9);
+  ASSERT_TRUE(movie_write_frame(writer, 0, frame));
+  ASSERT_TRUE(movie_append_frame(writer));
+  movie_close_file(writer);
+  delete writer;
+  release_cruiser(frame);
+  FileLocation l{};
+  ASSERT_EQ(tbx_path_to_file_location(stack.c_str(), &l, nullptr), 0);
+  tbxtest_push_answer(1);  // the onion skin as it is
+  open_external_file(&l, false, true, nullptr);
+  canvas* first = current_canvas;
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->frame_stack, nullptr);
+  first->set_file_name("walk01.rif");
+  canvas* other = make_canvas(20, 20, folder + "/other.rif", 5);
+  ASSERT_TRUE(open_document_window(other, false, ""));
+  ASSERT_EQ(tbx_path_to_file_location(stack.c_str(), &l, nullptr), 0);
+  open_external_file(&l, false, true, nullptr);
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_EQ(current_canvas, first);
+  EXPECT_EQ(documents(), 2);
+  EXPECT_EQ(windows(), 2);
+  tbxtest_clear_answers();
 }
 
 }  // namespace
