@@ -451,14 +451,22 @@ void tbx_mouse_position(ShortPoint* out) {
   tbx_screen_to_port_point(out);
 }
 
+namespace {
+
+// A press over a window that keeps its pointer messages from the layer (one of the system's,
+// the frame's empty area) is the button down all the same, or a run that goes on until the
+// user presses it (auto clone, rain) would never end there. The buttons' key state stands as of
+// the last mouse message taken, whichever window it was for.
+bool button_down_outside_the_layer() {
+  return (GetKeyState(VK_LBUTTON) & 0x8000) != 0 || (GetKeyState(VK_RBUTTON) & 0x8000) != 0;
+}
+
+}  // namespace
+
 bool tbx_mouse_button_held() {
   tbx::pump_messages();
   tbx::present_current_window(false);
-  // A press over a window that keeps its pointer messages from the layer (one of the system's,
-  // the frame's empty area) is the button held all the same, or a run that goes on until the
-  // user presses it (auto clone) would never end there. The buttons' key state stands as of the
-  // last mouse message taken, whichever window it was for.
-  if (!ev().button) return (GetKeyState(VK_LBUTTON) & 0x8000) != 0 || (GetKeyState(VK_RBUTTON) & 0x8000) != 0;
+  if (!ev().button) return button_down_outside_the_layer();
   absorb_elements();
   for (const TbxEventRecord& r : ev().queue)
     if (r.what == kTbxMouseUp) return false;
@@ -469,7 +477,7 @@ bool tbx_mouse_still_down() { return tbx_mouse_button_held(); }
 
 bool tbx_mouse_button_down() {
   tbx::pump_messages();
-  return ev().button;
+  return ev().button || button_down_outside_the_layer();
 }
 
 void tbx_read_key_states(uint8_t* out) {

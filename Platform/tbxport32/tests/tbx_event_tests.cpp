@@ -213,8 +213,9 @@ TEST_F(EventTest, ButtonHeldUntilTheReleaseIsQueued) {
   EXPECT_EQ(next(0, tbx_event_mask_of(kTbxMouseUp)).what, kTbxMouseUp);
 }
 
-// A run that paints until the button goes down (auto clone) stops wherever the user presses:
-// over a window of the system, whose press never reaches the layer, as well as over its own.
+// A run that paints until the button goes down (auto clone, rain) stops wherever the user
+// presses: over a window of the system, whose press never reaches the layer, as well as over
+// its own.
 TEST_F(EventTest, ButtonHeldOverAWindowThatDoesNotHandTheLayerItsPress) {
   window(100, 100, 100, 100);
   static const bool registered = [] {
@@ -229,15 +230,18 @@ TEST_F(EventTest, ButtonHeldOverAWindowThatDoesNotHandTheLayerItsPress) {
   ASSERT_NE(other, nullptr);
   tbx_flush_events(kTbxEveryEvent, 0);
   EXPECT_FALSE(tbx_mouse_button_held());
+  EXPECT_FALSE(tbx_mouse_button_down());
   desktop.input().at(ms(5)).move_to(POINT{450, 150}).press(plat::test::Button::Left);
   int polls = 0;
   while (!(GetAsyncKeyState(VK_LBUTTON) & 0x8000) && polls < 1000) ++polls;
   ASSERT_LT(polls, 1000);
   EXPECT_TRUE(tbx_mouse_button_held());
+  EXPECT_TRUE(tbx_mouse_button_down());
   desktop.input().at(ms(5)).release(plat::test::Button::Left);
   polls = 0;
   while (tbx_mouse_button_held() && polls < 1000) ++polls;
   EXPECT_LT(polls, 1000);
+  EXPECT_FALSE(tbx_mouse_button_down());
   DestroyWindow(other);
 }
 
