@@ -245,6 +245,42 @@ TEST_F(EventTest, ButtonHeldOverAWindowThatDoesNotHandTheLayerItsPress) {
   DestroyWindow(other);
 }
 
+// A quick click over such a window, press and release taken in one look, ends the run too; one
+// made before the program last waited for an event does not.
+TEST_F(EventTest, AQuickClickOverAWindowThatDoesNotHandTheLayerItsPressIsSeenOnce) {
+  window(100, 100, 100, 100);
+  static const bool registered = [] {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "TbxEventTestQuickClickWindow";
+    return RegisterClassA(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  HWND other = CreateWindowExA(0, "TbxEventTestQuickClickWindow", "other", WS_POPUP | WS_VISIBLE, 400, 100, 200, 150,
+                               nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  auto click_there = [&] {
+    desktop.input().at(ms(5)).move_to(POINT{450, 150}).click();
+    MSG waiting{};
+    int polls = 0;
+    while (!PeekMessageA(&waiting, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE) && polls < 1000) ++polls;
+    ASSERT_LT(polls, 1000);
+  };
+  tbx_flush_events(kTbxEveryEvent, 0);
+  click_there();
+  EXPECT_TRUE(tbx_mouse_button_down());
+  EXPECT_FALSE(tbx_mouse_button_down()) << "seen once";
+  click_there();
+  tbx_peek_event(kTbxEveryEvent, nullptr);
+  EXPECT_TRUE(tbx_mouse_button_down()) << "taken by another look in between";
+  click_there();
+  TbxEventRecord e;
+  tbx_wait_next_event(kTbxEveryEvent, &e, 0, nullptr);
+  tbx_wait_next_event(kTbxEveryEvent, &e, 0, nullptr);
+  EXPECT_FALSE(tbx_mouse_button_down()) << "made before the program waited again";
+  DestroyWindow(other);
+}
+
 // A release that a loop of the system takes from the queue never reaches the layer; the next
 // move, with the button up, lets go as the release would have, so that a drag waiting for the
 // release ends.
