@@ -301,10 +301,13 @@ int32_t kmwNewFloater(uint32_t, cruiser_plugin** out, const TQZStringUTF8* base_
     note_layer_inserted_undo(d, nullptr, c);
   } else {
     make_floater_name(c, d, base_name);
-    // The effect works on what lies beneath it, so it goes just above the layer the user is on; a
-    // member of a group is left to its group's bounds and the new layer goes on top.
-    cruiser* current = c->current_layer;
-    if (current && current != c && layer_list_parent_of(current) == c)
+    // The effect works on what lies beneath it, so it goes just above the layer the user is on,
+    // right above the canvas when that is current, as a new image layer does; a member of a group
+    // is left to its group's bounds and the new layer goes on top.
+    cruiser* current = c->current_layer == c ? nullptr : c->current_layer;
+    if (!current)
+      list_prepend(c->children, d->link);
+    else if (layer_list_parent_of(current) == c)
       list_prepend(current->link, d->link);
     else
       c->append_child(d);
