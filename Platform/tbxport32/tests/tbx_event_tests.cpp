@@ -213,20 +213,26 @@ TEST_F(EventTest, ButtonHeldUntilTheReleaseIsQueued) {
   EXPECT_EQ(next(0, tbx_event_mask_of(kTbxMouseUp)).what, kTbxMouseUp);
 }
 
-// A run that paints until the button goes down (auto clone, rain) stops wherever the user
-// presses: over a window of the system, whose press never reaches the layer, as well as over
-// its own.
-TEST_F(EventTest, ButtonHeldOverAWindowThatDoesNotHandTheLayerItsPress) {
-  window(100, 100, 100, 100);
+// A window of a plain class, as the system's own are, that hands no press to the layer; at
+// (400, 100), 200 by 150.
+HWND window_of_the_system() {
   static const bool registered = [] {
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "TbxEventTestPlainWindow";
     return RegisterClassA(&wc) != 0;
   }();
-  ASSERT_TRUE(registered);
-  HWND other = CreateWindowExA(0, "TbxEventTestPlainWindow", "other", WS_POPUP | WS_VISIBLE, 400, 100, 200, 150,
-                               nullptr, nullptr, nullptr, nullptr);
+  if (!registered) return nullptr;
+  return CreateWindowExA(0, "TbxEventTestPlainWindow", "other", WS_POPUP | WS_VISIBLE, 400, 100, 200, 150, nullptr,
+                         nullptr, nullptr, nullptr);
+}
+
+// A run that paints until the button goes down (auto clone, rain) stops wherever the user
+// presses: over a window of the system, whose press never reaches the layer, as well as over
+// its own.
+TEST_F(EventTest, ButtonHeldOverAWindowThatDoesNotHandTheLayerItsPress) {
+  window(100, 100, 100, 100);
+  HWND other = window_of_the_system();
   ASSERT_NE(other, nullptr);
   tbx_flush_events(kTbxEveryEvent, 0);
   EXPECT_FALSE(tbx_mouse_button_held());
@@ -249,15 +255,7 @@ TEST_F(EventTest, ButtonHeldOverAWindowThatDoesNotHandTheLayerItsPress) {
 // made before the program last waited for an event does not.
 TEST_F(EventTest, AQuickClickOverAWindowThatDoesNotHandTheLayerItsPressIsSeenOnce) {
   window(100, 100, 100, 100);
-  static const bool registered = [] {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.lpszClassName = "TbxEventTestQuickClickWindow";
-    return RegisterClassA(&wc) != 0;
-  }();
-  ASSERT_TRUE(registered);
-  HWND other = CreateWindowExA(0, "TbxEventTestQuickClickWindow", "other", WS_POPUP | WS_VISIBLE, 400, 100, 200, 150,
-                               nullptr, nullptr, nullptr, nullptr);
+  HWND other = window_of_the_system();
   ASSERT_NE(other, nullptr);
   auto click_there = [&] {
     desktop.input().at(ms(5)).move_to(POINT{450, 150}).click();
