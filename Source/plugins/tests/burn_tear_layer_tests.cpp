@@ -496,6 +496,17 @@ TEST_F(BurnTearLayer, UndoAndRedoOfAnOutsidePartShrinkAndGrowTheLayerInPlace) {
   ASSERT_LT(grown.left, before.left);
   const int16_t dv = static_cast<int16_t>(before.top - grown.top), dh = static_cast<int16_t>(before.left - grown.left);
   const uint32_t grown_middle = at(d, static_cast<int16_t>(kSide / 2 + dh), static_cast<int16_t>(kSide / 2 + dv));
+  // The outside part rings the square (10 to kSide - 10 of the source) on all four sides, a few
+  // pixels out from each edge, and leaves the grown layer's corners clear.
+  const int16_t centre_h = static_cast<int16_t>(kSide / 2 + dh), centre_v = static_cast<int16_t>(kSide / 2 + dv);
+  const int16_t last_v = static_cast<int16_t>(d->height - 1), last_h = static_cast<int16_t>(d->width - 1);
+  for (const auto& [h, v] : {std::pair<int16_t, int16_t>{centre_h, static_cast<int16_t>(dv + 10 - 4)},
+                             {centre_h, static_cast<int16_t>(dv + kSide - 10 + 3)},
+                             {static_cast<int16_t>(dh + 10 - 4), centre_v},
+                             {static_cast<int16_t>(dh + kSide - 10 + 3), centre_v}})
+    EXPECT_NE(at(d, h, v) >> 24, 0xFFu) << "outside part at " << h << "," << v;
+  for (const auto& [h, v] : {std::pair<int16_t, int16_t>{0, 0}, {last_h, last_v}})
+    EXPECT_EQ(at(d, h, v) >> 24, 0xFFu) << "corner " << h << "," << v;
   const int undo_steps = steps(c->undo_records);
 
   EXPECT_EQ(kmwUndo(), 0);
