@@ -49,6 +49,9 @@ struct EventState {
   bool session_ending = false;
   int tracking = 0;
   HWND capture = nullptr;
+  // A press over a window that keeps it from the layer, taken since the program last waited for
+  // an event or looked at the button: a quick click there comes and goes between two looks.
+  bool unseen_press = false;
 };
 
 EventState& ev() {
@@ -322,6 +325,22 @@ bool next_message(MSG* m, bool buttons) {
   return false;
 }
 
+bool is_press_message(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONDBLCLK:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void pump(bool buttons) {
   MSG m{};
   TbxInitRecord* init = tbx_init_record();
@@ -337,6 +356,7 @@ void pump(bool buttons) {
       TranslateMessage(&m);
       DispatchMessageA(&m);
     }
+    if (is_press_message(m.message) && !ev().button) ev().unseen_press = true;
     if (key) --key_message_depth;
   }
 }
@@ -373,6 +393,8 @@ bool tbx_wait_next_event(uint16_t mask, TbxEventRecord* out, uint32_t sleep, Tbx
     POINT p{};
     if (GetCursorPos(&p)) ev().mouse = ShortPoint{static_cast<int16_t>(p.y), static_cast<int16_t>(p.x)};
   }
+  // What was pressed before the program asked again is no press of what it is waiting for.
+  ev().unseen_press = false;
   for (;;) {
     tbx::pump_messages();
     if (next_event(mask, out, true, mouse_region)) {
@@ -451,14 +473,22 @@ void tbx_mouse_position(ShortPoint* out) {
   tbx_screen_to_port_point(out);
 }
 
+namespace {
+
+// A press over a window that keeps its pointer messages from the layer (one of the system's,
+// the frame's empty area) is the button down all the same, or a run that goes on until the
+// user presses it (auto clone, rain) would never end there. The buttons' key state stands as of
+// the last mouse message taken, whichever window it was for.
+bool button_down_outside_the_layer() {
+  return (GetKeyState(VK_LBUTTON) & 0x8000) != 0 || (GetKeyState(VK_RBUTTON) & 0x8000) != 0;
+}
+
+}  // namespace
+
 bool tbx_mouse_button_held() {
   tbx::pump_messages();
   tbx::present_current_window(false);
-  // A press over a window that keeps its pointer messages from the layer (one of the system's,
-  // the frame's empty area) is the button held all the same, or a run that goes on until the
-  // user presses it (auto clone) would never end there. The buttons' key state stands as of the
-  // last mouse message taken, whichever window it was for.
-  if (!ev().button) return (GetKeyState(VK_LBUTTON) & 0x8000) != 0 || (GetKeyState(VK_RBUTTON) & 0x8000) != 0;
+  if (!ev().button) return button_down_outside_the_layer();
   absorb_elements();
   for (const TbxEventRecord& r : ev().queue)
     if (r.what == kTbxMouseUp) return false;
@@ -469,7 +499,9 @@ bool tbx_mouse_still_down() { return tbx_mouse_button_held(); }
 
 bool tbx_mouse_button_down() {
   tbx::pump_messages();
-  return ev().button;
+  const bool pressed = ev().unseen_press;
+  ev().unseen_press = false;
+  return ev().button || button_down_outside_the_layer() || pressed;
 }
 
 void tbx_read_key_states(uint8_t* out) {

@@ -17,6 +17,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/undo_pool.h"
 #include "files/new_image_settings.h"
 #include "plugins/modules/module_menus.h"
 #include "plugins/modules/module_runs.h"
@@ -141,6 +142,8 @@ int32_t run_item(PluginEntry* item, void* block) {
     result = send_plugin_selector(item, kGetFileFormatParametersSelector, block);
     if (result == 0) result = send_plugin_selector(item, kGoFileFormatSelector, block);
   } else if (item->kind == kPluginItemFloater) {
+    // The new layer and whatever its first options do to it (growing it, say) are one operation.
+    const UndoGroupScope one_step(current_canvas);
     result = send_plugin_selector(item, kFloaterMenuHitSelector, block);
   } else {
     result = send_plugin_selector(item, kGetFilterParametersSelector, block);

@@ -213,31 +213,69 @@ TEST_F(EventTest, ButtonHeldUntilTheReleaseIsQueued) {
   EXPECT_EQ(next(0, tbx_event_mask_of(kTbxMouseUp)).what, kTbxMouseUp);
 }
 
-// A run that paints until the button goes down (auto clone) stops wherever the user presses:
-// over a window of the system, whose press never reaches the layer, as well as over its own.
-TEST_F(EventTest, ButtonHeldOverAWindowThatDoesNotHandTheLayerItsPress) {
-  window(100, 100, 100, 100);
+// A window of a plain class, as the system's own are, that hands no press to the layer; at
+// (400, 100), 200 by 150.
+HWND window_of_the_system() {
   static const bool registered = [] {
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "TbxEventTestPlainWindow";
     return RegisterClassA(&wc) != 0;
   }();
-  ASSERT_TRUE(registered);
-  HWND other = CreateWindowExA(0, "TbxEventTestPlainWindow", "other", WS_POPUP | WS_VISIBLE, 400, 100, 200, 150,
-                               nullptr, nullptr, nullptr, nullptr);
+  if (!registered) return nullptr;
+  return CreateWindowExA(0, "TbxEventTestPlainWindow", "other", WS_POPUP | WS_VISIBLE, 400, 100, 200, 150, nullptr,
+                         nullptr, nullptr, nullptr);
+}
+
+// A run that paints until the button goes down (auto clone, rain) stops wherever the user
+// presses: over a window of the system, whose press never reaches the layer, as well as over
+// its own.
+TEST_F(EventTest, ButtonHeldOverAWindowThatDoesNotHandTheLayerItsPress) {
+  window(100, 100, 100, 100);
+  HWND other = window_of_the_system();
   ASSERT_NE(other, nullptr);
   tbx_flush_events(kTbxEveryEvent, 0);
   EXPECT_FALSE(tbx_mouse_button_held());
+  EXPECT_FALSE(tbx_mouse_button_down());
   desktop.input().at(ms(5)).move_to(POINT{450, 150}).press(plat::test::Button::Left);
   int polls = 0;
   while (!(GetAsyncKeyState(VK_LBUTTON) & 0x8000) && polls < 1000) ++polls;
   ASSERT_LT(polls, 1000);
   EXPECT_TRUE(tbx_mouse_button_held());
+  EXPECT_TRUE(tbx_mouse_button_down());
   desktop.input().at(ms(5)).release(plat::test::Button::Left);
   polls = 0;
   while (tbx_mouse_button_held() && polls < 1000) ++polls;
   EXPECT_LT(polls, 1000);
+  EXPECT_FALSE(tbx_mouse_button_down());
+  DestroyWindow(other);
+}
+
+// A quick click over such a window, press and release taken in one look, ends the run too; one
+// made before the program last waited for an event does not.
+TEST_F(EventTest, AQuickClickOverAWindowThatDoesNotHandTheLayerItsPressIsSeenOnce) {
+  window(100, 100, 100, 100);
+  HWND other = window_of_the_system();
+  ASSERT_NE(other, nullptr);
+  auto click_there = [&] {
+    desktop.input().at(ms(5)).move_to(POINT{450, 150}).click();
+    MSG waiting{};
+    int polls = 0;
+    while (!PeekMessageA(&waiting, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_NOREMOVE) && polls < 1000) ++polls;
+    ASSERT_LT(polls, 1000);
+  };
+  tbx_flush_events(kTbxEveryEvent, 0);
+  click_there();
+  EXPECT_TRUE(tbx_mouse_button_down());
+  EXPECT_FALSE(tbx_mouse_button_down()) << "seen once";
+  click_there();
+  tbx_peek_event(kTbxEveryEvent, nullptr);
+  EXPECT_TRUE(tbx_mouse_button_down()) << "taken by another look in between";
+  click_there();
+  TbxEventRecord e;
+  tbx_wait_next_event(kTbxEveryEvent, &e, 0, nullptr);
+  tbx_wait_next_event(kTbxEveryEvent, &e, 0, nullptr);
+  EXPECT_FALSE(tbx_mouse_button_down()) << "made before the program waited again";
   DestroyWindow(other);
 }
 

@@ -5,6 +5,8 @@
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
+#include "document/tree/document_globals.h"
+#include "document/undo/undo_pool.h"
 #include "plugins/plugin_host.h"
 #include "tbx_memory.h"
 
@@ -145,6 +147,9 @@ void show_dynamic_layer_options(cruiser* item) {
   if (!d) return;
   PluginFloaterLayerMessage m;
   m.layer = d;
+  // The layer may grow or shrink while its options are shown; with the options' own step that
+  // is one operation to undo.
+  const UndoGroupScope one_step(d->owner_canvas ? d->owner_canvas : current_canvas);
   send(d, "Plugin Floater Options", &m);
 }
 

@@ -383,6 +383,8 @@ std::wstring undo_group_name(int16_t operation) {
 
 }  // namespace
 
+UndoGroupScope::UndoGroupScope(canvas* owner) : owner_(owner), renames_(false) { open(); }
+
 UndoGroupScope::UndoGroupScope(canvas* owner, int16_t operation)
     : owner_(owner), operation_(operation) {
   open();
@@ -401,6 +403,10 @@ void UndoGroupScope::open() {
 
 UndoGroupScope::~UndoGroupScope() {
   if (!owner_) return;
+  if (!renames_) {
+    owner_->undo_group = saved_group_;
+    return;
+  }
   const std::wstring text = operation_ < 1 ? StringTable::Instance()->Lookup(category_, key_)
                                            : undo_group_name(operation_);
   // The records keep their names as UTF-16.

@@ -55,6 +55,8 @@ Vantyr::Brisal::Framework::DataSource<bool>& enable_redo_source();
 // inner scope joins a group already open; the outer scope, closing last, names them all.
 class UndoGroupScope {
  public:
+  // The records keep the names they were given.
+  explicit UndoGroupScope(canvas* owner);
   UndoGroupScope(canvas* owner, int16_t operation);
   // Named by the string table's text for the key (interface text, wide).
   UndoGroupScope(canvas* owner, std::wstring category, std::wstring key);
@@ -69,6 +71,7 @@ class UndoGroupScope {
   std::wstring key_;
   int32_t saved_group_ = 0;
   int16_t operation_ = 0;
+  bool renames_ = true;
 };
 // The program-wide group counter; the first group is 1.
 extern int32_t undo_group_counter;

@@ -38,6 +38,17 @@
 
 namespace {
 
+int steps_being_applied = 0;
+
+// Marks the time a step is undone or redone: what the step's notes set off (a dynamic layer
+// rendering the record it got back) must not begin steps of its own meanwhile.
+class ApplyingSteps {
+ public:
+  ApplyingSteps() { ++steps_being_applied; }
+  ~ApplyingSteps() { --steps_being_applied; }
+  ApplyingSteps(const ApplyingSteps&) = delete;
+  ApplyingSteps& operator=(const ApplyingSteps&) = delete;
+};
 
 UndoRecord* first_of(ListHead& list) {
   return list_head_empty(list) ? nullptr : undo_record_from_link(list.next);
@@ -238,6 +249,7 @@ void undo_last_operation(bool discard) {
   UndoRecord* r = first_of(c->undo_records);
   if (!r) return;
   AdjusterMarksOff marks(c);
+  const ApplyingSteps applying;
   undo_render_dynamic_layer = 0;
   const int16_t group = r->group;
   while (r) {
@@ -270,6 +282,7 @@ void redo_last_operation() {
   if (!guard.may_proceed()) return;
   UndoRecord* r = first_of(c->redo_records);
   AdjusterMarksOff marks(c);
+  const ApplyingSteps applying;
   undo_render_dynamic_layer = 0;
   const int16_t group = r->group;
   while (r) {
@@ -295,6 +308,8 @@ void redo_last_operation() {
   refresh_edit_command_sources();
 }
 
+bool undo_or_redo_being_applied() { return steps_being_applied > 0; }
+
 bool undo_to_record(void* marker) { return undo_to_record(current_canvas, marker); }
 
 void drop_newest_undo_record(canvas* c) {
@@ -308,6 +323,7 @@ void drop_newest_undo_record(canvas* c) {
 
 bool undo_to_record(canvas* c, void* marker) {
   if (!c || !marker) return false;
+  const ApplyingSteps applying;
   bool undone = false;
   if (marker == c) {
     if (list_head_empty(c->undo_records)) return false;

@@ -27,6 +27,8 @@ void redo_last_operation();
 bool undo_to_record(canvas* c, void* marker);
 // The same on the front document, for the plug-ins, which always run there.
 bool undo_to_record(void* marker);
+// Whether a step is being undone or redone (or rolled back to a marker) at this moment.
+bool undo_or_redo_being_applied();
 // The canvas's newest undo record, begun for a step that cannot be done after all, leaves no
 // trace.
 void drop_newest_undo_record(canvas* c);

@@ -36,7 +36,6 @@ struct RenderState {
   cruiser_plugin* layer = nullptr;
   int32_t kind = 0;
   int16_t gridRows = 0, gridColumns = 0;
-  int16_t padTop = 0, padLeft = 0;  // where the source lies in an enlarged grid
   float bevelWidthPx = 0, invRadius = 0, marginPx = 0, jagged = 0, strength = 0;
   int32_t directionDeg = 0;
   int32_t rimSlopeDeg = 0, cliffWallSlopeDeg = 0, cliffBaseSlopeDeg = 0, lightHeightDeg = 0;
@@ -96,13 +95,10 @@ void prepare_render_values(const BurnAndTearParams& r) {
   rs.kernelSize = 2 * rs.kernelHalf + 1;
   rs.gridRows = r.rows;
   rs.gridColumns = r.columns;
-  rs.padTop = rs.padLeft = 0;
   if (r.kind != kBevelWorld) return;
   const float pad = 2.0f * rs.bevelWidthPx * rs.outside;
   rs.gridRows = static_cast<int16_t>(r.rows + pad);
   rs.gridColumns = static_cast<int16_t>(pad + r.columns);
-  rs.padTop = static_cast<int16_t>((rs.gridRows - r.rows) / 2);
-  rs.padLeft = static_cast<int16_t>((rs.gridColumns - r.columns) / 2);
   rs.outsideWidth = rs.outside * rs.bevelWidthPx;
   rs.reach = std::max(rs.outsideWidth, rs.bevelWidthPx - rs.outsideWidth) + 1.0f;
   rs.shine = fraction(r.shine);
@@ -163,16 +159,15 @@ int32_t allocate_render_buffers(const BurnAndTearParams& r) {
 }
 
 // Row r of the grid from the source picture; rows and columns the source lacks are transparent.
+// A bevel's outside part is no padding of the grid's own: the layer's resize grew the source
+// with the layer, so the grid and the source share their top-left corner.
 int32_t read_source_row(picture* source, int32_t r, uint32_t* into) {
   std::fill(into, into + rs.gridColumns, kTransparent);
-  const int32_t v = r - rs.padTop;
-  const int16_t columns = static_cast<int16_t>(rs.gridColumns - 2 * rs.padLeft);
-  if (v < 0 || columns <= 0) return 0;
   int16_t height = 0, width = 0;
   suites().picture->kmwGetPictureSize(source, &height, &width);
-  if (v >= height) return 0;
-  return suites().picture->kmwGetPlaneRow(source, kPictureSuiteColour, static_cast<int16_t>(v), 0,
-                                          std::min<int16_t>(columns, width), into + rs.padLeft);
+  if (r >= height) return 0;
+  return suites().picture->kmwGetPlaneRow(source, kPictureSuiteColour, static_cast<int16_t>(r), 0,
+                                          std::min<int16_t>(rs.gridColumns, width), into);
 }
 
 void build_edge_codes() {

@@ -207,6 +207,13 @@ bool press_ends_the_run() {
   return tbx_mouse_button_down() || tbx_peek_event(tbx_event_mask_of(kTbxMouseDown), &waiting);
 }
 
+bool rain_goes_on() {
+  constexpr int32_t kTicksPerRainDrop = 1;
+  if (press_ends_the_run()) return false;
+  tbx_delay(kTicksPerRainDrop, nullptr);
+  return !press_ends_the_run();
+}
+
 void take_the_ending_presses() {
   tbx_flush_events(tbx_event_mask_of(kTbxMouseDown) | tbx_event_mask_of(kTbxMouseUp), 0);
 }

@@ -137,6 +137,10 @@ int16_t next_options_dialog_item(const KmwUserSuite* user, TbxDialogPtr dialog, 
 bool press_ends_the_run();
 // Takes the presses and releases that ended such a run, so that they do nothing else.
 void take_the_ending_presses();
+// Whether rain lays its next drop: it waits out the tick of the last one and goes on unless
+// the user pressed meanwhile. Unpaced, a machine of today lays drops by the hundred between two
+// looks of the eye and washes the layer out before anyone can press to stop it.
+bool rain_goes_on();
 
 // Registers one dynamic-layer kind of the plug-in being started: its menu text looked up by the
 // key, its identifier (with its length, when that is not the text's) and its picture from the

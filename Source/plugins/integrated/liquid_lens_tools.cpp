@@ -176,7 +176,7 @@ void rain_lens() {
   const LiquidLensState& s = liquid_lens_state();
   document_port_current();
   const double strength = s.params[kLensStrength] / 65536.0;
-  while (!press_ends_the_run()) {
+  while (rain_goes_on()) {
     const double x = random_fraction() * st.columns;
     const double y = random_fraction() * st.rows;
     const double radius = s.size_copy + s.size_copy * 0.6 * random_fraction();

@@ -217,7 +217,7 @@ void rain_drops(uint16_t modifiers) {
     return static_cast<float>(g_random_state) / 2147483647.0f;
   };
   int count = 0;
-  while (!press_ends_the_run()) {
+  while (rain_goes_on()) {
     if (count == kRainProbeEvery) {
       // Rain fills the pool fast: it stops while the host still has room to work in.
       void* probe = tbx_alloc_block(kRainProbeBytes);

@@ -26,6 +26,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_record.h"
+#include "document/undo/undo_redo.h"
 #include "effects/canvas_size.h"
 #include "document/compositing/redraw.h"
 #include "plugins/plugin_host.h"
@@ -301,10 +302,13 @@ int32_t kmwNewFloater(uint32_t, cruiser_plugin** out, const TQZStringUTF8* base_
     note_layer_inserted_undo(d, nullptr, c);
   } else {
     make_floater_name(c, d, base_name);
-    // The effect works on what lies beneath it, so it goes just above the layer the user is on; a
-    // member of a group is left to its group's bounds and the new layer goes on top.
-    cruiser* current = c->current_layer;
-    if (current && current != c && layer_list_parent_of(current) == c)
+    // The effect works on what lies beneath it, so it goes just above the layer the user is on,
+    // right above the canvas when that is current, as a new image layer does; a member of a group
+    // is left to its group's bounds and the new layer goes on top.
+    cruiser* current = c->current_layer == c ? nullptr : c->current_layer;
+    if (!current)
+      list_prepend(c->children, d->link);
+    else if (layer_list_parent_of(current) == c)
       list_prepend(current->link, d->link);
     else
       c->append_child(d);
@@ -424,6 +428,10 @@ int32_t kmwGetSourcePixels(cruiser_plugin* layer, const ShortRect* rect, KmwPixe
 int32_t kmwResizeCanvas(cruiser_plugin* layer, const ShortRect* margins) {
   if (!margins) return kPluginErrorParameter;
   if (const int32_t bad = checked(layer)) return bad;
+  // A layer rendering the record an undo or redo gave back asks for the size that goes with it;
+  // the resize steps of the same operation, undone or redone with it, bring the layer there, and
+  // a step begun meanwhile would go into the lists being walked.
+  if (undo_or_redo_being_applied()) return 0;
   const uint32_t fixed = layer->plugin_flags & kFloaterFixedSize;
   layer->plugin_flags &= ~kFloaterFixedSize;
   change_canvas_size(true, margins->top, margins->left, margins->bottom, margins->right);

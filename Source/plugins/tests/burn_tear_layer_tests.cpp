@@ -467,4 +467,61 @@ TEST_F(BurnTearLayer, TheLayerComesBackFromANativeFile) {
   release_cruiser(back);
 }
 
+// An outside part chosen in the options grows the layer. Undo and redo render the record they
+// give back, and the layer shrinks and grows again with it, in place: the steps being undone and
+// redone stand for that, and no new step comes into the lists meanwhile.
+TEST_F(BurnTearLayer, UndoAndRedoOfAnOutsidePartShrinkAndGrowTheLayerInPlace) {
+  ASSERT_NE(source_layer(), nullptr);
+  cruiser_plugin* d = made_with(kBevelWorld, kBevelItems, {1});
+  ASSERT_NE(d, nullptr);
+  const ShortRect before = d->bounds;
+  const uint32_t middle = at(d, kSide / 2, kSide / 2);
+  auto steps = [&](const ListHead& list) {
+    int n = 0;
+    for (const ListNode* r = list.next; r != &list; r = r->next) ++n;
+    return n;
+  };
+  const int steps_before = steps(c->undo_records);
+  {
+    // A click on the outside portion's slider track, well right of its thumb at 0, then OK, in
+    // the options the layer's menu item opens.
+    testkit::DialogAnswer answer(desktop_, kBevelItems);
+    answer.answer({{10, {}, {330, 4}}, {1, {}}});
+    show_dynamic_layer_options(d);
+    EXPECT_TRUE(answer.seen());
+  }
+  ASSERT_GT(record_of(d).outsidePortion, 0.0f);
+  const ShortRect grown = d->bounds;
+  ASSERT_LT(grown.top, before.top);
+  ASSERT_LT(grown.left, before.left);
+  const int16_t dv = static_cast<int16_t>(before.top - grown.top), dh = static_cast<int16_t>(before.left - grown.left);
+  const uint32_t grown_middle = at(d, static_cast<int16_t>(kSide / 2 + dh), static_cast<int16_t>(kSide / 2 + dv));
+  // The outside part rings the square (10 to kSide - 10 of the source) on all four sides, a few
+  // pixels out from each edge, and leaves the grown layer's corners clear.
+  const int16_t centre_h = static_cast<int16_t>(kSide / 2 + dh), centre_v = static_cast<int16_t>(kSide / 2 + dv);
+  const int16_t last_v = static_cast<int16_t>(d->height - 1), last_h = static_cast<int16_t>(d->width - 1);
+  for (const auto& [h, v] : {std::pair<int16_t, int16_t>{centre_h, static_cast<int16_t>(dv + 10 - 4)},
+                             {centre_h, static_cast<int16_t>(dv + kSide - 10 + 3)},
+                             {static_cast<int16_t>(dh + 10 - 4), centre_v},
+                             {static_cast<int16_t>(dh + kSide - 10 + 3), centre_v}})
+    EXPECT_NE(at(d, h, v) >> 24, 0xFFu) << "outside part at " << h << "," << v;
+  for (const auto& [h, v] : {std::pair<int16_t, int16_t>{0, 0}, {last_h, last_v}})
+    EXPECT_EQ(at(d, h, v) >> 24, 0xFFu) << "corner " << h << "," << v;
+  const int undo_steps = steps(c->undo_records);
+
+  EXPECT_EQ(kmwUndo(), 0);
+  EXPECT_EQ(record_of(d).outsidePortion, 0.0f);
+  EXPECT_EQ(d->bounds, before);
+  EXPECT_EQ(at(d, kSide / 2, kSide / 2), middle);
+  EXPECT_EQ(steps(c->undo_records), steps_before) << "one undo takes the whole change back";
+  EXPECT_EQ(steps(c->redo_records), undo_steps - steps_before);
+
+  EXPECT_EQ(kmwRedo(), 0);
+  EXPECT_GT(record_of(d).outsidePortion, 0.0f);
+  EXPECT_EQ(d->bounds, grown);
+  EXPECT_EQ(at(d, static_cast<int16_t>(kSide / 2 + dh), static_cast<int16_t>(kSide / 2 + dv)), grown_middle);
+  EXPECT_EQ(steps(c->undo_records), undo_steps);
+  EXPECT_EQ(steps(c->redo_records), 0);
+}
+
 }  // namespace

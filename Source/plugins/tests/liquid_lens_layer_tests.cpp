@@ -20,6 +20,7 @@
 #include "plugins/plugin_host.h"
 #include "plugins/tests/plugin_test_support.h"
 #include "QZStringUTF8.h"
+#include "app/values/random_numbers.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -457,6 +458,37 @@ TEST_F(LiquidLensLayer, AQuickClickStopsTheRainAndDoesNothingElse) {
   EXPECT_EQ(options(d, {kRain, kCircleTool, kOk}), 0);
   EXPECT_EQ(liquid_lens_state().lens_type, 3);
   EXPECT_EQ(lens_state().busy, 0);
+}
+
+// Rain falls at a pace a person can follow, one drop a tick, and stops at the press: each drop
+// draws three numbers from the program's generator, so its steps count the drops.
+TEST_F(LiquidLensLayer, RainLaysADropATickUntilThePress) {
+  cruiser_plugin* d = made_with({kOk});
+  ASSERT_NE(d, nullptr);
+  constexpr int16_t kRain = 4, kCircleTool = 9;
+  const int32_t before = random_seed_value();
+  testkit::DialogAnswer answer(desktop_, kDialogItems);
+  // The Shift key does nothing to the rain: five of them let it fall for about 300 ms, until the
+  // click that stops it; Return then ends the editor.
+  std::vector<testkit::DialogAnswer::Step> steps{{kRain, {}}};
+  for (int i = 0; i < 5; ++i) steps.push_back({0, {}, {-1, -1}, 0, VK_SHIFT, 0});
+  steps.push_back({kCircleTool, {}});
+  steps.push_back({0, {}, {-1, -1}, 0, VK_RETURN, L'\r'});
+  answer.answer(steps);
+  PluginFloaterLayerMessage m;
+  m.layer = d;
+  EXPECT_EQ(send_plugin_selector(entry, kFloaterOptionsSelector, &m), 0);
+  EXPECT_TRUE(answer.seen());
+  const int32_t after = g_random_state;
+  g_random_state = before;
+  int draws = 0;
+  while (g_random_state != after && draws < 100000) {
+    advance_random_seed();
+    ++draws;
+  }
+  EXPECT_EQ(draws % 3, 0);
+  EXPECT_GE(draws / 3, 10) << "300 ms of rain";
+  EXPECT_LE(draws / 3, 24) << "300 ms of rain";
 }
 
 }  // namespace

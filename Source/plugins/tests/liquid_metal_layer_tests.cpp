@@ -717,4 +717,22 @@ TEST_F(LiquidMetalLayer, StartUpHoldsItsSixSuitesUnloadParksThemAndShutdownRelea
   liquid_metal_plugin_entry(kReloadSelector, &m);
 }
 
+// Rain falls one drop a tick until the press that stops it: about 300 ms of it lays about 18
+// drops, all kept by OK.
+TEST_F(LiquidMetalLayer, RainLaysADropATickUntilThePress) {
+  cruiser_plugin* d = made_with({kOk});
+  ASSERT_NE(d, nullptr);
+  constexpr int16_t kRain = 4, kDropTool = 11;
+  // The Shift key does nothing to the rain; the tool button's click stops it, Return ends the editor.
+  std::vector<testkit::DialogAnswer::Step> steps{{kRain, {}}};
+  for (int i = 0; i < 5; ++i) steps.push_back({0, {}, {-1, -1}, 0, VK_SHIFT, 0});
+  steps.push_back({kDropTool, {}});
+  steps.push_back({0, {}, {-1, -1}, 0, VK_RETURN, L'\r'});
+  EXPECT_EQ(options_answered(d, std::move(steps)), 0);
+  ASSERT_NE(d->plugin_data, nullptr);
+  const int32_t drops = (tbx_get_handle_size(d->plugin_data) - kParamsHeaderBytes - kParamsTrailerBytes) / kParamsBallBytes;
+  EXPECT_GE(drops, 10);
+  EXPECT_LE(drops, 24);
+}
+
 }  // namespace

@@ -253,11 +253,16 @@ TEST_F(SuitesOverDocument, ANewFloaterGoesJustAboveTheCurrentLayer) {
   EXPECT_EQ(lower->link.next, &d->link);
   EXPECT_EQ(d->link.next, &upper->link);
   EXPECT_EQ(c->current_layer, d);
-  // With the canvas itself current the new layer goes on top.
-  c->current_layer = nullptr;
-  cruiser_plugin* top = new_floater(0, 10, 10);
-  ASSERT_NE(top, nullptr);
-  EXPECT_EQ(c->children.prev, &top->link);
+  // With the canvas itself current the new layer goes right above the canvas, beneath the others.
+  for (cruiser* canvas_current : {static_cast<cruiser*>(nullptr), static_cast<cruiser*>(c)}) {
+    c->current_layer = canvas_current;
+    ListNode* was_bottom = c->children.next;
+    cruiser_plugin* bottom = new_floater(0, 10, 10);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(c->children.next, &bottom->link);
+    EXPECT_EQ(bottom->link.next, was_bottom);
+    EXPECT_EQ(c->current_layer, bottom);
+  }
 }
 
 // The selection a new layer takes its place from goes, and undoing the layer puts it back in force
