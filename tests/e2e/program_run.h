@@ -22,6 +22,7 @@
 #include "app/frame/run_loop.h"
 #include "app/frame/startup.h"
 #include "app/frame/winmain.h"
+#include "app/graphics/screen_geometry.h"
 #include "content/contents_manager.h"
 #include "desktop.h"
 #include "scratch_root.h"
@@ -188,6 +189,10 @@ class ProgramRun : public ::testing::Test {
     set_program_folder(TQZStringUTF8());
     Ticker::stop();
     desktop.reset();
+    // The runs read the monitors of their desktop into the program's screen geometry, which a
+    // process keeps until a display change: a test after this one, on a screen of its own and
+    // with no run to see the change, would place its windows on this test's monitors.
+    get_screen_geometry() = ScreenGeometry{};
   }
   // A run whose program ended after an error skips the release of what it made for the run,
   // and the next run in the process would meet its palettes, documents and tool: the test fails

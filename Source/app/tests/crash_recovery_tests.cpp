@@ -17,6 +17,7 @@
 #include "color/cm_settings.h"
 #include "Framework/DataSourceRegistry.h"
 #include "desktop.h"
+#include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser.h"
@@ -485,7 +486,22 @@ class RecoveryCopyQuestions : public RecoveryFolderCopies {
   plat::test::Desktop desktop;
 };
 
+// The missing-profile question's caption, taken and the question cancelled whenever the interface
+// thread's queue runs empty. The desktop's own idle would wait for no timer at all to be pending,
+// and the program's layers model ticks once a second from its first use (an earlier test's, too)
+// until the process ends: the question would stay up for ever.
+std::wstring g_question_caption;
+LRESULT CALLBACK take_the_question(int code, WPARAM wparam, LPARAM lparam) {
+  auto* shown = Vantyr::Brisal::Framework::find_data_source<std::wstring>("Dialog-MissingProfile-DocInfo-Caption");
+  if (shown && g_question_caption.empty() && !shown->GetValue().empty()) {
+    g_question_caption = shown->GetValue();
+    PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
 TEST_F(RecoveryCopyQuestions, AReopenedCopyWithoutAProfileIsAskedAboutUnderItsDocumentsName) {
+  Layers::Instance();  // as in the running program
   const std::string own_folder = tbxtest::test_folder("recovery-profile-");
   std::string copy;
   {
@@ -501,16 +517,13 @@ TEST_F(RecoveryCopyQuestions, AReopenedCopyWithoutAProfileIsAskedAboutUnderItsDo
   set_program_folder(TQZStringUTF8(main_file.substr(0, main_file.rfind("Resources/"))));
   CMSettingsDialogData settings;
   settings.missingProfile.SetValue(true);
-  std::wstring caption;
-  desktop.on_idle([&] {
-    auto* shown = Vantyr::Brisal::Framework::find_data_source<std::wstring>("Dialog-MissingProfile-DocInfo-Caption");
-    if (!shown || !caption.empty()) return;
-    caption = shown->GetValue();
-    PostThreadMessageW(GetCurrentThreadId(), WM_KEYDOWN, VK_ESCAPE, 0);
-  });
+  g_question_caption.clear();
+  HHOOK hook = SetWindowsHookExW(WH_FOREGROUNDIDLE, take_the_question, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
   open_recovery_copy(copy);
-  desktop.on_idle({});
+  UnhookWindowsHookEx(hook);
   set_program_folder(TQZStringUTF8(""));
+  const std::wstring caption = g_question_caption;
   EXPECT_NE(caption.find(L"Portrait.rif"), std::wstring::npos) << plat::to_utf8(caption);
   EXPECT_EQ(caption.find(L".RIF"), std::wstring::npos) << plat::to_utf8(caption);
   EXPECT_EQ(current_canvas, nullptr) << "the question was cancelled";
