@@ -133,13 +133,15 @@ inline uint32_t colorize_target(uint32_t d, uint32_t c) {
 
 // The mix rounded to the nearest step. Methods that only move or recolour what is there use it:
 // a mix that always rounded down would darken a pixel a little with every dab over it.
+// One byte w's share of the way towards another, to the nearest step.
+inline uint32_t towards_nearest(uint32_t v, uint32_t target, uint32_t w) {
+  const int32_t delta = (static_cast<int32_t>(target) - static_cast<int32_t>(v)) * static_cast<int32_t>(w);
+  return static_cast<uint32_t>(static_cast<int32_t>(v) + (delta >= 0 ? delta + 32767 : delta - 32767) / 65535);
+}
+
 inline uint32_t mix_nearest(uint32_t d, uint32_t c, uint32_t w) {
   uint32_t out = 0;
-  for (int shift = 16; shift >= 0; shift -= 8) {
-    const int32_t ds = static_cast<int32_t>((d >> shift) & 0xFF), cs = static_cast<int32_t>((c >> shift) & 0xFF);
-    const int32_t delta = (cs - ds) * static_cast<int32_t>(w);
-    out |= static_cast<uint32_t>(ds + (delta >= 0 ? delta + 32767 : delta - 32767) / 65535) << shift;
-  }
+  for (int shift = 16; shift >= 0; shift -= 8) out |= towards_nearest((d >> shift) & 0xFF, (c >> shift) & 0xFF, w) << shift;
   return out;
 }
 
@@ -162,10 +164,9 @@ inline uint32_t drip_layer(uint32_t d, uint32_t s, uint32_t w) {
   return ((255u - a) << 24) | out;
 }
 
-// A mask value towards the grey of the paint: black selects, white deselects.
-inline uint32_t mask_towards(uint32_t v, uint32_t target, uint32_t w) {
-  return static_cast<uint32_t>(static_cast<int32_t>(v) +
-                               (static_cast<int32_t>(target) - static_cast<int32_t>(v)) * static_cast<int32_t>(w) / 65535);
-}
+// A mask value towards the grey of the paint: black selects, white deselects. Rounded to the
+// nearest step, so that the dabs of a soft stroke take the mask the last step to the paint's grey
+// where they weigh at least half; rounding down stopped it one short of either end.
+inline uint32_t mask_towards(uint32_t v, uint32_t target, uint32_t w) { return towards_nearest(v, target, w); }
 
 }  // namespace dabworks::kernels

@@ -144,6 +144,34 @@ TEST_F(EngineHarness, CloningFromARepeatingSourceRepeatsItBeyondItsEdges) {
   EXPECT_GT(far_end, 100);
 }
 
+// A soft clone that copies the source's selection settles on the source's mask byte inside the
+// stroke, at either end of the range.
+TEST_F(EngineHarness, ASoftCloneCopiesTheSourcesSelectionWholeInsideTheStroke) {
+  constexpr int16_t w = 300, h = 300;
+  for (const uint32_t source_mask : {255u, 0u}) {
+    SCOPED_TRACE(testing::Message() << "source mask " << source_mask);
+    canvas* cv = make_canvas(w, h, (255u - source_mask) << 24 | 0x00FFFFFFu);
+    picture* source = make_picture(w, h, source_mask << 24 | 0x00808080u);
+    host_->clone_source = source;
+    host_->source_points[0] = {50, 60};
+    host_->point_count = 1;
+    host_->current.clone_type = 1;
+    host_->current.pen_type = brush::kMethodCloneOpacity;
+    host_->current.clone_flags = brush::kCloneCopySourceSelection;
+    host_->current.radius = 18.0f;
+    host_->current.opacity = 1.0f;
+    host_->current.advance = 0.02f;
+    build();
+    host_->dest_points[0] = {100, 100};
+    stroke(60, 150, 240, 150, 20);
+    const auto after = pixels(cv->planes[0], w, h);
+    int32_t short_of = 0;
+    for (int32_t y = 146; y <= 154; ++y)
+      for (int32_t x = 90; x <= 210; ++x) short_of += (after[static_cast<size_t>(y) * w + x] >> 24) != source_mask;
+    EXPECT_EQ(short_of, 0);
+  }
+}
+
 // The host takes the marker down before it ends the stroke; the dabs laid where the pen is
 // lifted must not put it back on the source's window.
 TEST_F(EngineHarness, TheDabsLaidAtTheLiftLeaveTheCloneMarkerAlone) {

@@ -501,3 +501,36 @@ TEST_F(Methods, ZeroOpacityPaintsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A soft mask stroke at full opacity takes the mask all the way to the paint's grey inside it:
+// white deselects fully, black selects fully, from the far end of the range.
+TEST_F(Methods, AFullMaskStrokeReachesThePaintsGreyInsideIt) {
+  struct MaskCase {
+    int16_t method;
+    uint32_t colour, start, reached;
+  };
+  for (const MaskCase& c : {MaskCase{28, 0x00FFFFFF, 0, 255}, MaskCase{28, 0x00000000, 255, 0},
+                            MaskCase{29, 0x00FFFFFF, 0, 255}, MaskCase{29, 0x00000000, 255, 0}}) {
+    SCOPED_TRACE(testing::Message() << "method " << c.method << " colour " << std::hex << c.colour);
+    host_->current.opacity = 1.0f;
+    host_->colour_pair[0] = c.colour;
+    use(c.method);
+    // Dabs close together, so that the paint settles where they overlap.
+    host_->current.advance = 0.02f;
+    build();
+    canvas* cv = make_canvas(kW, kH, 0);
+    auto start = noise_image(0, 6);
+    for (uint32_t& p : start) p = (p & 0x00FFFFFFu) | (c.start << 24);
+    put_pixels(cv->planes[0], kW, kH, start);
+    stroke(40, 200, 480, 200, 40);
+    const auto after = pixels(cv->planes[0], kW, kH);
+    int32_t short_of = 0;
+    for (int32_t y = 196; y <= 204; ++y)
+      for (int32_t x = 80; x <= 440; ++x) short_of += (after[static_cast<size_t>(y) * kW + x] >> 24) != c.reached;
+    EXPECT_EQ(short_of, 0);
+  }
+}
+
+}  // namespace
