@@ -225,19 +225,23 @@ TEST_P(ScriptDialogs, TheLibraryDialogListsTheScriptsAndReturnsNothingWithoutACh
   EXPECT_FALSE(script_name_before("a", "a"));
 }
 
-// Choosing a script to play still lets a library data file's scripts be deleted (item 3) from the
-// list; a resource-file library's scripts are deleted only where scripts are managed.
-TEST_P(ScriptDialogs, AScriptOfADataFileCanBeDeletedWhileChoosingOneToPlay) {
+// The dialog is shown only to choose a script to play; its scripts are still deleted (item 3) and
+// exported (item 9) from the list there, in a resource-file library as in a data file.
+TEST_P(ScriptDialogs, AScriptIsDeletedAndExportedWhileChoosingOneToPlay) {
   std::ofstream(folder_ + "/t.txt") << "undo\n";
   for (const char* name : {"a", "b"}) ASSERT_TRUE(import_script_text(folder_ + "/t.txt", name));
-  tbxtest_push_list_answer(3, 0);  // select "a", Delete
+  const std::string out = folder_ + "/b.txt";
+  tbxtest_push_list_answer(9, 1);  // select "b", Export...
+  tbxtest_push_file_answer(1, out.c_str());
+  tbxtest_push_list_answer(3, 0);  // the dialog again: select "a", Delete
   tbxtest_push_answer(2);          // Cancel
   EXPECT_EQ(script_library_dialog(kPlayButtonText, kPlaybackScriptTitle), -1);
-  EXPECT_EQ(names(), data_file() ? std::vector<std::string>{"b"} : (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(read(out), "undo\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"b"});
   tbxtest_push_list_answer(3, 0);
   tbxtest_push_answer(2);
   EXPECT_EQ(script_library_dialog(kManagingForm, -1), -1);
-  EXPECT_EQ(names(), data_file() ? std::vector<std::string>{} : std::vector<std::string>{"b"});
+  EXPECT_EQ(names(), std::vector<std::string>{});
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
 }
 
