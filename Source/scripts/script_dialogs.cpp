@@ -169,17 +169,10 @@ void fill_list(LibraryDialog& d) {
   tbx_list_set_drawing(true, d.list);
 }
 
-// A script still being recorded may be played, but not deleted, inspected or exported.
-bool being_recorded(int16_t id) {
-  ScriptLibrary* l = current_script_item();
-  return l && id >= 0 && id < l->header.entry_count &&
-         (l->entries[static_cast<size_t>(id)].item_flags & kItemBeingRecorded);
-}
-
 void enable_by_selection(LibraryDialog& d) {
   const int row = selected_row(d);
   const bool any = row >= 0;
-  const bool recording = any && being_recorded(d.scripts[static_cast<size_t>(row)].id);
+  const bool recording = any && stored_script_being_recorded(d.scripts[static_cast<size_t>(row)].id);
   dim(d.dialog, kChooseItem, !any || (recording && !d.choosing));
   // Deleting, inspecting and exporting are offered in either form of the dialog and for either
   // kind of library: choosing a script to play is the only way the program shows the dialog, so
@@ -290,7 +283,7 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
         break;
       }
       if (item == kCancelItem) break;
-      const bool editable = row >= 0 && !being_recorded(d.scripts[static_cast<size_t>(row)].id);
+      const bool editable = row >= 0 && !stored_script_being_recorded(d.scripts[static_cast<size_t>(row)].id);
       if (item == kDeleteItem && editable) {
         changed = true;
         delete_stored_script(d.scripts[static_cast<size_t>(row)].id);

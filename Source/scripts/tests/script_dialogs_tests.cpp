@@ -245,6 +245,28 @@ TEST_P(ScriptDialogs, AScriptIsDeletedAndExportedWhileChoosingOneToPlay) {
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
 }
 
+// The recording made since start-up is listed once it has stored its first chunk; while it is
+// written it may be played but not deleted, from the list or otherwise.
+TEST_P(ScriptDialogs, TheRecordingStillBeingWrittenIsNotDeleted) {
+  begin_background_recording();
+  const ScriptSession* recording = startup_recording_session();
+  ASSERT_NE(recording, nullptr);
+  while (recording->storage_kind == kSessionInChunks && (recording->flags & kSessionFirstChunkPending))
+    record_opcode(35);
+  const int16_t id = stored_script_id(recording);
+  ASSERT_EQ(stored_scripts().size(), 1u);
+  EXPECT_TRUE(stored_script_being_recorded(id));
+  tbxtest_push_list_answer(3, 0);  // select it, Delete
+  tbxtest_push_answer(2);          // Cancel
+  EXPECT_EQ(script_library_dialog(kPlayButtonText, kPlaybackScriptTitle), -1);
+  delete_stored_script(id);
+  EXPECT_EQ(stored_scripts().size(), 1u);
+  end_background_recording();
+  EXPECT_FALSE(stored_script_being_recorded(id));
+  delete_stored_script(id);
+  EXPECT_TRUE(stored_scripts().empty());
+}
+
 TEST_P(ScriptDialogs, TheLibraryButtonAsksWithoutTheScriptDialogAndShowsItAgainOnTheNewLibrary) {
   std::ofstream(folder_ + "/t.txt") << "undo\n";
   ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "mine"));
