@@ -621,6 +621,17 @@ std::string colon_path(std::string path) {
   return path;
 }
 
+std::vector<std::string> open_document_names() {
+  std::vector<std::string> names;
+  for (ListNode* n = document_list().next; n != &document_list(); n = n->next) names.push_back(document_of_link(n)->file_name);
+  return names;
+}
+
+void close_documents_and_quit(HWND main) {
+  while (current_canvas) close_current_document(false);
+  PostMessageA(main, WM_CLOSE, 0, 0);
+}
+
 bool play_text(const std::string& text) {
   ScriptSession session;
   if (!compile_script_string(text, &session)) return false;
@@ -817,9 +828,8 @@ TEST_F(DocumentFiles, APlayedNewDocumentNeverTakesTheNameOfAnOpenOne) {
     played_ahead = play_new_3(ahead);
     made_after = make_new();
     played_free = play_new_3("Portrait");
-    for (ListNode* n = document_list().next; n != &document_list(); n = n->next) names.push_back(document_of_link(n)->file_name);
-    while (current_canvas) close_current_document(false);
-    PostMessageA(main, WM_CLOSE, 0, 0);
+    names = open_document_names();
+    close_documents_and_quit(main);
   });
   run("");
   Ticker::stop();
@@ -854,9 +864,8 @@ TEST_F(DocumentFiles, APlayedScriptThatNamesItsNewDocumentLeavesTheOpenOneOfThat
                              "paper_color red 255 green 255 blue 255 movie 0 frames 1\n";
     played = play_text("new_3 \"" + mine + "\"" + size + "new_3 \"Other\"" + size + "change_file \"" + mine +
                        "\"\nclose\n");
-    for (ListNode* n = document_list().next; n != &document_list(); n = n->next) names.push_back(document_of_link(n)->file_name);
-    while (current_canvas) close_current_document(false);
-    PostMessageA(main, WM_CLOSE, 0, 0);
+    names = open_document_names();
+    close_documents_and_quit(main);
   });
   run("");
   Ticker::stop();
