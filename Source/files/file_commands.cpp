@@ -695,9 +695,11 @@ bool new_3_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
                                                s.resolution_unit, s.paper_color, 0, std::string());
       if (!made || !current_canvas) return true;
       // The recorded name may be that of a document open now (an untitled one numbered alike in
-      // this run): the fresh name stays then, or two windows would share one title.
+      // this run): the fresh name stays then, or two windows would share one title, and the
+      // script's later records that name the recorded document reach this one, not the open one.
       const std::string recorded(reinterpret_cast<const char*>(name + 1), name[0]);
       if (!document_name_in_use(recorded, current_canvas)) current_canvas->set_file_name(recorded);
+      else note_played_document_renamed(recorded, current_canvas->file_name);
       current_canvas->update_window_title();
       rebuild_document_menus();
       unsigned char pname[256];

@@ -16,8 +16,10 @@
 #include "content/item_library_file.h"
 #include "files/library_mover.h"
 #include "scripts/library_item_streams.h"
+#include "scripts/script_library.h"
 #include "scripts/script_library_file.h"
 #include "scripts/session_script.h"
+#include "tbx_event.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 
@@ -333,6 +335,12 @@ bool remove_mover_selection() {
     case MoverStorage::script_library: {
       const int16_t row = s.scripts ? script_library_find_entry(s.scripts, pstr_bytes(name)) : -1;
       if (row < 0) return false;
+      // A recording still writes into that row: removing it would leave the session writing into a
+      // free row that the next stored script takes.
+      if (s.scripts->entries[static_cast<size_t>(row)].item_flags & kItemBeingRecorded) {
+        tbx_beep(1);
+        return false;
+      }
       delete_script_library_entry(s.scripts, row);
       write_script_library_directory(s.scripts);
       break;
@@ -425,6 +433,12 @@ bool delete_library_resources(int16_t file, const unsigned char* name) {
     LoadingOff off;
     TbxHandle item = tbx_find_named_resource_in_current_file(kind->item_type, name);
     const int16_t item_id = item ? id_of(item) : 0;
+    // The recording since start-up goes on storing chunks after its first one: it stays.
+    if (item && file == script_library_res_file() && kind->item_type == kScriptFirstChunkType &&
+        stored_script_being_recorded(item_id)) {
+      tbx_beep(1);
+      return false;
+    }
     remove_resource(item);
     for (uint32_t type : kind->named_companions)
       if (type) remove_resource(tbx_find_named_resource_in_current_file(type, name));

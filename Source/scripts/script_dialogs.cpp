@@ -169,24 +169,15 @@ void fill_list(LibraryDialog& d) {
   tbx_list_set_drawing(true, d.list);
 }
 
-// A script still being recorded may be played, but not deleted, inspected or exported.
-bool being_recorded(int16_t id) {
-  ScriptLibrary* l = current_script_item();
-  return l && id >= 0 && id < l->header.entry_count &&
-         (l->entries[static_cast<size_t>(id)].item_flags & kItemBeingRecorded);
-}
-
-// Deleting, inspecting and exporting work on a library data file in either form of the dialog;
-// a resource-file library offers them only where scripts are managed.
-bool manages_scripts(const LibraryDialog& d) { return !d.choosing || script_storage_kind == kSessionInLibrary; }
-
 void enable_by_selection(LibraryDialog& d) {
   const int row = selected_row(d);
   const bool any = row >= 0;
-  const bool recording = any && being_recorded(d.scripts[static_cast<size_t>(row)].id);
+  const bool recording = any && stored_script_being_recorded(d.scripts[static_cast<size_t>(row)].id);
   dim(d.dialog, kChooseItem, !any || (recording && !d.choosing));
-  for (int16_t item : {kDeleteItem, kInfoItem, kExportItem})
-    dim(d.dialog, item, !any || !manages_scripts(d) || recording);
+  // Deleting, inspecting and exporting are offered in either form of the dialog and for either
+  // kind of library: choosing a script to play is the only way the program shows the dialog, so
+  // a script of a resource-file library would otherwise never be deleted here or exported at all.
+  for (int16_t item : {kDeleteItem, kInfoItem, kExportItem}) dim(d.dialog, item, !any || recording);
   set_text(d.dialog, kSizeItem, any ? std::to_string(stored_script_size(d.scripts[static_cast<size_t>(row)].id)) : "---");
 }
 
@@ -292,7 +283,7 @@ int16_t script_library_dialog(int16_t button_title, int16_t window_title) {
         break;
       }
       if (item == kCancelItem) break;
-      const bool editable = row >= 0 && manages_scripts(d) && !being_recorded(d.scripts[static_cast<size_t>(row)].id);
+      const bool editable = row >= 0 && !stored_script_being_recorded(d.scripts[static_cast<size_t>(row)].id);
       if (item == kDeleteItem && editable) {
         changed = true;
         delete_stored_script(d.scripts[static_cast<size_t>(row)].id);

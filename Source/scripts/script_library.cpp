@@ -254,9 +254,22 @@ int16_t find_script_resource_by_name(const std::string& name) {
   return id;
 }
 
+bool stored_script_being_recorded(int16_t id) {
+  if (id < 0) return false;
+  if (current_script_item()) {
+    const ScriptLibraryEntry* e = stored_row(id);
+    return e && (e->item_flags & kItemBeingRecorded);
+  }
+  for (const ScriptSession* s : script_sessions())
+    if ((s->flags & (kSessionOpen | kSessionRecording)) == (kSessionOpen | kSessionRecording) &&
+        s->storage_kind == kSessionInChunks && !(s->flags & kSessionFirstChunkPending) && s->first_chunk_id == id)
+      return true;
+  return false;
+}
+
 void delete_stored_script(int16_t id) {
-  if (const ScriptLibraryEntry* e = stored_row(id)) {
-    if (e->item_flags & kItemBeingRecorded) return;
+  if (stored_script_being_recorded(id)) return;
+  if (stored_row(id)) {
     delete_script_library_entry(current_script_item(), id);
     write_script_library_directory(current_script_item());
     return;

@@ -221,6 +221,18 @@ int16_t script_version_major() { return 11; }
 PlaybackNode* playback_stack() { return stack_top(); }
 bool script_playing() { return stack_top() != nullptr; }
 
+void note_played_document_renamed(const std::string& recorded, const std::string& given) {
+  if (PlaybackNode* node = stack_top()) node->renamed_documents.emplace_back(recorded, given);
+}
+
+std::string played_document_name(const std::string& recorded) {
+  // The latest rename first: a script may make several documents that were all recorded alike.
+  for (const PlaybackNode* node = stack_top(); node; node = node->next)
+    for (auto it = node->renamed_documents.rbegin(); it != node->renamed_documents.rend(); ++it)
+      if (it->first == recorded) return it->second;
+  return recorded;
+}
+
 namespace {
 
 PlaybackNode* push_playback(ScriptSession* session, int16_t kind, bool owns_session) {

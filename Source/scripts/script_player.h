@@ -7,6 +7,8 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ShortPoint.h"
 #include "ShortRect.h"
@@ -35,6 +37,9 @@ struct PlaybackNode {
   // command belong to it (those after a brush choice are its differences from the definition).
   int16_t last_command = 0;
   bool owns_session = false;
+  // Documents this playback made under another name than the recorded one, because a document
+  // of that name was open: recorded name, then the name the document was given.
+  std::vector<std::pair<std::string, std::string>> renamed_documents;
 };
 using PlaybackState = PlaybackNode;
 
@@ -82,6 +87,12 @@ bool play_session_now(int16_t id, int16_t kind);
 bool stop_playback(bool all);
 PlaybackNode* playback_stack();
 bool script_playing();
+// A document the innermost playback made could not take its recorded name; the records that
+// name it afterwards, in this playback or the ones it runs inside, mean the one it made and not
+// the open document of that name.
+void note_played_document_renamed(const std::string& recorded, const std::string& given);
+// The name a record's recorded document name stands for in the running playbacks.
+std::string played_document_name(const std::string& recorded);
 // What the dispatcher does on an idle event while a script plays: one step, and the stop when it
 // says so.
 void run_playback_idle_step();

@@ -621,6 +621,17 @@ std::string colon_path(std::string path) {
   return path;
 }
 
+std::vector<std::string> open_document_names() {
+  std::vector<std::string> names;
+  for (ListNode* n = document_list().next; n != &document_list(); n = n->next) names.push_back(document_of_link(n)->file_name);
+  return names;
+}
+
+void close_documents_and_quit(HWND main) {
+  while (current_canvas) close_current_document(false);
+  PostMessageA(main, WM_CLOSE, 0, 0);
+}
+
 bool play_text(const std::string& text) {
   ScriptSession session;
   if (!compile_script_string(text, &session)) return false;
@@ -817,9 +828,8 @@ TEST_F(DocumentFiles, APlayedNewDocumentNeverTakesTheNameOfAnOpenOne) {
     played_ahead = play_new_3(ahead);
     made_after = make_new();
     played_free = play_new_3("Portrait");
-    for (ListNode* n = document_list().next; n != &document_list(); n = n->next) names.push_back(document_of_link(n)->file_name);
-    while (current_canvas) close_current_document(false);
-    PostMessageA(main, WM_CLOSE, 0, 0);
+    names = open_document_names();
+    close_documents_and_quit(main);
   });
   run("");
   Ticker::stop();
@@ -835,6 +845,34 @@ TEST_F(DocumentFiles, APlayedNewDocumentNeverTakesTheNameOfAnOpenOne) {
   std::string listed;
   for (const std::string& n : names) listed += n + "; ";
   EXPECT_TRUE(std::adjacent_find(names.begin(), names.end()) == names.end()) << "two documents share a name: " << listed;
+}
+
+// A script whose new document could not take its recorded name, because the person's own
+// document of that name is open, goes back to the document it made and closes it there: the
+// person's document stays open.
+TEST_F(DocumentFiles, APlayedScriptThatNamesItsNewDocumentLeavesTheOpenOneOfThatNameAlone) {
+  bool done = false, played = false;
+  std::string mine;
+  std::vector<std::string> names;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    mine = new_document(40, 30, 72, 1, 1, 1, 0xFFFFFF, 0, std::string()) && current_canvas
+               ? current_canvas->file_name : std::string("(not made)");
+    const std::string size = " width 40 height 30 resolution 72 width_unit 1 height_unit 1 resolution_unit 1 "
+                             "paper_color red 255 green 255 blue 255 movie 0 frames 1\n";
+    played = play_text("new_3 \"" + mine + "\"" + size + "new_3 \"Other\"" + size + "change_file \"" + mine +
+                       "\"\nclose\n");
+    names = open_document_names();
+    close_documents_and_quit(main);
+  });
+  run("");
+  Ticker::stop();
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(played);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Other", mine}));
 }
 
 TEST_F(DocumentFiles, AScriptOpeningAMissingFileSaysWhichAndStopsWithTheDocumentKept) {

@@ -18,6 +18,7 @@
 #include "palettes/palette_visibility.h"
 #include "QZTablet.h"
 #include "scripts/pstring_records.h"
+#include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -208,6 +209,11 @@ bool change_file_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
     }
     case kScriptPlay: {
       if (!session_get_pstring_payload(session, header, name)) return false;
+      {
+        const std::string recorded(reinterpret_cast<const char*>(name + 1), name[0]);
+        const std::string meant = played_document_name(recorded);
+        if (meant != recorded) string_to_pstring_mac(meant, name);
+      }
       make_document_current_by_name(name);
       // Recording sessions note the document change whether or not the document is open.
       record_pstring(kChangeFileOpcode, name);

@@ -20,6 +20,7 @@
 #include "content/item_library_file.h"
 #include "files/library_mover.h"
 #include "scripts/library_item_streams.h"
+#include "scripts/recording.h"
 #include "scripts/script_library.h"
 #include "scripts/script_library_file.h"
 #include "scripts/session_script.h"
@@ -498,6 +499,32 @@ TEST_F(LibraryMover, AScriptDraggedIntoANewScriptLibraryIsThereWhenItIsOpenedAga
   EXPECT_EQ(script_library_item_length(fresh, row), static_cast<int32_t>(bytes.size()));
   close_script_library(fresh);
   close_script_library();
+  script_storage_kind = storage;
+}
+
+// The recording made since start-up is listed by the mover while it is written, in either form
+// of the library; Remove leaves it, since its session goes on storing into it.
+TEST_F(LibraryMover, RemoveLeavesTheScriptStillBeingRecorded) {
+  const int16_t storage = script_storage_kind;
+  for (const char* name : {"Mine.scripts", "Mine.SSK"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(load_script_library(path_of(name)));
+    begin_background_recording();
+    const ScriptSession* recording = startup_recording_session();
+    ASSERT_NE(recording, nullptr);
+    while (recording->storage_kind == kSessionInChunks && (recording->flags & kSessionFirstChunkPending))
+      record_opcode(35);
+    ASSERT_EQ(stored_scripts().size(), 1u);
+    EXPECT_TRUE(run_mover({{kMoverLeftList, L"", kFirstCell}, {kMoverRemove, L""}, {kMoverDone, L""}}, 4,
+                          current_script_item(), nullptr) == false);
+    EXPECT_EQ(stored_scripts().size(), 1u);
+    // Once it is stored whole it is a script like any other.
+    end_background_recording();
+    EXPECT_TRUE(run_mover({{kMoverLeftList, L"", kFirstCell}, {kMoverRemove, L""}, {kMoverDone, L""}}, 4,
+                          current_script_item(), nullptr));
+    EXPECT_TRUE(stored_scripts().empty());
+    close_script_library();
+  }
   script_storage_kind = storage;
 }
 

@@ -303,9 +303,13 @@ void scripts_palette_paste() {
   const int32_t rows = walk_session_parameters(shown, nullptr, 0, false);
   int32_t at = 0;
   if (rows != 0) {
-    // Into a script with rows the records go before its one selected row.
-    if (!scan_script_selection() || script_row_selection().selected_count != 1) return;
-    at = script_row_selection().first_selected_position;
+    // Into a script with rows the records go before its one selected row, or after its last row
+    // when none is selected: a new script already holds its version row, and Paste into it would
+    // otherwise do nothing until that row was selected and then put the records in front of it.
+    if (!scan_script_selection()) return;
+    const ScriptRowSelection& selection = script_row_selection();
+    if (selection.selected_count > 1) return;
+    at = selection.selected_count == 1 ? selection.first_selected_position : stored_script_size(shown);
   }
   walk_session_parameters(shown, deselect_row, 1, true);
   ScriptSession* s = open_shown_for_changes();

@@ -225,20 +225,46 @@ TEST_P(ScriptDialogs, TheLibraryDialogListsTheScriptsAndReturnsNothingWithoutACh
   EXPECT_FALSE(script_name_before("a", "a"));
 }
 
-// Choosing a script to play still lets a library data file's scripts be deleted (item 3) from the
-// list; a resource-file library's scripts are deleted only where scripts are managed.
-TEST_P(ScriptDialogs, AScriptOfADataFileCanBeDeletedWhileChoosingOneToPlay) {
+// The dialog is shown only to choose a script to play; its scripts are still deleted (item 3) and
+// exported (item 9) from the list there, in a resource-file library as in a data file.
+TEST_P(ScriptDialogs, AScriptIsDeletedAndExportedWhileChoosingOneToPlay) {
   std::ofstream(folder_ + "/t.txt") << "undo\n";
   for (const char* name : {"a", "b"}) ASSERT_TRUE(import_script_text(folder_ + "/t.txt", name));
-  tbxtest_push_list_answer(3, 0);  // select "a", Delete
+  const std::string out = folder_ + "/b.txt";
+  tbxtest_push_list_answer(9, 1);  // select "b", Export...
+  tbxtest_push_file_answer(1, out.c_str());
+  tbxtest_push_list_answer(3, 0);  // the dialog again: select "a", Delete
   tbxtest_push_answer(2);          // Cancel
   EXPECT_EQ(script_library_dialog(kPlayButtonText, kPlaybackScriptTitle), -1);
-  EXPECT_EQ(names(), data_file() ? std::vector<std::string>{"b"} : (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(read(out), "undo\n");
+  EXPECT_EQ(names(), std::vector<std::string>{"b"});
   tbxtest_push_list_answer(3, 0);
   tbxtest_push_answer(2);
   EXPECT_EQ(script_library_dialog(kManagingForm, -1), -1);
-  EXPECT_EQ(names(), data_file() ? std::vector<std::string>{} : std::vector<std::string>{"b"});
+  EXPECT_EQ(names(), std::vector<std::string>{});
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
+}
+
+// The recording made since start-up is listed once it has stored its first chunk; while it is
+// written it may be played but not deleted, from the list or otherwise.
+TEST_P(ScriptDialogs, TheRecordingStillBeingWrittenIsNotDeleted) {
+  begin_background_recording();
+  const ScriptSession* recording = startup_recording_session();
+  ASSERT_NE(recording, nullptr);
+  while (recording->storage_kind == kSessionInChunks && (recording->flags & kSessionFirstChunkPending))
+    record_opcode(35);
+  const int16_t id = stored_script_id(recording);
+  ASSERT_EQ(stored_scripts().size(), 1u);
+  EXPECT_TRUE(stored_script_being_recorded(id));
+  tbxtest_push_list_answer(3, 0);  // select it, Delete
+  tbxtest_push_answer(2);          // Cancel
+  EXPECT_EQ(script_library_dialog(kPlayButtonText, kPlaybackScriptTitle), -1);
+  delete_stored_script(id);
+  EXPECT_EQ(stored_scripts().size(), 1u);
+  end_background_recording();
+  EXPECT_FALSE(stored_script_being_recorded(id));
+  delete_stored_script(id);
+  EXPECT_TRUE(stored_scripts().empty());
 }
 
 TEST_P(ScriptDialogs, TheLibraryButtonAsksWithoutTheScriptDialogAndShowsItAgainOnTheNewLibrary) {

@@ -390,6 +390,23 @@ TEST_P(ScriptList, RecordsMovePastTheFirstChunkOfALongScript) {
   EXPECT_EQ(this->text(), before);
 }
 
+// With no row selected the records go after the last row: into a new script, after its version
+// row; with two rows selected there is no one place for them and nothing is pasted.
+TEST_P(ScriptList, PasteWithNoRowSelectedPutsTheRecordsAfterTheLastRow) {
+  show("undo\nredo\n", "from");
+  testkit::run_command_row("MenuScriptsPal|Select_All");
+  testkit::run_command_row("MenuScriptsPal|Copy");
+  tbxtest_push_text_answer(1, "fresh");  // the naming dialog
+  testkit::run_command_row("MenuScriptsPal|New_Script");
+  ASSERT_EQ(labels(), std::vector<std::string>{"Script version number"});
+  ASSERT_TRUE(selected().empty());
+  testkit::run_command_row("MenuScriptsPal|Paste");
+  EXPECT_EQ(text(), "script_version_number version 11\nundo\nredo\n");
+  EXPECT_EQ(selected(), (std::vector<int>{1, 2}));  // the pasted rows, selected as they were copied
+  testkit::run_command_row("MenuScriptsPal|Paste");
+  EXPECT_EQ(text(), "script_version_number version 11\nundo\nredo\n");
+}
+
 TEST_P(ScriptList, ACopyGrowsTheClipboardPastItsFirstBlockAndPastesWholeIntoAnotherScript) {
   std::string text = "artist_name \"ab\"\n";
   for (int i = 0; i < 300; ++i) text += i % 2 ? "undo\n" : "redo\n";
