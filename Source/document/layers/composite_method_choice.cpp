@@ -16,6 +16,7 @@
 #include "scripts/script_player.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "shapes/shape_fields.h"
 #include "tbx_menu.h"
 
 namespace {
@@ -25,9 +26,6 @@ namespace {
 constinit int16_t g_composite_method_choice = 0;
 constinit int16_t g_depth_method_choice = 0;
 constinit int16_t g_shape_method_memo = 0;
-
-constexpr uint32_t kShapeMethodBits = 0x03F00000;
-constexpr uint32_t kShapeMethodShift = 20;
 
 // The kind-20 record that restores both methods of the layer in one step.
 void note_methods(canvas* c, layer* l) {
@@ -50,7 +48,7 @@ void apply_shape_composite_method(canvas* c, cruiser* item) {
   auto* s = dynamic_cast<shape*>(item);
   if (!s) return;
   snapshot_shape_attributes(s);
-  s->flags = (s->flags & ~kShapeMethodBits) | (static_cast<uint32_t>(g_shape_method_memo) << kShapeMethodShift);
+  set_fill_composite(*s, g_shape_method_memo);
   update_canvas_rect(c, s, nullptr, true, true);
 }
 

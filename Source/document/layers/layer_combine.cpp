@@ -23,8 +23,7 @@ void setup_layer_combine_for_document(picture* item, uint8_t accumulate) {
 void setup_shape_combine(const cruiser* item, uint8_t stroke) {
   const auto* s = dynamic_cast<const shape*>(item);
   if (!s) return;
-  const int shift = stroke ? kStrokeCompositeShift : kFillCompositeShift;
-  const auto method = static_cast<int16_t>((s->flags >> shift) & kCompositeFieldMask);
+  const int16_t method = stroke ? stroke_composite(*s) : fill_composite(*s);
   IRIP::float_combine_setup_shapes(stroke ? shape_stroke_opacity(*s) : shape_fill_opacity(*s), method);
 }
 

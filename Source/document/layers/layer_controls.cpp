@@ -13,6 +13,7 @@
 #include "document/tree/shape.h"
 #include "paint/paint_target.h"
 #include "shapes/shape_attributes.h"
+#include "shapes/shape_fields.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
 
@@ -27,8 +28,6 @@ uint8_t layer_controls_frozen = 0;
 namespace {
 
 using Vantyr::Brisal::Tools::kTransformTool;
-constexpr uint32_t kShapeMethodShift = 20;
-constexpr uint32_t kShapeMethodMask = 0x3F;
 
 void set_controls(int16_t id, int16_t value) { set_bound_controls_short(id, value, false); }
 
@@ -143,7 +142,7 @@ void refresh_layer_controls(bool with_palette) {
         break;
       case kind_shape: {
         auto* s = static_cast<shape*>(l);
-        const auto method = static_cast<int16_t>((s->flags >> kShapeMethodShift) & kShapeMethodMask);
+        const int16_t method = fill_composite(*s);
         store_shape_method_memo(method);
         take_methods(method, 0);
         set_layer_opacity_control(s->attributes.opacity);
