@@ -31,6 +31,7 @@
 #include "text/text_palette.h"
 #include "text/text_parameter_command.h"
 #include "text/text_script_records.h"
+#include "text/text_tool_clicks.h"
 #include "text/text_typing.h"
 #include "tbx_event.h"
 #include "tbx_window.h"
@@ -211,6 +212,25 @@ TEST_F(TextEditRecords, EachWheelClickIsOneColourStepOfTheText) {
   tbx_dispose_window(window);
   colour_hls_values().current = saved_hls;
   current_colours().current = saved_rgb;
+}
+
+// Undoing a new text layer makes the earlier one current again, and the text palette shows the
+// earlier layer's settings, not the vanished one's.
+TEST_F(TextEditRecords, UndoingANewTextLayerShowsTheEarlierLayersSettings) {
+  r->set_curve_mode(1);
+  r->set_justification(2);
+  load_text_palette_from_layer(text);
+  text_cruiser* added = start_text_layer_at(c, 100 * 65536, 100 * 65536);
+  ASSERT_NE(added, nullptr);
+  load_text_palette_from_layer(added);
+  ASSERT_EQ(text_palette_state().curve_style, 0);
+  undo_last_operation(false);
+  EXPECT_EQ(c->current_layer, text);
+  EXPECT_EQ(text_palette_state().curve_style, 1);
+  EXPECT_EQ(text_palette_state().justification, 2);
+  redo_last_operation();
+  EXPECT_EQ(c->current_layer, added);
+  EXPECT_EQ(text_palette_state().curve_style, 0);
 }
 
 TEST_F(TextEditRecords, TheCommandsReadPrintAndPlayTheirRecords) {
