@@ -11,6 +11,7 @@
 #include "app/frame/winmain.h"
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
+#include "color/working_colours.h"
 #include "desktop.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/text_cruiser.h"
@@ -212,6 +213,26 @@ TEST_F(TextEditRecords, EachWheelClickIsOneColourStepOfTheText) {
   tbx_dispose_window(window);
   colour_hls_values().current = saved_hls;
   current_colours().current = saved_rgb;
+}
+
+// Swapping the colours is one colour step of the text each time.
+TEST_F(TextEditRecords, EachColourSwapIsOneColourStepOfTheText) {
+  testkit::ScopedTool<testkit::RecordingTool> tool(Vantyr::Brisal::Tools::kTextTool);
+  const CurrentColours saved = current_colours();
+  current_colours().current = 0x102030;
+  current_colours().background = 0xA0B0C0;
+  const uint32_t before = r->color;
+  swap_colors();
+  EXPECT_EQ(r->color, 0xA0B0C0u);
+  swap_colors();
+  EXPECT_EQ(r->color, 0x102030u);
+  const std::vector<int16_t> recorded = recorded_opcodes();
+  EXPECT_EQ(std::count(recorded.begin(), recorded.end(), kTextParameterChangeOpcode), 2);
+  undo_last_operation(false);
+  EXPECT_EQ(r->color, 0xA0B0C0u);
+  undo_last_operation(false);
+  EXPECT_EQ(r->color, before);
+  current_colours() = saved;
 }
 
 // Undoing a new text layer makes the earlier one current again, and the text palette shows the
