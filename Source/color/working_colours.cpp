@@ -162,6 +162,8 @@ int32_t swap_colors() {
   push_color_readouts(true);
   brush_color_change();
   text_layer_color_changed(true);
+  // The swap is one whole change: the text's colour step closes with it.
+  end_text_layer_color_drag();
   record_main_color();
   record_background_color();
   stroke_color_selector_changed(c.current);

@@ -16,6 +16,7 @@
 #include "document/undo/undo_notes.h"
 #include "color/current_colours.h"
 #include "text/TextRecord.h"
+#include "text/text_conversion.h"
 #include "text/text_palette.h"
 #include "text/text_parameter_command.h"
 #include "text/text_record.h"
@@ -324,4 +325,9 @@ void reset_text_tool() {
   apply_text_tracking();
 }
 
-bool text_layer_has_effect(cruiser*) { return false; }
+// A blur other than the one shapes can carry, on the text or on its shadow, keeps it from
+// becoming shapes.
+bool text_layer_has_effect(cruiser* layer) {
+  auto* text = dynamic_cast<text_cruiser*>(layer);
+  return text && text->text_record && !text_can_become_shapes(*text->text_record);
+}

@@ -66,7 +66,7 @@ void set_text_shadow_color(uint32_t colour);
 void set_text_color_from_current(bool live);
 void reset_text_tool();
 
-// Whether the text layer's first effect is active; no text layer has effects yet.
+// Whether the text layer carries a blur that keeps it from becoming shapes (menu condition 108).
 bool text_layer_has_effect(cruiser* layer);
 
 // What the text layer covered before a change and covers now is drawn again, at once or at the

@@ -799,6 +799,12 @@ void text_layer_color_changed(bool live) {
   else redraw_bound_controls(kTextColorSelectorControl, live);
 }
 
+// Without this close the open step would swallow the next colour change and nothing would be
+// recorded.
+void end_text_layer_color_drag() {
+  if (text_palette_state().live_colour) text_layer_color_changed(false);
+}
+
 void text_relayout(TextRecord* record) {
   if (!record) return;
   record->rebuild_outlines();

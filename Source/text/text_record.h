@@ -41,6 +41,9 @@ constexpr int16_t kTextColorSelectorControl = 380;
 // the text takes the main colour (one undo step, recorded when the drag ends); then the text
 // colour selector (380) is redrawn, at once while a drag goes on (live).
 void text_layer_color_changed(bool live);
+// A colour drag that reached the text only live ends here: the text takes the colour it ended on,
+// its undo step is closed and the change recorded. Nothing when no such change is open.
+void end_text_layer_color_drag();
 
 // The editing steps that undo and redo replay on a text record, each as the typing and the
 // Edit menu perform it. Positions are character indices, clamped to the text's length.

@@ -23,6 +23,7 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/layer.h"
+#include "document/tree/text_cruiser.h"
 #include "Framework/PaletteVisibilitySources.h"
 #include "Framework/StringTable.h"
 #include "RarozOda/brush_creator_commands.h"
@@ -37,6 +38,8 @@
 #include "selection/private_clipboard.h"
 #include "document/tree/canvas_creation.h"
 #include "tools/tool.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
 #include "view/grid_commands.h"
 #include "palettes/CThumbListSettings.h"
 #include "palettes/palette_menu_items.h"
@@ -427,6 +430,30 @@ TEST_F(UpdateProcedureStates, ConvertToDefaultLayerNeedsAnUnlockedLayerToConvert
     update_menu_item_by_command(&record);
     EXPECT_FALSE(tbx_menu_item_enabled(menu_, 1));
   }
+  current_canvas = previous_canvas_;
+}
+
+// Convert Text to Shapes is dimmed while the text or its shadow has a blur that shapes cannot
+// carry, as choosing it then does nothing.
+TEST_F(UpdateProcedureStates, ConvertTextToShapesIsDimmedWhileTheTextHasABlurShapesCannotCarry) {
+  constexpr const char* kCommand = "MenuLayers|Convert_Text_to_Shapes";
+  enter(World::Document);
+  text_cruiser* text = create_text_layer(20 * 65536, 40 * 65536, document_.get(), nullptr);
+  ASSERT_NE(text, nullptr);
+  document_->append_child(text);
+  document_->set_current_layer(text);
+  TextRecord& r = *text->text_record;
+  r.insert_character('A', false);
+  EXPECT_TRUE(read(kCommand, kOff).enabled);
+  r.blur = 3.0f;
+  EXPECT_FALSE(read(kCommand, kOn).enabled);
+  r.blur_method = 2;
+  EXPECT_TRUE(read(kCommand, kOff).enabled);
+  r.shadow_method = 1;
+  r.shadow_blur = 2.0f;
+  EXPECT_FALSE(read(kCommand, kOn).enabled);
+  r.shadow_method = 0;
+  EXPECT_TRUE(read(kCommand, kOff).enabled);
   current_canvas = previous_canvas_;
 }
 

@@ -48,16 +48,21 @@ void collect(cruiser_group& list, int16_t level, std::vector<cruiser*>& out) {
 
 int16_t fill_method(const shape& s) { return static_cast<int16_t>((s.flags >> 20) & 0x3F); }
 
+// Vectors carry a colour as it is, which only the normal methods draw.
+bool normal_method(int16_t method) { return method == 0 || method == kNormalMethod; }
+
 bool shape_drawn_plainly(const shape& s) {
   if ((s.flags & SHAPE_FILL) && shape_fill_opacity(s) != kOpaque) return false;
   if ((s.flags & SHAPE_STROKE) && shape_stroke_opacity(s) != kOpaque) return false;
-  const int16_t method = fill_method(s);
-  return method == 0 || method == kNormalMethod;
+  return normal_method(fill_method(s));
 }
 
 bool text_drawn_plainly(const TextRecord& t) {
   if (t.opacity < 1.0f) return false;
   if (t.shadow_method != 0 && t.shadow_opacity < 1.0f) return false;
+  // A text drawn with another method prints as its plain colour otherwise.
+  if (!normal_method(t.composite_method)) return false;
+  if (t.shadow_method != 0 && !normal_method(t.shadow_composite_method)) return false;
   if (t.blur > 0 && t.blur_method != kPlainBlur) return false;
   if (t.shadow_method == kShadowOverText) return false;
   return !(t.shadow_blur > 0 && t.shadow_blur_method != kPlainBlur);

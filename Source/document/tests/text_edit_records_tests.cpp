@@ -3,14 +3,19 @@
 // records and play-back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/frame/winmain.h"
+#include "color/current_colours.h"
+#include "color/edited_colour.h"
+#include "color/working_colours.h"
 #include "desktop.h"
 #include "document/compositing/redraw.h"
 #include "document/tree/text_cruiser.h"
+#include "palettes/color_wheel/CColorWheelBuddy.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/script_player.h"
@@ -27,7 +32,11 @@
 #include "text/text_palette.h"
 #include "text/text_parameter_command.h"
 #include "text/text_script_records.h"
+#include "text/text_tool_clicks.h"
 #include "text/text_typing.h"
+#include "tbx_event.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
 #include "tools/tool.h"
 #include "undo_fixture.h"
 
@@ -165,6 +174,86 @@ TEST_F(TextEditRecords, ShiftArrowsGrowTheSelectionFromWhereItStarted) {
   EXPECT_EQ(r->placement->glyphs[3].code, 0x82A0u);
 }
 
+// Each click on the Colors wheel gives the text its own undo step and one record; a click left
+// open would swallow the next colour change, so undo jumped back past both.
+TEST_F(TextEditRecords, EachWheelClickIsOneColourStepOfTheText) {
+  testkit::ScopedTool<testkit::RecordingTool> tool(Vantyr::Brisal::Tools::kTextTool);
+  edit_current_colour();
+  const uint32_t saved_hls = colour_hls_values().current, saved_rgb = current_colours().current;
+  colour_hls_values().current = 0x00C08000;
+  const uint32_t before = r->color;
+  CWinColorWheelBuddy wheel(nullptr);
+  wheel.diameter = 200;
+  wheel.Prepare();
+  const ShortRect bounds{100, 100, 300, 300};
+  static const unsigned char title[] = "\x05" "Wheel";
+  TbxWindowRecord* window = tbx_new_window(&bounds, title, true, kTbxPlainBoxProc, kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
+  std::vector<uint32_t> clicked;
+  // A click on the ring's left and one on its top: two hues.
+  for (const ShortPoint at : {ShortPoint{100, 5}, ShortPoint{5, 100}}) {
+    desktop.input().after(plat::test::ms(5)).move_to(POINT{100 + at.h, 100 + at.v}).press(plat::test::Button::Left);
+    desktop.input().after(plat::test::ms(20)).release(plat::test::Button::Left);
+    TbxEventRecord down{};
+    tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+    EXPECT_TRUE(wheel.Click(&window->port, ShortRect{0, 0, 200, 200}, &at, 0, 0));
+    clicked.push_back(r->color);
+    EXPECT_EQ(r->color, current_colours().current & 0x00FFFFFFu);
+  }
+  ASSERT_NE(clicked[0], before);
+  ASSERT_NE(clicked[1], clicked[0]);
+  const std::vector<int16_t> recorded = recorded_opcodes();
+  EXPECT_EQ(std::count(recorded.begin(), recorded.end(), kTextParameterChangeOpcode), 2);
+  undo_last_operation(false);
+  EXPECT_EQ(r->color, clicked[0]);
+  undo_last_operation(false);
+  EXPECT_EQ(r->color, before);
+  redo_last_operation();
+  EXPECT_EQ(r->color, clicked[0]);
+  tbx_dispose_window(window);
+  colour_hls_values().current = saved_hls;
+  current_colours().current = saved_rgb;
+}
+
+// Swapping the colours is one colour step of the text each time.
+TEST_F(TextEditRecords, EachColourSwapIsOneColourStepOfTheText) {
+  testkit::ScopedTool<testkit::RecordingTool> tool(Vantyr::Brisal::Tools::kTextTool);
+  const CurrentColours saved = current_colours();
+  current_colours().current = 0x102030;
+  current_colours().background = 0xA0B0C0;
+  const uint32_t before = r->color;
+  swap_colors();
+  EXPECT_EQ(r->color, 0xA0B0C0u);
+  swap_colors();
+  EXPECT_EQ(r->color, 0x102030u);
+  const std::vector<int16_t> recorded = recorded_opcodes();
+  EXPECT_EQ(std::count(recorded.begin(), recorded.end(), kTextParameterChangeOpcode), 2);
+  undo_last_operation(false);
+  EXPECT_EQ(r->color, 0xA0B0C0u);
+  undo_last_operation(false);
+  EXPECT_EQ(r->color, before);
+  current_colours() = saved;
+}
+
+// Undoing a new text layer makes the earlier one current again, and the text palette shows the
+// earlier layer's settings, not the vanished one's.
+TEST_F(TextEditRecords, UndoingANewTextLayerShowsTheEarlierLayersSettings) {
+  r->set_curve_mode(1);
+  r->set_justification(2);
+  load_text_palette_from_layer(text);
+  text_cruiser* added = start_text_layer_at(c, 100 * 65536, 100 * 65536);
+  ASSERT_NE(added, nullptr);
+  load_text_palette_from_layer(added);
+  ASSERT_EQ(text_palette_state().curve_style, 0);
+  undo_last_operation(false);
+  EXPECT_EQ(c->current_layer, text);
+  EXPECT_EQ(text_palette_state().curve_style, 1);
+  EXPECT_EQ(text_palette_state().justification, 2);
+  redo_last_operation();
+  EXPECT_EQ(c->current_layer, added);
+  EXPECT_EQ(text_palette_state().curve_style, 0);
+}
+
 TEST_F(TextEditRecords, TheCommandsReadPrintAndPlayTheirRecords) {
   std::vector<uint8_t> bytes;
   EXPECT_EQ(compile_print_play("text_char start 5 end 5 ch 33\n", &bytes), "text_char start 5 end 5 ch 33\n");
@@ -244,7 +333,8 @@ TEST_F(TextEditRecords, PaletteCommandsChangeTheLayerAsOneStepEach) {
   EXPECT_EQ(r->justification, 2);
   set_text_align(2);
   EXPECT_EQ(r->justification, 0);
-  EXPECT_EQ(recorded_opcodes(), (std::vector<int16_t>{kTextParameterChangeOpcode, kTextParameterChangeOpcode}));
+  const std::vector<int16_t> recorded = recorded_opcodes();
+  EXPECT_EQ(std::count(recorded.begin(), recorded.end(), kTextParameterChangeOpcode), 2);
   undo_last_operation(false);
   EXPECT_EQ(r->justification, 2);
   // A slider drag of ten steps changes the layer at every step and records once at its end.

@@ -9,12 +9,15 @@
 #include "document/layers/vector_export_marks.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/shape.h"
+#include "document/tree/text_cruiser.h"
 #include "program_alerts.h"
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_geometry.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_memory.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
 #include "undo_fixture.h"
 
 namespace {
@@ -69,6 +72,30 @@ TEST_F(VectorExportMarks, AShapeIsMarkedOnlyWhenDrawnWithBlendingOrUnderSomethin
   EXPECT_EQ(mark_vector_exportable_items(c, true), 1);
   EXPECT_FALSE(marked(s));
   release_cruiser(beside);
+}
+
+// A text drawn with a method other than normal, or with a shadow drawn so, would go out as its
+// plain colour: it is rasterised.
+TEST_F(VectorExportMarks, ATextOrItsShadowDrawnWithAnotherMethodIsRasterised) {
+  text_cruiser* text = create_text_layer(20 * 65536, 30 * 65536, c, nullptr);
+  ASSERT_NE(text, nullptr);
+  c->append_child(text);
+  TextRecord& r = *text->text_record;
+  r.insert_character('A', false);
+  text->bounds = ShortRect{10, 10, 40, 40};
+  struct Case {
+    int16_t method, shadow_method_number;
+    int32_t shadow;
+    bool marked;
+  };
+  for (const Case& k : {Case{0, 0, 0, false}, Case{8, 0, 0, false}, Case{3, 0, 0, true}, Case{19, 0, 0, true},
+                        Case{0, 4, 0, false}, Case{0, 4, 1, true}, Case{0, 8, 1, false}}) {
+    r.composite_method = k.method;
+    r.shadow_composite_method = k.shadow_method_number;
+    r.shadow_method = k.shadow;
+    mark_vector_exportable_items(c, true);
+    EXPECT_EQ(marked(text), k.marked) << k.method << " " << k.shadow_method_number << " " << k.shadow;
+  }
 }
 
 TEST_F(VectorExportMarks, InsideAGroupOnlyWhatLiesAboveTheShapeCounts) {

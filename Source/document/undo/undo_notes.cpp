@@ -30,6 +30,7 @@
 #include "text/TextRecord.h"
 #include "text/text_record.h"
 #include "text/text_curve_script.h"
+#include "text/text_palette.h"
 #include "text/text_snapshots.h"
 #include "tile_walk.h"
 #include "Tiles/tile_constants.h"
@@ -272,6 +273,9 @@ void trade_current_layer(UndoRecord* r, bool undo_walk) {
   }
   set_current(c, old);
   recompute(old);
+  // A text layer made current again shows its own settings in the text palette, not those of
+  // the layer the step took away or brought.
+  if (c == current_canvas) load_text_palette_from_layer(old);
   refresh_controls();
 }
 

@@ -256,8 +256,12 @@ bool CColorWheelBuddy::Click(TbxCGrafPort* port, const ShortRect& area, const Sh
   }
   // The engine and the controls followed every motion; a script takes the colour the drag ended
   // on, once, or it would replay with the colour chosen before.
-  if (computed) record_active_color();
-  else end_palette_text_entry();
+  if (computed) {
+    end_text_layer_color_drag();
+    record_active_color();
+  } else {
+    end_palette_text_entry();
+  }
   return true;
 }
 
@@ -285,6 +289,7 @@ bool CColorWheelBuddy::KeyDown(uint8_t character, uint16_t modifiers) {
     return true;
   }
   ApplyColor(wanted);
+  end_text_layer_color_drag();
   record_active_color();
   marker_x = p.x;
   marker_y = p.y;
