@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/dialog_services.h"
 #include "desktop.h"
 #include "dialog_answer.h"
 #include "files/web/gif_export.h"
@@ -15,6 +16,9 @@
 #include "files/web/gif_palettes.h"
 #include "files/web/gif_preview_ctrl.h"
 #include "files_fixture.h"
+#include "tbx_dialog.h"
+#include "tbx_rect.h"
+#include "tbx_window.h"
 
 namespace {
 
@@ -103,6 +107,30 @@ TEST_F(GifOptions, TheAnimationDialogStoresDelayDisposalAndLoopCount) {
   ASSERT_EQ(gif_animation_options_dialog(doc, o), 1);
   EXPECT_EQ(o.loop, 0);
   EXPECT_EQ(o.loop_count, 0);
+}
+
+// A field's frame lies three pixels outside its rectangle; an item that reaches into it wipes the
+// frame away when it is drawn after the field.
+TEST_F(GifOptions, NoItemReachesIntoTheFrameOfAField) {
+  TbxDialogPtr d = new_dialog_centered(kGifOptionsDialog, nullptr, kTbxInFront);
+  ASSERT_NE(d, nullptr);
+  const int16_t count = tbx_count_dialog_items(d);
+  for (int16_t field = 1; field <= count; ++field) {
+    int16_t kind = 0;
+    ShortRect frame{};
+    tbx_get_dialog_item(d, field, &kind, nullptr, &frame);
+    if ((kind & ~kTbxItemDisabled) != kTbxEditTextItem) continue;
+    tbx_inset_rect(&frame, -3, -3);
+    for (int16_t other = 1; other <= count; ++other) {
+      ShortRect r{}, common{};
+      if (other == field) continue;
+      tbx_get_dialog_item(d, other, nullptr, nullptr, &r);
+      EXPECT_FALSE(tbx_intersect_rect(&frame, &r, &common))
+          << "item " << other << " covers the frame of field " << field << " at " << common.top << ","
+          << common.left << "," << common.bottom << "," << common.right;
+    }
+  }
+  tbx_free_dialog(d);
 }
 
 TEST_F(GifOptions, ThePreviewIsTheDocumentInThePalettesColours) {

@@ -303,15 +303,13 @@ int32_t kmwNewFloater(uint32_t, cruiser_plugin** out, const TQZStringUTF8* base_
   } else {
     make_floater_name(c, d, base_name);
     // The effect works on what lies beneath it, so it goes just above the layer the user is on,
-    // right above the canvas when that is current, as a new image layer does; a member of a group
-    // is left to its group's bounds and the new layer goes on top.
+    // inside that layer's group when it has one, and right above the canvas when that is current,
+    // as a new image layer does.
     cruiser* current = c->current_layer == c ? nullptr : c->current_layer;
     if (!current)
       list_prepend(c->children, d->link);
-    else if (layer_list_parent_of(current) == c)
-      list_prepend(current->link, d->link);
     else
-      c->append_child(d);
+      list_prepend(current->link, d->link);  // after it in its own list
     note_layer_inserted_undo(d, nullptr, c);
   }
   set_document_changed(c->document_changed, true);

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "document/layers/current_layer.h"
+#include "document/tree/LayerTreeIterator.h"
+#include "document/tree/cruiser_group.h"
 #include "selection/selection_state.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
@@ -263,6 +265,33 @@ TEST_F(SuitesOverDocument, ANewFloaterGoesJustAboveTheCurrentLayer) {
     EXPECT_EQ(bottom->link.next, was_bottom);
     EXPECT_EQ(c->current_layer, bottom);
   }
+}
+
+// A member of a group is as much the layer the user is on: the new layer goes just above it,
+// inside the group, as a new image layer does, and taking it back leaves the group as it was.
+TEST_F(SuitesOverDocument, ANewFloaterGoesJustAboveTheCurrentMemberInsideItsGroup) {
+  layer* below = add_layer(0, 0, 10, 10, 0xFF000000);
+  cruiser_group* group = create_layer_group();
+  ASSERT_NE(group, nullptr);
+  c->append_child(group);
+  layer* lower = add_layer(0, 0, 10, 10, 0xFF000000);
+  layer* upper = add_layer(0, 0, 10, 10, 0xFF000000);
+  for (layer* member : {lower, upper}) {
+    list_unlink(member->link);
+    group->append_child(member);
+  }
+  c->current_layer = lower;
+  cruiser_plugin* d = new_floater(0, 10, 10);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(find_layer_parent_group(*c, d), group);
+  EXPECT_EQ(lower->link.next, &d->link);
+  EXPECT_EQ(d->link.next, &upper->link);
+  EXPECT_EQ(c->children.prev, &group->link) << "nothing new on top of the stack";
+  EXPECT_EQ(below->link.next, &group->link);
+  EXPECT_EQ(c->current_layer, d);
+  ASSERT_EQ(kmwUndo(), 0);
+  EXPECT_EQ(lower->link.next, &upper->link);
+  EXPECT_EQ(c->children.prev, &group->link);
 }
 
 // The selection a new layer takes its place from goes, and undoing the layer puts it back in force
