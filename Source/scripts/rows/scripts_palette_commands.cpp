@@ -199,7 +199,7 @@ bool show_stored_script(int16_t id) {
 }
 
 void scripts_palette_open_script() {
-  const int16_t id = script_library_dialog(kPlayButtonText, kOpenScriptTitle);
+  const int16_t id = script_library_dialog(kOpenButtonText, kOpenScriptTitle);
   if (id < 0) return;
   set_cursor_by_id(kBusyCursor, 0);
   show_stored_script(id);

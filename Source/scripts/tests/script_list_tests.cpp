@@ -284,7 +284,12 @@ TEST_P(ScriptList, ANewScriptIsNamedStoredAndShownWithItsVersionRow) {
   // While the recording made since start-up is still being written, as in every run.
   begin_background_recording();
   tbxtest_push_text_answer(1, "fresh");  // the naming dialog
+  tbxtest_clear_shown_dialogs();
   testkit::run_command_row("MenuScriptsPal|New_Script");
+  // A new script has recorded nothing yet: the dialog asks only for its name.
+  ASSERT_EQ(tbxtest_shown_dialogs().size(), 1u);
+  EXPECT_NE(tbxtest_shown_dialogs()[0].text.find("Name the script:"), std::string::npos)
+      << tbxtest_shown_dialogs()[0].text;
   const int16_t recording = stored_script_id(startup_recording_session());
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
   const int16_t id = find_script_resource_by_name("fresh");
@@ -349,6 +354,8 @@ TEST_P(ScriptList, OpenScriptShowsTheScriptChosenInTheLibraryDialogsList) {
   const auto shown = tbxtest_shown_dialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].list_rows, "alpha\nbeta");
+  // The chosen script is opened to be edited, not played.
+  EXPECT_EQ(shown[0].text.substr(0, shown[0].text.find('\n')), "Open");
   // A double click on a row chooses it too; Cancel keeps what is shown.
   tbxtest_push_list_answer(20, 0);
   testkit::run_command_row("MenuScriptsPal|Open_Script");
