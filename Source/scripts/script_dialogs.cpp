@@ -15,7 +15,6 @@
 #include "commands/menu_table.h"
 #include "content/library_open_dialog.h"
 #include "commands/menu_state.h"
-#include "scripts/recording.h"
 #include "scripts/script_controls.h"
 #include "scripts/script_library.h"
 #include "scripts/script_library_file.h"
@@ -111,9 +110,7 @@ struct LibraryDialog {
 // The name a stored script shows in the list: the recording running since start-up, in a data
 // file, goes by what it is rather than by its time.
 std::string shown_name(const StoredScript& s) {
-  const ScriptSession* recording = startup_recording_session();
-  if (recording && recording->storage_kind == kSessionInLibrary && current_script_item() &&
-      stored_script_id(recording) == s.id) {
+  if (script_storage_kind == kSessionInLibrary && stored_script_is_startup_recording(s.id)) {
     const std::string label = list_text(kMessageList, kRecordingSinceStartName);
     if (!label.empty()) return label;
   }

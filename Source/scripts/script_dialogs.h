@@ -16,8 +16,10 @@ constexpr int16_t kManagingForm = -1;
 constexpr int16_t kTitleList = 400;
 constexpr int16_t kOpenScriptTitle = 157;
 constexpr int16_t kPlaybackScriptTitle = 158;
-// The choosing button's text: an item of string list 1.
-constexpr int16_t kPlayButtonText = 468;
+// The choosing button's text: an item of string list 1; the palette's Open Script opens the
+// chosen script to edit it, the other choosers play it.
+constexpr int16_t kOpenButtonText = 468;
+constexpr int16_t kPlayButtonText = 471;
 
 // The dialog: with a button title (an item of string list 1) it is in its choosing form, with
 // kManagingForm in its managing form; window_title is 157, 158 or 0. The chosen script's first

@@ -10,6 +10,7 @@
 #include "app/files/resource_file_scopes.h"
 #include "brushes/looks/look_library.h"
 #include "content/contents_manager.h"
+#include "scripts/recording.h"
 #include "scripts/script_library_file.h"
 #include "scripts/session_script.h"
 #include "tbx_file.h"
@@ -96,6 +97,16 @@ void free_library_item(ScriptLibrary* item) {
 int16_t stored_script_id(const ScriptSession* session) {
   if (!session) return -1;
   return session->storage_kind == kSessionInLibrary ? session->item_index : session->first_chunk_id;
+}
+
+bool stored_script_is_startup_recording(int16_t id) {
+  const ScriptSession* recording = startup_recording_session();
+  if (id < 0 || !recording || recording->storage_kind != script_storage_kind || stored_script_id(recording) != id)
+    return false;
+  // The recording stays in the library it began in, while another library opened since numbers
+  // its own scripts afresh; and before its first chunk is stored it has no number of its own.
+  if (recording->storage_kind == kSessionInLibrary) return recording->library == current_script_item();
+  return recording->resource_file == script_library_res_file() && !(recording->flags & kSessionFirstChunkPending);
 }
 
 void release_script_library_item(ScriptLibrary* item) {

@@ -44,6 +44,9 @@ void free_library_item(ScriptLibrary* item);
 void release_script_library_item(ScriptLibrary* item);
 // What identifies the session's stored script: its first chunk's id or its directory row.
 int16_t stored_script_id(const ScriptSession* session);
+// Whether the stored script of this id in the current library is the recording made since
+// start-up, which may not have been written out in full yet.
+bool stored_script_is_startup_recording(int16_t id);
 // The library file's path, or empty while none is open.
 const std::string& script_library_path();
 

@@ -1,7 +1,6 @@
 #include "scripts/rows/script_row_walk.h"
 
 #include "app/dialogs/alerts.h"
-#include "scripts/recording.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/rows/script_list_draw_context.h"
 #include "scripts/rows/script_list_state.h"
@@ -40,11 +39,6 @@ int32_t stroke_end_offset(ScriptSession* s, int32_t from, bool* ended) {
   return at;
 }
 
-bool is_recorded_script(int16_t index) {
-  const ScriptSession* recording = startup_recording_session();
-  return recording && recording->storage_kind == script_storage_kind && stored_script_id(recording) == index;
-}
-
 }  // namespace
 
 ScriptRowWalk& script_row_walk() {
@@ -78,7 +72,7 @@ int32_t walk_session_parameters(int16_t index, ScriptRowCallback callback, int16
   set_depth(walk, base_depth, true);
   walk.row_count = 0;
   walk.row_callback = callback;
-  const bool limited = is_recorded_script(index);
+  const bool limited = stored_script_is_startup_recording(index);
 
   while (!walk.stop) {
     const int32_t m = session_stream_position(s);

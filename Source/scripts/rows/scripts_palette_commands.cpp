@@ -177,8 +177,7 @@ void scripts_palette_new_script() {
 
 bool show_stored_script(int16_t id) {
   ScriptListState& list = script_list_state();
-  const ScriptSession* recording = startup_recording_session();
-  if (recording && recording->storage_kind == script_storage_kind && stored_script_id(recording) == id) {
+  if (stored_script_is_startup_recording(id)) {
     // Only what the recording has written so far is shown.
     ScriptSession* writer = startup_recording_session();
     if (writer->storage_kind == kSessionInLibrary) library_session_flush(writer);
@@ -199,7 +198,7 @@ bool show_stored_script(int16_t id) {
 }
 
 void scripts_palette_open_script() {
-  const int16_t id = script_library_dialog(kPlayButtonText, kOpenScriptTitle);
+  const int16_t id = script_library_dialog(kOpenButtonText, kOpenScriptTitle);
   if (id < 0) return;
   set_cursor_by_id(kBusyCursor, 0);
   show_stored_script(id);

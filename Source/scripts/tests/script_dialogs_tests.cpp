@@ -188,9 +188,17 @@ TEST_P(ScriptDialogs, ATextImportedThroughTheDialogIsOfferedTheNameOfItsFile) {
   tbxtest_push_file_answer(1, in.c_str());
   tbxtest_push_answer(1);  // the name dialog as it was offered
   tbxtest_push_answer(2);  // the library dialog again: Cancel
+  tbxtest_clear_shown_dialogs();
   EXPECT_EQ(script_library_dialog(kManagingForm, -1), -1);
   EXPECT_EQ(names(), std::vector<std::string>{"Wave Strokes.txt"});
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  // The file chooser and the name dialog speak of a script text and a script, not of a look or a
+  // recording.
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  ASSERT_EQ(shown.size(), 4u);
+  EXPECT_NE(shown[1].text.find("Choose the script text to import:"), std::string::npos) << shown[1].text;
+  EXPECT_EQ(shown[2].id, 58);
+  EXPECT_NE(shown[2].text.find("Name the script:"), std::string::npos) << shown[2].text;
 }
 
 TEST_P(ScriptDialogs, AnExportTheUserStopsWritesNoFile) {
@@ -218,6 +226,8 @@ TEST_P(ScriptDialogs, TheLibraryDialogListsTheScriptsAndReturnsNothingWithoutACh
   const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back().id, kScriptLibraryDialog);
+  // Choosing a script to play: the confirming button says so.
+  EXPECT_EQ(shown.back().text.substr(0, shown.back().text.find('\n')), "Play");
   EXPECT_NE(shown.back().text.find("---"), std::string::npos);
   EXPECT_TRUE(script_name_before("a", "ab"));
   EXPECT_TRUE(script_name_before("ab", "b"));

@@ -34,7 +34,9 @@
 #include "scripts/recording.h"
 #include "scripts/script_dialogs.h"
 #include "scripts/script_library.h"
+#include "scripts/script_player.h"
 #include "scripts/script_registry.h"
+#include "scripts/script_startup.h"
 #include "scripts/session_script.h"
 #include "tbx_dialog_answers.h"
 #include "user_answers.h"
@@ -284,7 +286,12 @@ TEST_P(ScriptList, ANewScriptIsNamedStoredAndShownWithItsVersionRow) {
   // While the recording made since start-up is still being written, as in every run.
   begin_background_recording();
   tbxtest_push_text_answer(1, "fresh");  // the naming dialog
+  tbxtest_clear_shown_dialogs();
   testkit::run_command_row("MenuScriptsPal|New_Script");
+  // A new script has recorded nothing yet: the dialog asks only for its name.
+  ASSERT_EQ(tbxtest_shown_dialogs().size(), 1u);
+  EXPECT_NE(tbxtest_shown_dialogs()[0].text.find("Name the script:"), std::string::npos)
+      << tbxtest_shown_dialogs()[0].text;
   const int16_t recording = stored_script_id(startup_recording_session());
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
   const int16_t id = find_script_resource_by_name("fresh");
@@ -334,6 +341,34 @@ TEST_P(ScriptList, TheSessionSinceStartUpIsListedUnderItsStartWithABlankThumbnai
   EXPECT_GE(find_script_resource_by_name(background_session_name()), 0);
 }
 
+// The recording made since start-up stays in the library it began in. Another library opened
+// meanwhile numbers its own scripts afresh: the script there that has the recording's number is
+// shown whole, and a paused playback of it marks its next row.
+TEST_P(ScriptList, AnotherLibrarysScriptWithTheRecordingsNumberIsShownWholeAndMarkedWhenPaused) {
+  begin_background_recording();
+  const ScriptSession* recording = startup_recording_session();
+  ASSERT_NE(recording, nullptr);
+  // Stored at once, so that the recording has its number in the first library.
+  while (recording->storage_kind == kSessionInChunks && (recording->flags & kSessionFirstChunkPending))
+    record_opcode(35);
+  const int16_t recorded = stored_script_id(recording);
+  const std::string other = tbxtest::test_folder("list-other-");
+  ASSERT_TRUE(load_script_library(other + "/Others" + std::string(GetParam())));
+  // Longer than what the recording has written so far.
+  std::string text = "script_version_number version 11\n";
+  for (int i = 0; i < 300; ++i) text += "artist_name \"painter " + std::to_string(i) + "\"\n";
+  const int16_t id = show(text);
+  ASSERT_EQ(id, recorded);  // the two libraries' first scripts
+  EXPECT_EQ(labels().size(), 301u);
+  ASSERT_TRUE(play_stored_script(id));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(playback_step(playback_stack(), false));
+  show_paused_playback_row();
+  EXPECT_EQ(script_list_state().playback_row, 3);
+  EXPECT_EQ(selected(), std::vector<int>{3});
+  stop_playback(true);
+  end_background_recording();
+}
+
 TEST_P(ScriptList, OpenScriptShowsTheScriptChosenInTheLibraryDialogsList) {
   const int16_t first = show(kScript, "beta");
   testkit::run_command_row("MenuScriptsPal|Close_Script");
@@ -349,6 +384,8 @@ TEST_P(ScriptList, OpenScriptShowsTheScriptChosenInTheLibraryDialogsList) {
   const auto shown = tbxtest_shown_dialogs();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].list_rows, "alpha\nbeta");
+  // The chosen script is opened to be edited, not played.
+  EXPECT_EQ(shown[0].text.substr(0, shown[0].text.find('\n')), "Open");
   // A double click on a row chooses it too; Cancel keeps what is shown.
   tbxtest_push_list_answer(20, 0);
   testkit::run_command_row("MenuScriptsPal|Open_Script");
