@@ -202,13 +202,7 @@ template <RunForm F>
   const DabParams& v = steady_.values;
   d.angle = v.angle;
   d.opacity = v.opacity;
-  d.grain = v.grain;
-  d.resat = v.resat;
-  d.bleed = v.bleed;
-  d.flow = v.flow;
-  d.feature = v.feature;
-  d.volume = v.volume;
-  d.depth = v.depth;
+  take_late_values(d, v);
   if (well_.several_colours() || model_) d.direction = direction();
   const bool inverted = (b.behavior_flags & brush::kBehaviorSizeInvert) != 0;
   const double size_e = steady_.size_from_pressure ? expression_value(p.mouse ? b.mouse_pressure : p.pressure, inverted)
