@@ -195,16 +195,38 @@ void Engine::dab_params_in(DabParams& d, const DabInputs* in) {
 }
 
 template <RunForm F>
+[[gnu::always_inline]] inline void Engine::steady_dab_params_in(DabParams& d, double sx, double sy) {
+  const BrushVariantRecord& b = brush_;
+  const PenState& p = d.pen;
+  // (What dab_params_in comes to for such a brush, to the bit: its squeeze is none.)
+  const DabParams& v = steady_.values;
+  d.angle = v.angle;
+  d.opacity = v.opacity;
+  take_late_values(d, v);
+  if (well_.several_colours() || model_) d.direction = direction();
+  const bool inverted = (b.behavior_flags & brush::kBehaviorSizeInvert) != 0;
+  const double size_e = steady_.size_from_pressure ? expression_value(p.mouse ? b.mouse_pressure : p.pressure, inverted)
+                        : inverted                 ? 0.0
+                                                   : 1.0;
+  const double f = b.min_radius_fraction;
+  d.radius = snap(std::max(0.25, b.radius * (f + (1.0 - f) * size_e)));
+  d.colour = paint_colour_;
+  // (No jitter: the centre is the pen's place as lay_dab_in snapped it.)
+  d.x = sx;
+  d.y = sy;
+  d.motion_x = have_last_centre_ ? d.x - last_centre_x_ : 0.0;
+  d.motion_y = have_last_centre_ ? d.y - last_centre_y_ : 0.0;
+  d.travelled = travelled_;
+}
+
+template <RunForm F>
 void Engine::lay_dab_in(const PenState& raw, const DabInputs* in) {
   // (The dab is looked up once: finding it among the live ones is a hash lookup.)
   BuiltDab* dab = current_dab();
   if (!can_paint(dab)) return;
-  // The pen's values at the dab come to a 16-bit grid, and the direction is measured between the
-  // dabs' own (snapped) places, so that a path sampled more or less densely lays the same dabs to
-  // the last bit.
-  // (Written out: a loop over the fields' addresses kept them in memory. Read field by field,
-  // and straight into the dab's own: the walk has just stored them one by one, and a copy of the
-  // whole would wait for those stores to finish before reading them back in wider pieces.)
+  // A dab of a stroke whose brush holds all but its size and place steady starts from the
+  // stroke's values; any other works them all out.
+  const bool whole = !in && steady_.ready && steady_.whole;
   DabParams d;
   PenState& p = d.pen;
   p.x = raw.x;
@@ -216,9 +238,11 @@ void Engine::lay_dab_in(const PenState& raw, const DabInputs* in) {
   p.rotation = on_grid_kept<65536.0>(pen_grid_[4], raw.rotation);
   p.time = raw.time;
   p.mouse = raw.mouse;
+  double sx = 0.0, sy = 0.0;
   if (!in) {
     // (The dab's centre, unless jittered, is this place: its snapping is kept for it.)
-    const double sx = on_grid_kept<256.0>(snap_x_, p.x), sy = on_grid_kept<256.0>(snap_y_, p.y);
+    sx = on_grid_kept<256.0>(snap_x_, p.x);
+    sy = on_grid_kept<256.0>(snap_y_, p.y);
     // Both places lie on the 1/256 grid, so the squares and their sum are exact.
     const double mx = sx - anchor_x_, my = sy - anchor_y_;
     if (mx * mx + my * my >= 0.25) {
@@ -237,7 +261,16 @@ void Engine::lay_dab_in(const PenState& raw, const DabInputs* in) {
       anchor_y_ = sy;
     }
   }
-  dab_params_in<F>(d, in);
+  if (whole)
+    steady_dab_params_in<F>(d, sx, sy);
+  else
+    dab_params_in<F>(d, in);
+  lay_dab_params_in<F>(d, dab, in);
+}
+
+template <RunForm F>
+[[gnu::always_inline]] inline void Engine::lay_dab_params_in(DabParams& d, BuiltDab* dab, const DabInputs* in) {
+  const PenState& p = d.pen;
   d.cross_angle = d.direction;
   d.cross_half = d.radius;
   const bool hose = brush_.stroke_type == brush::kStrokeImageHose;

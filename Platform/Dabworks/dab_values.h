@@ -30,6 +30,17 @@ namespace {
   return inverted ? 1.0 - e : e;
 }
 
+// The late values (grain ... depth) of a dab, as v holds them.
+[[gnu::always_inline]] inline void take_late_values(DabParams& d, const DabParams& v) {
+  d.grain = v.grain;
+  d.resat = v.resat;
+  d.bleed = v.bleed;
+  d.flow = v.flow;
+  d.feature = v.feature;
+  d.volume = v.volume;
+  d.depth = v.depth;
+}
+
 }  // namespace
 
 template <typename Expr>
@@ -37,14 +48,7 @@ void Engine::late_dab_values(DabParams& d, const SteadyDabValues* steady, Expr e
   const BrushVariantRecord& b = brush_;
   if (steady && steady->late) {
     // (All seven steady, as for nearly every brush: taken in one go.)
-    const DabParams& v = steady->values;
-    d.grain = v.grain;
-    d.resat = v.resat;
-    d.bleed = v.bleed;
-    d.flow = v.flow;
-    d.feature = v.feature;
-    d.volume = v.volume;
-    d.depth = v.depth;
+    take_late_values(d, steady->values);
     return;
   }
   // The grain level: the brush's grain, its expression ranging between min-grain and max-grain

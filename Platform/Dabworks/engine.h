@@ -231,6 +231,13 @@ class Engine : private ModelServices {
   void dab_params_in(DabParams& d, const DabInputs* inputs);
   template <RunForm F>
   void lay_dab_in(const PenState& p, const DabInputs* inputs);
+  // What a dab of a whole steady brush works out for itself (steady_.whole): its size, place and
+  // colour, onto the steady values it started from.
+  template <RunForm F>
+  void steady_dab_params_in(DabParams& d, double sx, double sy);   // sx, sy: the pen's place snapped
+  // A dab whose values are all worked out: stamped and painted, and the walk's step after it.
+  template <RunForm F>
+  void lay_dab_params_in(DabParams& d, BuiltDab* dab, const DabInputs* inputs);
   template <RunForm F>
   void walk_segment_in(const PenState& from, const PenState& to, double length);
   struct DabChain {
@@ -603,6 +610,11 @@ class Engine : private ModelServices {
     bool small_cover = false;
     // dabs_take_from_well and stamps_plain, and the method's hard edge.
     bool well = false, plain = false, hard_edge = false;
+    // Everything of a dab but its place, its size and the pen there the same for every dab: the
+    // late values, the angle and opacity, no jitter, no colour of its own, and a size from the
+    // pressure or from nothing. Such a dab starts from values and works out only the rest.
+    bool whole = false;
+    bool size_from_pressure = false;
     DabParams values;              // the steady ones among grain ... depth, the angle and opacity
   };
   SteadyDabValues steady_;

@@ -95,6 +95,9 @@ void Engine::take_steady_dab_values() {
   s.well = dabs_take_from_well();
   s.plain = stamps_plain();
   s.hard_edge = method_->hard;
+  s.size_from_pressure = b.radius_animator == brush::kExprPressure;
+  s.whole = s.late && s.angle && s.opacity && s.no_jitter && !s.reads_direction && !s.colour_may_vary &&
+            b.graduation_animator == brush::kExprNone && (s.size_from_pressure || b.radius_animator == brush::kExprNone);
   s.ready = true;
 }
 

@@ -791,6 +791,93 @@ TEST_F(Stroke, EveryFormOfTheDabChainLaysTheSameStroke) {
   }
 }
 
+// A brush that holds everything but its size steady lays each dab from what its stroke worked
+// out at the start; the same brush with any one value behind an expression that comes to the
+// same (the wheel, which no sample turns, inverted: whole) works it all out at every dab. Both
+// lay the same dabs to the bit, in every form of the chain: sizes by the pressure or fixed (either
+// way round), a
+// well that takes up the canvas and dries out along the stroke (its place, motion and distance).
+TEST_F(Stroke, ABrushHoldingItsValuesSteadyLaysWhatOneWorkingThemOutDoes) {
+  BrushVariantRecord steady = host_->current;
+  steady.radius = 5.0f;
+  steady.radius_animator = brush::kExprPressure;
+  steady.min_radius_fraction = 0.3f;
+  steady.opacity = 0.7f;
+  steady.base_angle = 0.4f;
+  steady.delta_angle = 0.5f;
+  steady.thinness = 0.4f;
+  steady.grain = 0.8f;
+  steady.resat = 0.6f;
+  steady.bleed = 0.4f;
+  steady.tapering_resat = 1;
+  steady.resat_taper_dist = 300.0f;
+  struct Varied {
+    const char* name;
+    int8_t BrushVariantRecord::*source;
+    uint32_t invert;
+  };
+  const Varied varied[] = {
+      {"size", &BrushVariantRecord::radius_animator, brush::kBehaviorSizeInvert},
+      {"angle", &BrushVariantRecord::angle_animator, brush::kBehaviorAngleInvert},
+      {"opacity", &BrushVariantRecord::opacity_animator, brush::kBehaviorOpacityInvert},
+      {"jitter", &BrushVariantRecord::jitter_animator, brush::kBehaviorJitterInvert},
+      {"grain", &BrushVariantRecord::grain_animator, brush::kBehaviorGrainInvert},
+      {"resaturation", &BrushVariantRecord::resat_animator, brush::kBehaviorResaturationInvert},
+      {"bleed", &BrushVariantRecord::bleed_animator, brush::kBehaviorBleedInvert},
+      {"flow", &BrushVariantRecord::flow_animator, brush::kBehaviorFlowInvert},
+      {"feature", &BrushVariantRecord::feature_size_animator, brush::kBehaviorFeatureSizeInvert},
+      {"volume", &BrushVariantRecord::volume_animator, brush::kBehaviorVolumeInvert},
+      {"depth", &BrushVariantRecord::depth_animator, brush::kBehaviorDepthInvert},
+  };
+  std::vector<BrushSavePnt> samples;
+  for (int32_t i = 0; i <= 60; ++i) {
+    const double t = i / 60.0;
+    samples.push_back(sample(30.3 + 520.0 * t, 80.7 + 250.0 * t * t, 0.15 + 0.85 * std::fabs(std::sin(5.0 * t)), 8 * i));
+  }
+  struct Laid {
+    std::vector<uint32_t> pixels;
+    std::vector<int32_t> directions;
+  };
+  auto lay = [&](const BrushVariantRecord& brush) {
+    host_->current = brush;
+    build();
+    canvas* cv = make_canvas(kWidth, kHeight, 0x00FFFFFF);
+    std::vector<uint32_t> stripes(static_cast<size_t>(kWidth) * kHeight);
+    for (size_t k = 0; k < stripes.size(); ++k) stripes[k] = (k / kWidth / 6) % 2 ? 0x00D02010u : 0x001040C0u;
+    put_pixels(cv->planes[0], kWidth, kHeight, stripes);
+    host_->colour_pair[0] = 0x0030A040;
+    reseed_dab_random(3);
+    host_->stroke_direction = 0;
+    Laid laid;
+    stroke_through(samples, [&](size_t) { laid.directions.push_back(host_->stroke_direction); });
+    laid.pixels = pixels(cv->planes[0], kWidth, kHeight);
+    EXPECT_NE(laid.pixels, stripes) << "the stroke painted";
+    return laid;
+  };
+  // The size by the pressure or by nothing, each either way round.
+  for (const int32_t size : {0, 1, 2, 3}) {
+    const bool by_pressure = size < 2;
+    BrushVariantRecord held = steady;
+    held.radius_animator = by_pressure ? brush::kExprPressure : brush::kExprNone;
+    if (size % 2) held.behavior_flags |= brush::kBehaviorSizeInvert;
+    for (const dabworks::RunForm form : chain_forms()) {
+      const dabworks::RunForm was = dabworks::Engine::use_dab_chain(form);
+      const Laid expected = lay(held);
+      for (const Varied& v : varied) {
+        // (The wheel stands for the size only where that is whole: by nothing, not turned over.)
+        if ((by_pressure || size % 2) && v.source == &BrushVariantRecord::radius_animator) continue;
+        BrushVariantRecord worked_out = held;
+        worked_out.*v.source = brush::kExprWheel;
+        worked_out.behavior_flags |= v.invert;
+        const Laid got = lay(worked_out);
+        EXPECT_EQ(got.pixels, expected.pixels) << v.name << ", size " << size << ", form " << static_cast<int>(form);
+        EXPECT_EQ(got.directions, expected.directions) << v.name << ", form " << static_cast<int>(form);
+      }
+      dabworks::Engine::use_dab_chain(was);
+    }
+  }
+}
+
 // Every form of the dab's chain tells the host each dab's direction as the plain form does, where
 // it works the direction out inline: steps into every octant, along the axes and the diagonals
 // (where the quick rounding leaves it to the library's arc tangent), short and long, repeated and
