@@ -8,6 +8,7 @@
 #include "commands/command_bar_menus.h"
 #include "document/layers/CFloThumbList.h"
 #include "effects/surface_texture.h"
+#include "palettes/objects/icon_button_object.h"
 #include "paint/brush_host.h"
 #include "tools/brush/tablet_pointer_memory.h"
 
@@ -34,6 +35,7 @@ void forget_run_memory() {
   forget_surface_texture_memory();
   restart_menu_ids();
   CFloThumbList::Instance().ForgetLastClick();
+  icon_last_click() = IconLastClick{};
 }
 
 }  // namespace e2e

@@ -139,7 +139,9 @@ inline canvas* shown_white_document(int16_t height, int16_t width, const std::st
 // they would reach those of the menus loaded on demand, and a tool's context menu would be found
 // as the empty sub-menu of a bar under its id. The Layers list's last click: its time is in the
 // ticks of a run that has ended, so this run's first click on the same row could count as its
-// second and open the layer's dialog instead of only selecting it.
+// second and open the layer's dialog instead of only selecting it. The icon buttons' last click,
+// likewise: a click on the button the last run clicked, at its very tick, would be its double
+// click, which runs the group's double-click command (a tool's options) instead of choosing it.
 void forget_run_memory();
 
 class ProgramRun : public ::testing::Test {

@@ -113,6 +113,11 @@ void Clock::managed_thread_ended() {
   t_managed = false;
 }
 
+void Clock::managed_thread_not_started() {
+  std::lock_guard lock(waiters_mutex_);
+  --managed_threads_;
+}
+
 bool Clock::current_thread_managed() const { return t_managed; }
 
 bool Clock::quiescent() const {

@@ -71,6 +71,9 @@ class Clock {
   void managed_thread_created();
   void managed_thread_attach();
   void managed_thread_ended();
+  // The creator's word that a thread it counted could not be made after all: called on the
+  // creating thread, which is not the one counted.
+  void managed_thread_not_started();
   bool current_thread_managed() const;
 
   // Virtual mode: true when every managed thread is blocked in a wait that has seen the latest

@@ -467,7 +467,7 @@ HANDLE CreateThread(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE start,
   try {
     std::thread(thread_main, self).detach();
   } catch (const std::system_error&) {
-    plat::Clock::instance().managed_thread_ended();
+    plat::Clock::instance().managed_thread_not_started();
     objects().remove(plat::from_handle(h));
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;

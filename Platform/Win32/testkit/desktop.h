@@ -88,7 +88,9 @@ class Desktop {
   // they would). Unlike run_until_idle it ends while a timer keeps coming back, such as the
   // interface's polling timers; false when the script is not used up within `limit`.
   bool run_input(ms limit = ms(60000));
-  // Runs when the loop would block with nothing due (also inside the program's own loops).
+  // Runs when the loop would block with nothing due (also inside the program's own loops): never
+  // while any timer is pending, however far off. A test answering a dialog of a program that keeps
+  // a timer going answers from a WH_FOREGROUNDIDLE hook, which runs whenever the queue runs empty.
   void on_idle(std::function<void()> hook) { idle_hook_ = std::move(hook); }
   // The exit code of a WM_QUIT the desktop's loop took from the queue.
   std::optional<int> quit_code() const { return quit_code_; }

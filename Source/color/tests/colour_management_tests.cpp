@@ -24,6 +24,7 @@
 #include "color/Win_CMTransform.h"
 #include "colour_profiles.h"
 #include "desktop.h"
+#include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_pool.h"
@@ -375,10 +376,12 @@ class DocumentColour : public ::testing::Test {
   void SetUp() override {
     const std::string main_file = BRISAL_MAIN_RESOURCE_FILE;
     set_program_folder(TQZStringUTF8(main_file.substr(0, main_file.rfind("Resources/"))));
+    Layers::Instance();  // as in the running program, whose layers model ticks while a question is up
     cm = CMDocument::Create();
     ASSERT_NE(cm, nullptr);
   }
   void TearDown() override {
+    stop_answering_place_question();
     delete cm;
     set_program_folder(TQZStringUTF8(""));
   }
@@ -387,17 +390,32 @@ class DocumentColour : public ::testing::Test {
                                   static_cast<uint32_t>(embedded.size()), L"picture.rif", &convert, placing,
                                   interactive);
   }
-  // The place question, when it comes, is answered with the choice and OK.
+  // The place question, when it comes, is answered with the choice and OK, whenever the
+  // interface thread's queue runs empty. The desktop's own idle would wait for no timer at all to
+  // be pending, and the layers model's tick is always pending: the question would stay up.
   void answer_place_question(std::wstring answer) {
-    desktop.on_idle([answer] {
-      auto* choice =
-          Vantyr::Brisal::Framework::find_data_source<std::wstring>("Dialog-PlaceProfileMismatch-Selector");
-      HWND dialog = GetActiveWindow();
-      if (!choice || !dialog || choice->GetValue() == answer) return;
-      choice->SetValue(answer);
-      PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
-    });
+    place_answer() = std::move(answer);
+    answering = SetWindowsHookExW(WH_FOREGROUNDIDLE, answer_the_place_question, nullptr, GetCurrentThreadId());
+    ASSERT_NE(answering, nullptr);
   }
+  void stop_answering_place_question() {
+    if (answering) UnhookWindowsHookEx(answering);
+    answering = nullptr;
+  }
+  static std::wstring& place_answer() {
+    static std::wstring answer;
+    return answer;
+  }
+  static LRESULT CALLBACK answer_the_place_question(int code, WPARAM wparam, LPARAM lparam) {
+    auto* choice = Vantyr::Brisal::Framework::find_data_source<std::wstring>("Dialog-PlaceProfileMismatch-Selector");
+    HWND dialog = GetActiveWindow();
+    if (choice && dialog && choice->GetValue() != place_answer()) {
+      choice->SetValue(place_answer());
+      PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+  HHOOK answering = nullptr;
   plat::test::Desktop desktop;
   CMSettingsDialogData settings;
   CMDocument* cm = nullptr;
@@ -531,7 +549,7 @@ TEST_F(DocumentColour, PlacingInTheImagesProfileConvertsTheDocumentThroughTheSet
   ASSERT_NE(earlier, nullptr);
   list_append(receiving.undo_records, earlier->link);
   const bool placed = resolve(warm_paper, true, true, &receiving);
-  desktop.on_idle({});
+  stop_answering_place_question();
   ASSERT_TRUE(placed);
   EXPECT_EQ(convert, 0);
   uint32_t paper = 0;
@@ -557,7 +575,7 @@ TEST_F(DocumentColour, PlacingWithoutAProfileDropsTheDocumentsOnlyWhenThePlaceGo
   current_canvas = &receiving;
   answer_place_question(L"NoProfile");
   const bool placed = resolve(icmtest::linear_rgb_profile(cmtest::kLinearDescription), true, true, &receiving);
-  desktop.on_idle({});
+  stop_answering_place_question();
   EXPECT_TRUE(placed);
   EXPECT_TRUE(cm->HasNoProfile());
   EXPECT_FALSE(receiving.colour_document->HasNoProfile()) << "dropped before the place went ahead";

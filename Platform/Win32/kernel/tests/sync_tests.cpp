@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <vector>
 
 #include "clock.h"
@@ -311,6 +317,38 @@ TEST(Threads, CreateSuspendedExitCodesAndIds) {
   EXPECT_TRUE(GetExitCodeThread(t, &code));
   EXPECT_EQ(code, 42u);
   CloseHandle(t);
+}
+
+// A thread that cannot be made leaves the count of the layer's threads as it was: a thread
+// counted that never came would keep the virtual clock waiting for it for ever. The making fails
+// for want of address space for its stack, in a process of its own: a fresh one, so that no
+// stack of an ended thread is kept for reuse, and the limit holds back no other test.
+void create_without_room_for_a_stack() {
+  const bool quiescent_before = clock_().quiescent();
+  rlimit kept{};
+  getrlimit(RLIMIT_AS, &kept);
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlimit tight{static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1u << 20),
+                     kept.rlim_max};
+  setrlimit(RLIMIT_AS, &tight);
+  HANDLE t = CreateThread(nullptr, 0, report_id, nullptr, 0, nullptr);
+  const DWORD error = GetLastError();
+  setrlimit(RLIMIT_AS, &kept);
+  if (!quiescent_before) {
+    std::fprintf(stderr, "another thread was running\n");
+    std::_Exit(2);
+  }
+  if (t || error != ERROR_NOT_ENOUGH_MEMORY) {
+    std::fprintf(stderr, "made %p, error %u\n", static_cast<void*>(t), static_cast<unsigned>(error));
+    std::_Exit(3);
+  }
+  std::_Exit(clock_().quiescent() ? 0 : 1);
+}
+
+TEST(Threads, AThreadThatCannotBeMadeIsNotCounted) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(create_without_room_for_a_stack(), ::testing::ExitedWithCode(0), "");
 }
 
 DWORD try_section(LPVOID p) { return TryEnterCriticalSection(static_cast<LPCRITICAL_SECTION>(p)); }
