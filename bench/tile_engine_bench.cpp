@@ -160,6 +160,26 @@ BENCHMARK(BM_Combine)
     ->Args({13, 1})
     ->Args({21, 1});
 
+// The least recently used tile sent to the back of a list of a large picture's worth of tiles, as
+// each request that reuses one does.
+void BM_ReuseOldestTile(benchmark::State& state) {
+  start_engine(75);
+  ITileManager& manager = ITileManager::instance();
+  std::vector<ITile*> taken;
+  for (int64_t i = 0; i < state.range(0); ++i)
+    if (ITile* t = manager.get_free_tile(gft_ordinary)) {
+      t->use_stamp = RIP::next_use_stamp();
+      taken.push_back(t);
+    }
+  size_t next = 0;
+  for (auto _ : state) {
+    manager.MoveToListBack(taken[next]);
+    next = (next + 1) % taken.size();
+  }
+  for (ITile* t : taken) manager.ungrab_tile(t);
+}
+BENCHMARK(BM_ReuseOldestTile)->Arg(1000);
+
 // The console report, and the row reads' ratios to the layout's limit in the same run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:

@@ -301,7 +301,12 @@ void ITileManager::ungrab_tile(ITile* tile) {
   MoveToListFront(tile);
 }
 
-void ITileManager::remove_from_list(ITile* tile) { tile_list->remove(tile); }
+// A tile is on the list once: the walk ends where it is found, where removing every match walked
+// the whole list on each move, thousands of entries for each tile a large picture's redraw took.
+void ITileManager::remove_from_list(ITile* tile) {
+  const auto at = std::find(tile_list->begin(), tile_list->end(), tile);
+  if (at != tile_list->end()) tile_list->erase(at);
+}
 
 void ITileManager::MoveToListFront(ITile* tile) {
   with_tile_list([&] {

@@ -89,6 +89,27 @@ TEST_F(Pool, RequestsFailOnlyWhenEveryTileIsLockedAtTheBudget) {
   EXPECT_EQ(manager().grab_tile(), grabbed[3]);
 }
 
+TEST_F(Pool, MovingATileKeepsEveryTileOnTheListOnceInItsOrder) {
+  std::vector<ITile*> tiles = take(6);
+  ASSERT_EQ(tiles.size(), 6u);
+  const auto order = [&] {
+    const std::list<ITile*>& list = TileManagerAccess::tile_list(manager());
+    return std::vector<ITile*>(list.begin(), list.end());
+  };
+  EXPECT_EQ(order(), tiles);
+  manager().MoveToListFront(tiles[3]);
+  manager().MoveToListBack(tiles[0]);
+  manager().MoveToListFront(tiles[5]);
+  manager().MoveToListBack(tiles[5]);
+  EXPECT_EQ(order(), (std::vector<ITile*>{tiles[3], tiles[1], tiles[2], tiles[4], tiles[0], tiles[5]}));
+  EXPECT_EQ(manager().get_n_tiles(), 6);
+  // Evicting one takes it off the list and leaves the others as they stood.
+  ASSERT_EQ(manager().free_mem(1), 230432);
+  const std::vector<ITile*> left = order();
+  ASSERT_EQ(left.size(), 5u);
+  EXPECT_EQ(static_cast<int>(left.size()), manager().get_n_tiles());
+}
+
 TEST_F(Pool, FreeMemEvictsWholeTilesAndKeepsOne) {
   take(5);
   EXPECT_EQ(manager().get_n_tiles(), 5);

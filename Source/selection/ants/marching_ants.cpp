@@ -1,6 +1,8 @@
 #include "selection/ants/marching_ants.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "color/outlines/outline_cells.h"
 #include "document/tree/canvas.h"
@@ -121,9 +123,14 @@ void draw_marching_ants(BrslEditArea* area, bool advance) {
         tbx_set_back_color(&kWhite);
         auto* screen = reinterpret_cast<TbxBitMap*>(*port_map);
         const int32_t words = m.band.rowBytes / 4;
+        // The words of the band's columns that hold any of the outline: only their runs are put
+        // on screen, the two copies changing nothing where the outline has no pixel. A whole
+        // picture's outline is four edges in a window of mostly empty columns.
+        std::vector<uint8_t> outlined(static_cast<size_t>(words));
         for (int32_t top = d.top; top < d.bottom; top += kMarqueeBandRows) {
           ShortRect band{static_cast<int16_t>(top), d.left, static_cast<int16_t>(top + kMarqueeBandRows), d.right};
           if (!tbx_intersect_rect(&band, &d, &band)) continue;
+          std::fill(outlined.begin(), outlined.end(), 0);
           for (int32_t y = band.top; y < band.bottom; ++y) {
             const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(m.outline.baseAddr) +
                                                                  static_cast<size_t>(y - d.top) * m.outline.rowBytes);
@@ -135,16 +142,33 @@ void draw_marching_ants(BrslEditArea* area, bool advance) {
               const auto* climbing = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(m.rising.baseAddr) +
                                                                        static_cast<size_t>(y - d.top) * m.rising.rowBytes);
               const uint32_t climbing_dash = marquee_dash_mask(-y, m.phase);
-              for (int32_t j = 0; j < words; ++j)
+              for (int32_t j = 0; j < words; ++j) {
                 to[j] = (from[j] & ~climbing[j] & dash) | (climbing[j] & climbing_dash);
+                outlined[static_cast<size_t>(j)] |= (from[j] | climbing[j]) != 0;
+              }
             } else {
-              for (int32_t j = 0; j < words; ++j) to[j] = from[j] & dash;
+              for (int32_t j = 0; j < words; ++j) {
+                to[j] = from[j] & dash;
+                outlined[static_cast<size_t>(j)] |= from[j] != 0;
+              }
             }
           }
-          tbx_copy_pixels(&m.outline, screen, &band, &band, kModeClear, nullptr);
-          const ShortRect rows{0, 0, static_cast<int16_t>(band.bottom - band.top),
-                               static_cast<int16_t>(band.right - band.left)};
-          tbx_copy_pixels(&m.band, screen, &rows, &band, kModeInvert, nullptr);
+          for (int32_t j = 0; j < words;) {
+            if (!outlined[static_cast<size_t>(j)]) {
+              ++j;
+              continue;
+            }
+            const int32_t first = j;
+            while (j < words && outlined[static_cast<size_t>(j)]) ++j;
+            const int32_t left = d.left + first * 32;
+            const int32_t right = std::min<int32_t>(d.left + j * 32, band.right);
+            if (right <= left) continue;
+            const ShortRect run{band.top, static_cast<int16_t>(left), band.bottom, static_cast<int16_t>(right)};
+            tbx_copy_pixels(&m.outline, screen, &run, &run, kModeClear, nullptr);
+            const ShortRect rows{0, static_cast<int16_t>(left - d.left), static_cast<int16_t>(band.bottom - band.top),
+                                 static_cast<int16_t>(right - d.left)};
+            tbx_copy_pixels(&m.band, screen, &rows, &run, kModeInvert, nullptr);
+          }
         }
       }
     }

@@ -19,11 +19,13 @@
 #include "selection/marquee.h"
 #include "selection/selection_outline.h"
 #include "selection_fixture.h"
+#include "tbx_paint.h"
 #include "tbx_rect.h"
 #include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
+#include "windows/view_toggles.h"
 
 namespace {
 
@@ -267,6 +269,62 @@ TEST_F(MarchingAnts, NothingIsDrawnWithoutAShownMarqueeButThePhaseMovesOn) {
   EXPECT_EQ(marquee_bitmaps().phase, 1);
   EXPECT_EQ(marquee_bitmap_valid, 0);
   EXPECT_EQ(shown(30, 20), before);
+}
+
+// Only the columns that hold some of the outline are put on screen: every pixel off the outline
+// keeps what the canvas showed, and every pixel on it takes its dash, white or black, in every
+// phase, also where outlines lie far apart across the window and along a climbing edge.
+TEST_F(MarchingAnts, PixelsOffTheOutlineKeepTheCanvasAndPixelsOnItTakeTheirDash) {
+  set_mask(c, ShortRect{10, 3, 30, 20}, 0);
+  set_mask(c, ShortRect{50, 150, 58, 190}, 0);
+  for (int16_t v = 60; v <= 90; ++v) set_mask(c, ShortRect{v, 60, static_cast<int16_t>(v + 1), static_cast<int16_t>(160 - v)}, 0);
+  c->selection_active = 1;
+  rebuild_marquee_outline(nullptr);
+  c->selection_state.marquee_shown = 1;
+  TbxWindowRecord* window = area->GetToolboxWindow();
+  ShortRect d;
+  edit_area_content_rect(area, d);
+  const auto bit = [](const TbxBitMap& map, int32_t x, int32_t y) {
+    const auto* row = static_cast<const uint8_t*>(map.baseAddr) + static_cast<size_t>(y) * map.rowBytes;
+    return (row[x >> 3] >> (7 - (x & 7)) & 1) != 0;
+  };
+  // What the port holds, read straight from its pixels.
+  const auto seen = [&](int16_t h, int16_t v) {
+    const ShortPoint w = area->DocPointToWindow(ShortPoint{v, h});
+    const tbx::MapView port = tbx::view_of_port(&window->port);
+    return port.to_rgb(port.get(w.h, w.v)) & 0x00FFFFFFu;
+  };
+  for (int drawing = 0; drawing < 3; ++drawing) {
+    tbx::present_window(window);
+    desktop.clock().advance(std::chrono::milliseconds(100));
+    std::vector<uint32_t> before;
+    for (int16_t v = 0; v < 100; ++v)
+      for (int16_t h = 0; h < 200; ++h) before.push_back(seen(h, v));
+    const uint8_t phase = marquee_bitmaps().phase;
+    marquee_bitmaps().last_drawing = 0;
+    draw_marching_ants(area, true);
+    const MarqueeBitmaps& m = marquee_bitmaps();
+    ASSERT_GT(m.outline_size, 0);
+    int on_outline = 0;
+    size_t i = 0;
+    for (int16_t v = 0; v < 100; ++v)
+      for (int16_t h = 0; h < 200; ++h, ++i) {
+        const ShortPoint w = area->DocPointToWindow(ShortPoint{v, h});
+        const int32_t x = w.h, y = w.v;
+        const uint32_t now = seen(h, v);
+        const int32_t bx = x - d.left, by = y - d.top;
+        if (!bit(m.outline, bx, by)) {
+          ASSERT_EQ(now, before[i]) << x << "," << y;
+          continue;
+        }
+        ++on_outline;
+        const bool climbing = m.rising_size > 0 && bit(m.rising, bx, by);
+        const uint8_t dash = static_cast<uint8_t>(marquee_dash_mask(climbing ? -y : y, phase));
+        const bool black = (dash >> (7 - (bx & 7)) & 1) != 0;
+        ASSERT_EQ(now, black ? 0x000000u : 0xFFFFFFu) << x << "," << y << " phase " << int(phase);
+      }
+    EXPECT_GT(on_outline, 200);
+  }
 }
 
 TEST(MarqueeDashes, EachPhaseShiftsTheDashesOnePixelAndRowsFollowThePhase) {
