@@ -15,6 +15,8 @@
 #include "brush_parameters.h"
 #include "paint/brush_host.h"
 #include "palettes/small_pixmap.h"
+#include "TbxBitMap.h"
+#include "tbx_port.h"
 
 namespace {
 
@@ -125,6 +127,33 @@ TEST_F(MainPreview, AHiddenPreviewWaitsAndAnEqualBrushAsksNothing) {
   preview.RequestPreview();
   EXPECT_FALSE(preview.IsQueued());
   EXPECT_EQ(preview.pending, 1);
+}
+
+// A button drawn after a view that left a colour in the port (the amount slider's blue track comes
+// before the randomizer's grid) still frames itself in black, as every other button of the grid.
+TEST(PreviewButtons, TheFrameIsBlackWhateverColourTheViewsBeforeItLeftInThePort) {
+  constexpr int16_t kSide = 40;
+  std::vector<uint32_t> pixels(kSide * kSide, 0x00FFFFFF);
+  TbxPixMapHandle map = tbx_new_pixmap();
+  ASSERT_NE(map, nullptr);
+  (*map)->baseAddr = pixels.data();
+  (*map)->rowBytes = kTbxPixMapFlag | (kSide * 4);
+  (*map)->bounds = ShortRect{0, 0, kSide, kSide};
+  TbxCGrafPort port;
+  tbx_open_offscreen_port(&port, map);
+
+  BLPreviewButton button(ShortRect{5, 5, 30, 35});
+  button.Attached();
+  button.RenderPreview();
+  ASSERT_EQ(button.rendered, 1);
+  const RgbColor16 blue{0x3333, 0x9999, 0xFFFF};
+  tbx_set_fore_color(&blue);
+  button.DrawContent();
+  // The frame's top edge and its left edge, clear of the picture inside.
+  EXPECT_EQ(pixels[5 * kSide + 20] & 0x00FFFFFF, 0u);
+  EXPECT_EQ(pixels[17 * kSide + 5] & 0x00FFFFFF, 0u);
+  tbx_close_port(&port);
+  tbx_free_pixmap(map);
 }
 
 }  // namespace

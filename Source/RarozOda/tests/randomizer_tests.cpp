@@ -11,7 +11,13 @@
 #include "TbxEventRecord.h"
 #include "brush_parameters.h"
 #include "brushes/BLBrushController.h"
+#include "icon_group.h"
 #include "paint/brush_host.h"
+#include "resource_file.h"
+#include "resource_image.h"
+#include "resource_name.h"
+#include "win32_module.h"
+#include "win32_resource_types.h"
 
 namespace {
 
@@ -157,4 +163,34 @@ TEST_F(CurrentBrush, TheSavedAmountComesBackWithARecordOfAVersion) {
   page->RestoreState(record);
   EXPECT_EQ(page->amount, 0.25f);
   EXPECT_EQ(page->amountSlider->ownValue, static_cast<int32_t>(3.25 * 65536 + 0.5));
+}
+
+// The randomizer's button (803) and the transposer's (804) load their icons from the program's own
+// resources; without them both show as blank buttons.
+TEST(BrushCreatorButtons, TheProgramsResourcesHoldBothButtonIconsAt32Pixels) {
+  std::string error;
+  const auto file = plat::ResourceFile::open(BRISAL_PROGRAM_RESOURCES, &error);
+  ASSERT_NE(file, nullptr) << error;
+  const auto group_type = plat::win32_resource_type_code(plat::resource_name_from(RT_GROUP_ICON));
+  const auto image_type = plat::win32_resource_type_code(plat::resource_name_from(RT_ICON));
+  ASSERT_TRUE(group_type && image_type);
+  for (const int16_t id : {int16_t{803}, int16_t{804}}) {
+    SCOPED_TRACE(id);
+    const plat::ResourceEntry* entry = file->find(*group_type, id);
+    ASSERT_NE(entry, nullptr);
+    const auto group = plat::decode_icon_group(entry->data.data(), entry->data.size());
+    ASSERT_TRUE(group);
+    const plat::IconGroup::Entry* best = plat::best_icon_entry(*group, 32);
+    ASSERT_NE(best, nullptr);
+    const plat::ResourceEntry* image_entry = file->find(*image_type, static_cast<int16_t>(best->image_id));
+    ASSERT_NE(image_entry, nullptr);
+    const auto image = plat::decode_resource_image(image_entry->data.data(), image_entry->data.size());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 32);
+    EXPECT_EQ(image->height, 32);
+    // Something is drawn on it.
+    int32_t opaque = 0;
+    for (size_t i = 3; i < image->bgra.size(); i += 4) opaque += image->bgra[i] != 0;
+    EXPECT_GT(opaque, 100);
+  }
 }

@@ -110,12 +110,14 @@ void BLPreviewButton::RenderPreview() {
 }
 
 void BLPreviewButton::DrawContent() {
+  // The views drawn before this one (a slider's track, the pressed look) leave their colours in
+  // the port; the frame is always drawn in the plain ones.
+  reset_port_colors();
   const ShortRect r = GetPreviewRect();
   // Until the first rendering the picture holds nothing worth showing.
   if (rendered && preview && preview->Picture() != nullptr) {
     draw_small_pixmap_dithered(preview->Picture(), r);
   } else {
-    reset_port_colors();
     tbx_erase_rect(&r);
   }
   tbx_frame_rect(&frame);

@@ -7,6 +7,7 @@
 #include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
 #include "brush_variant_record.h"
+#include "brushes/BLBrushController.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/brush_picture_files.h"
 #include "brushes/library/variant_choice.h"
@@ -81,6 +82,8 @@ void restore_default_variants(uint16_t modifiers) {
     std::remove(saved.StrGet());
   }
   load_category_current_variant();
+  // The brush creator's preview and pages would go on showing the settings just thrown away.
+  BLBrushController::Instance()->BroadcastBrushChange();
   record_opcode(kRestoreCurrentVariantOpcode);
 }
 

@@ -37,6 +37,12 @@ namespace fs = std::filesystem;
 
 std::string text_of(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
+// What the brush creator's views hear: how many times the brush changed.
+struct BrushChangesHeard : BLListener {
+  int changes = 0;
+  void ListenToMessage(int32_t message, void*) override { changes += message == kBrushChangedMessage; }
+};
+
 class LibraryCommands : public LibraryTest {
  protected:
   void SetUp() override {
@@ -187,10 +193,7 @@ TEST_F(LibraryCommands, DeletingTheFirstVariantLeavesNoSettingsOfItBehind) {
 // The brush creator's preview follows the brush that takes the deleted one's place, and hears
 // nothing when the deletion is declined.
 TEST_F(LibraryCommands, DeletingAVariantTellsTheBrushCreatorThatTheBrushChanged) {
-  struct Heard : BLListener {
-    int changes = 0;
-    void ListenToMessage(int32_t message, void*) override { changes += message == kBrushChangedMessage; }
-  } heard;
+  BrushChangesHeard heard;
   type_name("Temp");
   save_variant_command();
   ASSERT_TRUE(select_variant_by_name(PStr("Pencils").bytes, PStr("Temp").bytes, false));
@@ -257,6 +260,29 @@ TEST_F(LibraryCommands, RestoringDropsTheSavedSettingsOfOneOrOfAllVariants) {
     EXPECT_FALSE(exists(folder + "c_B.xml")) << category;
     EXPECT_TRUE(exists(folder + "A.xml")) << category;
   }
+}
+
+// The brush creator's main preview and pages follow the definition's settings that a restore
+// brings back; a declined restore of all variants changes nothing and tells nothing.
+TEST_F(LibraryCommands, RestoringTellsTheBrushCreatorThatTheBrushChanged) {
+  ASSERT_TRUE(select_variant_by_number(1));
+  current_brush_variant.opacity = 0.25f;
+  ASSERT_TRUE(save_current_variant());
+  BrushChangesHeard heard;
+  BLBrushController::Instance()->AddListener(&heard);
+  restore_default_variants(0);
+  const int one = heard.changes;
+  answer({2});
+  restore_default_variants(kAllVariantsModifier);
+  const int declined = heard.changes - one;
+  answer({1});
+  restore_default_variants(kAllVariantsModifier);
+  const int all = heard.changes - one - declined;
+  BLBrushController::Instance()->RemoveListener(&heard);
+  EXPECT_EQ(one, 1);
+  EXPECT_EQ(declined, 0);
+  EXPECT_EQ(all, 1);
+  EXPECT_NEAR(current_brush_variant.opacity, 0.8f, 0.001f);
 }
 
 TEST_F(LibraryCommands, SettingTheDefaultWritesTheUsersDefinitionThenDropsTheSavedSettings) {
