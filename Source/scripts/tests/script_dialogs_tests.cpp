@@ -277,6 +277,26 @@ TEST_P(ScriptDialogs, TheRecordingStillBeingWrittenIsNotDeleted) {
   EXPECT_TRUE(stored_scripts().empty());
 }
 
+// The recording stays in the library it began in; another library opened since numbers its own
+// scripts afresh, and the script there with the recording's number is deleted as any other.
+TEST_P(ScriptDialogs, AnotherLibrarysScriptWithTheRecordingsNumberIsDeleted) {
+  begin_background_recording();
+  const ScriptSession* recording = startup_recording_session();
+  ASSERT_NE(recording, nullptr);
+  while (recording->storage_kind == kSessionInChunks && (recording->flags & kSessionFirstChunkPending))
+    record_opcode(35);
+  const int16_t recorded = stored_script_id(recording);
+  ASSERT_TRUE(load_script_library(folder_ + "/Others" + GetParam()));
+  std::ofstream(folder_ + "/t.txt") << "undo\n";
+  ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "other"));
+  const int16_t id = find_script_resource_by_name("other");
+  ASSERT_EQ(id, recorded);  // the two libraries' first scripts
+  EXPECT_FALSE(stored_script_being_recorded(id));
+  delete_stored_script(id);
+  EXPECT_TRUE(stored_scripts().empty());
+  end_background_recording();
+}
+
 TEST_P(ScriptDialogs, TheLibraryButtonAsksWithoutTheScriptDialogAndShowsItAgainOnTheNewLibrary) {
   std::ofstream(folder_ + "/t.txt") << "undo\n";
   ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "mine"));
