@@ -78,8 +78,13 @@ class ScriptDialogs : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(ScriptDialogs, AFinishedRecordingIsStoredUnderTheNameGivenOrDiscardedOnCancel) {
+  tbxtest_clear_shown_dialogs();
   record_and_finish({1});
   EXPECT_EQ(names(), std::vector<std::string>{"Untitled Script"});
+  // The naming dialog is the one New Script and Import show: its title fits them all.
+  ASSERT_EQ(tbxtest_shown_dialogs().size(), 1u);
+  EXPECT_EQ(tbxtest_shown_dialogs()[0].id, 58);
+  EXPECT_EQ(tbxtest_shown_dialogs()[0].title, "Script Name");
   EXPECT_EQ(alerts_.unanswered(), 0u);
   // The same name again: the replace question; Cancel asks again, and Cancel there discards.
   record_and_finish({1, 2, 2});
@@ -199,6 +204,7 @@ TEST_P(ScriptDialogs, ATextImportedThroughTheDialogIsOfferedTheNameOfItsFile) {
   EXPECT_NE(shown[1].text.find("Choose the script text to import:"), std::string::npos) << shown[1].text;
   EXPECT_EQ(shown[2].id, 58);
   EXPECT_NE(shown[2].text.find("Name the script:"), std::string::npos) << shown[2].text;
+  EXPECT_EQ(shown[2].title, "Script Name");
 }
 
 TEST_P(ScriptDialogs, AnExportTheUserStopsWritesNoFile) {
