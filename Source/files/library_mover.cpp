@@ -507,7 +507,7 @@ void select_name(int side, const unsigned char* name) {
 bool run_mover_rename() {
   MoverState& m = mover_state();
   PStr255 old_name = {}, name = {}, title = {};
-  if (!mover_selection_name(old_name)) return false;
+  if (!mover_selection_name(old_name) || refused_while_recorded(m.sides[m.side], old_name)) return false;
   pstring_copy(name, old_name);
   get_indexed_pstring(title, kMoverMessageList, m.kind->rename_title);
   const int side = m.side;

@@ -117,6 +117,9 @@ bool remove_mover_selection();
 void copy_library_resources(int16_t source, int16_t destination, const unsigned char* name);
 bool delete_library_resources(int16_t file, const unsigned char* name);
 bool rename_library_resources(int16_t file, const unsigned char* old_name, const unsigned char* new_name);
+// Beeps and is true when a recording still writes the named item of the side: it is neither
+// removed nor renamed, since the recording names it itself when it ends.
+bool refused_while_recorded(const MoverSide& side, const unsigned char* name);
 // The selected item of the side under a new name, in whichever storage the side has.
 bool rename_mover_item(int side, const unsigned char* old_name, const unsigned char* new_name);
 // Copies the top-level item (a group with its members, or an image with its tiles) with its

@@ -140,6 +140,13 @@ bool rename_folder_item(ItemLibraryFile* file, const unsigned char* old_name, co
   return write_library_record(file, where.block, where.offset, body.data(), static_cast<int32_t>(body.size()), type);
 }
 
+// Whether the script of this id in the file is one whose chunks a recording goes on storing: only
+// the program's script library is recorded into.
+bool script_resource_being_recorded(int16_t file, int16_t id) {
+  return file == script_library_res_file() && mover_state().kind->item_type == kScriptFirstChunkType &&
+         stored_script_being_recorded(id);
+}
+
 }  // namespace
 
 bool copy_folder_item(ItemLibraryFile* source, ItemLibraryFile* destination, ItemRef item, ItemRef* made,
@@ -278,6 +285,28 @@ bool copy_script_entry(ScriptLibrary* source, ScriptLibrary* destination, const 
   return true;
 }
 
+bool refused_while_recorded(const MoverSide& side, const unsigned char* name) {
+  bool recorded = false;
+  switch (mover_state().kind->storage) {
+    case MoverStorage::item_library: break;
+    case MoverStorage::script_library: {
+      const int16_t row = side.scripts ? script_library_find_entry(side.scripts, pstr_bytes(name)) : -1;
+      recorded = row >= 0 && (side.scripts->entries[static_cast<size_t>(row)].item_flags & kItemBeingRecorded);
+      break;
+    }
+    case MoverStorage::resource_file:
+      if (side.file != -1) {
+        CurrentResourceFile keep(side.file);
+        LoadingOff off;
+        TbxHandle item = tbx_find_named_resource_in_current_file(mover_state().kind->item_type, name);
+        recorded = item && script_resource_being_recorded(side.file, id_of(item));
+      }
+      break;
+  }
+  if (recorded) tbx_beep(1);
+  return recorded;
+}
+
 bool rename_mover_item(int side, const unsigned char* old_name, const unsigned char* new_name) {
   MoverSide& s = mover_state().sides[side];
   switch (mover_state().kind->storage) {
@@ -337,10 +366,7 @@ bool remove_mover_selection() {
       if (row < 0) return false;
       // A recording still writes into that row: removing it would leave the session writing into a
       // free row that the next stored script takes.
-      if (s.scripts->entries[static_cast<size_t>(row)].item_flags & kItemBeingRecorded) {
-        tbx_beep(1);
-        return false;
-      }
+      if (refused_while_recorded(s, name)) return false;
       delete_script_library_entry(s.scripts, row);
       write_script_library_directory(s.scripts);
       break;
@@ -434,8 +460,7 @@ bool delete_library_resources(int16_t file, const unsigned char* name) {
     TbxHandle item = tbx_find_named_resource_in_current_file(kind->item_type, name);
     const int16_t item_id = item ? id_of(item) : 0;
     // The recording since start-up goes on storing chunks after its first one: it stays.
-    if (item && file == script_library_res_file() && kind->item_type == kScriptFirstChunkType &&
-        stored_script_being_recorded(item_id)) {
+    if (item && script_resource_being_recorded(file, item_id)) {
       tbx_beep(1);
       return false;
     }

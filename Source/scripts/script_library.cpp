@@ -99,14 +99,22 @@ int16_t stored_script_id(const ScriptSession* session) {
   return session->storage_kind == kSessionInLibrary ? session->item_index : session->first_chunk_id;
 }
 
-bool stored_script_is_startup_recording(int16_t id) {
-  const ScriptSession* recording = startup_recording_session();
-  if (id < 0 || !recording || recording->storage_kind != script_storage_kind || stored_script_id(recording) != id)
+namespace {
+
+// Whether the session stores the script of this id in the current library. A session stays in
+// the library it began in, while another library opened since numbers its own scripts afresh;
+// and before its first chunk is stored it has no number of its own.
+bool session_stores_current_script(const ScriptSession* session, int16_t id) {
+  if (id < 0 || !session || session->storage_kind != script_storage_kind || stored_script_id(session) != id)
     return false;
-  // The recording stays in the library it began in, while another library opened since numbers
-  // its own scripts afresh; and before its first chunk is stored it has no number of its own.
-  if (recording->storage_kind == kSessionInLibrary) return recording->library == current_script_item();
-  return recording->resource_file == script_library_res_file() && !(recording->flags & kSessionFirstChunkPending);
+  if (session->storage_kind == kSessionInLibrary) return session->library == current_script_item();
+  return session->resource_file == script_library_res_file() && !(session->flags & kSessionFirstChunkPending);
+}
+
+}  // namespace
+
+bool stored_script_is_startup_recording(int16_t id) {
+  return session_stores_current_script(startup_recording_session(), id);
 }
 
 void release_script_library_item(ScriptLibrary* item) {
@@ -273,7 +281,7 @@ bool stored_script_being_recorded(int16_t id) {
   }
   for (const ScriptSession* s : script_sessions())
     if ((s->flags & (kSessionOpen | kSessionRecording)) == (kSessionOpen | kSessionRecording) &&
-        s->storage_kind == kSessionInChunks && !(s->flags & kSessionFirstChunkPending) && s->first_chunk_id == id)
+        session_stores_current_script(s, id))
       return true;
   return false;
 }

@@ -73,7 +73,7 @@ int16_t find_script_resource_by_name(const std::string& name);
 // The directory row of the script of that name in the library data file, or -1.
 int16_t find_script_entry_by_name(const ScriptLibrary* item, const std::string& name);
 // True while a recording still writes the stored script: a library data file marks its row, and
-// in a resource file it is the script whose chunks an open recording session is storing.
+// in a resource file it is the script whose chunks an open recording session is storing there.
 bool stored_script_being_recorded(int16_t id);
 // Deletes the stored script with its thumbnail; a script still being recorded stays.
 // delete_stored_look removes the named look with its chunks and previews from the look library

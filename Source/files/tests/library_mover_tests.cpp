@@ -23,6 +23,7 @@
 #include "scripts/recording.h"
 #include "scripts/script_library.h"
 #include "scripts/script_library_file.h"
+#include "scripts/script_naming.h"
 #include "scripts/session_script.h"
 #include "content/mover_lists.h"
 #include "content/strokes_file.h"
@@ -503,8 +504,9 @@ TEST_F(LibraryMover, AScriptDraggedIntoANewScriptLibraryIsThereWhenItIsOpenedAga
 }
 
 // The recording made since start-up is listed by the mover while it is written, in either form
-// of the library; Remove leaves it, since its session goes on storing into it.
-TEST_F(LibraryMover, RemoveLeavesTheScriptStillBeingRecorded) {
+// of the library; Remove leaves it, since its session goes on storing into it, and Change Name
+// beeps without asking, since the recording names it itself as it ends.
+TEST_F(LibraryMover, RemoveAndRenameLeaveTheScriptStillBeingRecorded) {
   const int16_t storage = script_storage_kind;
   for (const char* name : {"Mine.scripts", "Mine.SSK"}) {
     SCOPED_TRACE(name);
@@ -515,11 +517,24 @@ TEST_F(LibraryMover, RemoveLeavesTheScriptStillBeingRecorded) {
     while (recording->storage_kind == kSessionInChunks && (recording->flags & kSessionFirstChunkPending))
       record_opcode(35);
     ASSERT_EQ(stored_scripts().size(), 1u);
-    EXPECT_TRUE(run_mover({{kMoverLeftList, L"", kFirstCell}, {kMoverRemove, L""}, {kMoverDone, L""}}, 4,
-                          current_script_item(), nullptr) == false);
+    const size_t beeps = desktop.recorded().beeps.size();
+    tbxtest_clear_shown_dialogs();
+    EXPECT_TRUE(run_mover({{kMoverLeftList, L"", kFirstCell},
+                           {kMoverRemove, L""},
+                           {kMoverChangeName, L""},
+                           {kMoverDone, L""}},
+                          4, current_script_item(), nullptr) == false);
+    EXPECT_EQ(desktop.recorded().beeps.size(), beeps + 2);
+    for (const TbxShownDialog& shown : tbxtest_shown_dialogs()) EXPECT_NE(shown.id, kMoverRenameDialog);
     EXPECT_EQ(stored_scripts().size(), 1u);
-    // Once it is stored whole it is a script like any other.
     end_background_recording();
+    ASSERT_EQ(stored_scripts().size(), 1u);
+    EXPECT_EQ(stored_scripts()[0].name, background_session_name());
+    // Once it is stored whole it is a script like any other.
+    later_text("Morning");
+    EXPECT_TRUE(run_mover({{kMoverLeftList, L"", kFirstCell}, {kMoverChangeName, L""}, {kMoverDone, L""}}, 4,
+                          current_script_item(), nullptr));
+    EXPECT_EQ(stored_scripts()[0].name, "Morning");
     EXPECT_TRUE(run_mover({{kMoverLeftList, L"", kFirstCell}, {kMoverRemove, L""}, {kMoverDone, L""}}, 4,
                           current_script_item(), nullptr));
     EXPECT_TRUE(stored_scripts().empty());

@@ -78,8 +78,13 @@ class ScriptDialogs : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(ScriptDialogs, AFinishedRecordingIsStoredUnderTheNameGivenOrDiscardedOnCancel) {
+  tbxtest_clear_shown_dialogs();
   record_and_finish({1});
   EXPECT_EQ(names(), std::vector<std::string>{"Untitled Script"});
+  // The naming dialog is the one New Script and Import show: its title fits them all.
+  ASSERT_EQ(tbxtest_shown_dialogs().size(), 1u);
+  EXPECT_EQ(tbxtest_shown_dialogs()[0].id, 58);
+  EXPECT_EQ(tbxtest_shown_dialogs()[0].title, "Script Name");
   EXPECT_EQ(alerts_.unanswered(), 0u);
   // The same name again: the replace question; Cancel asks again, and Cancel there discards.
   record_and_finish({1, 2, 2});
@@ -199,6 +204,7 @@ TEST_P(ScriptDialogs, ATextImportedThroughTheDialogIsOfferedTheNameOfItsFile) {
   EXPECT_NE(shown[1].text.find("Choose the script text to import:"), std::string::npos) << shown[1].text;
   EXPECT_EQ(shown[2].id, 58);
   EXPECT_NE(shown[2].text.find("Name the script:"), std::string::npos) << shown[2].text;
+  EXPECT_EQ(shown[2].title, "Script Name");
 }
 
 TEST_P(ScriptDialogs, AnExportTheUserStopsWritesNoFile) {
@@ -275,6 +281,26 @@ TEST_P(ScriptDialogs, TheRecordingStillBeingWrittenIsNotDeleted) {
   EXPECT_FALSE(stored_script_being_recorded(id));
   delete_stored_script(id);
   EXPECT_TRUE(stored_scripts().empty());
+}
+
+// The recording stays in the library it began in; another library opened since numbers its own
+// scripts afresh, and the script there with the recording's number is deleted as any other.
+TEST_P(ScriptDialogs, AnotherLibrarysScriptWithTheRecordingsNumberIsDeleted) {
+  begin_background_recording();
+  const ScriptSession* recording = startup_recording_session();
+  ASSERT_NE(recording, nullptr);
+  while (recording->storage_kind == kSessionInChunks && (recording->flags & kSessionFirstChunkPending))
+    record_opcode(35);
+  const int16_t recorded = stored_script_id(recording);
+  ASSERT_TRUE(load_script_library(folder_ + "/Others" + GetParam()));
+  std::ofstream(folder_ + "/t.txt") << "undo\n";
+  ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "other"));
+  const int16_t id = find_script_resource_by_name("other");
+  ASSERT_EQ(id, recorded);  // the two libraries' first scripts
+  EXPECT_FALSE(stored_script_being_recorded(id));
+  delete_stored_script(id);
+  EXPECT_TRUE(stored_scripts().empty());
+  end_background_recording();
 }
 
 TEST_P(ScriptDialogs, TheLibraryButtonAsksWithoutTheScriptDialogAndShowsItAgainOnTheNewLibrary) {

@@ -292,6 +292,7 @@ TEST_P(ScriptList, ANewScriptIsNamedStoredAndShownWithItsVersionRow) {
   ASSERT_EQ(tbxtest_shown_dialogs().size(), 1u);
   EXPECT_NE(tbxtest_shown_dialogs()[0].text.find("Name the script:"), std::string::npos)
       << tbxtest_shown_dialogs()[0].text;
+  EXPECT_EQ(tbxtest_shown_dialogs()[0].title, "Script Name");
   const int16_t recording = stored_script_id(startup_recording_session());
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
   const int16_t id = find_script_resource_by_name("fresh");
