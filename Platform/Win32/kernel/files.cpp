@@ -138,13 +138,20 @@ void io_worker(void*) {
 
 void submit(IoRequest r) {
   IoQueue& q = io();
+  bool queued = false;
   {
     std::lock_guard lock(q.mutex);
-    if (!q.started) {
-      q.started = true;
-      for (int i = 0; i < kIoWorkers; ++i) start_service_thread(io_worker, nullptr);
+    if (!q.started)
+      for (int i = 0; i < kIoWorkers; ++i) q.started = start_service_thread(io_worker, nullptr) || q.started;
+    // With no worker the request would wait for ever: it ends at once, and the next tries again.
+    if (q.started) {
+      q.queue.push_back(r);
+      queued = true;
     }
-    q.queue.push_back(std::move(r));
+  }
+  if (!queued) {
+    complete(r, ERROR_NOT_ENOUGH_MEMORY, 0);
+    return;
   }
   q.cv.notify_one();
   Clock::instance().poke();

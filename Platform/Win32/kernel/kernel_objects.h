@@ -91,8 +91,9 @@ std::shared_ptr<EventObject> find_event(HANDLE handle);
 void set_event(const std::shared_ptr<EventObject>& event);
 void pulse_event(const std::shared_ptr<EventObject>& event);
 
-// Starts a managed thread of the layer's own (I/O workers, the timer service).
-void start_service_thread(void (*body)(void*), void* argument);
+// Starts a managed thread of the layer's own (I/O workers, the timer service); false when the
+// system could not make it, which leaves the count of managed threads as it was.
+bool start_service_thread(void (*body)(void*), void* argument);
 
 // errno of a failed call on path → Win32 error; ENOENT with the folder missing is
 // ERROR_PATH_NOT_FOUND, as the original tells the two apart.

@@ -213,14 +213,20 @@ void pulse_event(const std::shared_ptr<EventObject>& event) {
   notify_waiters_locked();
 }
 
-void start_service_thread(void (*body)(void*), void* argument) {
+bool start_service_thread(void (*body)(void*), void* argument) {
   Clock::instance().managed_thread_created();
-  std::thread([body, argument] {
-    t_created_by_us = true;
-    Clock::instance().managed_thread_attach();
-    body(argument);
-    Clock::instance().managed_thread_ended();
-  }).detach();
+  try {
+    std::thread([body, argument] {
+      t_created_by_us = true;
+      Clock::instance().managed_thread_attach();
+      body(argument);
+      Clock::instance().managed_thread_ended();
+    }).detach();
+  } catch (const std::system_error&) {
+    Clock::instance().managed_thread_not_started();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace plat::kernel

@@ -312,8 +312,12 @@ MMRESULT timeSetEvent(UINT delay, UINT resolution, LPTIMECALLBACK callback, DWOR
   s.timers[t->id] = t;
   s.changed = true;
   if (!s.started) {
+    // Without its thread no timer would ever fire: this one fails, and the next one tries again.
+    if (!start_service_thread(timer_thread, nullptr)) {
+      s.timers.erase(t->id);
+      return 0;
+    }
     s.started = true;
-    start_service_thread(timer_thread, nullptr);
   }
   s.cv.notify_all();
   plat::Clock::instance().poke();

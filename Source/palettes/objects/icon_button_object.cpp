@@ -197,7 +197,7 @@ bool rect_rb_icon_object::Click(TbxEventRecord* event) {
   const uint32_t down = tbx_ticks_since_start();
   IconLastClick& last = icon_last_click();
   const ShortPoint where = event ? event->where : ShortPoint{};
-  const bool double_click = last.any && down - last.ticks < kIconDoubleClickTicks &&
+  const bool double_click = last.any && last.button == this && down - last.ticks < kIconDoubleClickTicks &&
                             within(where.h, last.where.h, kIconDoubleClickSlop) &&
                             within(where.v, last.where.v, kIconDoubleClickSlop);
   make_palette_current(this);
@@ -228,6 +228,7 @@ bool rect_rb_icon_object::Click(TbxEventRecord* event) {
   last.any = true;
   last.ticks = tbx_ticks_since_start();
   last.where = at;
+  last.button = this;
   inside = tbx_point_in_rect(at, &bounds);
   if (inside) {
     if (double_click) {

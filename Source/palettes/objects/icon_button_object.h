@@ -90,10 +90,13 @@ class rect_rb_icon_X_object : public rect_rb_icon_object {
   int16_t second_picture_id = -1;
 };
 
-// The last click on any icon button, for the double-click rule.
+// The last click on any icon button, for the double-click rule. Points are local to the
+// button's palette, so the button is kept too: a quick click on one and then on another at the
+// same spot of another palette is two single clicks. It is only compared, never followed.
 struct IconLastClick {
   uint32_t ticks = 0;
   ShortPoint where{};
   bool any = false;
+  const palette_obj* button = nullptr;
 };
 IconLastClick& icon_last_click();

@@ -51,11 +51,14 @@ int16_t control_of(const unsigned char* name) {
   return control_id_from_name(text);
 }
 
-// The last click on any program area, for telling double clicks.
+// The last click on any program area, for telling double clicks. Points are local to the
+// area's palette, so the area is kept too (only compared, never followed): a quick click on one
+// and then on another at the same spot of another palette is two single clicks.
 struct LastClick {
   uint32_t when = 0;
   ShortPoint where{};
   bool any = false;
+  const rect_program_object* area = nullptr;
 };
 LastClick& last_click() {
   static LastClick last;
@@ -153,12 +156,12 @@ bool rect_program_object::Click(TbxEventRecord* event) {
   end_palette_text_entry();
   LastClick& last = last_click();
   const uint32_t now = tbx_ticks_since_start();
-  const bool double_click = last.any && now - last.when <= kDoubleClickTicks &&
+  const bool double_click = last.any && last.area == this && now - last.when <= kDoubleClickTicks &&
                             std::abs(event->where.h - last.where.h) <= kDoubleClickDistance &&
                             std::abs(event->where.v - last.where.v) <= kDoubleClickDistance;
   ShortPoint pointer = event->where;
   tbx_mouse_position(&pointer);
-  last = LastClick{now, pointer, true};
+  last = LastClick{now, pointer, true, this};
   if (procedure_id != -1) return false;
   if (double_click) {
     if (ProgramDoubleClickProc twice = program_double_click_proc(click_name)) twice();

@@ -91,17 +91,23 @@ class IconButtons : public testing::Test {
   // A press at the local point, the scripted moves and the release, handed to the object under
   // the point as the window's click handler would.
   bool click_at(int16_t h, int16_t v, std::vector<POINT> moves = {}, ms first = ms(5)) {
+    TbxEventRecord down = press_and_release(h, v, kLeft, moves, first);
+    for (rect_rb_icon_object* icon : icons_)
+      if (icon->HitTest(down.where) && icon->Click(&down)) return true;
+    return false;
+  }
+  // The press, as its window hands it on: the point local to a window whose content begins at
+  // (left, kTop).
+  TbxEventRecord press_and_release(int16_t h, int16_t v, int16_t left, const std::vector<POINT>& moves, ms first) {
     plat::test::InputScript& input = desktop_.input();
-    input.at(first).move_to(POINT{kLeft + h, kTop + v}).press(Button::Left);
+    input.at(first).move_to(POINT{left + h, kTop + v}).press(Button::Left);
     for (POINT p : moves) input.after(ms(20)).move_to(p);
     input.after(ms(20)).release(Button::Left);
     TbxEventRecord down{};
     tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
     EXPECT_EQ(down.what, kTbxMouseDown);
     down.where = ShortPoint{v, h};
-    for (rect_rb_icon_object* icon : icons_)
-      if (icon->HitTest(down.where) && icon->Click(&down)) return true;
-    return false;
+    return down;
   }
 
   plat::test::Desktop desktop_;
@@ -244,6 +250,29 @@ TEST_F(IconButtons, ASecondClickSoonAndCloseIsADoubleClickThatChoosesNothing) {
   EXPECT_EQ(icon_group_double_click_proc("Mixer Tool"), &mixer_tool_control_callback);
   EXPECT_EQ(tool_group_from_name("Mixer Tool"), 1);
   EXPECT_EQ(tool_group_from_name("tool"), -1);
+}
+
+TEST_F(IconButtons, QuickClicksOnTwoButtonsAtOneSpotOfTwoPalettesAreTwoClicks) {
+  // A second toolbox whose one button, the rectangular selection, lies where the first one's
+  // brush does, its window 200 pixels to the right.
+  std::vector<uint8_t> records;
+  add_record(records, Header{kRectSelection, kIconButtonKind, 0x8000A00, {10, 10, 38, 38}, {}, "Rectangular Selection"},
+             140, palettetest::icon_tail(-1, 0, 0, kRectSelection - 1, "", ""));
+  const std::vector<uint8_t> stream = palettetest::with_radio_groups(
+      palettetest::palette_stream(2, "Second Toolbox", 50, 50, 1, records),
+      {palettetest::radio_group_record(0, 1, 34, 0, "Set Tool", -1, "Tool")});
+  PaletteRecord* second = read_palette_stream(stream.data(), stream.size(), -1);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(open_palette_window(second, ShortPoint{kTop, kLeft + 200}));
+  auto* other = static_cast<rect_rb_icon_object*>(static_cast<palette_obj*>(second->objects.next));
+  icon_last_click() = IconLastClick{};
+  select_tool(kMagnifier);
+  EXPECT_TRUE(click_at(20, 20, {}, ms(400)));
+  EXPECT_EQ(current_tool_id(), kBrush);
+  TbxEventRecord down = press_and_release(20, 20, kLeft + 200, {}, ms(100));
+  EXPECT_TRUE(other->Click(&down));
+  EXPECT_EQ(current_tool_id(), kRectSelection);  // chosen, not taken for the brush's double click
+  dispose_palette(second);
 }
 
 TEST_F(IconButtons, HoldingTheButtonOnASlotOpensItsFlyout) {

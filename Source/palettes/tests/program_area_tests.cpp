@@ -108,16 +108,17 @@ class ProgramAreas : public testing::Test {
     clear_control_bindings();
   }
   // The pointer is at the point (local to the palette) when the area takes the press there.
-  bool click_at(int16_t h, int16_t v) {
+  bool click_at(int16_t h, int16_t v) { return click_on(palette_, area_, h, v); }
+  bool click_on(PaletteRecord* palette, rect_program_object* area, int16_t h, int16_t v) {
     ShortRect content{};
-    tbx_window_screen_rect(palette_->window, kTbxContentRect, &content);
+    tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
     desktop_.input().at(plat::test::ms(0)).move_to(POINT{content.left + h, content.top + v});
     desktop_.run_until_idle();
-    tbx_set_current_port(&palette_->window->port);
+    tbx_set_current_port(&palette->window->port);
     TbxEventRecord e{};
     e.what = kTbxMouseDown;
     e.where = ShortPoint{v, h};
-    return area_->Click(&e);
+    return area->Click(&e);
   }
 
   plat::test::Desktop desktop_;
@@ -154,6 +155,25 @@ TEST_F(ProgramAreas, TwoClicksAtMost15TicksAnd2PixelsApartAreADoubleClick) {
     EXPECT_EQ(calls().double_clicks, c.double_clicks) << c.after_ms << " ms, " << c.dh << " px";
     EXPECT_EQ(calls().clicks, 2 - c.double_clicks);
   }
+}
+
+TEST_F(ProgramAreas, QuickClicksOnTwoAreasAtOneSpotOfTwoPalettesAreTwoClicks) {
+  // A second palette with an area where the first one's lies, its window 200 pixels lower.
+  std::vector<uint8_t> records;
+  add_record(records, Header{1, kProgramAreaKind, 0x8000A00, {10, 10, 30, 50}, {}, ""}, 264,
+             program_tail("Set Current Color", "Current Color"));
+  const std::vector<uint8_t> stream = palettetest::palette_stream(6, "More Colors", 120, 70, 1, records);
+  PaletteRecord* second = read_palette_stream(stream.data(), stream.size(), -1);
+  ASSERT_NE(second, nullptr);
+  ASSERT_TRUE(open_palette_window(second, ShortPoint{300, 100}));
+  auto* other = static_cast<rect_program_object*>(static_cast<palette_obj*>(second->objects.next));
+  plat::Clock::instance().advance(1000);
+  EXPECT_TRUE(click_at(20, 20));
+  plat::Clock::instance().advance(100);
+  EXPECT_TRUE(click_on(second, other, 20, 20));
+  EXPECT_EQ(calls().clicks, 2);
+  EXPECT_EQ(calls().double_clicks, 0);
+  dispose_palette(second);
 }
 
 TEST_F(ProgramAreas, TheAreaMovesWithThePalettesEdgesWithoutStretching) {

@@ -322,8 +322,9 @@ TEST(Threads, CreateSuspendedExitCodesAndIds) {
 // A thread that cannot be made leaves the count of the layer's threads as it was: a thread
 // counted that never came would keep the virtual clock waiting for it for ever. The making fails
 // for want of address space for its stack, in a process of its own: a fresh one, so that no
-// stack of an ended thread is kept for reuse, and the limit holds back no other test.
-void create_without_room_for_a_stack() {
+// stack of an ended thread is kept for reuse (and the timer service has no thread yet), and the
+// limit holds back no other test. `make` answers whether the call reported the failure.
+void make_without_room_for_a_stack(bool (*make)()) {
   const bool quiescent_before = clock_().quiescent();
   rlimit kept{};
   getrlimit(RLIMIT_AS, &kept);
@@ -332,23 +333,51 @@ void create_without_room_for_a_stack() {
   const rlimit tight{static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1u << 20),
                      kept.rlim_max};
   setrlimit(RLIMIT_AS, &tight);
-  HANDLE t = CreateThread(nullptr, 0, report_id, nullptr, 0, nullptr);
-  const DWORD error = GetLastError();
+  const bool reported = make();
   setrlimit(RLIMIT_AS, &kept);
   if (!quiescent_before) {
     std::fprintf(stderr, "another thread was running\n");
     std::_Exit(2);
   }
-  if (t || error != ERROR_NOT_ENOUGH_MEMORY) {
-    std::fprintf(stderr, "made %p, error %u\n", static_cast<void*>(t), static_cast<unsigned>(error));
-    std::_Exit(3);
-  }
+  if (!reported) std::_Exit(3);
   std::_Exit(clock_().quiescent() ? 0 : 1);
 }
 
+void never_called(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {}
+
 TEST(Threads, AThreadThatCannotBeMadeIsNotCounted) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(create_without_room_for_a_stack(), ::testing::ExitedWithCode(0), "");
+  struct Case {
+    const char* what;
+    bool (*make)();
+  };
+  const Case cases[] = {
+      {"a thread of the program's",
+       [] {
+         HANDLE t = CreateThread(nullptr, 0, report_id, nullptr, 0, nullptr);
+         return !t && GetLastError() == ERROR_NOT_ENOUGH_MEMORY;
+       }},
+      // The first timer starts the layer's own timer thread; a timer that could never fire fails.
+      {"the timer service's thread",
+       [] { return timeSetEvent(10, 1, never_called, 0, TIME_ONESHOT | TIME_CALLBACK_FUNCTION) == 0; }},
+      // The first overlapped request starts the file workers; one that no worker would take
+      // ends at once with the reason.
+      {"the file workers' threads",
+       [] {
+         HANDLE f = CreateFileA("/proc/self/exe", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OVERLAPPED, nullptr);
+         if (f == INVALID_HANDLE_VALUE) return false;
+         char byte = 0;
+         OVERLAPPED ov = {};
+         const bool pending = !ReadFile(f, &byte, 1, nullptr, &ov) && GetLastError() == ERROR_IO_PENDING;
+         DWORD n = 0;
+         const bool failed = !GetOverlappedResult(f, &ov, &n, FALSE) && GetLastError() == ERROR_NOT_ENOUGH_MEMORY;
+         CloseHandle(f);
+         return pending && failed;
+       }},
+  };
+  for (const Case& c : cases)
+    EXPECT_EXIT(make_without_room_for_a_stack(c.make), ::testing::ExitedWithCode(0), "") << c.what;
 }
 
 DWORD try_section(LPVOID p) { return TryEnterCriticalSection(static_cast<LPCRITICAL_SECTION>(p)); }
