@@ -13,6 +13,7 @@
 #include "color/colour_controls.h"
 #include "color/colour_wheel_controls.h"
 #include "color/current_colours.h"
+#include "color/mixer/mixer_pad.h"
 #include "color/packed_hls.h"
 #include "color/edited_colour.h"
 #include "color/working_colours.h"
@@ -27,6 +28,7 @@
 #include "effects/gradients/gradient_editor.h"
 #include "effects/gradients/gradient_record.h"
 #include "masked_picture_record.h"
+#include "palettes/quickdraw_rect_object.h"
 #include "palettes/small_pixmap.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
@@ -267,12 +269,25 @@ TEST_F(TextEditRecords, EachColourPickIsOneColourStepOfTheText) {
     *bind_blue_slider_value() = 0x80 << 16;
     color_info_slider_changed();
   };
+  // A press of the mixer's dropper and its release on a pad that shows only the given colour.
+  const auto drop_on_mixer = [this](uint32_t shown) {
+    clear_mixer_pad(false);
+    set_mixer_view(1.0f, 0.5f, 0.5f, shown, false);
+    mixer_pad_state().current_tool = kMixerDropper;
+    quickdraw_rect_object pad(0, 0, ShortRect{0, 0, 200, 200}, ShortRect{0, 0, 200, 200});
+    desktop.input().after(plat::test::ms(5)).move_to(POINT{100, 100}).press(plat::test::Button::Left);
+    desktop.input().after(plat::test::ms(20)).release(plat::test::Button::Left);
+    TbxEventRecord down{};
+    tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+    EXPECT_EQ(TrackMixerClick(&pad, ShortPoint{100, 100}, 0), kMixerOk);
+  };
   const struct Path {
     const char* name;
     std::function<void()> first, second;
   } paths[] = {
       {"hue ring", [&] { press_on(track_hue_ring, ShortPoint{50, 5}); }, [&] { press_on(track_hue_ring, ShortPoint{5, 50}); }},
       {"hue bar", [&] { press_on(track_hue_bar, ShortPoint{20, 50}); }, [&] { press_on(track_hue_bar, ShortPoint{80, 50}); }},
+      {"mixer dropper", [&] { drop_on_mixer(0x40A020); }, [&] { drop_on_mixer(0xA02040); }},
       {"gradient point", [] { select_gradient_point(0); }, [] { select_gradient_point(1); }},
       {"Color Info in HSV", [&] { slide_hsv(0x20); }, [&] { slide_hsv(0x90); }},
   };
@@ -304,6 +319,9 @@ TEST_F(TextEditRecords, EachColourPickIsOneColourStepOfTheText) {
     EXPECT_EQ(r->color, 0x112233u);
   }
   set_color_info_hsv(false);
+  mixer_pad_state().current_tool = kNoMixerTool;
+  clear_mixer_pad(false);
+  set_mixer_view(1.0f, 0.5f, 0.5f, kDefaultMixerBackground, false);
   current_colours() = saved;
   colour_hls_values() = saved_hls;
 }
