@@ -94,7 +94,9 @@ bool end_tracking(Control control) {
     color_commands_state().tracking = 0;
     redraw_color_controls(true, true);
   }
+  // The text's colour step closes with the button, whichever control was dragged.
   if (control == Control::kTriangle) text_layer_color_changed(false);
+  else end_text_layer_color_drag();
   if (control == Control::kRing) {
     push_color_readouts(false);
     redraw_bound_controls(kInfoTopLeftControl, false);

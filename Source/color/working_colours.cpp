@@ -196,6 +196,8 @@ void color_info_slider_changed() {
   redraw_color_controls(main, kNow);
   brush_color_change();
   text_layer_color_changed(true);
+  // Each slider move is one whole change, as in RGB mode.
+  end_text_layer_color_drag();
   record_active_color();
   push_color_readouts(kNow);
   redraw_color_controls(main, kNow);

@@ -18,6 +18,7 @@
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/small_pixmap.h"
 #include "prefs/tablet_packet_reader.h"
+#include "text/text_record.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "TbxCGrafPort.h"
@@ -560,6 +561,8 @@ int32_t TrackMixerClick(palette_obj* control, ShortPoint local, uint16_t modifie
     case kSmearTool: return track_stroke(pad.smear, control, pad, local);
     case kMixerDropper:
       track_samples(control, pad, [&](const MixerPenSample& s) { set_active_color(mixer_shown_colour(pad, s.x, s.y), true); });
+      // The text took the colours only live while the button was down: its step ends with the pick.
+      end_text_layer_color_drag();
       return kMixerOk;
     case kColorSampler: {
       const float radius = pad.oil.GetSize() / 2;

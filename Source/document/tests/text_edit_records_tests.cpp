@@ -5,11 +5,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/frame/winmain.h"
+#include "color/colour_controls.h"
+#include "color/colour_wheel_controls.h"
 #include "color/current_colours.h"
+#include "color/mixer/mixer_pad.h"
+#include "color/packed_hls.h"
 #include "color/edited_colour.h"
 #include "color/working_colours.h"
 #include "desktop.h"
@@ -18,6 +23,13 @@
 #include "palettes/color_wheel/CColorWheelBuddy.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
+#include "effects/current_gradient.h"
+#include "effects/gradients/control_point_gradients.h"
+#include "effects/gradients/gradient_editor.h"
+#include "effects/gradients/gradient_record.h"
+#include "masked_picture_record.h"
+#include "palettes/quickdraw_rect_object.h"
+#include "palettes/small_pixmap.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "selection/clipboard/clipboard_text.h"
@@ -233,6 +245,85 @@ TEST_F(TextEditRecords, EachColourSwapIsOneColourStepOfTheText) {
   undo_last_operation(false);
   EXPECT_EQ(r->color, before);
   current_colours() = saved;
+}
+
+// Every way of picking a colour other than the Colors wheel ends the text's colour step where the
+// pick ends: two picks are two undo steps and two records, and undo gives back the first.
+TEST_F(TextEditRecords, EachColourPickIsOneColourStepOfTheText) {
+  testkit::ScopedTool<testkit::RecordingTool> tool(Vantyr::Brisal::Tools::kTextTool);
+  edit_current_colour();
+  const CurrentColours saved = current_colours();
+  const ColourHlsValues saved_hls = colour_hls_values();
+  // A press and its release at a point of the given control, run through the control's tracker.
+  const auto press_on = [this](bool (*track)(masked_24_bit_object*, const TbxEventRecord*), ShortPoint at) {
+    auto control = testkit::masked_picture_at(ShortRect{0, 0, 101, 101}, ShortRect{0, 0, 10, 10});
+    control->picture = new_small_pixmap(101, 101);
+    desktop.input().after(plat::test::ms(20)).release(plat::test::Button::Left);
+    TbxEventRecord down{};
+    down.where = at;
+    EXPECT_TRUE(track(control.get(), &down));
+  };
+  const auto slide_hsv = [](uint8_t hue) {
+    *bind_red_slider_value() = hue << 16;
+    *bind_green_slider_value() = 0xC0 << 16;
+    *bind_blue_slider_value() = 0x80 << 16;
+    color_info_slider_changed();
+  };
+  // A press of the mixer's dropper and its release on a pad that shows only the given colour.
+  const auto drop_on_mixer = [this](uint32_t shown) {
+    clear_mixer_pad(false);
+    set_mixer_view(1.0f, 0.5f, 0.5f, shown, false);
+    mixer_pad_state().current_tool = kMixerDropper;
+    quickdraw_rect_object pad(0, 0, ShortRect{0, 0, 200, 200}, ShortRect{0, 0, 200, 200});
+    desktop.input().after(plat::test::ms(5)).move_to(POINT{100, 100}).press(plat::test::Button::Left);
+    desktop.input().after(plat::test::ms(20)).release(plat::test::Button::Left);
+    TbxEventRecord down{};
+    tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
+    EXPECT_EQ(TrackMixerClick(&pad, ShortPoint{100, 100}, 0), kMixerOk);
+  };
+  const struct Path {
+    const char* name;
+    std::function<void()> first, second;
+  } paths[] = {
+      {"hue ring", [&] { press_on(track_hue_ring, ShortPoint{50, 5}); }, [&] { press_on(track_hue_ring, ShortPoint{5, 50}); }},
+      {"hue bar", [&] { press_on(track_hue_bar, ShortPoint{20, 50}); }, [&] { press_on(track_hue_bar, ShortPoint{80, 50}); }},
+      {"mixer dropper", [&] { drop_on_mixer(0x40A020); }, [&] { drop_on_mixer(0xA02040); }},
+      {"gradient point", [] { select_gradient_point(0); }, [] { select_gradient_point(1); }},
+      {"Color Info in HSV", [&] { slide_hsv(0x20); }, [&] { slide_hsv(0x90); }},
+  };
+  ASSERT_TRUE(ensure_gradient_edit_arrays());
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    current_colours().current = 0x2A2A2A;
+    current_colours().background = 0x3060C0;
+    colour_hls_values().current = 0x00C08000;
+    colour_hls_values().background = rgb_to_hls(0x3060C0);
+    replace_current_gradient(new_two_point_gradient(0x20C040, 0xC02040));
+    begin_gradient_edit();
+    set_color_info_hsv(std::string(path.name) == "Color Info in HSV");
+    r->set_color(0x112233);
+    const size_t records_before = recorded_opcodes().size();
+    path.first();
+    const uint32_t first = r->color;
+    path.second();
+    const uint32_t second = r->color;
+    ASSERT_NE(first, 0x112233u);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second, current_colours().current & 0x00FFFFFFu);
+    std::vector<int16_t> recorded = recorded_opcodes();
+    recorded.erase(recorded.begin(), recorded.begin() + static_cast<ptrdiff_t>(records_before));
+    EXPECT_EQ(std::count(recorded.begin(), recorded.end(), kTextParameterChangeOpcode), 2);
+    undo_last_operation(false);
+    EXPECT_EQ(r->color, first);
+    undo_last_operation(false);
+    EXPECT_EQ(r->color, 0x112233u);
+  }
+  set_color_info_hsv(false);
+  mixer_pad_state().current_tool = kNoMixerTool;
+  clear_mixer_pad(false);
+  set_mixer_view(1.0f, 0.5f, 0.5f, kDefaultMixerBackground, false);
+  current_colours() = saved;
+  colour_hls_values() = saved_hls;
 }
 
 // Undoing a new text layer makes the earlier one current again, and the text palette shows the

@@ -21,6 +21,7 @@
 #include "effects/working_colours_gradient.h"
 #include "palettes/small_pixmap.h"
 #include "selection/paint_bucket.h"
+#include "text/text_record.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
@@ -290,6 +291,8 @@ void select_gradient_point(int16_t index) {
     show_slider(true);
   }
   set_active_color(w.points[index].colour & 0x00FFFFFF, true);
+  // The click is the whole pick: the text's colour step ends with it.
+  end_text_layer_color_drag();
   store_and_refill();
 }
 
