@@ -166,6 +166,16 @@ class CardWindowColumn {
     if (!full_) next_ = static_cast<int16_t>(bottom + kGap);
     widest_ = std::max(widest_, width);
   }
+  // A window shrunk into what room it had where it stood (dragged down to the screen's foot, say)
+  // takes the height of its cards again at the top of the column before it is placed.
+  void fit_at_column_top(PaletteRecord* window) const {
+    ShortRect frame{};
+    tbx_window_screen_rect(window->window, kTbxStructureRect, &frame);
+    tbx_move_window_frame(window->window, frame.left, top_);
+    if (!fit_palette_window(window, true, false)) return;
+    layout_palette_cards(window, nullptr, false);
+    update_palette_scroll_bar(window, true);
+  }
   // A window that starts hidden waits at the top of the column left of the shown windows.
   void place_hidden(PaletteRecord* window) const {
     ShortRect frame{};
@@ -336,6 +346,7 @@ void place_card_windows_in_columns() {
     for (size_t slot = kFirstCardWindowId; slot < table.size(); ++slot) {
       PaletteRecord* window = table[slot];
       if (!window || !window->window || (window->window->visible != 0) != showing) continue;
+      if (showing) column.fit_at_column_top(window);
       place_in_column(column, window, showing);
     }
 }

@@ -933,6 +933,32 @@ TEST_F(CardWindows, AWindowThatStartsHiddenWaitsBesideTheShownOnesAtTheTopOfThei
   EXPECT_LT(b.right, a.left);
 }
 
+// A window of several cards dragged down to the foot of the screen shrinks into the room left
+// there; the default arrangement puts it back at the top of its column with its cards' height.
+TEST_F(CardWindows, TheDefaultArrangementGivesAWindowShrunkAtTheScreensFootItsCardsHeight) {
+  PaletteLayoutRecord record;
+  record.entries = {card_entry(6, true, {{5, 1, 1, -1, 0}, {30, 1, 1, -1, 0}})};
+  start_up_with(record);
+  ASSERT_TRUE(score_card_at(5) && score_card_at(30));
+  PaletteRecord* window = score_card_at(5)->palette;
+  ASSERT_EQ(window, score_card_at(30)->palette);
+  place_card_windows_in_columns();
+  ShortRect before{};
+  tbx_window_screen_rect(window->window, kTbxStructureRect, &before);
+  const ShortRect screen = main_monitor_rect(get_screen_geometry());
+  tbx_move_window_frame(window->window, before.left, static_cast<int16_t>(screen.bottom - 30));
+  shrink_palette_into_room(window);
+  ShortRect shrunk{};
+  tbx_window_screen_rect(window->window, kTbxStructureRect, &shrunk);
+  ASSERT_LT(shrunk.bottom - shrunk.top, before.bottom - before.top);
+  place_card_windows_in_columns();
+  ShortRect after{};
+  tbx_window_screen_rect(window->window, kTbxStructureRect, &after);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+  EXPECT_FALSE(scrolls(window));
+}
+
 // A window left hidden with the palettes comes back with Tab in the look of the palettes shown
 // beside it (the title strip with its close box), as one hidden in this run does.
 TEST_F(CardWindows, AWindowThatStartsHiddenWithThePalettesComesBackInTheActiveLook) {
