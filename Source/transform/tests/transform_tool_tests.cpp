@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -9,10 +10,12 @@
 #include "document/compositing/compositor.h"
 #include "document/layers/composited_rows.h"
 #include "document/layers/composite_method_choice.h"
+#include "document/layers/layer_commit.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layer_creation.h"
 #include "document/layers/layer_groups.h"
 #include "document/tree/layer.h"
+#include "document/tree/text_cruiser.h"
 #include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_player.h"
@@ -24,6 +27,7 @@
 #include "selection/masks/mask_rows.h"
 #include "selection/selection_state.h"
 #include "selection/shape_selections.h"
+#include "program_alerts.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_rect.h"
 #include "user_answers.h"
@@ -38,6 +42,9 @@
 #include "transform/tool/transform_script.h"
 #include "transform/tool/transform_tool.h"
 #include "tools/toolbox/tool_selection.h"
+#include "text/TextRecord.h"
+#include "text/text_layer_records.h"
+#include "text/text_record.h"
 #include "transform/transform_commands.h"
 #include "transform/transform_tool_state.h"
 
@@ -696,6 +703,44 @@ TEST_F(TransformToolOnLayer, TheNumericDialogsSayWhyAGroupIsNotTransformed) {
   EXPECT_FALSE(transform_tool_state().transformation_pending);
   plat::message_box_answers().clear();
   switch_to_tool(T::kBrushTool);
+}
+
+// A text layer is no picture of pixels: taking the tool up over one asks to turn it into an image
+// layer; declined, the tool shows no handles, and accepted, the handles stand on the new layer.
+TEST_F(TransformToolOnLayer, TakingTheToolUpOverATextLayerAsksToConvertIt) {
+  const uint8_t saved = commit_dont_ask;
+  commit_dont_ask = 0;
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  text_cruiser* text = create_text_layer(60 * 65536, 120 * 65536, doc, &doc->view.viewTransform);
+  ASSERT_NE(text, nullptr);
+  std::strcpy(text->text_record->requested_text, "Words");
+  text->text_record->retype_text();
+  layout_text_layer(text);
+  doc->append_child(text);
+  doc->current_layer = text;
+
+  alerts.answer({kCommitDialogCancel});
+  switch_to_tool(T::kTransformTool);
+  EXPECT_EQ(alerts.dialogs(), std::vector<int16_t>{kCommitDialog});
+  EXPECT_EQ(doc->current_layer, text);
+  auto* tool = dynamic_cast<T::CTransformTool*>(tool_stack().current());
+  ASSERT_NE(tool, nullptr);
+  EXPECT_FALSE(tool->handles.initialised);
+  switch_to_tool(T::kBrushTool);
+
+  alerts.clear();
+  alerts.answer({kCommitDialogOk});
+  switch_to_tool(T::kTransformTool);
+  EXPECT_EQ(alerts.dialogs(), std::vector<int16_t>{kCommitDialog});
+  ASSERT_NE(doc->current_layer, nullptr);
+  EXPECT_EQ(doc->current_layer->kind, kind_image_layer);
+  tool = dynamic_cast<T::CTransformTool*>(tool_stack().current());
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(tool->handles.initialised);
+  EXPECT_EQ(alerts.unanswered(), 0u);
+  switch_to_tool(T::kBrushTool);
+  commit_dont_ask = saved;
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ bool is_reference_layer(const cruiser* item) {
 
 bool wet_paint_pending() { return query_menu_condition(kWetPaintCondition) == 1; }
 
-picture* target_of(canvas* c) {
+cruiser* target_of(canvas* c) {
   if (!c) return nullptr;
-  if (c->current_layer) return dynamic_cast<picture*>(c->current_layer);
+  if (c->current_layer) return c->current_layer;
   return c;
 }
 
@@ -81,7 +81,7 @@ void CTransformTool::Bind() {
 bool CTransformTool::CanTransform() const {
   if (!doc || !target) return false;
   if (target->flags & kItemLocked) return false;
-  if (target != static_cast<picture*>(doc)) {
+  if (target != static_cast<cruiser*>(doc)) {
     const int16_t kind = target->kind;
     if (kind == kind_group || kind == kind_shape || kind == kind_text) return false;
     if (is_reference_layer(target)) return false;
@@ -93,7 +93,7 @@ bool CTransformTool::CanTransform() const {
 bool CTransformTool::MakeTransformable() {
   if (!target) return false;
   const int16_t kind = target->kind;
-  const bool layer_target = target != static_cast<picture*>(doc);
+  const bool layer_target = target != static_cast<cruiser*>(doc);
   const bool convertible =
       layer_target && (kind == kind_shape || kind == kind_text || kind == kind_watercolour_layer ||
                        kind == kind_liquid_ink_layer || kind == kind_dynamic_layer || is_reference_layer(target));
@@ -106,7 +106,7 @@ bool CTransformTool::MakeTransformable() {
     result = confirm_commit_named_layer(target);
   } else {
     uint8_t ask = 1;
-    result = dry_digital_wet_layer(target, &ask, true);
+    result = dry_digital_wet_layer(dynamic_cast<picture*>(target), &ask, true);
   }
   busy = was_busy;
   Bind();
@@ -125,7 +125,7 @@ void CTransformTool::InitialiseHandles(bool keep_source_request) {
   ShortRect area{0, 0, doc->height, doc->width};
   if (canvas_has_selection(doc, nullptr)) {
     if (compute_operation_rect(doc, nullptr, nullptr, nullptr, nullptr, true)) area = doc->operation_rect;
-  } else if (auto* l = dynamic_cast<layer*>(target); l && target != static_cast<picture*>(doc)) {
+  } else if (auto* l = dynamic_cast<layer*>(target); l && target != static_cast<cruiser*>(doc)) {
     update_layer_bounds(l, false);
     area = l->bounds;
   }

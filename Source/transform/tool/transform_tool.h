@@ -13,6 +13,7 @@
 
 class BrslEditArea;
 class canvas;
+class cruiser;
 class picture;
 
 enum TransformMode : int32_t {
@@ -85,7 +86,9 @@ class CTransformTool : public CTool {
 
   BrslEditArea* view = nullptr;
   canvas* doc = nullptr;
-  picture* target = nullptr;
+  // The current layer of any kind, or the canvas: a text or shape layer is no picture, yet it is
+  // what the tool offers to convert.
+  cruiser* target = nullptr;
   CHandles handles;
   CPreview preview;
   int32_t mode = Move;
