@@ -208,7 +208,9 @@ void adjust_document_cursor(DocMousePoint& point) {
       end_released_temporary_tools(point.modifiers);
       return;
     }
-    if (current_tool_id() != Vantyr::Brisal::Tools::kTextTool) {
+    // A stroke or drag under way keeps its tool to its release: the hand lent for the space bar
+    // would take the stroke's release, and the stroke would never end.
+    if (current_tool_id() != Vantyr::Brisal::Tools::kTextTool && !document_busy()) {
       if (space_bar_down()) {
         if (point.modifiers & kCommand) {
           set_cursor_by_id((point.modifiers & kOption) ? kZoomOutCursor : kZoomInCursor, false);
