@@ -38,6 +38,7 @@
 #include "windows/BrslDocWindow.h"
 #include "windows/BrslEditArea.h"
 #include "windows/controls/BrslDocScaleSlider.h"
+#include "windows/document_wheel.h"
 #include "windows/edit_area_registry.h"
 #include "windows/view/view_margins.h"
 #include "windows/view_rotation.h"
@@ -208,7 +209,9 @@ void adjust_document_cursor(DocMousePoint& point) {
       end_released_temporary_tools(point.modifiers);
       return;
     }
-    if (current_tool_id() != Vantyr::Brisal::Tools::kTextTool) {
+    // A stroke or drag under way keeps its tool to its release: the hand lent for the space bar
+    // would take the stroke's release, and the stroke would never end.
+    if (current_tool_id() != Vantyr::Brisal::Tools::kTextTool && !document_busy()) {
       if (space_bar_down()) {
         if (point.modifiers & kCommand) {
           set_cursor_by_id((point.modifiers & kOption) ? kZoomOutCursor : kZoomInCursor, false);
@@ -246,6 +249,10 @@ void pop_space_bar_grabber() {
 void end_released_temporary_tools(uint32_t modifiers) {
   end_temporary_adjuster_on_release(modifiers);
   pop_space_bar_grabber();
+  // Ctrl and Alt let go off the picture: the wheel's size ring may not wait on the pointer's
+  // return to give its size to the brush and leave the picture.
+  if (brush_size_ring().shown && (modifiers & (kCommand | kShift | kOption)) != (kCommand | kOption))
+    commit_brush_size_ring();
 }
 
 void document_key_up(DocMousePoint& point) {

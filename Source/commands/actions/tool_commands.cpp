@@ -141,9 +141,10 @@ void change_brush_opacity(bool increase) {
   const bool edited = brush_edits_tool_variant();
   const double v = get_brush_opacity(edited);
   const double step = (increase ? v < 0.095 : v <= 0.105) ? 0.01 : 0.1;
-  double percent = (increase ? v + step : v - step) * 100.0;
+  // Both ends hold for the layers too: the layer step starts from the brush's opacity, and a
+  // value past them would show 110 or -1 percent in the Layers palette.
+  const double percent = std::clamp((increase ? v + step : v - step) * 100.0, 0.0, 100.0);
   if (current_tool_uses_brush()) {
-    percent = std::clamp(percent, 0.0, 100.0);
     set_brush_opacity(static_cast<int32_t>(std::trunc(to_fixed(percent) * 0.01)), edited);
     commit_brush_opacity();
   } else if (current_tool_id() == Tools::kLayerAdjusterTool) {

@@ -573,6 +573,15 @@ TEST_F(DocumentRowCalls, TheOpacityKeysWithTheLayerAdjusterSetTheSelectedLayersO
   EXPECT_NEAR(a->attributes.opacity / 65536.0, 0.60, 1e-3);
   run(*row_named("MenuOther|Set_Opacity_to_100%"), true);
   EXPECT_EQ(a->attributes.opacity, 0xFFFF);
+  // From a brush at either end the keys stop at 100 and 0 percent, as they do for the brush.
+  set_brush_opacity(0x10000, false);
+  run(*row_named("MenuOther|Increase_Brush_Opacity"), true);
+  EXPECT_EQ(a->attributes.opacity, 0xFFFF);
+  EXPECT_EQ(opacity_control.long_values.back(), 0x10000);
+  set_brush_opacity(0, false);
+  run(*row_named("MenuOther|Decrease_Brush_Opacity"), true);
+  EXPECT_EQ(a->attributes.opacity, 0);
+  EXPECT_EQ(opacity_control.long_values.back(), 0);
   set_brush_opacity(0x10000, false);
 }
 

@@ -20,6 +20,7 @@
 #include "tools/brush/brush_tool.h"
 #include "tools/brush/straight_line_strokes.h"
 #include "tools/brush/stroke_point_filter.h"
+#include "windows/document_mouse.h"
 #include "windows/document_wheel.h"
 #include "document/tree/MaskChannel.h"
 #include "plugins/PluginEntry.h"
@@ -494,6 +495,21 @@ TEST_F(BrushToolTest, TheSizeRingIsAppliedWhenTheSizeKeysAreLetGoOrThePenGoesDow
     EXPECT_EQ(ring.shown, c.modifiers == (kCtrl | kAlt) ? 1 : 0);
     EXPECT_NEAR(the_brush_substitution().variant().radius, c.radius, 0.01f);
   }
+  brush_size_ring() = BrushSizeRing{};
+}
+
+// Ctrl and Alt let go with the pointer off the picture: the ring goes and its size is the brush's.
+TEST_F(BrushToolTest, TheSizeRingIsAppliedWhenTheSizeKeysAreLetGoOffThePicture) {
+  current_brush_variant.radius = 6.0f;
+  build_test_brush();
+  BrushSizeRing& ring = brush_size_ring();
+  ring = BrushSizeRing{ShortRect{94, 94, 107, 107}, ShortPoint{100, 100}, 6, 1};
+  end_released_temporary_tools(kCtrl | kAlt);  // still held
+  EXPECT_EQ(ring.shown, 1);
+  EXPECT_NEAR(the_brush_substitution().variant().radius, 6.0f, 0.01f);
+  end_released_temporary_tools(kCtrl);
+  EXPECT_EQ(ring.shown, 0);
+  EXPECT_NEAR(the_brush_substitution().variant().radius, 12.0f, 0.01f);
   brush_size_ring() = BrushSizeRing{};
 }
 

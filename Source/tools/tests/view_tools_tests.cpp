@@ -416,4 +416,21 @@ TEST_F(EventDelegates, TheViewPushesTheHandWhileTheSpaceBarIsHeldAndPopsItAfter)
   EXPECT_EQ(tool_stack().pushed_count(), 0u);
 }
 
+// The space bar pressed in the middle of a stroke: the stroke keeps the brush to its release.
+TEST_F(EventDelegates, TheSpaceBarPressedDuringAStrokeLeavesTheBrushToItsRelease) {
+  tool_stack().select(T::kBrushTool);
+  T::CTool* brush = tool_stack().current();
+  pointer_at(100, 100);
+  brush->tracking_flag = 1;
+  hold_space();
+  adjust_cursor();
+  EXPECT_EQ(tool_stack().current(), brush);
+  EXPECT_EQ(tool_stack().pushed_count(), 0u);
+  // Released with the space bar still held, the next look lends the hand.
+  brush->tracking_flag = 0;
+  adjust_cursor();
+  EXPECT_EQ(current_tool_id(), T::kHandTool);
+  EXPECT_EQ(tool_stack().pushed_count(), 1u);
+}
+
 }  // namespace
