@@ -275,10 +275,12 @@ void move_edit_to(Dialog* d, int16_t item) {
 }
 
 // The next editable, enabled and shown item after the current one, wrapping around once.
-int16_t next_edit_item(Dialog* d) {
+// The field Tab moves to, or with `backward` (Shift+Tab) the one before, wrapping round the items.
+int16_t next_edit_item(Dialog* d, bool backward) {
   int16_t n = static_cast<int16_t>(d->items.size());
   for (int16_t step = 1; step <= n; ++step) {
-    int16_t i = static_cast<int16_t>((d->editField + step) % n + 1);
+    const int16_t offset = backward ? static_cast<int16_t>(n - step) : step;
+    int16_t i = static_cast<int16_t>((d->editField + offset) % n + 1);
     const Item& it = d->items[static_cast<size_t>(i - 1)];
     if (base_kind(it.kind) == kTbxEditTextItem && enabled(it) && !hidden(it)) return i;
   }
@@ -346,7 +348,7 @@ bool handle_key(Dialog* d, const TbxEventRecord& e, int16_t* out) {
   uint8_t c = static_cast<uint8_t>(e.message & 0xFF);
   DialogPort port(d);
   if (c == 9) {
-    if (int16_t next = next_edit_item(d)) {
+    if (int16_t next = next_edit_item(d, (e.modifiers & kTbxShiftKey) != 0)) {
       tbx_select_item_text(d->window, next, 0, 32767);
       *out = next;
     } else {

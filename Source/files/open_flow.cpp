@@ -35,6 +35,7 @@
 #include "color/mixer_import.h"
 #include "content/workspace_import.h"
 #include "windows/document_lifecycle.h"
+#include "document/layers/CFloThumbList.h"
 #include "document/layers/layer_controls.h"
 #include "paint/brush_ghost.h"
 #include "selection/channel_list.h"
@@ -485,6 +486,9 @@ canvas* open_document(FileLocation* given, const OpenRequest& request) {
   // as when a layer is made current, the canvas row then stops being selected, so that only the
   // current layer's row shows highlighted.
   if (c->current_layer) c->selected = 0;
+  // A new list starts at its top line, where a current layer far down the stack would be out of
+  // sight and no row would show highlighted. Without a laid-out palette there is nothing to scroll.
+  if (CFloThumbList::Instance().Height() > 0) refresh_layer_list(c);
   if (request.into_current) {
     set_document_changed(c->document_changed, false);
     free_undo_list(c->undo_records);

@@ -205,6 +205,30 @@ TEST_F(DialogTest, TabSkipsDisabledItemsAndWraps) {
   EXPECT_EQ(te->selEnd, 5);
 }
 
+// Tab goes forward through the fields and Shift+Tab back, each skipping a disabled field and
+// wrapping at its end.
+TEST_F(DialogTest, ShiftTabGoesBackThroughTheFieldsInTheOrderTabGoesForward) {
+  TbxDialogPtr d = tbx::make_dialog(ShortRect{40, 40, 230, 340}, kTbxShadowBoxProc, nullptr, false, 0, nullptr, 0,
+                                    kTbxInFront, 0);
+  ASSERT_NE(d, nullptr);
+  tbx::append_item(d, kTbxButtonItem, ShortRect{155, 210, 175, 280}, tbxtest::PStr("OK"));
+  tbx::append_item(d, kTbxButtonItem, ShortRect{155, 130, 175, 200}, tbxtest::PStr("Cancel"));
+  for (int16_t top : {11, 35, 59, 83})
+    tbx::append_item(d, top == 59 ? kTbxEditTextItem | kTbxItemDisabled : kTbxEditTextItem,
+                     ShortRect{top, 20, static_cast<int16_t>(top + 16), 120}, tbxtest::PStr("abc"));
+  tbx_show_window(d);
+  tbx_select_window(d);
+  tbx_set_current_port(&d->port);
+  for (int i = 0; i < 3; ++i) key(9);
+  for (int i = 0; i < 3; ++i) key(9, kTbxShiftKey);
+  EXPECT_EQ(steps_until(0, 6), (std::vector<int16_t>{4, 6, 3, 6, 4, 3}));
+  EXPECT_EQ(tbx_dialog_edit_field(d), 2);
+  TbxTextEditHandle te = tbx_dialog_text_edit(d);
+  EXPECT_EQ(te->selStart, 0);
+  EXPECT_EQ(te->selEnd, 3) << "the field Shift+Tab reaches has its text selected";
+  tbx_free_dialog(d);
+}
+
 struct KeyCase {
   uint8_t character;
   uint16_t modifiers;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "desktop.h"
+#include "document/layers/CFloThumbList.h"
 #include "document/tree/DocFileInfo.h"
 #include "document/tree/document_changes.h"
 #include "files/doc_file_types.h"
@@ -103,6 +104,38 @@ TEST_F(OpenWindows, AnOpenFilePickedFromTheRecentListOnlyComesForward) {
   EXPECT_EQ(documents(), 2);
   EXPECT_EQ(windows(), 2);
   EXPECT_EQ(alerts->shown(), std::vector<int16_t>{});
+}
+
+// A document saved with its current layer far down a long stack opens with the Layers list
+// scrolled to that layer's row, not at its top line where no row shows highlighted.
+TEST_F(OpenWindows, AnOpenedDocumentsLayersListShowsItsCurrentLayer) {
+  const std::string deep = folder + "/deep.rif";
+  canvas* c = make_canvas(30, 40, deep, 4);
+  ASSERT_NE(c, nullptr);
+  for (int i = 0; i < 10; ++i) {
+    layer* l = add_layer(c, ShortRect{0, 0, 10, 10}, static_cast<uint32_t>(i + 1), "L" + std::to_string(i));
+    ASSERT_NE(l, nullptr);
+    c->append_child(l);
+    l->selected = i == 0;  // the bottom layer, the last row but the canvas's
+  }
+  c->file_info->SetType(kDocFileNative);
+  c->has_file = 1;
+  ASSERT_EQ(save_document(c, 1, false, false, false), 0);
+  release_cruiser(c);
+  CFloThumbList& list = CFloThumbList::Instance();
+  const int16_t kept_height = list.Height();
+  list.SetHeight(static_cast<int16_t>(3 * list.RowHeight()));
+  FileLocation l{};
+  ASSERT_EQ(tbx_path_to_file_location(deep.c_str(), &l, nullptr), 0);
+  canvas* back = open_document(&l, OpenRequest{});
+  list.SetHeight(kept_height);
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back->current_layer, nullptr);
+  EXPECT_EQ(back->current_layer->name, "L0");
+  const int32_t first = back->layer_list_first_line;
+  EXPECT_LE(first, 9);
+  EXPECT_GT(first + 3, 9) << "the current layer's line 9 is one of the three shown";
+  release_cruiser(back);
 }
 
 // Placing a file that a window shows reads it again for the place: the open window is not
