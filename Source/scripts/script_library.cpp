@@ -62,6 +62,24 @@ void let_go_of_item(ScriptLibrary* item) {
     pending_library_items().push_back(item);
 }
 
+// Resource files that were the library and that a recording begun in them still stores its
+// chunks into: another library opened meanwhile does not close them under the recording.
+std::vector<int16_t>& kept_library_files() {
+  static std::vector<int16_t> files;
+  return files;
+}
+
+bool file_written_by_session(int16_t ref) {
+  for (const ScriptSession* s : script_sessions())
+    if (s->storage_kind == kSessionInChunks && (s->flags & kSessionOpen) && s->resource_file == ref) return true;
+  return false;
+}
+
+void forget_kept_file(int16_t ref) {
+  auto& kept = kept_library_files();
+  kept.erase(std::remove(kept.begin(), kept.end(), ref), kept.end());
+}
+
 void remove_resource(uint32_t type, int16_t id) {
   TbxHandle h = tbx_find_resource_in_current_file(type, id);
   if (!h) return;
@@ -196,6 +214,7 @@ bool load_script_library(const std::string& path, bool as_data_file) {
   // The library already open, asked for again, comes back under its own file number: closing
   // the old library then would close the new one.
   if (ref != library().res_file) close_script_library();
+  forget_kept_file(ref);
   LibraryState& l = library();
   script_storage_kind = kSessionInChunks;
   l.res_file = ref;
@@ -208,7 +227,12 @@ bool load_script_library(const std::string& path, bool as_data_file) {
 
 void close_script_library() {
   LibraryState& l = library();
-  if (l.res_file != kTbxNoResourceFile) tbx_close_resource_file(l.res_file);
+  if (l.res_file != kTbxNoResourceFile) {
+    if (file_written_by_session(l.res_file))
+      kept_library_files().push_back(l.res_file);
+    else
+      tbx_close_resource_file(l.res_file);
+  }
   ScriptLibrary* item = current_script_item();
   set_current_script_item(nullptr);
   let_go_of_item(item);
@@ -218,6 +242,14 @@ void close_script_library() {
   l.name.clear();
   l.volume = 0;
   l.folder = 0;
+}
+
+void let_go_of_script_library_file(int16_t ref) {
+  auto& kept = kept_library_files();
+  if (ref == library().res_file || std::find(kept.begin(), kept.end(), ref) == kept.end() || file_written_by_session(ref))
+    return;
+  forget_kept_file(ref);
+  tbx_close_resource_file(ref);
 }
 
 void flush_script_library() {

@@ -57,7 +57,12 @@ bool load_script_library(const std::string& path);
 bool load_script_library(const std::string& path, bool as_data_file);
 // The program's default library file in the user's folder, opened at start-up.
 std::string default_script_library_path();
+// Closes the library. A resource file that a recording begun in it still stores chunks into
+// stays open for it until the recording is stored and let go of.
 void close_script_library();
+// Closes a resource file kept open for the recordings begun in it, once none writes into it and
+// it is not the library again.
+void let_go_of_script_library_file(int16_t ref);
 // Writes the library file out (after a script was stored or deleted).
 void flush_script_library();
 

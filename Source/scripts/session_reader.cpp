@@ -177,6 +177,7 @@ void free_session(ScriptSession* session) {
   if (it == created.end()) return;  // a caller's own record
   created.erase(it);
   if (session->storage_kind == kSessionInLibrary) release_library_session(session);
+  if (session->storage_kind == kSessionInChunks) let_go_of_script_library_file(session->resource_file);
   delete session;
 }
 

@@ -22,11 +22,13 @@
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_library.h"
+#include "scripts/script_naming.h"
 #include "scripts/session_paths.h"
 #include "scripts/session_script.h"
 #include "content/contents_manager.h"
 #include "files/file_paths.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_file_internal.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -181,6 +183,15 @@ class ChunkedSessions : public ::testing::Test {
     return size;
   }
 
+  // How many script chunks the library's file holds.
+  static int chunks_in_library() {
+    const int16_t saved = tbx_selected_resource_file();
+    tbx_select_resource_file(script_library_res_file());
+    const int count = tbx_count_current_file_resources(kScriptFirstChunkType) + tbx_count_current_file_resources(kScriptChunkType);
+    tbx_select_resource_file(saved);
+    return count;
+  }
+
   std::string path_;
 };
 
@@ -289,6 +300,47 @@ TEST_F(ChunkedSessions, AStreamThatWroteNothingStoresNoChunkAndLooksStartAtOne) 
   EXPECT_EQ(look->chunk_number, 1);
   EXPECT_EQ(look->first_chunk_type, kLookFirstChunkType);
   free_session(look);
+}
+
+// The recording made since start-up stays in the library it began in: another library opened
+// while it records (which closes the first one as the library) gets none of its chunks, and the
+// first one holds the whole recording, past its first chunk, when it is opened again.
+TEST_F(ChunkedSessions, TheRecordingSinceStartUpGoesOnIntoItsOwnLibraryWhenAnotherIsOpened) {
+  // The other library as a resource file, then as a library data file.
+  for (const std::string form : {"", ".ssd"}) {
+    SCOPED_TRACE(form);
+    begin_background_recording();
+    ScriptSession* recording = startup_recording_session();
+    ASSERT_NE(recording, nullptr);
+    ASSERT_EQ(recording->storage_kind, kSessionInChunks);
+    const size_t header = recording->bytes.size();
+    const Bytes before(1000, 0x5A), after(70000, 0xA5);
+    ASSERT_TRUE(session_put_bytes(recording, before.data(), static_cast<int32_t>(before.size()), kScriptRaw));
+    const std::string other = tbxtest::test_folder("library-other-") + "/Others" + form;
+    ASSERT_TRUE(load_script_library(other));
+    ASSERT_TRUE(session_put_bytes(recording, after.data(), static_cast<int32_t>(after.size()), kScriptRaw));
+    const std::string name = background_session_name();
+    end_background_recording();
+    EXPECT_TRUE(stored_scripts().empty());
+    if (form.empty()) EXPECT_EQ(chunks_in_library(), 0);
+    // The first library's file is let go of once the recording is stored.
+    EXPECT_FALSE(plat::tbx_resource_file_is_open(path_));
+
+    ASSERT_TRUE(load_script_library(path_));
+    const int16_t id = find_script_resource_by_name(name);
+    ASSERT_GE(id, 0);
+    const size_t recorded = header + before.size() + after.size() + 22;  // and the end-time record
+    EXPECT_EQ(stored_script_size(id), static_cast<int32_t>(recorded));
+    ScriptSession* r = open_session(kSessionInChunks, id, kScriptStream, nullptr);
+    ASSERT_NE(r, nullptr);
+    Bytes back(recorded);
+    ASSERT_EQ(session_get_bytes(r, back.data(), static_cast<int32_t>(recorded), kScriptRaw), kSessionDelivered);
+    EXPECT_EQ(Bytes(back.begin() + header, back.begin() + header + 1000), before);
+    EXPECT_EQ(Bytes(back.begin() + header + 1000, back.end() - 22), after);
+    release_session_storage(r);
+    free_session(r);
+    delete_stored_script(id);
+  }
 }
 
 // Stores raw bytes as the first chunk of a script, as an older program wrote them.
