@@ -55,6 +55,17 @@ push_btn_object* button_sending(score_card_object* card, const char* command) {
   return nullptr;
 }
 
+// A set of six known colours, its card opened as the only open card below the Colors palette's
+// (where it starts closed) so that its whole grid shows whatever room the server's screen leaves.
+void show_a_set_of_six_colours() {
+  edit_current_colour();
+  new_empty_color_set();
+  for (uint32_t c : {0xC02020u, 0x20C020u, 0x2020C0u, 0xE0C020u, 0x202020u, 0xF0F0F0u}) add_color_to_color_set(c);
+  set_palette_shown(9, true, true);
+  if (score_card_object* card = score_card_at(9)) open_only_card(card->palette, card);
+}
+
+// The colours of the set's swatches, in order.
 std::vector<uint32_t> set_colours() {
   std::vector<uint32_t> out;
   for (int32_t i = 0; i < color_set_color_count(); ++i) {
@@ -85,16 +96,9 @@ TEST_F(ColorSetsPaletteX11, TheGridShowsTheSwatchesAndAClickTakesOne) {
     switch (step++) {
       case 0:
         return;
-      case 1: {
-        edit_current_colour();
-        new_empty_color_set();
-        for (uint32_t c : {0xC02020u, 0x20C020u, 0x2020C0u, 0xE0C020u, 0x202020u, 0xF0F0F0u}) add_color_to_color_set(c);
-        // Its card starts closed below the Colors palette's: it opens there as the only open card,
-        // so that its whole grid shows whatever room the server's screen leaves.
-        set_palette_shown(9, true, true);
-        if (score_card_object* card = score_card_at(9)) open_only_card(card->palette, card);
+      case 1:
+        show_a_set_of_six_colours();
         return;
-      }
       case 2: {
         palette_obj* area = find_bound_quickdraw_rect(kColorSetListControl);
         if (!area || !area->palette || !area->palette->window) break;
@@ -164,11 +168,7 @@ TEST_F(ColorSetsPaletteX11, TheButtonsUnderTheGridRemoveTheClickedSwatchAndAddTh
       case 0:
         return;
       case 1:
-        edit_current_colour();
-        new_empty_color_set();
-        for (uint32_t c : {0xC02020u, 0x20C020u, 0x2020C0u, 0xE0C020u, 0x202020u, 0xF0F0F0u}) add_color_to_color_set(c);
-        set_palette_shown(9, true, true);
-        if (score_card_object* card = score_card_at(9)) open_only_card(card->palette, card);
+        show_a_set_of_six_colours();
         return;
       case 2: {
         palette_obj* area = find_bound_quickdraw_rect(kColorSetListControl);

@@ -1023,6 +1023,20 @@ TEST_F(CompositorModesTest, AMaskedLayerOfAnotherKindIsDrawnThroughItsRasterComp
   delete m;
 }
 
+// Takes a masked layer of another kind out of the stack again, with the mask its companion
+// borrowed.
+void drop_masked_layer(layer* l, LayerMask* m) {
+  l->layer_mask = nullptr;
+  l->linked_raster->layer_mask = nullptr;
+  release_cruiser(l->linked_raster);
+  l->linked_raster = nullptr;
+  m->mask_plane.release();
+  delete m;
+  l->kind = kind_image_layer;
+  list_unlink(l->link);
+  release_cruiser(l);
+}
+
 // A masked layer of another kind shows through its companion at the layer's own opacity and
 // method: with a mask that hides nothing it looks as it does without one.
 TEST_F(CompositorModesTest, AMaskedLayerOfAnotherKindKeepsItsOpacityAndMethod) {
@@ -1055,15 +1069,7 @@ TEST_F(CompositorModesTest, AMaskedLayerOfAnotherKindKeepsItsOpacityAndMethod) {
         differing += std::abs(static_cast<int>(masked[i] >> shift & 0xFF) -
                               static_cast<int>(unmasked[i] >> shift & 0xFF)) > 2;
     EXPECT_EQ(differing, 0);
-    l->layer_mask = nullptr;
-    l->linked_raster->layer_mask = nullptr;  // the companion borrowed the mask
-    release_cruiser(l->linked_raster);
-    l->linked_raster = nullptr;
-    m->mask_plane.release();
-    delete m;
-    l->kind = kind_image_layer;
-    list_unlink(l->link);
-    release_cruiser(l);
+    drop_masked_layer(l, m);
   }
 }
 
@@ -1122,15 +1128,7 @@ TEST_F(CompositorModesTest, AMaskedLayersCompanionTakesAChangedOpacityOrMethodEv
     l->attributes.opacity = k.opacity;
     EXPECT_EQ(differing(rows_of(), plain_rows), 0);
     EXPECT_EQ(differing(render_of(l), plain_render), 0);
-    l->layer_mask = nullptr;
-    l->linked_raster->layer_mask = nullptr;  // the companion borrowed the mask
-    release_cruiser(l->linked_raster);
-    l->linked_raster = nullptr;
-    m->mask_plane.release();
-    delete m;
-    l->kind = kind_image_layer;
-    list_unlink(l->link);
-    release_cruiser(l);
+    drop_masked_layer(l, m);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "scripts/script_naming.h"
 #include "scripts/script_palette.h"
 #include "scripts/script_library.h"
+#include "startup_recording_stored.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_startup.h"
@@ -264,12 +265,9 @@ TEST_P(ScriptDialogs, AScriptIsDeletedAndExportedWhileChoosingOneToPlay) {
 // The recording made since start-up is listed once it has stored its first chunk; while it is
 // written it may be played but not deleted, from the list or otherwise.
 TEST_P(ScriptDialogs, TheRecordingStillBeingWrittenIsNotDeleted) {
-  begin_background_recording();
-  const ScriptSession* recording = startup_recording_session();
-  ASSERT_NE(recording, nullptr);
-  while (recording->storage_kind == kSessionInChunks && (recording->flags & kSessionFirstChunkPending))
-    record_opcode(35);
-  const int16_t id = stored_script_id(recording);
+  const std::optional<int16_t> started = begin_startup_recording_stored();
+  ASSERT_TRUE(started);
+  const int16_t id = *started;
   ASSERT_EQ(stored_scripts().size(), 1u);
   EXPECT_TRUE(stored_script_being_recorded(id));
   tbxtest_push_list_answer(3, 0);  // select it, Delete
@@ -286,12 +284,9 @@ TEST_P(ScriptDialogs, TheRecordingStillBeingWrittenIsNotDeleted) {
 // The recording stays in the library it began in; another library opened since numbers its own
 // scripts afresh, and the script there with the recording's number is deleted as any other.
 TEST_P(ScriptDialogs, AnotherLibrarysScriptWithTheRecordingsNumberIsDeleted) {
-  begin_background_recording();
-  const ScriptSession* recording = startup_recording_session();
-  ASSERT_NE(recording, nullptr);
-  while (recording->storage_kind == kSessionInChunks && (recording->flags & kSessionFirstChunkPending))
-    record_opcode(35);
-  const int16_t recorded = stored_script_id(recording);
+  const std::optional<int16_t> started = begin_startup_recording_stored();
+  ASSERT_TRUE(started);
+  const int16_t recorded = *started;
   ASSERT_TRUE(load_script_library(folder_ + "/Others" + GetParam()));
   std::ofstream(folder_ + "/t.txt") << "undo\n";
   ASSERT_TRUE(import_script_text(folder_ + "/t.txt", "other"));

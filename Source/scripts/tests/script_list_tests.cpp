@@ -34,6 +34,7 @@
 #include "scripts/recording.h"
 #include "scripts/script_dialogs.h"
 #include "scripts/script_library.h"
+#include "startup_recording_stored.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_startup.h"
@@ -346,13 +347,9 @@ TEST_P(ScriptList, TheSessionSinceStartUpIsListedUnderItsStartWithABlankThumbnai
 // meanwhile numbers its own scripts afresh: the script there that has the recording's number is
 // shown whole, and a paused playback of it marks its next row.
 TEST_P(ScriptList, AnotherLibrarysScriptWithTheRecordingsNumberIsShownWholeAndMarkedWhenPaused) {
-  begin_background_recording();
-  const ScriptSession* recording = startup_recording_session();
-  ASSERT_NE(recording, nullptr);
-  // Stored at once, so that the recording has its number in the first library.
-  while (recording->storage_kind == kSessionInChunks && (recording->flags & kSessionFirstChunkPending))
-    record_opcode(35);
-  const int16_t recorded = stored_script_id(recording);
+  const std::optional<int16_t> started = begin_startup_recording_stored();
+  ASSERT_TRUE(started);
+  const int16_t recorded = *started;
   const std::string other = tbxtest::test_folder("list-other-");
   ASSERT_TRUE(load_script_library(other + "/Others" + std::string(GetParam())));
   // Longer than what the recording has written so far.
