@@ -108,6 +108,13 @@ BLEventHandler::BLEventHandler(BrslEditArea* a, bool f) : BLWindow(window_of(a))
   tbx_show_window(window);
   tbx_hide_window(window);
   tbx_show_window(window);
+  // It was made current, and raised, while still hidden, which activated nothing; and showing it
+  // highlights it only when nothing floats in front of it. The current document's window is the
+  // active one, with the active frame, from the moment it shows.
+  if (current) {
+    if (HWND native = tbx_get_native_window(window)) BringWindowToTop(native);
+    if (BrslDocWindow* doc = area->GetDocWindow()) doc->SetHilited(true);
+  }
 }
 
 BLEventHandler::~BLEventHandler() {

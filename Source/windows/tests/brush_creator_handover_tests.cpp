@@ -116,6 +116,26 @@ TEST_F(BrushCreatorHandover, TheBrushCreatorReopensWhereItWasLeft) {
   EXPECT_EQ(reopened.bottom, moved.bottom);
 }
 
+// The brush creator is the current document once it is shown, so its frame has the active look
+// at once, on every opening, even behind the floating palettes that stay in front of it.
+TEST_F(BrushCreatorHandover, TheShownBrushCreatorHasTheActiveLookBehindPalettes) {
+  MdiDocuments mdi;
+  const ShortRect bounds{40, 600, 200, 760};
+  static const unsigned char kTitle[] = {0};
+  TbxWindowRecord* palette = tbx_new_window(&bounds, kTitle, true, kTbxPaletteFrameProc, kTbxInFront, true, 0);
+  ASSERT_NE(palette, nullptr);
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    ASSERT_TRUE(new_document(200, 150, 72.0, 1, 1, 1, 0xFFFFFFFFu, 1, ""));
+    ASSERT_NE(current_canvas, nullptr);
+    EXPECT_NE(current_canvas->port->hilited, 0);
+    HWND native = tbx_get_native_window(current_canvas->port);
+    EXPECT_EQ(reinterpret_cast<HWND>(SendMessageA(mdi.client(), WM_MDIGETACTIVE, 0, 0)), native);
+    close_all_documents(false);
+  }
+  tbx_dispose_window(palette);
+}
+
 // Clearing the scratch pad dries its wet paint and paints the background over the pad: paint the
 // tile engine cannot dry whole is left as it is, dried part and wet part, with the memory message.
 TEST_F(BrushCreatorHandover, ClearingTheScratchPadLeavesPaintThatCannotDry) {
