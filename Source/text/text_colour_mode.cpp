@@ -6,6 +6,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/text_cruiser.h"
 #include "text/TextRecord.h"
+#include "text/text_commands.h"
 #include "text/text_record.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
@@ -33,9 +34,7 @@ void set_text_layer_color(uint32_t colour) {
   if (text_color_mode() != 1 || current_tool_id() != Vantyr::Brisal::Tools::kTextTool) return;
   text_cruiser* text = nullptr;
   if (!selected_text_layer(nullptr, &text) || !text->text_record) return;
-  TextRecord& r = *text->text_record;
   colour &= 0x00FFFFFFu;
-  if (r.shadow_color == colour) return;
-  r.set_shadow_color(colour);
-  r.redraw_text();
+  if (text->text_record->shadow_color == colour) return;
+  give_text_shadow_color(text, colour);
 }

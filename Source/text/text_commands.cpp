@@ -274,8 +274,12 @@ void apply_text_font() { apply_font_menu_choice(); }
 
 void set_text_shadow_color(uint32_t colour) {
   text_cruiser* layer = current_text();
+  if (!layer || !layer->selected || text_palette_state().settings_target != 1) return;
+  give_text_shadow_color(layer, colour);
+}
+
+void give_text_shadow_color(text_cruiser* layer, uint32_t colour) {
   TextPaletteState& s = text_palette_state();
-  if (!layer || !layer->selected || s.settings_target != 1) return;
   if (!s.live_colour) open_change(layer);
   s.live_colour = 1;
   layer->text_record->set_shadow_color(colour & 0x00FFFFFFu);

@@ -63,6 +63,8 @@ void attach_text_curve_centering_slider(LegacySlider* slider);
 void register_text_slider_procedures();
 // The shadow colour from the text colour selector; the text colour from the current colour.
 void set_text_shadow_color(uint32_t colour);
+// The shadow colour as one undoable, recorded step of the given text layer.
+void give_text_shadow_color(text_cruiser* layer, uint32_t colour);
 void set_text_color_from_current(bool live);
 void reset_text_tool();
 

@@ -39,6 +39,7 @@
 #include "scoped_tool.h"
 #include "text/TextRecord.h"
 #include "text/text_record.h"
+#include "text/text_colour_mode.h"
 #include "text/text_commands.h"
 #include "text/text_curve_script.h"
 #include "text/text_palette.h"
@@ -324,6 +325,28 @@ TEST_F(TextEditRecords, EachColourPickIsOneColourStepOfTheText) {
   set_mixer_view(1.0f, 0.5f, 0.5f, kDefaultMixerBackground, false);
   current_colours() = saved;
   colour_hls_values() = saved_hls;
+}
+
+// The text colour selector in shadow mode gave the shadow its colour with no undo step and nothing
+// recorded for the script.
+TEST_F(TextEditRecords, TheSelectorsShadowColourIsOneUndoableRecordedStep) {
+  testkit::ScopedTool<testkit::RecordingTool> tool(Vantyr::Brisal::Tools::kTextTool);
+  const int16_t saved_mode = text_colour_state().mode;
+  text_colour_state().mode = 1;
+  r->set_shadow_color(0x112233);
+  const size_t records_before = recorded_opcodes().size();
+  set_text_layer_color(0xFF445566);
+  EXPECT_EQ(r->shadow_color, 0x445566u);
+  set_text_layer_color(0x778899);
+  EXPECT_EQ(r->shadow_color, 0x778899u);
+  std::vector<int16_t> recorded = recorded_opcodes();
+  recorded.erase(recorded.begin(), recorded.begin() + static_cast<ptrdiff_t>(records_before));
+  EXPECT_EQ(recorded, (std::vector<int16_t>{kTextParameterChangeOpcode, kTextParameterChangeOpcode}));
+  undo_last_operation(false);
+  EXPECT_EQ(r->shadow_color, 0x445566u);
+  undo_last_operation(false);
+  EXPECT_EQ(r->shadow_color, 0x112233u);
+  text_colour_state().mode = saved_mode;
 }
 
 // Undoing a new text layer makes the earlier one current again, and the text palette shows the
