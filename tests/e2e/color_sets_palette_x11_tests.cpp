@@ -65,6 +65,32 @@ void show_a_set_of_six_colours() {
   if (score_card_object* card = score_card_at(9)) open_only_card(card->palette, card);
 }
 
+// The swatch list's area and where its palette window's content stands on the screen now
+// (opening the card may grow the window); no area while the list is in no window.
+struct ShownList {
+  palette_obj* area = nullptr;
+  ShortRect content{};
+  RECT window() const { return RECT{content.left, content.top, content.right, content.bottom}; }
+  // The third square of the first row (squares 32 pixels wide).
+  POINT third_square() const {
+    return POINT{content.left + area->bounds.left + 1 + 2 * 32 + 16, content.top + area->bounds.top + 1 + 16};
+  }
+};
+
+ShownList shown_list() {
+  ShownList shown;
+  palette_obj* area = find_bound_quickdraw_rect(kColorSetListControl);
+  if (!area || !area->palette || !area->palette->window) return shown;
+  shown.area = area;
+  tbx_window_screen_rect(area->palette->window, kTbxContentRect, &shown.content);
+  return shown;
+}
+
+// Each swatch of the set of six shows as a square of its colour (less its white grid lines).
+bool swatches_shown(const plat::test::RgbImage& p) {
+  return count_colour(p, 0xC02020) > 600 && count_colour(p, 0xE0C020) > 600;
+}
+
 // The colours of the set's swatches, in order.
 std::vector<uint32_t> set_colours() {
   std::vector<uint32_t> out;
@@ -86,10 +112,6 @@ TEST_F(ColorSetsPaletteX11, TheGridShowsTheSwatchesAndAClickTakesOne) {
   plat::test::RgbImage picture;
   uint32_t taken = 0;
   e2e::TickWait wait;
-  // Each swatch shows as a square of its colour (less its white grid lines).
-  auto swatches_shown = [](const plat::test::RgbImage& p) {
-    return count_colour(p, 0xC02020) > 600 && count_colour(p, 0xE0C020) > 600;
-  };
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -100,15 +122,12 @@ TEST_F(ColorSetsPaletteX11, TheGridShowsTheSwatchesAndAClickTakesOne) {
         show_a_set_of_six_colours();
         return;
       case 2: {
-        palette_obj* area = find_bound_quickdraw_rect(kColorSetListControl);
-        if (!area || !area->palette || !area->palette->window) break;
-        ShortRect content{};
-        tbx_window_screen_rect(area->palette->window, kTbxContentRect, &content);
-        window = RECT{content.left, content.top, content.right, content.bottom};
+        const ShownList list = shown_list();
+        if (!list.area) break;
+        window = list.window();
         // The card open and its grid drawn where the window stands now: opening it may grow it.
         if (wait.not_yet(step, swatches_shown(x_screen(probe, window)))) return;
-        // The third square of the first row (squares 32 pixels wide).
-        third = POINT{content.left + area->bounds.left + 1 + 2 * 32 + 16, content.top + area->bounds.top + 1 + 16};
+        third = list.third_square();
         e2e::x_click(probe, third.x, third.y, 0, 10);
         XSync(probe, False);
         return;
@@ -119,11 +138,7 @@ TEST_F(ColorSetsPaletteX11, TheGridShowsTheSwatchesAndAClickTakesOne) {
         return;
       case 4: {
         // Where the window stands now: opening the card may have grown it.
-        if (palette_obj* area = find_bound_quickdraw_rect(kColorSetListControl); area && area->palette && area->palette->window) {
-          ShortRect content{};
-          tbx_window_screen_rect(area->palette->window, kTbxContentRect, &content);
-          window = RECT{content.left, content.top, content.right, content.bottom};
-        }
+        if (const ShownList list = shown_list(); list.area) window = list.window();
         picture = x_screen(probe, window);
         if (wait.not_yet(step, swatches_shown(picture))) return;
         break;
@@ -154,9 +169,6 @@ TEST_F(ColorSetsPaletteX11, TheButtonsUnderTheGridRemoveTheClickedSwatchAndAddTh
   std::vector<uint32_t> after_delete, after_add;
   e2e::TickWait wait;
   POINT add{}, remove{};
-  auto swatches_shown = [](const plat::test::RgbImage& p) {
-    return count_colour(p, 0xC02020) > 600 && count_colour(p, 0xE0C020) > 600;
-  };
   auto click = [&](POINT at) {
     e2e::x_click(probe, at.x, at.y, 0, 10);
     XSync(probe, False);
@@ -171,23 +183,20 @@ TEST_F(ColorSetsPaletteX11, TheButtonsUnderTheGridRemoveTheClickedSwatchAndAddTh
         show_a_set_of_six_colours();
         return;
       case 2: {
-        palette_obj* area = find_bound_quickdraw_rect(kColorSetListControl);
-        if (!area || !area->palette || !area->palette->window) break;
-        ShortRect content{};
-        tbx_window_screen_rect(area->palette->window, kTbxContentRect, &content);
-        const RECT window{content.left, content.top, content.right, content.bottom};
-        if (wait.not_yet(step, swatches_shown(x_screen(probe, window)))) return;
+        const ShownList list = shown_list();
+        if (!list.area) break;
+        const ShortRect& content = list.content;
+        if (wait.not_yet(step, swatches_shown(x_screen(probe, list.window())))) return;
         push_btn_object* adding = button_sending(score_card_at(9), "Add Current Color To Color Set");
         push_btn_object* removing = button_sending(score_card_at(9), "Delete Color From Color Set");
         if (!adding || !removing) break;
         found_buttons = true;
         auto centre = [&](const ShortRect& r) {
-          return POINT{content.left + (r.left + r.right) / 2, content.top + (r.top + r.bottom) / 2 - area->palette->scroll_offset};
+          return POINT{content.left + (r.left + r.right) / 2, content.top + (r.top + r.bottom) / 2 - list.area->palette->scroll_offset};
         };
         add = centre(adding->bounds);
         remove = centre(removing->bounds);
-        // The third square of the first row (squares 32 pixels wide).
-        click(POINT{content.left + area->bounds.left + 1 + 2 * 32 + 16, content.top + area->bounds.top + 1 + 16});
+        click(list.third_square());
         return;
       }
       case 3:
