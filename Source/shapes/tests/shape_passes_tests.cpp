@@ -255,6 +255,12 @@ class ShapeDocumentPasses : public shapetest::ShapeWindowTest {
     c->set_current_layer(s);
     return s;
   }
+  // Filled and stroked, with a layer mask that hides what lies left of column 40.
+  shape* masked_document_box() {
+    shape* s = document_box(SHAPE_FILL | SHAPE_STROKE, 4);
+    if (create_layer_mask(s, s->bounds, c->bounds, 255)) testkit::hide_left_of(s->layer_mask, 40);
+    return s;
+  }
   size_t top_level() const {
     size_t n = 0;
     for (ListNode* node = c->children.next; node != &c->children; node = node->next) ++n;
@@ -313,9 +319,8 @@ TEST_F(ShapeDocumentPasses, AShapeConvertsIntoAGroupOfItsFillAndStrokeLayers) {
 // whose fill and stroke each keep the shape's mask, so that the window and the flattened
 // document still hide what the mask hid. Undo gives the shape its mask back, redo the fill.
 TEST_F(ShapeDocumentPasses, AMaskedShapesFillAndStrokeEachHideWhereTheShapesMaskHid) {
-  shape* s = document_box(SHAPE_FILL | SHAPE_STROKE, 4);
-  ASSERT_TRUE(create_layer_mask(s, s->bounds, c->bounds, 255));
-  testkit::hide_left_of(s->layer_mask, 40);
+  shape* s = masked_document_box();
+  ASSERT_NE(s->layer_mask, nullptr);
   LayerMask* const own = s->layer_mask;
   begin_layer_list_undo(195, c);
   ASSERT_TRUE(convert_shape_to_layers(s));
@@ -377,9 +382,8 @@ TEST_F(ShapeDocumentPasses, TheLayerMaskCommandsActOnTheMaskOfEachPartOfAMaskedS
                   {"disable", toggle_layer_mask_enabled, kBlue, true}};
   for (const Command& command : commands) {
     SCOPED_TRACE(command.name);
-    shape* s = document_box(SHAPE_FILL | SHAPE_STROKE, 4);
-    ASSERT_TRUE(create_layer_mask(s, s->bounds, c->bounds, 255));
-    testkit::hide_left_of(s->layer_mask, 40);
+    shape* s = masked_document_box();
+    ASSERT_NE(s->layer_mask, nullptr);
     ASSERT_TRUE(convert_shape_to_layers(s));
     auto* group = dynamic_cast<cruiser_group*>(c->current_layer);
     ASSERT_NE(group, nullptr);
@@ -405,9 +409,8 @@ TEST_F(ShapeDocumentPasses, TheLayerMaskCommandsActOnTheMaskOfEachPartOfAMaskedS
 // Apply Layer Mask on a masked filled and stroked shape commits it and applies the mask to both
 // layers of the group it becomes; undo takes back each layer's apply, then the commit.
 TEST_F(ShapeDocumentPasses, ApplyingAMaskedShapesMaskAppliesItToBothLayersItBecomes) {
-  shape* s = document_box(SHAPE_FILL | SHAPE_STROKE, 4);
-  ASSERT_TRUE(create_layer_mask(s, s->bounds, c->bounds, 255));
-  testkit::hide_left_of(s->layer_mask, 40);
+  shape* s = masked_document_box();
+  ASSERT_NE(s->layer_mask, nullptr);
   const uint8_t asked = commit_dont_ask;
   commit_dont_ask = 1;  // committed without the question
   apply_layer_mask_command();
