@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "document/tree/canvas.h"
+#include "document/tree/cruiser_group.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/tree/LayerMask.h"
@@ -216,6 +217,67 @@ bool copy_layer_mask(cruiser* source, cruiser* target, const ShortRect& limit) {
   to->shown = from.shown;
   to->origin = from.origin;
   return true;
+}
+
+namespace {
+
+void add_drawn_parts(cruiser_group* group, std::vector<cruiser*>& out) {
+  for (ListNode* n = group->children.next; n && n != &group->children; n = n->next) {
+    cruiser* item = cruiser::from_link(n);
+    if (item->kind != kind_group) out.push_back(item);
+    if (auto* inner = dynamic_cast<cruiser_group*>(item)) add_drawn_parts(inner, out);
+  }
+}
+
+// `own` hides besides wherever `other` hides: each value becomes their product, over the whole
+// of own's rectangle and in what lies beyond it.
+void hide_also_where(LayerMask* own, const LayerMask& other) {
+  IPictureDatabase* db = own->mask_plane.database();
+  if (!db) return;
+  const ShortRect r = mask_bounds_in_canvas(*own);
+  const int16_t w = width_of(r);
+  std::vector<uint8_t> mine(static_cast<size_t>(std::max<int16_t>(w, 1))), theirs(mine.size());
+  auto product = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); };
+  for (int16_t i = 0; i < height_of(r); ++i) {
+    db->pb_get_mask_packed(i, 0, w, mine.data(), false);
+    layer_mask_get_row(&other, r.top + i, r.left, w, theirs.data());
+    for (int16_t x = 0; x < w; ++x) mine[static_cast<size_t>(x)] = product(mine[static_cast<size_t>(x)], theirs[static_cast<size_t>(x)]);
+    db->pb_put_mask_packed(i, 0, w, mine.data());
+  }
+  own->fill = product(own->fill, other.fill);
+  forget_mask_thumbnail(own);
+}
+
+}  // namespace
+
+std::vector<cruiser*> parts_drawn_by(cruiser_group* group) {
+  std::vector<cruiser*> parts;
+  if (group) add_drawn_parts(group, parts);
+  return parts;
+}
+
+cruiser* give_layer_mask_to_parts(cruiser_group* group, LayerMask* mask, const ShortRect& limit) {
+  if (!group || !mask) return nullptr;
+  const std::vector<cruiser*> parts = parts_drawn_by(group);
+  cruiser* holder = nullptr;
+  for (cruiser* part : parts) {
+    if (part->layer_mask) continue;
+    part->drop_linked_item();
+    part->layer_mask = mask;
+    part->mark_changed(1);
+    holder = part;
+    break;
+  }
+  for (cruiser* part : parts) {
+    if (part == holder) continue;
+    if (part->layer_mask) {
+      hide_also_where(part->layer_mask, *mask);
+      part->mark_changed(1);
+    } else if (holder) {
+      copy_layer_mask(holder, part, limit);
+    }
+  }
+  return holder;
 }
 
 void fold_layer_mask_into_transparency(cruiser* item) {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ShortRect.h"
 
 class cruiser;
+class cruiser_group;
 class layer;
 struct LayerMask;
 struct MaskChannel;
@@ -45,6 +47,15 @@ bool rebuild_layer_mask(MaskChannel* m, ShortRect& wanted, const ShortRect& old)
 // limit; true as well when both already share one mask, false when the source has none or
 // memory fails.
 bool copy_layer_mask(cruiser* source, cruiser* target, const ShortRect& limit);
+// A group draws nothing of its own, so it keeps no layer mask: one meant for the group goes to
+// the items it draws by (those of inner groups too). The first of them without a mask of its own
+// takes the mask itself and returns it; every other one without a mask takes a copy, and one with
+// a mask of its own hides besides wherever this one hides. Null when no item took the mask
+// itself: it is then still the caller's.
+cruiser* give_layer_mask_to_parts(cruiser_group* group, LayerMask* mask, const ShortRect& limit);
+// The items a group draws by, bottom to top: those of inner groups too, and a layer that holds
+// items followed by them.
+std::vector<cruiser*> parts_drawn_by(cruiser_group* group);
 // Over the layer's bounds every pixel's transparency t (other than 255) becomes
 // 255 - round((255 - t) * m / 255), m the mask value there; nothing without a layer mask.
 void fold_layer_mask_into_transparency(cruiser* item);

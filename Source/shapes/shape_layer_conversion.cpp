@@ -24,6 +24,7 @@
 #include "selection/commands/select_all.h"
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_selection_records.h"
+#include "selection/layer_masks.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_friskets.h"
 #include "shapes/shape_geometry.h"
@@ -103,9 +104,12 @@ bool convert_shape_to_layers(shape* s) {
     }
   }
   if (kept_mask) {
-    cruiser* unit = group ? static_cast<cruiser*>(group) : made[0];
-    unit->layer_mask = kept_mask;
-    note_layer_mask_moved(c, s, unit);
+    // A group shows nothing of its own: the fill and the stroke each hide where the shape did.
+    cruiser* holder = made[0];
+    if (group) holder = give_layer_mask_to_parts(group, kept_mask, c->bounds);
+    else holder->layer_mask = kept_mask;
+    if (holder) note_layer_mask_moved(c, s, holder);
+    else s->layer_mask = kept_mask;
   }
   if (c->current_layer && was_selected) {
     c->current_layer->name = name;

@@ -21,6 +21,7 @@
 #include "scripts/keyword_commands.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
+#include "selection/layer_masks.h"
 #include "selection/selection_commands.h"
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
@@ -227,6 +228,8 @@ void convert_text_layer_to_layers(cruiser* item, bool with_undo) {
   }
   text->selected = 0;
   remove_layer_with_undo(text, nullptr);
+  // What took the text's place: the group, the one layer, or the layer the group collapsed into.
+  cruiser* unit = group ? static_cast<cruiser*>(group) : main ? main : shadow;
   if (group) {
     fit_group(group);
     if (was_selected) {
@@ -234,23 +237,26 @@ void convert_text_layer_to_layers(cruiser* item, bool with_undo) {
       c->set_current_layer(group);
     }
     if (!with_undo) {
+      ListNode* before = group->link.prev;
       collapse_group(group);
+      unit = before && before->next ? cruiser::from_link(before->next) : nullptr;
       if (c->current_layer) c->current_layer->name = name;
     }
   }
   if (with_undo) end_undo_checkpoint();
   set_document_changed(c->document_changed, true);
-  if (cruiser* now = c->current_layer) {
-    if (kept_mask && !now->layer_mask) {
-      now->layer_mask = kept_mask;
-      note_layer_mask_moved(c, text, now);
-    } else {
-      text->layer_mask = kept_mask;
-    }
-    now->mark_changed(1);
-  } else {
-    text->layer_mask = kept_mask;
+  // The text's mask goes with what replaced it; a group shows nothing of its own, so the text and
+  // its shadow each hide where the text did.
+  cruiser* holder = nullptr;
+  if (kept_mask && unit && unit->kind == kind_group) {
+    holder = give_layer_mask_to_parts(static_cast<cruiser_group*>(unit), kept_mask, c->bounds);
+  } else if (kept_mask && unit && !unit->layer_mask) {
+    unit->layer_mask = kept_mask;
+    holder = unit;
   }
+  if (holder) note_layer_mask_moved(c, text, holder);
+  else text->layer_mask = kept_mask;
+  if (cruiser* now = c->current_layer) now->mark_changed(1);
   c->invalidate_window();
   finish_conversion_tail();
 }

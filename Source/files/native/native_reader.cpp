@@ -768,6 +768,24 @@ Outcome read_section(Read& r) {
   return Outcome::kGoOn;
 }
 
+// A group written with a layer mask (as earlier versions kept a committed shape's or text's)
+// shows nothing of its own: the mask goes to the items it draws by, so that it still hides.
+void hand_group_masks_to_parts(cruiser_group* list, const ShortRect& limit) {
+  for (ListNode* n = list->children.next; n && n != &list->children; n = n->next) {
+    auto* inner = dynamic_cast<cruiser_group*>(cruiser::from_link(n));
+    if (!inner) continue;
+    if (inner->kind == kind_group && inner->layer_mask) {
+      LayerMask* mask = inner->layer_mask;
+      inner->layer_mask = nullptr;
+      if (!give_layer_mask_to_parts(inner, mask, limit)) {
+        inner->layer_mask = mask;
+        free_layer_mask(inner);
+      }
+    }
+    hand_group_masks_to_parts(inner, limit);
+  }
+}
+
 void recompute_top_groups(canvas* c) {
   for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) {
     cruiser* item = cruiser::from_link(n);
@@ -1068,6 +1086,7 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
   r.progress_begun = false;
   // A plug-in layer whose picture never came is no layer.
   if (r.pending_plugin && r.own_picture_follows) release_cruiser(r.pending_plugin);
+  hand_group_masks_to_parts(c, c->bounds);
   recompute_top_groups(c);
   continue_shape_numbers(c);
   if (r.had_mask_bytes) g_file_had_mask_bytes = 1;

@@ -12,6 +12,7 @@
 #include "color/CMDocument.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_bounds.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_plugin.h"
 #include "plugins/PluginEntry.h"
@@ -41,6 +42,7 @@
 #include "color/CMDocument.h"
 #include "color/ICMProfile.h"
 #include "colour_profiles.h"
+#include "masked_parts.h"
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
 #include "selection/selection_state.h"
@@ -235,6 +237,49 @@ TEST_F(NativeRoundTrip, TheLayerTreeComesBackInItsOrderAndDepths) {
     EXPECT_EQ(read->bounds.left, written->bounds.left) << written->name;
     EXPECT_EQ(pixels_of(static_cast<picture*>(read)), pixels_of(written)) << written->name;
   }
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
+// A group draws nothing of its own: a file that gives one a layer mask (as earlier versions kept
+// a committed shape's) reads back with the mask on the group's layers, each still hiding where
+// it hid; a layer with a mask of its own hides besides by its own values.
+TEST_F(NativeRoundTrip, AGroupsLayerMaskComesBackOnTheLayersItHolds) {
+  canvas* c = make_canvas(60, 80, folder + "/group_mask.rif");
+  ASSERT_NE(c, nullptr);
+  cruiser_group* g = create_layer_group();
+  layer* b = add_layer(c, ShortRect{10, 20, 40, 70}, 3, "B");
+  layer* d = add_layer(c, ShortRect{0, 0, 30, 30}, 4, "D");
+  ASSERT_TRUE(g && b && d);
+  c->append_child(g);
+  g->append_child(b);
+  g->append_child(d);
+  recompute_group_bounds(g);
+  ASSERT_TRUE(create_layer_mask(g, g->bounds, c->bounds, 255));
+  testkit::hide_left_of(g->layer_mask, 25);
+  ASSERT_TRUE(create_layer_mask(d, d->bounds, c->bounds, 255));
+  testkit::hide_left_of(d->layer_mask, -1, 128);
+  canvas* back = read_from_string(write_to_string(c));
+  ASSERT_NE(back, nullptr);
+  const std::vector<cruiser*> top = children_of(back);
+  ASSERT_EQ(top.size(), 1u);
+  EXPECT_EQ(top[0]->layer_mask, nullptr);
+  const std::vector<cruiser*> members = children_of(static_cast<cruiser_group*>(top[0]));
+  ASSERT_EQ(members.size(), 2u);
+  const struct Member {
+    const char* name;
+    uint8_t shown;  // right of the column
+  } want[] = {{"B", 255}, {"D", 128}};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(want[i].name);
+    EXPECT_EQ(members[i]->name, want[i].name);
+    ASSERT_NE(members[i]->layer_mask, nullptr);
+    uint8_t values[2] = {1, 1};
+    layer_mask_get_row(members[i]->layer_mask, 15, 24, 2, values);
+    EXPECT_EQ(values[0], 0);
+    EXPECT_EQ(values[1], want[i].shown);
+  }
+  EXPECT_NE(members[0]->layer_mask, members[1]->layer_mask);
   release_cruiser(back);
   release_cruiser(c);
 }

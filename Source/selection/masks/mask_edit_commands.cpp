@@ -10,6 +10,7 @@
 #include "commands/menu_state.h"
 #include "document/layers/layer_commit.h"
 #include "document/tree/canvas.h"
+#include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
@@ -377,16 +378,25 @@ void apply_layer_mask_command() {
   if (!item || !item->layer_mask) return;
   // Masks apply to plain pixels: other layers become image layers first, when the user agrees.
   if (item->kind != kind_image_layer && !confirm_commit_layer(item)) return;
-  layer* l = current_layer_of(c);
-  if (!l || !l->layer_mask) return;
-  if (!begin_apply_layer_mask_undo(c, l, kApplyLayerMaskOpcode)) {
-    error_alert(kMaskNoUndoAlert);
-    return;
+  // A filled and stroked shape, or a text with a shadow, became a group of layers that each
+  // hold the mask.
+  std::vector<layer*> targets;
+  if (layer* l = current_layer_of(c)) targets.push_back(l);
+  else if (c->current_layer && c->current_layer->kind == kind_group)
+    for (cruiser* part : parts_drawn_by(static_cast<cruiser_group*>(c->current_layer)))
+      if (auto* l = dynamic_cast<layer*>(part)) targets.push_back(l);
+  std::erase_if(targets, [](const layer* l) { return !l->layer_mask; });
+  if (targets.empty()) return;
+  for (layer* l : targets) {
+    if (!begin_apply_layer_mask_undo(c, l, kApplyLayerMaskOpcode)) {
+      error_alert(kMaskNoUndoAlert);
+      break;
+    }
+    if (l == targets.front()) record_words(kApplyLayerMaskOpcode, nullptr, 0);
+    apply_layer_mask_to_pixels(l);
+    l->layer_mask = nullptr;  // the undo record holds it now
+    update_canvas_area(c, l->bounds);
   }
-  record_words(kApplyLayerMaskOpcode, nullptr, 0);
-  apply_layer_mask_to_pixels(l);
-  l->layer_mask = nullptr;  // the undo record holds it now
-  update_canvas_area(c, l->bounds);
   recount_visible_masks();
   refresh(c);
 }

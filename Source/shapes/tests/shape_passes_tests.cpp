@@ -3,14 +3,22 @@
 // in a document.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 #include "document/tree/cruiser_group.h"
+#include "document/layers/layer_commit.h"
 #include "document/tree/layer.h"
+#include "document/tree/LayerMask.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
+#include "files/native/native_reader.h"
+#include "files/native/native_writer.h"
 #include "PicDB/picture_database.h"
+#include "masked_parts.h"
 #include "selection/frisket.h"
+#include "selection/layer_masks.h"
+#include "selection/masks/mask_edit_commands.h"
 #include "selection/selection_state.h"
 #include "shape_window_fixture.h"
 #include "shapes/shape_fields.h"
@@ -247,6 +255,12 @@ class ShapeDocumentPasses : public shapetest::ShapeWindowTest {
     c->set_current_layer(s);
     return s;
   }
+  // Filled and stroked, with a layer mask that hides what lies left of column 40.
+  shape* masked_document_box() {
+    shape* s = document_box(SHAPE_FILL | SHAPE_STROKE, 4);
+    if (create_layer_mask(s, s->bounds, c->bounds, 255)) testkit::hide_left_of(s->layer_mask, 40);
+    return s;
+  }
   size_t top_level() const {
     size_t n = 0;
     for (ListNode* node = c->children.next; node != &c->children; node = node->next) ++n;
@@ -299,6 +313,126 @@ TEST_F(ShapeDocumentPasses, AShapeConvertsIntoAGroupOfItsFillAndStrokeLayers) {
   painted(dot, SHAPE_FILL | SHAPE_STROKE, 2);
   EXPECT_FALSE(convert_shape_to_layers(dot));
   EXPECT_EQ(c->current_layer, dot);
+}
+
+// A group draws nothing of its own: a masked filled and stroked shape commits into a group
+// whose fill and stroke each keep the shape's mask, so that the window and the flattened
+// document still hide what the mask hid. Undo gives the shape its mask back, redo the fill.
+TEST_F(ShapeDocumentPasses, AMaskedShapesFillAndStrokeEachHideWhereTheShapesMaskHid) {
+  shape* s = masked_document_box();
+  ASSERT_NE(s->layer_mask, nullptr);
+  LayerMask* const own = s->layer_mask;
+  begin_layer_list_undo(195, c);
+  ASSERT_TRUE(convert_shape_to_layers(s));
+  end_undo_checkpoint();
+  auto* group = dynamic_cast<cruiser_group*>(c->current_layer);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->layer_mask, nullptr);
+  cruiser* fill = cruiser::from_link(group->children.next);
+  cruiser* stroke = cruiser::from_link(group->children.next->next);
+  EXPECT_EQ(fill->layer_mask, own);
+  ASSERT_NE(stroke->layer_mask, nullptr);
+  EXPECT_NE(stroke->layer_mask, own);
+  EXPECT_EQ(s->layer_mask, nullptr);
+  const struct Point {
+    int16_t x, y;
+    uint32_t shown;
+  } points[] = {{30, 35, kWhite}, {50, 35, kRed}, {30, 20, kWhite}, {50, 20, kBlue}};
+  for (const Point& p : points) {
+    SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+    EXPECT_PRED2(testkit::looks_like, testkit::shown_in_window(c, p.x, p.y), p.shown);
+    EXPECT_PRED2(testkit::looks_like, testkit::flattened(c, p.x, p.y), p.shown);
+  }
+  LayerMask* const copy = stroke->layer_mask;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    undo_last_operation(false);
+    EXPECT_EQ(s->layer_mask, own);
+    EXPECT_EQ(fill->layer_mask, nullptr);
+    EXPECT_PRED2(testkit::looks_like, testkit::shown_in_window(c, 30, 35), kWhite);
+    redo_last_operation();
+    EXPECT_EQ(fill->layer_mask, own);
+    EXPECT_EQ(stroke->layer_mask, copy);
+    EXPECT_EQ(s->layer_mask, nullptr);
+    EXPECT_PRED2(testkit::looks_like, testkit::shown_in_window(c, 50, 20), kBlue);
+    EXPECT_PRED2(testkit::looks_like, testkit::shown_in_window(c, 30, 20), kWhite);
+  }
+  // Saved and read back, the layers of the group keep their masks.
+  std::stringstream file;
+  ASSERT_EQ(write_native_document(&file, c, false, false), 0);
+  std::istringstream in(file.str());
+  canvas* back = read_native_document(in, TQZStringUTF8("/tmp/masked_parts.rif"), false, true, false, false, false,
+                                      false, false);
+  ASSERT_NE(back, nullptr);
+  for (const Point& p : points)
+    EXPECT_PRED2(testkit::looks_like, testkit::flattened(back, p.x, p.y), p.shown) << p.x << ", " << p.y;
+  release_cruiser(back);
+}
+
+// The layer mask commands reach the mask of each layer a masked shape's group holds: Apply
+// hides the pixels for good, Delete shows them again, Disable shows them until Enable.
+TEST_F(ShapeDocumentPasses, TheLayerMaskCommandsActOnTheMaskOfEachPartOfAMaskedShapesGroup) {
+  const struct Command {
+    const char* name;
+    void (*run)();
+    uint32_t shown;  // at a hidden point of the stroke afterwards
+    bool keeps_mask;
+  } commands[] = {{"apply", apply_layer_mask_command, kWhite, false},
+                  {"delete", delete_layer_mask_command, kBlue, false},
+                  {"disable", toggle_layer_mask_enabled, kBlue, true}};
+  for (const Command& command : commands) {
+    SCOPED_TRACE(command.name);
+    shape* s = masked_document_box();
+    ASSERT_NE(s->layer_mask, nullptr);
+    ASSERT_TRUE(convert_shape_to_layers(s));
+    auto* group = dynamic_cast<cruiser_group*>(c->current_layer);
+    ASSERT_NE(group, nullptr);
+    cruiser* stroke = cruiser::from_link(group->children.next->next);
+    c->set_current_layer(stroke);
+    command.run();
+    EXPECT_EQ(stroke->layer_mask != nullptr, command.keeps_mask);
+    EXPECT_PRED2(testkit::looks_like, testkit::shown_in_window(c, 30, 20), command.shown);
+    EXPECT_PRED2(testkit::looks_like, testkit::flattened(c, 30, 20), command.shown);
+    EXPECT_PRED2(testkit::looks_like, testkit::shown_in_window(c, 50, 20), kBlue);
+    if (command.run == apply_layer_mask_command) EXPECT_EQ(pixel(stroke, 30, 20) >> 24, 0xFFu);
+    if (command.keeps_mask) {
+      command.run();
+      EXPECT_PRED2(testkit::looks_like, testkit::shown_in_window(c, 30, 20), kWhite);
+    }
+    // The fill's mask is its own.
+    EXPECT_PRED2(testkit::looks_like, testkit::shown_in_window(c, 30, 35), kWhite);
+    for (ListNode* n = group->children.next; n != &group->children; n = n->next)
+      cruiser::from_link(n)->flags |= kItemHidden;  // out of the next command's way
+  }
+}
+
+// Apply Layer Mask on a masked filled and stroked shape commits it and applies the mask to both
+// layers of the group it becomes; undo takes back each layer's apply, then the commit.
+TEST_F(ShapeDocumentPasses, ApplyingAMaskedShapesMaskAppliesItToBothLayersItBecomes) {
+  shape* s = masked_document_box();
+  ASSERT_NE(s->layer_mask, nullptr);
+  const uint8_t asked = commit_dont_ask;
+  commit_dont_ask = 1;  // committed without the question
+  apply_layer_mask_command();
+  commit_dont_ask = asked;
+  auto* group = dynamic_cast<cruiser_group*>(c->current_layer);
+  ASSERT_NE(group, nullptr);
+  cruiser* fill = cruiser::from_link(group->children.next);
+  cruiser* stroke = cruiser::from_link(group->children.next->next);
+  EXPECT_EQ(fill->layer_mask, nullptr);
+  EXPECT_EQ(stroke->layer_mask, nullptr);
+  EXPECT_EQ(pixel(fill, 30, 35) >> 24, 0xFFu);
+  EXPECT_EQ(pixel(stroke, 30, 20) >> 24, 0xFFu);
+  EXPECT_PRED2(testkit::looks_like, testkit::shown_in_window(c, 30, 20), kWhite);
+  EXPECT_PRED2(testkit::looks_like, testkit::shown_in_window(c, 50, 35), kRed);
+  undo_last_operation(false);
+  undo_last_operation(false);
+  EXPECT_NE(fill->layer_mask, nullptr);
+  EXPECT_NE(stroke->layer_mask, nullptr);
+  EXPECT_EQ(pixel(fill, 30, 35) & 0x00FFFFFF, kRed);
+  undo_last_operation(false);
+  EXPECT_EQ(cruiser::from_link(c->children.next), s);
+  EXPECT_NE(s->layer_mask, nullptr);
 }
 
 // The layer a shape becomes spans the canvas, as every layer does, so that paint and a turn of the

@@ -13,17 +13,22 @@
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "shapes/shape_fields.h"
 #include "shapes/tests/shape_window_fixture.h"
+#include "masked_parts.h"
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
 #include "program_strings.h"
+#include "selection/layer_masks.h"
 #include "text/TextRecord.h"
 #include "text/text_conversion.h"
+#include "text/text_layer_records.h"
+#include "tbx_rect.h"
 #include "text/text_tool_clicks.h"
 #include "win32_strings.h"
 #include "windows/document_lifecycle.h"
@@ -123,6 +128,55 @@ TEST_F(TextConversion, AShadowBecomesAGroupOfItsOwn) {
     c = create_canvas(200, 300, "doc", 0xFFFFFFFF, false);
     ASSERT_TRUE(open_document_window(c, false, ""));
   }
+}
+
+// A masked text with a drop shadow becomes a group of the text's layer and the shadow's, each
+// keeping the text's mask (the group draws nothing of its own): nothing of either shows where the
+// mask hides, in the window or the flattened document. Undo and redo hand the mask back and forth.
+TEST_F(TextConversion, AMaskedShadowedTextsLayersEachHideWhereTheTextsMaskHid) {
+  text_cruiser* t = typed("HH");
+  ASSERT_NE(t, nullptr);
+  t->text_record->set_point_size(48);
+  t->text_record->set_shadow_method(1);
+  t->text_record->set_shadow_color(0x00FF0000);
+  t->text_record->set_shadow_opacity(1.0f);
+  t->text_record->set_shadow_offset(FloatPoint{6, 8});
+  layout_text_layer(t);
+  const ShortRect b = t->bounds;
+  const auto split = static_cast<int16_t>((b.left + b.right) / 2);
+  ASSERT_TRUE(create_layer_mask(t, b, c->bounds, 255));
+  testkit::hide_left_of(t->layer_mask, split);
+  LayerMask* const own = t->layer_mask;
+  convert_text_layer_to_layers(t, true);
+  auto* group = dynamic_cast<cruiser_group*>(c->current_layer);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->layer_mask, nullptr);
+  const std::vector<cruiser*> parts = members_of(group->children);
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_NE(parts[0]->layer_mask, nullptr);
+  EXPECT_NE(parts[1]->layer_mask, nullptr);
+  EXPECT_TRUE(parts[0]->layer_mask == own || parts[1]->layer_mask == own);
+  const ShortRect drawn = tbx_sect_rect(group->bounds, c->bounds);
+  const auto inked = [&](bool window, bool left) {
+    int n = 0;
+    for (int16_t y = drawn.top; y < drawn.bottom; ++y) {
+      const std::vector<uint32_t> row = window ? testkit::window_row(c, y) : testkit::flattened_row(c, y);
+      for (int16_t x = left ? drawn.left : split; x < (left ? split : drawn.right); ++x)
+        n += row[static_cast<size_t>(x)] != 0x00FFFFFF;
+    }
+    return n;
+  };
+  for (bool window : {true, false}) {
+    SCOPED_TRACE(window ? "window" : "flattened");
+    EXPECT_EQ(inked(window, true), 0);
+    EXPECT_GT(inked(window, false), 20);
+  }
+  undo_last_operation(false);
+  EXPECT_EQ(t->layer_mask, own);
+  EXPECT_NE(parts[0]->layer_mask == nullptr, parts[1]->layer_mask == nullptr);  // the copy stays with its layer
+  redo_last_operation();
+  EXPECT_EQ(t->layer_mask, nullptr);
+  EXPECT_EQ(inked(true, true), 0);
 }
 
 // A text blurred other than softly stays text, and so does an empty one; neither is recorded
