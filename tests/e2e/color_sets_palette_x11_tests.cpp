@@ -59,6 +59,7 @@ push_btn_object* button_sending(score_card_object* card, const char* command) {
 // (where it starts closed) so that its whole grid shows whatever room the server's screen leaves.
 void show_a_set_of_six_colours() {
   edit_current_colour();
+  current_color_set_state().modified = false;
   new_empty_color_set();
   for (uint32_t c : {0xC02020u, 0x20C020u, 0x2020C0u, 0xE0C020u, 0x202020u, 0xF0F0F0u}) add_color_to_color_set(c);
   set_palette_shown(9, true, true);

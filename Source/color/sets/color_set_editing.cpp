@@ -14,6 +14,7 @@
 #include "color/current_colours.h"
 #include "color/packed_hls.h"
 #include "color/sets/CColorSetBuddy.h"
+#include "color/sets/color_set_files.h"
 #include "color/sets/color_set_scripts.h"
 #include "color/sets/color_set_window.h"
 #include "color/working_colours.h"
@@ -178,7 +179,14 @@ void fit_color_set_grid(int16_t n) {
   set.columns = static_cast<int16_t>(grid.columns);
 }
 
+// A changed set is saved in its file before the new one takes its place; one that cannot be saved
+// stays, so that its changes are not lost. A replay makes the set without saving.
 void new_empty_color_set() {
+  if (!playing_back() && !save_color_set_if_modified()) return;
+  replace_with_empty_color_set();
+}
+
+void replace_with_empty_color_set() {
   CurrentColorSet& set = current_color_set_state();
   set.count = 0;
   TbxHandle block = tbx_alloc_handle_clear(61);

@@ -23,6 +23,11 @@ static_assert(sizeof(ColorSetSwatch) == kColorSetEntryBytes);
 constexpr int16_t kColorSetListControl = 112;
 constexpr int16_t kColorSetLockedAlert = 287;
 
+// The set replaced by an empty one, with no save of the old set first (new_empty_color_set saves
+// a changed set before it calls this). With no memory for the new set there is none, after
+// error alert 11.
+void replace_with_empty_color_set();
+
 bool read_color_set_swatch(int32_t index, ColorSetSwatch* out);
 void write_color_set_swatch(int32_t index, const ColorSetSwatch& swatch);
 std::string color_set_swatch_name(int32_t index);

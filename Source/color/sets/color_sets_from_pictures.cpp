@@ -76,7 +76,7 @@ void color_set_from_palette(const uint32_t* palette) {
   CurrentColorSet& set = current_color_set_state();
   const bool keep_old = script_playback_flag == 0 && set.modified && !save_color_set_file(true);
   if (!keep_old) {
-    new_empty_color_set();
+    replace_with_empty_color_set();
     if (!set.block) return;
   }
   ColorCommandsState& display = color_commands_state();

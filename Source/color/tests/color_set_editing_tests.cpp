@@ -18,6 +18,7 @@ class ColorSetEditing : public ::testing::Test {
  protected:
   void SetUp() override {
     color_commands_state().color_set_locked = 0;
+    current_color_set_state().modified = false;  // a changed set would first be saved in its own place
     new_empty_color_set();
     ASSERT_EQ(color_set_color_count(), 0);
   }
@@ -49,6 +50,7 @@ TEST(ColorSetStart, TheGridAndNameChecksMatchTheStartSetAndTheFirstToggleHidesTh
   ColorCommandsState& state = color_commands_state();
   const ColorCommandsState saved = state;
   state = fresh;
+  current_color_set_state().modified = false;
   new_empty_color_set();  // the set shows its grid lines, as the start set does
   toggle_color_set_grid();
   EXPECT_EQ(current_color_set_state().spacing, 0);
@@ -196,6 +198,7 @@ TEST_F(ColorSetEditing, AGivenColourAddedToTheSetReplaysAsThatColourAndKeepsTheC
   add_current_color_to_color_set();
   ScriptSession played;
   played.bytes = recording.session.bytes;
+  current_color_set_state().modified = false;
   new_empty_color_set();
   PlaybackNode node;
   ASSERT_TRUE(play_session(&played, &node));

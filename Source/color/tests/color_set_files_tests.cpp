@@ -18,6 +18,7 @@
 #include "app/dialogs/alerts.h"
 #include "recorded_session.h"
 #include "scripts/builtin_script_commands.h"
+#include "scripts/script_player.h"
 #include "tbx_file_sandbox.h"
 
 namespace {
@@ -30,6 +31,7 @@ class ColorSetFiles : public ::testing::Test {
     tbxtest::sandbox();
     std::filesystem::create_directories(folder);
     color_commands_state().color_set_locked = 0;
+    current_color_set_state().modified = false;
     new_empty_color_set();
     current_color_set_state().modified = false;
   }
@@ -67,6 +69,7 @@ TEST_F(ColorSetFiles, TheMenuRowsOpenAppendAndSaveThroughTheFileDialogs) {
   answer_file(saved);
   testkit::run_command_row("MenuColorSetPal|Save_Color_Set");
   ASSERT_TRUE(std::filesystem::exists(saved));
+  current_color_set_state().modified = false;
   new_empty_color_set();
   set.modified = false;
   ASSERT_TRUE(open_color_set_file(saved));
@@ -134,6 +137,7 @@ TEST_F(ColorSetFiles, AWrittenSetReadsBackAndUsesAFullStop) {
   EXPECT_EQ(lines[0], "ROWS 1");
   EXPECT_EQ(lines[5], "MODIFIED 1");
   EXPECT_EQ(lines[7], "R: 255, G:000, B:000 HV:0.00, SV:0.00, VV:0.00 Red");
+  current_color_set_state().modified = false;
   new_empty_color_set();
   set.modified = false;  // no save in place of the emptied set
   ASSERT_TRUE(open_color_set_file(path));
@@ -163,6 +167,7 @@ TEST_F(ColorSetFiles, AnAppendedFileReplaysAsTheAddsOfItsColours) {
   ASSERT_TRUE(append_color_set_file(write("e.txt", "R:9,G:9,B:9 Nine\nR:0,G:0,B:200 Blue\n")));
   ScriptSession played;
   played.bytes = recording.session.bytes;
+  current_color_set_state().modified = false;
   new_empty_color_set();
   add_color_to_color_set(0x111111);
   PlaybackNode node;
@@ -200,6 +205,7 @@ TEST_F(ColorSetFiles, ADamagedFileLeavesTheSetAsItWas) {
     for (const Damage& d : kDamages) {
       if (appending && d.grid) continue;
       SCOPED_TRACE(std::string(appending ? "append: " : "open: ") + d.what);
+      set.modified = false;  // a changed set would first be saved in its own place
       new_empty_color_set();
       add_named_color_to_color_set(0xFF0000, reinterpret_cast<const unsigned char*>("\x03Red"));
       add_color_to_color_set(0x00FF00);
@@ -273,6 +279,7 @@ TEST_F(ColorSetFiles, OpeningOverAChangedSetAsksFirst) {
   std::filesystem::create_directories(own.parent_path());
   for (const Answer& a : kAnswers) {
     SCOPED_TRACE(a.button);
+    current_color_set_state().modified = false;
     new_empty_color_set();
     add_color_to_color_set(0xFF0000);
     add_color_to_color_set(0x00FF00);
@@ -295,6 +302,50 @@ TEST_F(ColorSetFiles, OpeningOverAChangedSetAsksFirst) {
   testkit::ProgramAlerts none;
   EXPECT_TRUE(open_color_set_file(blue));
   EXPECT_TRUE(none.shown().empty());
+}
+
+// A new empty set takes the place of a changed one only once the changed one is saved in its own
+// file; while that file cannot be written the changed set stays. A replay makes the new set
+// without saving, and an unchanged set is not written.
+TEST_F(ColorSetFiles, ANewEmptySetSavesTheChangedSetItReplaces) {
+  const std::filesystem::path own = current_color_set_path();
+  ASSERT_EQ(own.string().rfind(std::filesystem::temp_directory_path().string(), 0), 0u)
+      << "the set's own file lies outside the test run's folders: " << own;
+  std::filesystem::create_directories(own.parent_path());
+  struct Case {
+    const char* name;
+    bool changed, writable, replaying;
+    bool replaced, written;
+  };
+  const Case kCases[] = {
+      {"a changed set", true, true, false, true, true},
+      {"a changed set whose file cannot be written", true, false, false, false, false},
+      {"a changed set during a replay", true, false, true, true, false},
+      {"an unchanged set", false, false, false, true, false},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.name);
+    std::filesystem::remove(own);
+    // A folder where the file goes keeps it from being written.
+    if (!k.writable) std::filesystem::create_directory(own);
+    set.modified = false;
+    new_empty_color_set();
+    add_color_to_color_set(0xFF0000);
+    add_color_to_color_set(0x00FF00);
+    set.modified = k.changed;
+    script_playback_flag = k.replaying ? 1 : 0;
+    new_empty_color_set();
+    script_playback_flag = 0;
+    EXPECT_EQ(set.count, k.replaced ? 0 : 2);
+    EXPECT_EQ(std::filesystem::is_regular_file(own), k.written);
+    if (!k.written) continue;
+    set.modified = false;
+    ASSERT_TRUE(open_color_set_file(own.string()));
+    ASSERT_EQ(set.count, 2);
+    EXPECT_EQ(colour(1), 0x00FF00u);
+  }
+  std::filesystem::remove(own);
+  set.modified = false;
 }
 
 }  // namespace

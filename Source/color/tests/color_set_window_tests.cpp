@@ -229,6 +229,7 @@ class ColorSetPaletteArea : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(program.open());
     color_commands_state().color_set_locked = 0;
+    current_color_set_state().modified = false;  // a changed set would first be saved in its own place
     new_empty_color_set();
     set_swatch_size(20, 20);
     current_color_set_state().text_height = 0;

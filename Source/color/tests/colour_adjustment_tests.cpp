@@ -347,6 +347,7 @@ TEST_F(ColourAdjustment, NegativeWithTheImageRowSelectedFlipsOnlyTheMaskByte) {
 // With no selection the canvas's mask bytes all say "not selected"; the posterize must still
 // change the whole canvas, as every tonal command does.
 TEST_F(ColourAdjustment, PosterizeWithoutASelectionGivesEveryPixelTheSwatchColourAndKeepsItsTopByte) {
+  current_color_set_state().modified = false;
   new_empty_color_set();
   add_color_to_color_set(0x336699);
   const std::vector<uint32_t> before = all();
@@ -358,6 +359,7 @@ TEST_F(ColourAdjustment, PosterizeWithoutASelectionGivesEveryPixelTheSwatchColou
 }
 
 TEST_F(ColourAdjustment, PosterizeOfAMaskSelectionLeavesTheUnselectedPixels) {
+  current_color_set_state().modified = false;
   new_empty_color_set();
   add_color_to_color_set(0x336699);
   select_half_inside(ShortRect{10, 10, 20, 20});

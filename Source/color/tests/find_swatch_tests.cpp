@@ -28,6 +28,7 @@ class FindSwatch : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(program.open());
     color_commands_state().color_set_locked = 0;
+    current_color_set_state().modified = false;  // a changed set would first be saved in its own place
     new_empty_color_set();
     add_named(0xFAF0E6, "Bed sheet");
     add_named(0xC02020, "Faded");
@@ -41,6 +42,7 @@ class FindSwatch : public ::testing::Test {
     c.current_red = c.current_green = c.current_blue = 0;
     edited_colour() = EditedColour{};
     reset_current_colours();
+    current_color_set_state().modified = false;
     new_empty_color_set();
   }
   testkit::ProgramAlerts program;
@@ -64,6 +66,7 @@ TEST_F(FindSwatch, TheShortestNameHoldingTheTextWinsAndTheFirstOfEqualOnes) {
 TEST_F(FindSwatch, ByColourTheNearestToTheActiveColour) {
   current_colours().current = 0xE01010;
   EXPECT_EQ(find_swatch_by_active_colour(), 2);
+  current_color_set_state().modified = false;
   new_empty_color_set();
   EXPECT_EQ(find_swatch_by_active_colour(), -1);
 }

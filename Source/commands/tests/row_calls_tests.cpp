@@ -1316,16 +1316,19 @@ TEST_F(DocumentRowCalls, DefinePatternAndTheColourSetsOfTheLayerAndTheSelection)
   color_commands_state().color_set_locked = 0;
   const std::vector<uint32_t> red(64, 0x00FF0000);
   for (int16_t y = 0; y < 10; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, 64, red.data());
+  current_color_set_state().modified = false;
   new_empty_color_set();
   current_color_set_state().modified = false;
   run(*row_named("MenuColorSetPal|New_Color_Set_Sel"), true);
   EXPECT_GT(current_color_set_state().count, 0) << "the whole canvas without a selection";
   cruiser* l = new_layer("A");
   ASSERT_NE(l, nullptr);
+  current_color_set_state().modified = false;
   new_empty_color_set();
   current_color_set_state().modified = false;
   run(*row_named("MenuColorSetPal|New_Color_Set_Layer"), true);
   EXPECT_GT(current_color_set_state().count, 0);
+  current_color_set_state().modified = false;
   new_empty_color_set();
   current_color_set_state().modified = false;
 }
@@ -2605,6 +2608,7 @@ TEST_F(RowCalls, MixerRowsChangeTheMixer) {
   EXPECT_TRUE(mixer_changed());
 
   // No swatch selected adds black, to an empty set made by its row.
+  current_color_set_state().modified = false;  // no save in place of the set it replaces
   run(*row_named("MenuColorSetPal|New_Empty_Color_Set"), true);
   EXPECT_EQ(color_set_color_count(), 0);
   select_mixer_swatch(-1);
@@ -2632,6 +2636,7 @@ namespace {
 // as one undoable step that the document undoes.
 TEST_F(PixelRowCalls, PosterizeUsingColorSetTakesTheNearestSwatchAndUndoes) {
   color_commands_state().color_set_locked = 0;
+  current_color_set_state().modified = false;
   new_empty_color_set();
   add_color_to_color_set(0x000000);
   add_color_to_color_set(0xFFFFFF);

@@ -53,6 +53,7 @@
 #include "tbx_resource.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
+#include "text/text_record.h"
 #include "tools/delegates/event_delegate.h"
 #include "tools/DocMousePoint.h"
 #include "windows/BrslEditArea.h"
@@ -312,8 +313,12 @@ void erase_along(Vantyr::Brisal::Tools::DocMousePoint& p) {
   else if (begun) record_erase_tiles();
 }
 
+// Each pick is one whole change: a text layer's colour step closes with it.
 void pick_colour(LongPoint at) {
-  if (MosaicTile* t = find_tile_at_point(current_canvas, at)) set_active_color(t->colour, true);
+  MosaicTile* t = find_tile_at_point(current_canvas, at);
+  if (!t) return;
+  set_active_color(t->colour, true);
+  end_text_layer_color_drag();
 }
 
 void pick_style(LongPoint at) {

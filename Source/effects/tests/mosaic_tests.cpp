@@ -46,6 +46,14 @@
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "windows/edit_area_registry.h"
+#include "windows/BrslEditArea.h"
+#include "color/edited_colour.h"
+#include "document/tree/text_cruiser.h"
+#include "scoped_tool.h"
+#include "text/TextRecord.h"
+#include "text/text_parameter_command.h"
+#include "text/text_record.h"
+#include "tools/tool.h"
 
 namespace {
 
@@ -791,6 +799,84 @@ TEST_F(Mosaic, OutlinesDrawnOverTheViewStayInsideIt) {
   EXPECT_EQ(effectstest::pixels_changed_outside_view(view, [view] { draw_selected_tile_outlines(view); }), 0);
   EXPECT_EQ(effectstest::pixels_changed_outside_view(view, [view] { draw_grout_outlines(view); }), 0);
   EXPECT_EQ(effectstest::pixels_changed_outside_view(view, [this, view] { draw_tile_outline(view, tiles().front(), true); }), 0);
+}
+
+// A tile's colour picked in the document while the dialog is open (Option-click in apply mode,
+// Cmd-click in recolour mode) is one whole colour step of the current text layer: two picks are
+// two undo steps and two records, and undo gives back the first pick.
+struct ViewPicks {
+  int16_t mode_item = 0;
+  UINT key = 0;
+  std::vector<ShortPoint> at;  // document points
+};
+ViewPicks g_picks;
+plat::test::Desktop* g_picks_desktop = nullptr;
+
+void CALLBACK pick_in_view(HWND, UINT, UINT_PTR timer, DWORD) {
+  TbxWindowRecord* d = tbx_front_window();
+  BrslEditArea* view = current_edit_area();
+  if (!g_picks_desktop || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != 16 || !view) return;
+  KillTimer(nullptr, timer);
+  ShortRect r{};
+  tbx_get_dialog_item(d, g_picks.mode_item, nullptr, nullptr, &r);
+  auto& input = g_picks_desktop->input().at(plat::test::ms(0));
+  input.after(plat::test::ms(60))
+      .move_to(POINT{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV})
+      .click();
+  const TbxWindowRecord* document_window = view->GetToolboxWindow();
+  for (const ShortPoint at : g_picks.at) {
+    const ShortPoint w = view->DocPointToWindow(at);
+    const POINT screen{w.h + document_window->port.globalOriginH, w.v + document_window->port.globalOriginV};
+    input.after(plat::test::ms(60)).key_down(g_picks.key).move_to(screen).click().key_up(g_picks.key);
+  }
+  input.after(plat::test::ms(60)).key(VK_RETURN, L'\r');
+}
+
+TEST_F(Mosaic, EachTilePickIsOneColourStepOfTheCurrentTextLayer) {
+  mosaic_options().respect_edge = false;
+  ASSERT_TRUE(lay_tile(c, px(20, 20), px(0, 1), 10 * kOne, px(40, 20), px(0, 1), 10 * kOne, true));
+  ASSERT_TRUE(lay_tile(c, px(20, 60), px(0, 1), 10 * kOne, px(40, 60), px(0, 1), 10 * kOne, true));
+  end_undo_checkpoint();
+  ASSERT_EQ(tiles().size(), 2u);
+  const std::vector<MosaicTile*> laid = tiles();
+  for (MosaicTile* t : laid) t->colour = t->outline->bounds.top < 40 * kOne ? 0x40A020u : 0xA02040u;
+  text_cruiser* text = create_text_layer(60 * kOne, 100 * kOne, c, nullptr);
+  ASSERT_NE(text, nullptr);
+  text->selected = 1;
+  c->append_child(text);
+  c->current_layer = text;
+  TextRecord* r = text->text_record;
+  testkit::ScopedTool<testkit::RecordingTool> tool(Vantyr::Brisal::Tools::kTextTool);
+  edit_current_colour();
+  struct Case {
+    const char* name;
+    int16_t mode_item;
+    UINT key;
+  };
+  for (const Case& k : {Case{"Option-click in apply mode", 6, VK_MENU}, Case{"Cmd-click in recolour mode", 8, VK_CONTROL}}) {
+    SCOPED_TRACE(k.name);
+    r->set_color(0x112233);
+    const size_t records_before = recording_.bytes.size();
+    g_picks = ViewPicks{k.mode_item, k.key, {ShortPoint{20, 30}, ShortPoint{60, 30}}};
+    g_picks_desktop = &desktop_;
+    SetTimer(nullptr, 0, 5, pick_in_view);
+    mosaic_dialog(70, 90);
+    g_picks_desktop = nullptr;
+    ASSERT_FALSE(mosaic_dialog_is_open());
+    EXPECT_EQ(r->color, 0xA02040u);
+    ScriptSession read = recording_;
+    read.bytes.erase(read.bytes.begin(), read.bytes.begin() + static_cast<ptrdiff_t>(records_before));
+    read.read_position = 0;
+    std::string printed;
+    ASSERT_TRUE(print_session(&read, &printed)) << printed;
+    size_t changes = 0;
+    for (size_t at = printed.find("end_text_parameter_change"); at != std::string::npos; at = printed.find("end_text_parameter_change", at + 1)) ++changes;
+    EXPECT_EQ(changes, 2u) << printed;
+    undo_last_operation(false);
+    EXPECT_EQ(r->color, 0x40A020u);
+    undo_last_operation(false);
+    EXPECT_EQ(r->color, 0x112233u);
+  }
 }
 
 }  // namespace

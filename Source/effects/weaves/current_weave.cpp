@@ -275,7 +275,7 @@ void get_weave_color_set() {
   // A changed set the user keeps (it cannot be saved first) stops the command, as short memory does.
   CurrentColorSet& set = current_color_set_state();
   if (script_playback_flag == 0 && set.modified && !save_color_set_file(true)) return;
-  new_empty_color_set();
+  replace_with_empty_color_set();
   if (!set.block) return;
   for (size_t i = 0; i < symbols.size(); ++i) {
     const unsigned char name[2] = {1, symbols[i]};

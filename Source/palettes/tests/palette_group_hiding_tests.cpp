@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "app/frame/main_window_handlers.h"
+#include "commands/command_table.h"
 #include "commands/control_binding.h"
+#include "commands/ItemData.h"
+#include "commands/MenuItemUpdateRecord.h"
 #include "commands/item_texts.h"
 #include "desktop.h"
 #include "Framework/PaletteVisibilitySources.h"
@@ -12,6 +15,7 @@
 #include "palettes/palette_commands.h"
 #include "palettes/palette_group_hiding.h"
 #include "palettes/palette_layout_record.h"
+#include "tbx_menu.h"
 #include "tbx_window.h"
 #include "palettes/palette_menu_items.h"
 #include "program_alerts.h"
@@ -196,6 +200,80 @@ TEST_F(PaletteGroupHiding, ThePaletteItemsFollowTheirPalettes) {
   toggle_palette(kColorsPaletteNumber);
   toggle_hide_palettes();
   EXPECT_EQ(palette_menu_state(126, text), 0);
+}
+
+// Each Window-menu palette item, run through its command row, is checked exactly while the
+// palette it names shows: showing the palette gives the mark, hiding it takes it away.
+TEST_F(PaletteGroupHiding, EachPaletteItemIsCheckedWhileItsPaletteShows) {
+  struct Item {
+    const char* row;
+    int16_t palette;
+  };
+  // The palettes whose cards the palette set-up makes; the cards of the document palettes, the
+  // portfolios, the libraries with their own lists, the tracker, the scripts and the painting
+  // assistants are made by their own areas, not here.
+  const Item kItems[] = {
+      {"MenuWindow|ShowHide_Colors", 1},
+      {"MenuWindow|ShowHide_Mixer", 2},
+      {"MenuWindow|ShowHide_Swatches", 9},
+      {"MenuWindow|ShowHide_Color_Info", 8},
+      {"MenuWindow|ShowHide_General", 24},
+      {"MenuWindow|ShowHide_Size", 12},
+      {"MenuWindow|ShowHide_Spacing", 13},
+      {"MenuWindow|ShowHide_Angle", 25},
+      {"MenuWindow|ShowHide_Bristle", 14},
+      {"MenuWindow|ShowHide_Well", 19},
+      {"MenuWindow|ShowHide_Rake", 18},
+      {"MenuWindow|ShowHide_Random", 20},
+      {"MenuWindow|ShowHide_Mouse", 17},
+      {"MenuWindow|ShowHide_Cloning", 22},
+      {"MenuWindow|ShowHide_Impasto", 26},
+      {"MenuWindow|ShowHide_Image_Hose", 28},
+      {"MenuWindow|ShowHide_Airbrush", 23},
+      {"MenuWindow|ShowHide_Water", 21},
+      {"MenuWindow|ShowHide_Liquid_Ink", 27},
+      {"MenuWindow|S_H_Digital_Watercolor", 38},
+      {"MenuWindow|ShowHide_Artists'_Oils", 39},
+      {"MenuWindow|S_H_Color_Variability", 10},
+      {"MenuWindow|ShowHide_Color_Expression", 11},
+      {"MenuWindow|ShowHide_Setaform", 43},
+      {"MenuWindow|ShowHide_Info", 36},
+      {"MenuWindow|ShowHide_Papers", 3},
+      {"MenuWindow|ShowHide_Gradients", 4},
+      {"MenuWindow|ShowHide_Text", 35},
+      {"MenuWindow|ShowHide_Underpainting", 40},
+      {"MenuWindow|SHDivProp", 44},
+      {"MenuWindow|SHLayout_Grid", 45},
+      {"MenuWindow|ShowHide_HardMedia", 46},
+  };
+  constexpr int16_t kMenuId = 3902;
+  tbx_init_menus();
+  static const unsigned char kTitle[] = "\x04Test";
+  TbxMenuHandle menu = tbx_create_menu(kMenuId, kTitle);
+  tbx_append_menu_item(menu, reinterpret_cast<const unsigned char*>("\x04item"));
+  tbx_install_menu(menu, -1);
+  // The mark after the row's procedure ran from the opposite mark, so a procedure that leaves
+  // the mark alone shows.
+  const auto checked = [menu](ItemData& data, bool expected) {
+    tbx_check_menu_item(menu, 1, !expected);
+    MenuItemUpdateRecord record;
+    record.menu_id = kMenuId;
+    record.item = 1;
+    record.item_data = &data;
+    update_menu_item_by_command(&record);
+    return tbx_get_menu_item_mark(menu, 1) == kTbxCheckMark;
+  };
+  for (const Item& item : kItems) {
+    SCOPED_TRACE(item.row);
+    ItemData data{item.row, ""};
+    const bool shown_at_first = checked(data, false);
+    toggle_palette(item.palette);
+    EXPECT_NE(checked(data, !shown_at_first), shown_at_first) << "the mark did not follow the palette's window";
+    toggle_palette(item.palette);
+    EXPECT_EQ(checked(data, shown_at_first), shown_at_first);
+  }
+  tbx_uninstall_menu(kMenuId);
+  tbx_free_menu(menu);
 }
 
 }  // namespace
