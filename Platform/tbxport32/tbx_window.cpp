@@ -34,6 +34,9 @@ struct TbxWindowBacking {
   // over its child windows, the way the program's overlays expect.
   bool child = false;
   bool own_dc = false;
+  // A document window hidden since it was made (a window tucked away and brought back): shown
+  // again it takes the activation back even behind palettes. A new window's maker activates it.
+  bool hidden_before = false;
 };
 
 namespace {
@@ -750,9 +753,12 @@ void hand_activation_to(TbxWindowRecord* w, TbxWindowRecord* old) {
 // palettes lie in front of it.
 void tbx_show_window(TbxWindowRecord* w) {
   if (!w || w->visible) return;
+  // A window selected while it was hidden took the activation then.
   TbxWindowRecord* active_before = floating(w) ? nullptr : front_document();
+  if (active_before && !active_before->hilited) active_before = nullptr;
   tbx_show_hide_window(w, true);
-  if (!floating(w) && front_document() == w) hand_activation_to(w, active_before);
+  if (!floating(w) && front_document() == w && (tbx_front_window() == w || w->backing->hidden_before))
+    hand_activation_to(w, active_before);
 }
 
 void tbx_hide_window(TbxWindowRecord* w) {
@@ -768,6 +774,7 @@ void tbx_hide_window(TbxWindowRecord* w) {
   // The window keeps its place in the list; the next document window takes the activation.
   const bool was_active = front_document() == w;
   tbx_show_hide_window(w, false);
+  w->backing->hidden_before = true;
   if (!was_active) return;
   tbx_hilite_window(w, false);
   tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(w), 0);
