@@ -34,6 +34,9 @@ struct TbxWindowBacking {
   // over its child windows, the way the program's overlays expect.
   bool child = false;
   bool own_dc = false;
+  // A document window hidden since it was made (a window tucked away and brought back): shown
+  // again it takes the activation back even behind palettes. A new window's maker activates it.
+  bool hidden_before = false;
 };
 
 namespace {
@@ -721,26 +724,61 @@ void tbx_show_hide_window(TbxWindowRecord* w, bool show) {
   }
 }
 
+namespace {
+
+// The activation goes from `old` to the document window `w`, which takes the keys; the order of
+// the windows stays as it is.
+void hand_activation_to(TbxWindowRecord* w, TbxWindowRecord* old) {
+  if (old && old != w) {
+    tbx_hilite_window(old, false);
+    tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(old), 0);
+  }
+  if (!w->hilited) {
+    tbx_hilite_window(w, true);
+    tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(w), kTbxActiveFlag);
+  }
+  // Keys go to the front window's native window (floating palettes never take them).
+  if (w->visible) {
+    ws().selecting = true;
+    if (is_child(w)) SendMessageA(GetParent(w->nativeWindow), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(w->nativeWindow), 0);
+    else SetActiveWindow(w->nativeWindow);
+    SetFocus(w->nativeWindow);
+    ws().selecting = false;
+  }
+}
+
+}  // namespace
+
+// The palettes float over the documents: what is active is the front document window, whatever
+// palettes lie in front of it.
 void tbx_show_window(TbxWindowRecord* w) {
   if (!w || w->visible) return;
+  // A window selected while it was hidden took the activation then.
+  TbxWindowRecord* active_before = floating(w) ? nullptr : front_document();
+  if (active_before && !active_before->hilited) active_before = nullptr;
   tbx_show_hide_window(w, true);
-  if (!floating(w) && tbx_front_window() == w) tbx_select_window(w);
+  if (!floating(w) && front_document() == w && (tbx_front_window() == w || w->backing->hidden_before))
+    hand_activation_to(w, active_before);
 }
 
 void tbx_hide_window(TbxWindowRecord* w) {
   if (!w || !w->visible) return;
-  bool was_front = tbx_front_window() == w;
-  tbx_show_hide_window(w, false);
-  if (was_front) {
-    // The window keeps its place in the list; the next visible one becomes the front window. A
-    // palette in front never took the activation, so it has none to give up: it keeps the
-    // palettes' look.
-    if (!floating(w)) {
-      tbx_hilite_window(w, false);
-      tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(w), 0);
-    }
-    if (TbxWindowRecord* next = tbx_front_window()) tbx_select_window(next);
+  if (floating(w)) {
+    // A palette in front never took the activation, so it has none to give up: it keeps the
+    // palettes' look, and the next visible window comes to the front.
+    const bool was_front = tbx_front_window() == w;
+    tbx_show_hide_window(w, false);
+    if (TbxWindowRecord* next = was_front ? tbx_front_window() : nullptr) tbx_select_window(next);
+    return;
   }
+  // The window keeps its place in the list; the next document window takes the activation.
+  const bool was_active = front_document() == w;
+  tbx_show_hide_window(w, false);
+  w->backing->hidden_before = true;
+  if (!was_active) return;
+  tbx_hilite_window(w, false);
+  tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(w), 0);
+  if (TbxWindowRecord* next = front_document()) hand_activation_to(next, nullptr);
 }
 
 TbxWindowRecord* tbx_front_window() {
@@ -762,22 +800,7 @@ void tbx_select_window(TbxWindowRecord* w) {
     take_fellows_look(w);
     return;
   }
-  if (old && old != w) {
-    tbx_hilite_window(old, false);
-    tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(old), 0);
-  }
-  if (!w->hilited) {
-    tbx_hilite_window(w, true);
-    tbx::post_event(kTbxActivateEvent, reinterpret_cast<uintptr_t>(w), kTbxActiveFlag);
-  }
-  // Keys go to the front window's native window (floating palettes never take them).
-  if (w->visible) {
-    ws().selecting = true;
-    if (is_child(w)) SendMessageA(GetParent(w->nativeWindow), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(w->nativeWindow), 0);
-    else SetActiveWindow(w->nativeWindow);
-    SetFocus(w->nativeWindow);
-    ws().selecting = false;
-  }
+  hand_activation_to(w, old);
 }
 
 void tbx_activate_window(TbxWindowRecord* w, bool active) {

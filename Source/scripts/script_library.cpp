@@ -62,16 +62,19 @@ void let_go_of_item(ScriptLibrary* item) {
     pending_library_items().push_back(item);
 }
 
-// Resource files that were the library and that a recording begun in them still stores its
-// chunks into: another library opened meanwhile does not close them under the recording.
+// Resource files that were the library and that a session begun in them still uses (a recording
+// stores its chunks into it, a script being played reads its next chunks from it): another library
+// opened meanwhile does not close them under the session, and so cannot be given their number.
 std::vector<int16_t>& kept_library_files() {
   static std::vector<int16_t> files;
   return files;
 }
 
-bool file_written_by_session(int16_t ref) {
+// Sessions leave the list when they are closed or freed: a chunked one still in it writes or
+// reads its file.
+bool file_used_by_session(int16_t ref) {
   for (const ScriptSession* s : script_sessions())
-    if (s->storage_kind == kSessionInChunks && (s->flags & kSessionOpen) && s->resource_file == ref) return true;
+    if (s->storage_kind == kSessionInChunks && s->resource_file == ref) return true;
   return false;
 }
 
@@ -228,7 +231,7 @@ bool load_script_library(const std::string& path, bool as_data_file) {
 void close_script_library() {
   LibraryState& l = library();
   if (l.res_file != kTbxNoResourceFile) {
-    if (file_written_by_session(l.res_file))
+    if (file_used_by_session(l.res_file))
       kept_library_files().push_back(l.res_file);
     else
       tbx_close_resource_file(l.res_file);
@@ -246,7 +249,7 @@ void close_script_library() {
 
 void let_go_of_script_library_file(int16_t ref) {
   auto& kept = kept_library_files();
-  if (ref == library().res_file || std::find(kept.begin(), kept.end(), ref) == kept.end() || file_written_by_session(ref))
+  if (ref == library().res_file || std::find(kept.begin(), kept.end(), ref) == kept.end() || file_used_by_session(ref))
     return;
   forget_kept_file(ref);
   tbx_close_resource_file(ref);

@@ -124,6 +124,51 @@ TEST_F(WindowTest, APaletteHiddenInFrontComesBackInThePalettesLook) {
   tbx::note_program_active(true);
 }
 
+// The front document window is the active one whatever palettes lie in front of it: hidden, it
+// hands the activation to the document behind it; shown again, it takes it back with the keys.
+TEST_F(WindowTest, ADocumentHiddenAndShownBehindPalettesTakesTheActivationAndTheKeys) {
+  TbxWindowRecord* behind = window(60, 60, 200, 200);
+  TbxWindowRecord* front = window(50, 50, 200, 200);
+  const ShortRect content{100, 400, 200, 600};
+  TbxWindowRecord* palette = tbx_new_window(&content, reinterpret_cast<const unsigned char*>(""), true,
+                                            kTbxPaletteFrameProc, kTbxInFront, true, 0);
+  ASSERT_TRUE(behind && front && palette);
+  tbx_select_window(behind);
+  tbx_select_window(front);
+  tbx_select_window(palette);
+  ASSERT_EQ(tbx_front_window(), palette);
+  ASSERT_TRUE(front->hilited);
+  tbx_flush_events(kTbxEveryEvent, 0);
+  constexpr uint16_t kActivateOnly = 1u << kTbxActivateEvent;
+  // Each activate event still waiting, as window and active flag.
+  auto activations = [&] {
+    std::vector<std::pair<TbxWindowRecord*, bool>> seen;
+    TbxEventRecord e;
+    while (tbx_take_next_event(kActivateOnly, &e))
+      if (e.what == kTbxActivateEvent)
+        seen.emplace_back(reinterpret_cast<TbxWindowRecord*>(e.message), (e.modifiers & kTbxActiveFlag) != 0);
+    return seen;
+  };
+  using Seen = std::vector<std::pair<TbxWindowRecord*, bool>>;
+  tbx_hide_window(front);
+  EXPECT_FALSE(front->hilited);
+  EXPECT_TRUE(behind->hilited);
+  EXPECT_EQ(GetFocus(), tbx_get_native_window(behind));
+  EXPECT_EQ(activations(), (Seen{{front, false}, {behind, true}}));
+  tbx_show_window(front);
+  EXPECT_EQ(tbx_front_window(), palette) << "the palette stays in front";
+  EXPECT_TRUE(front->hilited);
+  EXPECT_FALSE(behind->hilited);
+  EXPECT_EQ(GetFocus(), tbx_get_native_window(front));
+  EXPECT_EQ(activations(), (Seen{{behind, false}, {front, true}}));
+  // Hidden behind the front document, a window leaves the activation where it is.
+  tbx_hide_window(behind);
+  tbx_show_window(behind);
+  EXPECT_TRUE(front->hilited);
+  EXPECT_FALSE(behind->hilited);
+  EXPECT_EQ(activations(), Seen{});
+}
+
 // Palettes share one frame look (active or inactive with the program, drawn with its close box
 // while active): one that is shown or brought forward takes the look of the others, and the
 // front document keeps its highlight.

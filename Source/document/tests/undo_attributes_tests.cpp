@@ -164,7 +164,9 @@ TEST_F(UndoMasks, ALayerMaskIsHeldWhileUndoneAndFreedWithTheRecord) {
   undo_last_operation(false);
   tick();
   EXPECT_EQ(held.share->use_count, 2);  // the record holds it
-  ASSERT_TRUE(begin_undo_record(c, undo_selection, 1, false));  // discards the redo list
+  ASSERT_TRUE(begin_undo_record(c, undo_selection, 1, false));  // ends redo
+  tick();
+  ASSERT_TRUE(begin_undo_record(c, undo_selection, 2, false));  // the step before is kept
   EXPECT_EQ(held.share->use_count, 1);  // freed with the record
 }
 

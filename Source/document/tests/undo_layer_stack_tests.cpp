@@ -59,7 +59,9 @@ TEST_F(UndoLayerStack, ADeletedLayerHeldByAFreedRecordIsReleased) {
   r->second_object = item("C");
   undo_last_operation(false);
   EXPECT_EQ(names(c->children), "AB");
-  // Any new record discards the redo list and with it the held layer.
+  // Any new step ends redo: once it is kept the redo list goes, and with it the held layer.
+  record(undo_selection);
+  EXPECT_EQ(list_count(c->redo_records), 0);
   record(undo_selection);
   EXPECT_EQ(r->first_object, nullptr);
   EXPECT_EQ(names(c->children), "AB");
@@ -128,7 +130,8 @@ TEST_F(UndoLayerStack, AnUndoneGroupingsGroupGoesWithItsRecord) {
   undo_last_operation(false);
   ASSERT_EQ(r->kind, undo_ungroup);
   ASSERT_EQ(names(c->children), "ABC");
-  record(undo_selection);  // discards the redo list
+  record(undo_selection);  // ends redo
+  record(undo_selection);  // and keeps the step before: the redo list goes
   EXPECT_EQ(r->first_object, nullptr);  // the group was released (checked for leaks under ASan)
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_pool.h"
@@ -293,6 +296,115 @@ TEST_F(UndoPool, ATileLossWatchTakesBackTheDocumentItWatchesWhicheverIsInFront) 
   EXPECT_EQ(list_count(a->undo_records), 1);
   enable_undo_source().SetValue(false);
   enable_redo_source().SetValue(false);
+}
+
+// A step taken back unmade (an effect's Cancel) changed nothing: the redo list its start ended
+// comes back, whole and in order, and redo brings back what was undone before it.
+TEST_F(UndoPool, AStepTakenBackUnmadeGivesTheRedoListBack) {
+  canvas* a = make_canvas(300, 240);
+  current_canvas = a;
+  record_on(a, 1);
+  record_on(a, 2);
+  record_on(a, 3);
+  undo_last_operation(false);
+  undo_last_operation(false);
+  ASSERT_EQ(list_count(a->redo_records), 2);
+  const int32_t free_before = undo_free_count();
+  record_on(a, 7);
+  EXPECT_EQ(list_count(a->redo_records), 0) << "a new step ends redo";
+  update_undo_availability();
+  EXPECT_FALSE(enable_redo_source().GetValue());
+  undo_last_operation(true);
+  ASSERT_EQ(list_count(a->redo_records), 2);
+  EXPECT_EQ(list_count(a->undo_records), 1);
+  EXPECT_EQ(undo_free_count(), free_before);
+  EXPECT_TRUE(enable_redo_source().GetValue());
+  redo_last_operation();
+  redo_last_operation();
+  ASSERT_EQ(list_count(a->undo_records), 3);
+  EXPECT_EQ(newest_undo_record(a)->operation, 3);
+  enable_undo_source().SetValue(false);
+  enable_redo_source().SetValue(false);
+}
+
+// Every way of taking a step back unmade gives the list back: a group of records, a plug-in's or
+// a tile loss's roll-back to a marker, a command that drops the step it began.
+TEST_F(UndoPool, EveryWayOfTakingBackUnmadeGivesTheRedoListBack) {
+  const std::vector<std::pair<const char*, std::function<void(canvas*, void*)>>> ways = {
+      {"a group", [this](canvas* c, void*) {
+         {
+           UndoGroupScope group(c, 3);
+           record_on(c, 7);
+           record_on(c, 8);
+         }
+         undo_last_operation(true);
+       }},
+      {"a roll-back to a marker", [this](canvas* c, void* marker) {
+         UndoGroupScope group(c, 3);
+         record_on(c, 7);
+         record_on(c, 8);
+         EXPECT_TRUE(undo_to_record(c, marker));
+       }},
+      {"a dropped step", [this](canvas* c, void*) {
+         record_on(c, 7);
+         drop_newest_undo_record(c);
+       }},
+  };
+  for (const auto& [name, take_back] : ways) {
+    SCOPED_TRACE(name);
+    canvas* a = make_canvas(300, 240);
+    current_canvas = a;
+    record_on(a, 1);
+    record_on(a, 2);
+    undo_last_operation(false);
+    take_back(a, newest_undo_record(a));
+    ASSERT_EQ(list_count(a->redo_records), 1);
+    EXPECT_EQ(undo_record_from_link(a->redo_records.next)->operation, 2);
+    EXPECT_EQ(list_count(a->undo_records), 1);
+    free_undo_list(a->undo_records);
+    free_undo_list(a->redo_records);
+  }
+  enable_undo_source().SetValue(false);
+  enable_redo_source().SetValue(false);
+}
+
+// Once the step is kept, the next step ends redo for good: taking that one back leaves no redo,
+// and the held records went back to the pool.
+TEST_F(UndoPool, AKeptStepLetsTheRedoListGo) {
+  canvas* a = make_canvas(300, 240);
+  current_canvas = a;
+  record_on(a, 1);
+  undo_last_operation(false);
+  record_on(a, 7);
+  const int32_t free_before = undo_free_count();
+  record_on(a, 8);
+  EXPECT_EQ(undo_free_count(), free_before) << "the next step took the record the list held";
+  undo_last_operation(true);
+  EXPECT_EQ(list_count(a->redo_records), 0);
+  undo_last_operation(true);
+  EXPECT_EQ(list_count(a->redo_records), 0) << "the list went when the step was kept";
+  EXPECT_EQ(list_count(a->undo_records), 0);
+}
+
+// In a full pool a held redo record is recycled like one on the redo list, taking the records to
+// be redone after it along.
+TEST_F(UndoPool, AHeldRedoRecordIsRecycledWithTheRecordsRedoneAfterIt) {
+  canvas* a = make_canvas(300, 240);
+  canvas* b = make_canvas(300, 240);
+  current_canvas = a;
+  record_on(a, 1);
+  record_on(a, 2);
+  undo_last_operation(false);
+  undo_last_operation(false);
+  record_on(a, 7);
+  record_on(b, 10);
+  record_on(b, 11);
+  EXPECT_EQ(undo_free_count(), 0);
+  record_on(b, 12);  // recycles the held record of step 1, and step 2 redone after it
+  EXPECT_EQ(undo_free_count(), 1);
+  undo_last_operation(true);
+  EXPECT_EQ(list_count(a->redo_records), 0);
+  EXPECT_EQ(list_count(a->undo_records), 0);
 }
 
 }  // namespace

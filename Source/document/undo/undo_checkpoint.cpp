@@ -45,12 +45,19 @@ void discard_redo_list(canvas* c) {
   }
 }
 
-// Takes a record from the pool and makes it the canvas's newest.
+// Takes a record from the pool and makes it the canvas's newest. The redo list ends; the record
+// holds it until the step is kept (the next step of another group is taken) or taken back unmade.
 UndoRecord* take_record(canvas* c, int16_t kind, int16_t operation) {
-  discard_redo_list(c);
+  const int16_t group = static_cast<int16_t>(c->undo_group);
+  if (UndoRecord* previous = newest_undo_record(c); previous && (group == 0 || previous->group != group))
+    drop_set_aside_redo(previous);
   UndoRecord* r = allocate_undo_record();
-  if (!r) return nullptr;
-  r->group = static_cast<int16_t>(c->undo_group);
+  if (!r) {
+    discard_redo_list(c);
+    return nullptr;
+  }
+  set_aside_redo_list(c, r);
+  r->group = group;
   r->kind = kind;
   r->operation = operation;
   r->time_stamp = tbx_ticks_since_start();

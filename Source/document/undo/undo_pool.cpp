@@ -98,6 +98,12 @@ void unlink_record(UndoRecord* r) {
   r->link.next = r->link.prev = nullptr;
 }
 
+bool holds_set_aside_redo(const ListNode* head) {
+  for (int16_t i = 0; i < kUndoPoolSize; ++i)
+    if (&pool[i].set_aside_redo == head) return true;
+  return false;
+}
+
 // The redo list is redone front first, in order. A record recycled off it takes the records to be
 // redone after it with it: each was undone over the picture its predecessor left, and redone
 // without it would come back over a change that is gone (a mosaic step would put its tiles back
@@ -106,7 +112,7 @@ void recycle_record(UndoRecord* r) {
   canvas* c = r->owner;
   ListNode* head = r->link.next;
   while (head && undo_record_from_link(head)) head = head->next;
-  const bool on_redo_list = c && head == &c->redo_records;
+  const bool on_redo_list = c && head && (head == &c->redo_records || holds_set_aside_redo(head));
   ListNode* later = r->link.next;
   unlink_record(r);
   free_undo_record(r);
@@ -168,7 +174,7 @@ void reset_undo_record(UndoRecord* r) {
   empty_rect(r->saved_mask_bounds);
   for (ListHead* h : {&r->saved_selection, &r->held_layers, &r->moved_items, &r->picture_nodes,
                       &r->sub_records, &r->shape_snapshots, &r->shape_attribute_snapshots,
-                      &r->mosaic_tiles, &r->mosaic_colours})
+                      &r->mosaic_tiles, &r->mosaic_colours, &r->set_aside_redo})
     zero_head(*h);
   r->saved_name.clear();
   r->saved_address.clear();
@@ -287,6 +293,7 @@ void free_undo_record(UndoRecord* r) {
     tbx_free_block(n);
   });
   drain(r->mosaic_colours, [](ListNode* n) { tbx_free_block(n); });
+  drop_set_aside_redo(r);
   drain(r->sub_records,
         [](ListNode* n) { release_sub_record(reinterpret_cast<UndoSubRecord*>(n)); });
   drain(r->shape_snapshots,
@@ -365,6 +372,38 @@ void free_undo_list(ListHead& list) {
     }
   }
   list_head_init(list);
+}
+
+namespace {
+
+void move_records(ListHead& from, ListHead& to) {
+  while (!list_head_empty(from)) {
+    ListNode* n = from.next;
+    list_unlink(*n);
+    list_append(to, *n);
+  }
+}
+
+}  // namespace
+
+void set_aside_redo_list(canvas* c, UndoRecord* taken) {
+  if (!c || !taken || list_head_empty(c->redo_records)) return;
+  list_head_init(taken->set_aside_redo);
+  move_records(c->redo_records, taken->set_aside_redo);
+}
+
+void drop_set_aside_redo(UndoRecord* r) {
+  if (r && r->set_aside_redo.next) free_undo_list(r->set_aside_redo);
+}
+
+void free_taken_back_record(canvas* c, UndoRecord* r) {
+  if (!r) return;
+  // Only while nothing was undone since: a redo list of its own means the document moved on.
+  if (c && !list_head_empty(r->set_aside_redo) && list_head_empty(c->redo_records)) {
+    list_head_init(c->redo_records);
+    move_records(r->set_aside_redo, c->redo_records);
+  }
+  free_undo_record(r);
 }
 
 void install_undo_pool() { IRIP::SetFreeMemoryRequestCallback(&free_oldest_undo_record); }

@@ -31,6 +31,13 @@ void free_undo_record(UndoRecord* record);
 // Unlinks and frees every record of a canvas's undo or redo list, first to last; the head ends
 // empty.
 void free_undo_list(ListHead& list);
+// A new record holds the redo list its canvas had (the list ends empty) until the record is taken
+// back unmade by `free_taken_back_record`, which gives the list back when the canvas has no redo
+// list of its own by then, and frees the record. `drop_set_aside_redo` frees a held list: the
+// record's step was kept.
+void set_aside_redo_list(canvas* c, UndoRecord* taken);
+void drop_set_aside_redo(UndoRecord* record);
+void free_taken_back_record(canvas* c, UndoRecord* record);
 // The tile engine's answer when it runs short: frees the oldest record that is not being built
 // and was not stamped in the current tick.
 bool free_oldest_undo_record();

@@ -258,7 +258,7 @@ void undo_last_operation(bool discard) {
     if (!apply_whole_step(r)) break;
     take_out(r);
     if (discard) {
-      free_undo_record(r);
+      free_taken_back_record(c, r);
     } else {
       redraw_after(r, true);
       after_each(owner, r);
@@ -316,10 +316,25 @@ void drop_newest_undo_record(canvas* c) {
   end_undo_checkpoint();
   if (UndoRecord* r = c ? newest_undo_record(c) : nullptr) {
     list_unlink(r->link);
-    free_undo_record(r);
+    free_taken_back_record(c, r);
   }
   update_undo_availability();
 }
+
+namespace {
+
+// Only the last record taken back may give back the redo list it set aside: the lists of the
+// newer ones were undone over pictures that are gone by then.
+void take_back_toward(canvas* c, UndoRecord* r, void* marker) {
+  take_out(r);
+  apply_undo_record(r);
+  after_planes_restored(r);
+  UndoRecord* next = first_of(c->undo_records);
+  if (!next || next == marker) free_taken_back_record(c, r);
+  else free_undo_record(r);
+}
+
+}  // namespace
 
 bool undo_to_record(canvas* c, void* marker) {
   if (!c || !marker) return false;
@@ -327,12 +342,7 @@ bool undo_to_record(canvas* c, void* marker) {
   bool undone = false;
   if (marker == c) {
     if (list_head_empty(c->undo_records)) return false;
-    while (UndoRecord* r = first_of(c->undo_records)) {
-      take_out(r);
-      apply_undo_record(r);
-      after_planes_restored(r);
-      free_undo_record(r);
-    }
+    while (UndoRecord* r = first_of(c->undo_records)) take_back_toward(c, r, c);
     undone = true;
   } else {
     bool found = false;
@@ -341,10 +351,7 @@ bool undo_to_record(canvas* c, void* marker) {
     if (!found || first_of(c->undo_records) == marker) return false;
     while (UndoRecord* r = first_of(c->undo_records)) {
       if (r == marker) break;
-      take_out(r);
-      apply_undo_record(r);
-      after_planes_restored(r);
-      free_undo_record(r);
+      take_back_toward(c, r, marker);
     }
     undone = true;
   }

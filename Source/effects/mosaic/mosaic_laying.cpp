@@ -615,6 +615,10 @@ void remove_edge_tiles() {
   if (edge_canvas) {
     repoint_entries_past_edge_tiles(edge_canvas->undo_records, edge_canvas->mosaic_tiles);
     repoint_entries_past_edge_tiles(edge_canvas->redo_records, edge_canvas->mosaic_tiles);
+    // And the redo list a new step holds until it is kept.
+    for (ListNode* n = edge_canvas->undo_records.next; n && n != &edge_canvas->undo_records; n = n->next)
+      if (UndoRecord* r = undo_record_from_link(n))
+        repoint_entries_past_edge_tiles(r->set_aside_redo, edge_canvas->mosaic_tiles);
   }
   edge_canvas = nullptr;
   for (MosaicTile*& t : edge_tiles) {

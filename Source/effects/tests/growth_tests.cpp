@@ -385,4 +385,26 @@ TEST_F(Growth, DragsInTheDocumentDrawFiguresThatCancelTakesBackAndOkKeepsAsOneSt
   EXPECT_EQ(dark_pixels(c), 0) << "one Undo removes both";
 }
 
+// A cancelled dialog changed nothing: what was undone before it opened can still be redone, though
+// the dialog's figures began an undo step of their own.
+TEST_F(Growth, CancellingTheDialogLeavesWhatWasUndoneRedoable) {
+  BrslEditArea* area = edit_area_of(c);
+  ASSERT_NE(area, nullptr);
+  draw_growth(c, c, ShortPoint{30, 30}, 20 << 16);
+  growth_dialog_flags.undo_started = 0;
+  const int earlier = dark_pixels(c);
+  ASSERT_GT(earlier, 0);
+  undo_last_operation(false);
+  ASSERT_EQ(dark_pixels(c), 0);
+  GrowthDrags drags(desktop_, area);
+  drags.answer({ShortPoint{80, 50}}, 2);
+  testkit::run_command_row("MenuEsoterica|Growth");
+  EXPECT_TRUE(drags.seen());
+  EXPECT_EQ(dark_pixels(c), 0);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  ASSERT_FALSE(list_head_empty(c->redo_records)) << "Redo is still offered";
+  redo_last_operation();
+  EXPECT_EQ(dark_pixels(c), earlier);
+}
+
 }  // namespace

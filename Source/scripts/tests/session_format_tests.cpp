@@ -343,6 +343,37 @@ TEST_F(ChunkedSessions, TheRecordingSinceStartUpGoesOnIntoItsOwnLibraryWhenAnoth
   }
 }
 
+// A script read in chunks goes on in the library it was opened in: another library opened midway
+// (which numbers its own scripts from 0 and may be given the first file's number) is never read
+// in its place, and the first file is let go of once the reading ends.
+TEST_F(ChunkedSessions, AScriptReadWhileAnotherLibraryIsOpenedReadsOnInItsOwnLibrary) {
+  const auto store = [](uint8_t fill) {
+    ScriptSession* s = create_session(kSessionInChunks, kScriptStream);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->chunk_number, 0);
+    const Bytes bytes(100000, fill);
+    ASSERT_TRUE(session_put_bytes(s, bytes.data(), static_cast<int32_t>(bytes.size()), kScriptRaw));
+    close_session(s);
+    free_session(s);
+  };
+  store(0xA1);
+  ScriptSession* r = open_session(kSessionInChunks, 0, kScriptStream, nullptr);
+  ASSERT_NE(r, nullptr);
+  Bytes start(1000);
+  ASSERT_EQ(session_get_bytes(r, start.data(), 1000, kScriptRaw), kSessionDelivered);
+  const std::string other = tbxtest::test_folder("library-other-") + "/Others";
+  ASSERT_TRUE(load_script_library(other));
+  store(0xB2);
+  EXPECT_TRUE(plat::tbx_resource_file_is_open(path_));
+  Bytes rest(99000);
+  ASSERT_EQ(session_get_bytes(r, rest.data(), 99000, kScriptRaw), kSessionDelivered);
+  EXPECT_EQ(rest, Bytes(99000, 0xA1));
+  release_session_storage(r);
+  free_session(r);
+  EXPECT_FALSE(plat::tbx_resource_file_is_open(path_));
+  EXPECT_TRUE(plat::tbx_resource_file_is_open(other));
+}
+
 // Stores raw bytes as the first chunk of a script, as an older program wrote them.
 void store_first_chunk(int16_t id, const Bytes& bytes) {
   const int16_t saved = tbx_selected_resource_file();
