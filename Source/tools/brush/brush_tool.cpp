@@ -724,7 +724,8 @@ void CBrushTool::TakeSample(DocMousePoint& point, BrushSavePnt sample) {
   } else {
     OfferToFilters(at[0], at[1], damped, align);
   }
-  ShowGhostPenState(point, damped);
+  // The ghost stands for the pen's tip: the damped samples trail it, more the faster it moves.
+  ShowGhostPenState(point, sample);
 }
 
 void CBrushTool::StrokeStep(DocMousePoint& point) {

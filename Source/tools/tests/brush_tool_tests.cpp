@@ -11,6 +11,8 @@
 #include "paint/dab_rebuild.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
+#include "gdiplus.h"
+#include "paint/brush_ghost.h"
 #include "paint/brush_plugins.h"
 #include "paint/brush_substitution.h"
 #include "program_alerts.h"
@@ -22,6 +24,7 @@
 #include "tools/brush/stroke_point_filter.h"
 #include "windows/document_mouse.h"
 #include "windows/document_wheel.h"
+#include "windows/view_settings.h"
 #include "document/tree/MaskChannel.h"
 #include "plugins/PluginEntry.h"
 #include "selection/ChannelEntry.h"
@@ -166,6 +169,26 @@ TEST_F(BrushToolTest, DampingPullsEachSampleTowardTheOneBefore) {
   stroke_smoothing_settings().damping = 0;
   pen_stroke(zigzag);
   expect_positions(engine_positions(), {{20, 20}, {40, 60}, {60, 20}, {80, 60}, {80, 60}});
+}
+
+// The damped samples trail the pen; the enhanced ghost stays under the pen's tip.
+TEST_F(BrushToolTest, TheEnhancedGhostFollowsThePenNotItsDampedSamples) {
+  testkit::ScopedOverride<uint8_t> enhanced(brush_ghost_preferences().enhanced, 1);
+  // The ghost's window draws itself with the graphics library.
+  Gdiplus::GdiplusStartupInput graphics;
+  ULONG_PTR graphics_token = 0;
+  Gdiplus::GdiplusStartup(&graphics_token, &graphics, nullptr);
+  stroke_smoothing_settings().damping = 0x8000;
+  pen_stroke({{20, 20}, {40, 60}, {60, 20}, {80, 60}});
+  expect_positions(engine_positions(), {{20, 20}, {30, 40}, {45, 30}, {62.5, 45}, {62.5, 45}});
+  CBrushGhost* ghost = at(0, 0).view->GetBrushGhost();
+  ASSERT_NE(ghost, nullptr);
+  EXPECT_EQ(ghost->x, 80);
+  EXPECT_EQ(ghost->y, 60);
+  // The plain ghost takes the place of the enhanced one while the graphics library is still up.
+  brush_ghost_preferences().enhanced = 0;
+  at(0, 0).view->GetBrushGhost();
+  Gdiplus::GdiplusShutdown(graphics_token);
 }
 
 TEST_F(BrushToolTest, ShiftConstrainsTheStrokeToTheDirectionOfItsFirstMoveBeyondTenPixels) {
