@@ -266,6 +266,13 @@ class TransformToolOnLayer : public tooltest::ToolTest {
         ->pb_get(static_cast<int16_t>(y - square->origin_v), static_cast<int16_t>(x - square->origin_h), 1, &v);
     return v;
   }
+  // The selection byte of the canvas at a document position: 0 selected, 255 not.
+  uint32_t canvas_mask(int x, int y) {
+    uint32_t v = 0;
+    doc->plane_database(plane_colour)
+        ->pb_get(static_cast<int16_t>(y - doc->origin_v), static_cast<int16_t>(x - doc->origin_h), 1, &v);
+    return v >> 24;
+  }
   layer* square = nullptr;
 };
 
@@ -372,7 +379,7 @@ TEST_F(TransformToolOnLayer, ThePreviewPastTheLayerBoundsIsWithinThemUntilCancel
   tool.Deactivate(0);
 }
 
-TEST_F(TransformToolOnLayer, UndoingACommittedSelectionBringsItBackWithItsMarquee) {
+TEST_F(TransformToolOnLayer, ACommittedSelectionStaysInForceWithItsMarqueeThroughUndoAndRedo) {
   make_rectangle_selection(doc, ShortRect{30, 40, 50, 60}, kCombineNew);
   show_marquee(doc, true);
   ASSERT_TRUE(canvas_has_selection(doc, nullptr));
@@ -381,13 +388,23 @@ TEST_F(TransformToolOnLayer, UndoingACommittedSelectionBringsItBackWithItsMarque
   drag_tool(tool, {45, 35}, {75, 55});
   EXPECT_EQ(doc->selection_state.marquee_shown, 0);  // hidden while the handles are up
   tool.Commit();
-  EXPECT_FALSE(canvas_has_selection(doc, nullptr));
+  // The selection went with its pixels and is in force there, its outline shown: paint is kept
+  // inside it, so it may not be left unseen.
+  EXPECT_TRUE(canvas_has_selection(doc, nullptr));
+  EXPECT_EQ(doc->selection_state.marquee_shown, 1);
+  EXPECT_EQ(canvas_mask(80, 60), 0);
+  EXPECT_EQ(canvas_mask(45, 35), 0xFF);
   tool.Deactivate(0);
   undo_last_operation(false);
   EXPECT_TRUE(canvas_has_selection(doc, nullptr));
   // A selection that limits paint must show where it is.
   EXPECT_EQ(doc->selection_state.marquee_shown, 1);
   EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
+  EXPECT_EQ(canvas_mask(45, 35), 0);
+  redo_last_operation();
+  EXPECT_TRUE(canvas_has_selection(doc, nullptr));
+  EXPECT_EQ(doc->selection_state.marquee_shown, 1);
+  EXPECT_EQ(canvas_mask(80, 60), 0);
 }
 
 TEST_F(TransformToolOnLayer, CancelPutsThePixelsBack) {
