@@ -14,3 +14,8 @@ void run_numeric_rotate_dialog();
 // corners saved when the dialog opened.
 void apply_numeric_scale(BrslEditArea* area, double x_factor, double y_factor);
 void apply_numeric_rotation(BrslEditArea* area, double angle);
+// What OK in the rotate dialog does with the angle field: closes unapplied when it holds no
+// number, stays open (after an alert that says why) when the number is past -360 to 360, and
+// otherwise applies the angle, in degrees within -180 to 180.
+enum class RotateOk { close_unapplied, stay_open, apply };
+RotateOk read_rotate_ok(void* angle_field, double* degrees);

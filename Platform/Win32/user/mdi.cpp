@@ -35,6 +35,28 @@ bool any_child_maximised(HWND client) {
   return std::any_of(kids.begin(), kids.end(), [](HWND c) { return IsZoomed(c) != FALSE; });
 }
 
+std::wstring window_text(HWND h) {
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(h)) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(h, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+// A maximised child has no caption of its own on the screen: the frame's caption names it after
+// the frame's own title, "Frame - [Child]", and has the frame's title alone again once none is.
+void refresh_frame_title(HWND client) {
+  MdiClientState* s = mdi_of(client);
+  HWND frame = GetParent(client);
+  if (!s || !frame) return;
+  if (HWND shown = bar_child_of(*s)) {
+    if (!s->frame_title_kept) s->frame_title = window_text(frame);
+    s->frame_title_kept = true;
+    SetWindowTextW(frame, (s->frame_title + L" - [" + window_text(shown) + L"]").c_str());
+  } else if (s->frame_title_kept) {
+    s->frame_title_kept = false;
+    SetWindowTextW(frame, s->frame_title.c_str());
+  }
+}
+
 // The frame's bar is drawn again when the child it shows comes, goes or changes.
 void refresh_frame_bar(HWND client) {
   MdiClientState* s = mdi_of(client);
@@ -42,6 +64,7 @@ void refresh_frame_bar(HWND client) {
   HWND shown = bar_child_of(*s);
   if (shown == s->bar_child) return;
   s->bar_child = shown;
+  refresh_frame_title(client);
   if (HWND frame = GetParent(client)) DrawMenuBar(frame);
 }
 
@@ -543,6 +566,11 @@ LRESULT def_mdi_child_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bo
     case WM_MOVE:
       calc_child_scroll(client);
       return dflt();
+    case WM_SETTEXT: {
+      const LRESULT r = dflt();
+      if (mdi_of(client)->bar_child == hwnd) refresh_frame_title(client);
+      return r;
+    }
     default:
       return dflt();
   }

@@ -81,6 +81,9 @@ struct MdiClientState {
   bool can_scroll_h = false, can_scroll_v = false;  // created with the bar's style
   bool calculating = false;
   HWND bar_child = nullptr;  // the maximised child whose icon and boxes the frame's bar shows
+  // The frame's own title, kept while its caption names the maximised child as well.
+  std::wstring frame_title;
+  bool frame_title_kept = false;
   // The minimised children's iconic titles, by slot along the client's bottom (null: a free slot).
   std::vector<HWND> icon_slots;
 };

@@ -213,6 +213,23 @@ bool replace_dynamic_layer(layer* d, bool from_itself) {
   return true;
 }
 
+namespace {
+
+// The line of string list 400 that asks to commit a layer of this kind.
+int16_t commit_question_entry(const cruiser* target) {
+  if (target) {
+    if (target->kind == kind_dynamic_layer) return 59;
+    if (target->kind == kind_shape) return 60;
+    if (target->kind == kind_group) return 61;
+    if (has_pending_transform(target)) return 104;
+  }
+  // Watercolour, liquid-ink and text layers have no line of their own; a question without
+  // words would leave the user guessing what Commit does.
+  return kCommitMessageAnyLayer;
+}
+
+}  // namespace
+
 bool confirm_commit_layer(cruiser* item) {
   unsigned char message[256] = {0};
   return confirm_commit_layer_message(item, &commit_dont_ask, message);
@@ -220,8 +237,13 @@ bool confirm_commit_layer(cruiser* item) {
 
 bool confirm_commit_named_layer(cruiser* item) {
   if (!item) return false;
+  // The layer's name alone would leave the user guessing what Commit does: the question of its
+  // kind follows the name.
+  unsigned char question[256] = {0};
+  get_indexed_pstring(question, kCommitMessages, commit_question_entry(item));
+  const std::string text = "\"" + item->name + "\": " +
+                           std::string(reinterpret_cast<const char*>(question + 1), question[0]);
   unsigned char message[256] = {0};
-  const std::string text = "\"" + item->name + "\"";
   const size_t n = std::min<size_t>(text.size(), 255);
   message[0] = static_cast<unsigned char>(n);
   std::copy(text.begin(), text.begin() + static_cast<ptrdiff_t>(n), message + 1);
@@ -244,16 +266,7 @@ bool confirm_commit_layer_message(cruiser* item, uint8_t* dont_ask, unsigned cha
     copy_pstring(text, message);
   } else {
     cruiser* target = item ? item : (c ? c->current_layer : nullptr);
-    int16_t entry = 0;
-    if (target) {
-      if (target->kind == kind_dynamic_layer) entry = 59;
-      else if (target->kind == kind_shape) entry = 60;
-      else if (target->kind == kind_group) entry = 61;
-      else if (has_pending_transform(target)) entry = 104;
-    }
-    // Watercolour, liquid-ink and text layers have no line of their own; a question without
-    // words would leave the user guessing what Commit does.
-    get_indexed_pstring(text, kCommitMessages, entry ? entry : kCommitMessageAnyLayer);
+    get_indexed_pstring(text, kCommitMessages, commit_question_entry(target));
     if (message) copy_pstring(message, text);
   }
   tbx_set_alert_params(text, nullptr, nullptr, nullptr);

@@ -225,6 +225,16 @@ TEST_F(LayerCommit, TheQuestionAlwaysSaysWhatCommitDoes) {
     const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_NE(shown[0].text.find(k.says), std::string::npos) << shown[0].text;
+    // Asked by name, as the transform tool asks, the name comes first and the question follows.
+    other.name = "Words";
+    tbxtest_clear_shown_dialogs();
+    tbxtest_push_answer(kCommitDialogCancel);
+    cruiser* named = k.kind == kind_dynamic_layer ? static_cast<cruiser*>(d) : &other;
+    EXPECT_FALSE(confirm_commit_named_layer(named));
+    const std::vector<TbxShownDialog> asked = tbxtest_shown_dialogs();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].text.find("\"" + named->name + "\": "), std::string::npos) << asked[0].text;
+    EXPECT_NE(asked[0].text.find(k.says), std::string::npos) << asked[0].text;
   }
   other.kind = kind_image_layer;
 }

@@ -27,7 +27,9 @@
 #include "selection/masks/mask_rows.h"
 #include "selection/selection_state.h"
 #include "selection/shape_selections.h"
+#include "app/dialogs/dialog_items.h"
 #include "program_alerts.h"
+#include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_rect.h"
 #include "user_answers.h"
@@ -266,6 +268,13 @@ class TransformToolOnLayer : public tooltest::ToolTest {
         ->pb_get(static_cast<int16_t>(y - square->origin_v), static_cast<int16_t>(x - square->origin_h), 1, &v);
     return v;
   }
+  // The selection byte of the canvas at a document position: 0 selected, 255 not.
+  uint32_t canvas_mask(int x, int y) {
+    uint32_t v = 0;
+    doc->plane_database(plane_colour)
+        ->pb_get(static_cast<int16_t>(y - doc->origin_v), static_cast<int16_t>(x - doc->origin_h), 1, &v);
+    return v >> 24;
+  }
   layer* square = nullptr;
 };
 
@@ -372,7 +381,7 @@ TEST_F(TransformToolOnLayer, ThePreviewPastTheLayerBoundsIsWithinThemUntilCancel
   tool.Deactivate(0);
 }
 
-TEST_F(TransformToolOnLayer, UndoingACommittedSelectionBringsItBackWithItsMarquee) {
+TEST_F(TransformToolOnLayer, ACommittedSelectionStaysInForceWithItsMarqueeThroughUndoAndRedo) {
   make_rectangle_selection(doc, ShortRect{30, 40, 50, 60}, kCombineNew);
   show_marquee(doc, true);
   ASSERT_TRUE(canvas_has_selection(doc, nullptr));
@@ -381,13 +390,23 @@ TEST_F(TransformToolOnLayer, UndoingACommittedSelectionBringsItBackWithItsMarque
   drag_tool(tool, {45, 35}, {75, 55});
   EXPECT_EQ(doc->selection_state.marquee_shown, 0);  // hidden while the handles are up
   tool.Commit();
-  EXPECT_FALSE(canvas_has_selection(doc, nullptr));
+  // The selection went with its pixels and is in force there, its outline shown: paint is kept
+  // inside it, so it may not be left unseen.
+  EXPECT_TRUE(canvas_has_selection(doc, nullptr));
+  EXPECT_EQ(doc->selection_state.marquee_shown, 1);
+  EXPECT_EQ(canvas_mask(80, 60), 0);
+  EXPECT_EQ(canvas_mask(45, 35), 0xFF);
   tool.Deactivate(0);
   undo_last_operation(false);
   EXPECT_TRUE(canvas_has_selection(doc, nullptr));
   // A selection that limits paint must show where it is.
   EXPECT_EQ(doc->selection_state.marquee_shown, 1);
   EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
+  EXPECT_EQ(canvas_mask(45, 35), 0);
+  redo_last_operation();
+  EXPECT_TRUE(canvas_has_selection(doc, nullptr));
+  EXPECT_EQ(doc->selection_state.marquee_shown, 1);
+  EXPECT_EQ(canvas_mask(80, 60), 0);
 }
 
 TEST_F(TransformToolOnLayer, CancelPutsThePixelsBack) {
@@ -703,6 +722,38 @@ TEST_F(TransformToolOnLayer, TheNumericDialogsSayWhyAGroupIsNotTransformed) {
   EXPECT_FALSE(transform_tool_state().transformation_pending);
   plat::message_box_answers().clear();
   switch_to_tool(T::kBrushTool);
+}
+
+// OK in the rotate dialog: a number past the limits keeps the dialog open and says why, like the
+// scale dialog; no number closes it; an angle is applied within -180 to 180.
+TEST(NumericRotateDialog, OkReadsTheAngleAndSaysWhyANumberPastTheLimitsIsRefused) {
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  TbxDialogPtr d = testkit::ProgramAlerts::items_as_dialog(42, ShortRect{0, 0, 120, 300});
+  ASSERT_NE(d, nullptr);
+  struct Case {
+    const char* typed;
+    RotateOk ok;
+    double degrees;  // applied, for RotateOk::apply
+    size_t alerts;
+  };
+  for (const Case& c : {Case{"400", RotateOk::stay_open, 0, 1}, Case{"-361", RotateOk::stay_open, 0, 1},
+                        Case{"abc", RotateOk::close_unapplied, 0, 0}, Case{"270", RotateOk::apply, -90, 0},
+                        Case{"180", RotateOk::apply, 180, 0}, Case{"-360", RotateOk::apply, 0, 0}}) {
+    SCOPED_TRACE(c.typed);
+    alerts.clear();
+    alerts.answer({1});
+    unsigned char text[32] = {};
+    text[0] = static_cast<unsigned char>(std::strlen(c.typed));
+    std::memcpy(text + 1, c.typed, text[0]);
+    tbx_set_item_text(dialog_item_handle(d, 3), text);
+    double degrees = 0;
+    EXPECT_EQ(read_rotate_ok(dialog_item_handle(d, 3), &degrees), c.ok);
+    EXPECT_EQ(alerts.shown().size(), c.alerts);
+    if (c.ok == RotateOk::apply) EXPECT_DOUBLE_EQ(degrees, c.degrees);
+    tbxtest_clear_answers();
+  }
+  tbx_free_dialog(d);
 }
 
 // A text layer is no picture of pixels: taking the tool up over one asks to turn it into an image

@@ -122,6 +122,18 @@ void apply_numeric_rotation(BrslEditArea* area, double angle) {
   show_change(tool);
 }
 
+RotateOk read_rotate_ok(void* angle_field, double* degrees) {
+  if (!read_item_units(angle_field, degrees, 1.0, 0.0, false)) return RotateOk::close_unapplied;
+  if (*degrees < kLeastAngle || *degrees > kGreatestAngle) {
+    // Kept open as the scale dialog keeps it, and like it with the reason said: a refusal
+    // without a word reads as an OK button that does nothing.
+    read_item_units(angle_field, degrees, kLeastAngle, kGreatestAngle, true);
+    return RotateOk::stay_open;
+  }
+  *degrees = normalised_angle(*degrees);
+  return RotateOk::apply;
+}
+
 void run_numeric_scale_dialog() {
   BrslEditArea* area = nullptr;
   NumericDialogScope scope{open_numeric_dialog(kScaleDialog, &area)};
@@ -208,10 +220,10 @@ void run_numeric_rotate_dialog() {
     switch (item) {
       case kOk: {
         double value = 0;
-        if (!read_angle(&value)) return;
-        if (value < kLeastAngle || value > kGreatestAngle) break;
-        value = normalised_angle(value);
-        if (value != last_applied) apply_numeric_rotation(area, value * std::numbers::pi / 180.0);
+        const RotateOk ok = read_rotate_ok(dialog_item_handle(d, kFirstField), &value);
+        if (ok == RotateOk::stay_open) break;
+        if (ok == RotateOk::apply && value != last_applied)
+          apply_numeric_rotation(area, value * std::numbers::pi / 180.0);
         return;
       }
       case kCancel:

@@ -200,6 +200,12 @@ void CTransformTool::ApplyTransformation(bool redraw) {
   clear_canvas_selection(doc);
   ApplyDistort(&preview, &handles, doc, dest, dx, dy, 1, had_selection, doc->current_layer == nullptr);
   rebuild_marquee_outline(nullptr);
+  // The selection went where its pixels went: it is in force there, with its outline, or paint
+  // would stay inside a selection the artist can no longer see.
+  if (had_selection && doc->selection_state.mask_selection) {
+    doc->selection_active = 1;
+    doc->selection_state.pixel_mask = 1;
+  }
   if (!preview.translate_only) {
     busy = true;
     preview.SmoothResult();

@@ -602,6 +602,35 @@ TEST_F(MdiFrameBarTest, TheBarFollowsTheMaximisedChildThroughActivationAndDestru
   EXPECT_TRUE(bar_is_plain_at_the_ends());
 }
 
+// A maximised child shows no caption of its own: the frame's names it, follows its title and the
+// child that takes its place, and has the frame's own title again once no child is maximised.
+TEST_F(MdiTest, TheFramesCaptionNamesTheMaximisedChild) {
+  SetWindowTextA(frame, "Frame");
+  auto caption = [this] {
+    char text[128] = {};
+    GetWindowTextA(frame, text, sizeof text);
+    return std::string(text);
+  };
+  HWND a = create_child("a @ 100%");
+  pump();
+  EXPECT_EQ(caption(), "Frame");
+  SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(a), 0);
+  EXPECT_EQ(caption(), "Frame - [a @ 100%]");
+  SetWindowTextA(a, "a @ 200%");
+  EXPECT_EQ(caption(), "Frame - [a @ 200%]");
+  HWND b = create_child("b");
+  pump();
+  EXPECT_TRUE(IsZoomed(b));
+  EXPECT_EQ(caption(), "Frame - [b]");
+  SendMessageA(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(b), 0);
+  EXPECT_EQ(caption(), "Frame");
+  SendMessageA(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(b), 0);
+  SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(b), 0);
+  SendMessageA(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(a), 0);
+  pump();
+  EXPECT_EQ(caption(), "Frame");
+}
+
 // A child destroyed directly, not through the client, and whose procedure keeps WM_DESTROY to
 // itself, hands its place on as WM_MDIDESTROY does: the client never answers with a dead handle.
 TEST_F(MdiFrameBarTest, AChildDestroyedDirectlyHandsItsPlaceAndTheBarToTheNext) {
