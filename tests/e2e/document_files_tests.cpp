@@ -1029,6 +1029,36 @@ TEST_F(DocumentFiles, AReopenedRecoveryCopyIsUnsavedWorkThatSaveAsksWhereToPut) 
   EXPECT_TRUE(after.copies.empty()) << "offered once";
 }
 
+// A copy brought back holds the work as it opens: the next round names it again instead of
+// holding the program to save the same picture into the folder once more, and once the artist
+// paints on, the round saves a copy of its own.
+TEST_F(DocumentFiles, ABroughtBackCopyStandsForItsDocumentUntilTheWorkChanges) {
+  std::string folder, copy;
+  DocumentState saved;
+  ASSERT_TRUE(run_killed_with_a_copy("Dunes3B2.RIF", &folder, &copy, &saved));
+  std::vector<std::string> unchanged, changed;
+  size_t files_after_first_round = 0;
+  auto files_in_folder = [&] {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) n += entry.path().extension() == ".RIF";
+    return n;
+  };
+  ASSERT_TRUE(start_and_take_the_offer([&](canvas* c) {
+    if (!c) return;
+    std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+    as_after_a_still_moment();
+    if (recovery_notification(kRecoveryWriteCopies, record.data()) == 1) unchanged = copies_in_record(record);
+    files_after_first_round = files_in_folder();
+    set_document_changed(c->document_changed, true);
+    as_after_a_still_moment();
+    if (recovery_notification(kRecoveryWriteCopies, record.data()) == 1) changed = copies_in_record(record);
+  }));
+  EXPECT_EQ(unchanged, std::vector<std::string>{copy});
+  EXPECT_EQ(files_after_first_round, 1u) << "the brought-back copy alone: nothing saved again";
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_NE(changed[0], copy);
+}
+
 // The copy a round takes is named for the recovery folder; brought back after a kill, the work has
 // its own name again, and the folder of its file (a document never saved lies where new ones
 // lie), so that the artist knows which picture it is and Save offers its place. Save still asks.

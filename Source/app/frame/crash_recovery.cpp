@@ -583,6 +583,10 @@ void open_recovery_copy(const std::string& path) {
     c->set_folder_path(contents->GetFolderPath(kUserContentFolder).StrGet());
   c->has_file = 0;
   set_document_changed(c->document_changed, true);
+  // The copy holds the document as it opens: until the artist changes it, a round names the copy
+  // again instead of holding the program to save the same picture once more.
+  c->recovery_copy_path = path;
+  c->recovery_copy_marks = c->document_changed.marks;
   c->update_window_title();
   // The Window menu was built when the copy opened, under the copy's own file name.
   rebuild_document_menus();

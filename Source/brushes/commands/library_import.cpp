@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/dialogs/file_choosing.h"
+#include "app/dialogs/message_boxes.h"
 #include "app/files/file_references.h"
 #include "app/files/resource_files.h"
 #include "app/text/pstring_helpers.h"
@@ -20,6 +21,7 @@
 #include "document/tree/document_changes.h"
 #include "files/saved_sf_state.h"
 #include "files/type_extensions.h"
+#include "Framework/StringTable.h"
 #include "kernel_paths.h"
 #include "tbx_file.h"
 #include "tbx_memory.h"
@@ -141,6 +143,15 @@ void import_icons(const unsigned char* library) {
   }
 }
 
+// A file that is damaged or is no brush library of an earlier version is named in a message:
+// the dialog coming back as it was would leave the artist wondering whether anything happened.
+void report_not_imported(const FileLocation& location) {
+  const std::wstring text = StringTable::Instance()->Lookup(L"Error Messages", L"Brush library could not be imported");
+  TQZStringUTF8 file;
+  file.FromPPtr(location.name);
+  show_message_with_text(text, file);
+}
+
 }  // namespace
 
 bool write_legacy_variant_definition(TbxHandle legacy, const unsigned char* variant, const TQZStringUTF8& path) {
@@ -177,7 +188,10 @@ bool import_brush_library(unsigned char* name, const char* path) {
   }
   const int16_t saved = tbx_selected_resource_file();
   const int16_t legacy = open_resource_file_spec(&location, 1);
-  if (legacy == kNoResourceFile) return false;
+  if (legacy == kNoResourceFile) {
+    report_not_imported(location);
+    return false;
+  }
   tbx_select_resource_file(legacy);
   TQZStringUTF8 root;
   brush_library_root_path(root, kUserBase);

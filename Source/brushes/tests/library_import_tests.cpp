@@ -20,6 +20,9 @@
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "user_answers.h"
+#include "win32_strings.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -126,12 +129,24 @@ TEST_F(LibraryImport, ALegacyFileBecomesALibraryOfTheUsersThatCanBeUsed) {
   EXPECT_TRUE(exists(category_folder("Oils Brushes 1", "Glazes", true) + "Thin Glaze.xml"));
 }
 
-TEST_F(LibraryImport, AFileThatIsNoResourceFileMakesNoLibrary) {
+TEST_F(LibraryImport, AFileThatIsNoResourceFileMakesNoLibraryAndIsNamedInAMessage) {
   const std::string dir = folder_ + "/old/";
   fs::create_directories(dir);
   write(dir + "Broken.brs", "not a resource file");
-  EXPECT_FALSE(import_brush_library(nullptr, (dir + "Broken.brs").c_str()));
-  EXPECT_FALSE(exists(library_folder("Broken Brushes", true)));
+  // A resource file whose index runs past its end.
+  const std::string good = make_legacy_file();
+  std::string damaged = read(good);
+  damaged.resize(damaged.size() - 30);
+  write(dir + "Damaged.brs", damaged);
+  for (const std::string file : {"Broken", "Damaged"}) {
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDOK);
+    EXPECT_FALSE(import_brush_library(nullptr, (dir + file + ".brs").c_str()));
+    EXPECT_FALSE(exists(library_folder(file + " Brushes", true)));
+    ASSERT_EQ(plat::message_box_answers().shown().size(), 1u) << file;
+    const std::wstring& text = plat::message_box_answers().shown()[0].text;
+    EXPECT_NE(text.find(L"\"" + plat::from_utf8(file) + L".brs\" could not be imported"), std::wstring::npos) << file;
+  }
 }
 
 }  // namespace

@@ -145,8 +145,8 @@ class canvas : public picture {
   void copy_overlays_in(const GoldenGridParam& divine, const LayoutGridParam& grid);
 
   DocumentChangedRecord document_changed;
-  // The last recovery copy the recovery library took of this document, and the marking count it
-  // holds; empty until one was taken.
+  // The recovery copy that holds this document (the last one a round took, or the one it was
+  // brought back from), and the marking count it holds; empty while none does.
   std::string recovery_copy_path;
   uint32_t recovery_copy_marks = 0;
   ThumbnailCache* thumbnails = nullptr;  // owned

@@ -451,6 +451,7 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
   // A row whose tiles the engine could not hold (its pool and temp file full) is skipped by the
   // readers without a word; a file written from it would hold holes where the picture has paint.
   const TileLossWatch watch;
+  const RiffKeptCodingBuffers kept_buffers;
   Write w;
   w.doc = doc;
   w.uncompressed = doc->native_option != 0;

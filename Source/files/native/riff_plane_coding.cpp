@@ -87,6 +87,20 @@ struct SourceWave {
   uint32_t* row(int32_t i) { return values.get() + static_cast<size_t>(i + 1) * words; }
 };
 
+}  // namespace
+
+// The two waves of the planes coded on a thread while a RiffKeptCodingBuffers lives there: a
+// document's planes take buffers of tens of megabytes each, and fresh ones cost the system
+// clearing every page again for each plane, twice (counting and writing).
+struct RiffWaveStore {
+  SourceWave waves[2];
+  size_t value_words = 0;  // what each wave's values hold
+};
+
+namespace {
+
+thread_local RiffWaveStore* kept_waves = nullptr;
+
 // Codes piece k of the wave: counts its transformed bytes, or makes its records.
 void code_piece(const RiffStreamState& s, SourceWave& w, int32_t k, bool counting) {
   const int32_t from = k * kPieceRows, to = std::min(w.rows, from + kPieceRows);
@@ -115,11 +129,20 @@ bool code_plane(RiffStreamState* s, const RiffRowSource& source, bool counting, 
   const int32_t rows_at_once = std::max(1, std::min(height, wave_rows(words * 4) / 2));
   const int32_t wave_count = (height + rows_at_once - 1) / rows_at_once;
   const int32_t pieces = piece_count(rows_at_once);
-  SourceWave waves[2];
+  RiffWaveStore own;
+  RiffWaveStore& store = kept_waves ? *kept_waves : own;
+  SourceWave(&waves)[2] = store.waves;
+  const size_t value_words = static_cast<size_t>(rows_at_once + 1) * words;
   try {
+    if (store.value_words < value_words) {
+      store.value_words = 0;
+      for (SourceWave& w : waves) w.values.reset();
+      for (SourceWave& w : waves) w.values = raw_buffer<uint32_t>(value_words);
+      store.value_words = value_words;
+    }
     for (SourceWave& w : waves) {
       w.words = words;
-      w.values = raw_buffer<uint32_t>(static_cast<size_t>(rows_at_once + 1) * words);
+      w.above = false;
       if (counting) w.counts.resize(static_cast<size_t>(pieces) * 256);
       else w.records.resize(static_cast<size_t>(pieces)), w.record_bytes.resize(static_cast<size_t>(pieces));
     }
@@ -164,6 +187,16 @@ bool code_plane(RiffStreamState* s, const RiffRowSource& source, bool counting, 
 }
 
 }  // namespace
+
+RiffKeptCodingBuffers::RiffKeptCodingBuffers() {
+  if (kept_waves) return;
+  store_ = std::make_unique<RiffWaveStore>();
+  kept_waves = store_.get();
+}
+
+RiffKeptCodingBuffers::~RiffKeptCodingBuffers() {
+  if (store_) kept_waves = nullptr;
+}
 
 NativeCodingSettings& native_coding_settings() {
   static NativeCodingSettings settings;

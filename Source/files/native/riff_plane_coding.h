@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "files/native/riff_stream_state.h"
 
@@ -21,6 +22,21 @@ struct NativeCodingSettings {
   size_t wave_bytes = size_t{96} << 20;
 };
 NativeCodingSettings& native_coding_settings();
+
+// While one lives, the planes written on the thread that made it share their buffers instead of
+// taking fresh ones for each plane (a document writes several, each counted and then written);
+// they are freed when it ends. One inside another changes nothing.
+struct RiffWaveStore;
+class RiffKeptCodingBuffers {
+ public:
+  RiffKeptCodingBuffers();
+  ~RiffKeptCodingBuffers();
+  RiffKeptCodingBuffers(const RiffKeptCodingBuffers&) = delete;
+  RiffKeptCodingBuffers& operator=(const RiffKeptCodingBuffers&) = delete;
+
+ private:
+  std::unique_ptr<RiffWaveStore> store_;
+};
 
 // Results of riff_read_plane beside those of riff_read_row.
 constexpr int kRiffPlaneNoMemory = -2;

@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "files/native/riff_plane_coding.h"
@@ -115,6 +116,30 @@ std::vector<std::vector<uint32_t>> read_section(const std::string& bytes, uint16
 }
 
 class NativePlaneCoding : public filestest::FilesTest {};
+
+TEST_F(NativePlaneCoding, PlanesWrittenWhileTheirBuffersAreKeptHoldTheRecordsOfOneThread) {
+  // A document's planes one after the other, as a save writes them: narrower and shorter than
+  // the one before (its buffers reused, their rows of the plane before still in them), then
+  // larger (the buffers grown), of both kinds, in one group of rows and in many.
+  const std::vector<std::tuple<uint16_t, int16_t, int>> planes{{kRiffPlanePixels, 300, 250}, {kRiffPlanePixels, 37, 17},
+                                                               {kRiffPlaneMask, 37, 481},    {kRiffPlanePixels, 301, 90},
+                                                               {kRiffPlanePixels, 500, 260}, {kRiffPlaneMask, 16, 1}};
+  std::vector<std::string> serial;
+  {
+    CodingThreads one(1);
+    for (auto [kind, width, height] : planes) serial.push_back(write_section(kind, width, plane_rows(kind, width, height), false));
+  }
+  for (auto [threads, wave_bytes] : {std::pair<int32_t, size_t>{1, 4096}, {4, 4096}, {4, size_t{96} << 20}}) {
+    CodingThreads t(threads, wave_bytes);
+    const RiffKeptCodingBuffers kept;
+    for (size_t i = 0; i < planes.size(); ++i) {
+      const auto [kind, width, height] = planes[i];
+      const RiffKeptCodingBuffers inner;  // a save inside a save keeps the outer one's buffers
+      EXPECT_EQ(write_section(kind, width, plane_rows(kind, width, height), true), serial[i])
+          << "plane " << i << " on " << threads << " threads, " << wave_bytes << " bytes a group";
+    }
+  }
+}
 
 TEST_F(NativePlaneCoding, PlanesWrittenOnThreadsHoldTheRecordsOfOneThreadAndReadBackWhole) {
   // Planes of one piece and of several, coded in one group of rows or, with little memory, in
