@@ -601,17 +601,27 @@ bool reduction_room_for(const TileCombineJob& job, ReductionState& s) {
 
 }  // namespace
 
+namespace {
+
+// The means a mode's averaged reduction takes: the copies count every pixel as opaque (the
+// canvas's own pixels), the combines weight colours by their opacity.
+ReducedKind means_kind(int16_t mode) {
+  return mode == combine_copy || mode == combine_copy_lookup ? kReducedOpaqueMeans : kReducedWeightedMeans;
+}
+
+}  // namespace
+
 ReducedCopy* reduced_copy_for_job(ITile* tile, const TileCombineJob& job, bool in_use) {
   if (!tile || !job.window_to_doc || !job.source || job.source != tile->pixels()) return nullptr;
   if (job.stride != RIP::kTileSide) return nullptr;
   if (averaged_zoomed_out_display()) {
     if (!compositor_settings().kept_means) return nullptr;
-    // The means serve whatever the view's turn; a layer mask's bytes are reduced with the pixels.
+    // The means serve whatever the view's turn. A job with a layer mask's bytes reduces them
+    // together with the tile's pixels, in its own room.
     if (job.mode > combine_lookup || job.mode == combine_checkerboard || job.mask || job.zoom <= 0) return nullptr;
     const int16_t step = reduction_step(tbx_fixed_div(0x10000, job.zoom));
     if (step == 0) return nullptr;
-    const bool opaque = job.mode == combine_copy || job.mode == combine_copy_lookup;
-    return prepare_averaged_copy(tile, step, opaque ? kReducedOpaqueMeans : kReducedWeightedMeans, in_use);
+    return prepare_averaged_copy(tile, step, means_kind(job.mode), in_use);
   }
   if (job.mode != combine_copy && !(job.mode == combine_masked && !job.mask)) return nullptr;
   const ReductionState s = source_state(job);
@@ -637,11 +647,8 @@ void combine_tile_rows(TileCombineJob job) {
     s.sampled_rows_from = first - job.window_rect.top;
     s.sampled_rows_to = last - job.window_rect.top;
     s.sampled_columns = job.window_rect.right - job.window_rect.left;
-    const bool opaque = job.mode == combine_copy || job.mode == combine_copy_lookup;
-    ReducedCopy* means = job.reduced && job.reduced->kind == (opaque ? kReducedOpaqueMeans : kReducedWeightedMeans)
-                             ? job.reduced
-                             : nullptr;
-    reduce_tile_for_zoom(s, opaque, means);
+    ReducedCopy* means = job.reduced && job.reduced->kind == means_kind(job.mode) ? job.reduced : nullptr;
+    reduce_tile_for_zoom(s, means_kind(job.mode) == kReducedOpaqueMeans, means);
   }
 
   if (job.mode == combine_impasto_shading && !job.lighting) return;
