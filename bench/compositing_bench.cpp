@@ -80,6 +80,7 @@ struct View {
   // first redraw after a stroke; 4: the first redraw after every row was written.
   int after_change = 0;
   bool averaged = false;  // the averaged zoomed-out display preference on
+  bool averaged_again = false;  // averaged, every redraw averages every tile again (no kept means)
 };
 constexpr View kViews[] = {{"100%", 0x10000, 0.0},
                            {"33%", 0x5555, 0.0},
@@ -91,7 +92,9 @@ constexpr View kViews[] = {{"100%", 0x10000, 0.0},
                            {"200%", 0x20000, 0.0},
                            {"turned 30 degrees", 0x10000, 30.0},
                            {"33% averaged", 0x5555, 0.0, 0, true},
-                           {"16% averaged", 0x2900, 0.0, 0, true}};
+                           {"16% averaged", 0x2900, 0.0, 0, true},
+                           {"16% averaged after a stroke", 0x2900, 0.0, 3, true},
+                           {"16% averaged, means not kept", 0x2900, 0.0, 0, true, true}};
 
 int all_threads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
@@ -153,6 +156,7 @@ struct Document {
   void show(const View& v) {
     uint8_t& bits = preference_record().level;
     bits = static_cast<uint8_t>(v.averaged ? bits | kAveragedZoomedOutBit : bits & ~kAveragedZoomedOutBit);
+    compositor_settings().kept_means = !v.averaged_again;
     const double a = v.degrees * M_PI / 180.0;
     c->view.zoom = v.zoom;
     c->view.rotation[0] = static_cast<int32_t>(std::lround(std::cos(a) * 65536.0));

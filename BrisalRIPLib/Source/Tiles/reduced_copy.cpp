@@ -62,21 +62,22 @@ bool claim_row(ReducedCopy* copy, uint8_t& state, uint8_t& expected) {
 
 }  // namespace
 
-ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use,
-                                  int32_t columns, int32_t rows) {
-  if (!tile || !tile->tile_pixels || step < 2 || step > kMostReducedStep) return nullptr;
-  if (phase_x < 0 || phase_x >= step || phase_y < 0 || phase_y >= step) return nullptr;
-  const int32_t width = values_across(phase_x, step, std::min(columns, kTileSide));
-  const int32_t height = values_across(phase_y, step, std::min(rows, kTileSide));
-  if (width <= 0 || height <= 0) return nullptr;
+namespace {
+
+// The tile's copy of the kind, step, phase and size, the current one when it is good for them,
+// else started over for them (see prepare_reduced_copy).
+ReducedCopy* copy_for(ITile* tile, ReducedKind kind, int32_t step, int32_t phase_x, int32_t phase_y, int32_t width,
+                      int32_t height, bool in_use) {
   ReducedCopy* copy = tile->reduced_copy;
   // A copy held for a writer is neither read nor made again while the writer writes: the view
   // reads the tile itself, and the writer's hand-back makes the copy good again.
   if (copy && __atomic_load_n(&copy->held, __ATOMIC_ACQUIRE)) return nullptr;
   const bool good = copy && tile->has_flags(kTileReduced);
-  if (good && copy->step == step && copy->phase_x == phase_x && copy->phase_y == phase_y && copy->width == width &&
-      copy->rows == height)
-    return copy;
+  auto same = [&] {
+    return copy->kind == kind && copy->step == step && copy->phase_x == phase_x && copy->phase_y == phase_y &&
+           copy->width == width && copy->rows == height;
+  };
+  if (good && same()) return copy;
   if (in_use) return nullptr;
   const int32_t pitch = (width + kLineValues - 1) / kLineValues * kLineValues;
   const int32_t values = pitch * height;
@@ -100,8 +101,8 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
   // is out of the caches by then, each of its lines a fetch). Made again they are counted out
   // rather than divided, a division per tile row and column being most of what starting a copy
   // over costs.
-  if (copy->step != step || copy->phase_x != phase_x || copy->phase_y != phase_y || copy->width != width ||
-      copy->rows != height) {
+  if (!same()) {
+    copy->kind = kind;
     copy->step = step;
     copy->phase_x = phase_x;
     copy->phase_y = phase_y;
@@ -109,7 +110,12 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
     copy->rows = height;
     copy->pitch = pitch;
     std::fill(std::begin(copy->copy_row_of), std::end(copy->copy_row_of), kNoCopyRow);
-    for (int32_t c = 0; c < height; ++c) copy->copy_row_of[phase_y + step * c] = static_cast<uint8_t>(c);
+    for (int32_t c = 0; c < height; ++c) {
+      if (kind == kReducedSamples)
+        copy->copy_row_of[phase_y + step * c] = static_cast<uint8_t>(c);
+      else
+        std::fill_n(copy->copy_row_of + step * c, step, static_cast<uint8_t>(c));
+    }
     // The copy's rows (columns) before tile row (column) r: those of its first ones that lie above r.
     for (int32_t r = 0, row = 0, column = 0; r <= kTileSide; ++r) {
       copy->first_row_at[r] = static_cast<uint8_t>(row);
@@ -120,6 +126,26 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
   }
   tile->set_flags(kTileReduced);
   return copy;
+}
+
+}  // namespace
+
+ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use,
+                                  int32_t columns, int32_t rows) {
+  if (!tile || !tile->tile_pixels || step < 2 || step > kMostReducedStep) return nullptr;
+  if (phase_x < 0 || phase_x >= step || phase_y < 0 || phase_y >= step) return nullptr;
+  const int32_t width = values_across(phase_x, step, std::min(columns, kTileSide));
+  const int32_t height = values_across(phase_y, step, std::min(rows, kTileSide));
+  if (width <= 0 || height <= 0) return nullptr;
+  return copy_for(tile, kReducedSamples, step, phase_x, phase_y, width, height, in_use);
+}
+
+ReducedCopy* prepare_averaged_copy(ITile* tile, int32_t step, ReducedKind kind, bool in_use) {
+  if (!tile || !tile->tile_pixels || kind == kReducedSamples || step < 2 || step > kMostReducedStep ||
+      kTileSide % step)
+    return nullptr;
+  // The means of the whole tile, edge tiles too: the reduction averages every block of the tile.
+  return copy_for(tile, kind, step, 0, 0, kTileSide / step, kTileSide / step, in_use);
 }
 
 const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values, int32_t copy_row) {
@@ -140,6 +166,21 @@ uint32_t* claim_reduced_copy_row(ReducedCopy* copy, int32_t copy_row) {
   uint8_t expected;
   if (!claim_row(copy, state, expected)) return nullptr;
   return copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->pitch;
+}
+
+bool wait_for_reduced_copy_row(const ReducedCopy& copy, int32_t copy_row) {
+  // Another thread makes a row of means in a few microseconds; one put aside meanwhile is not
+  // waited for (the caller reduces the tile itself).
+  constexpr int kTries = 4096;
+  for (int i = 0; i < kTries; ++i) {
+    const uint8_t state = __atomic_load_n(&copy.row_state[copy_row], __ATOMIC_ACQUIRE);
+    if (state == kRowMade) return true;
+    if (state != kRowBeingMade) return false;
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+  }
+  return false;
 }
 
 void stream_reduced_copy_row(const ReducedCopy& copy, uint32_t* row, const uint32_t* values) {
@@ -185,6 +226,11 @@ bool bring_row_into_copy(ReducedCopy* copy, const uint32_t* tile_values, int32_t
   const uint8_t state = __atomic_load_n(&copy->row_state[copy_row], __ATOMIC_SEQ_CST);
   if (state == kRowBeingMade) return false;
   if (state != kRowMade) return true;
+  // A row of means is made again from all its block's rows, by the next view that reads it.
+  if (copy->kind != kReducedSamples) {
+    __atomic_store_n(&copy->row_state[copy_row], kRowNotMade, __ATOMIC_RELEASE);
+    return true;
+  }
   const int32_t step = copy->step;
   const uint32_t* row = tile_values + static_cast<ptrdiff_t>(tile_row) * kTileSide + copy->phase_x;
   uint32_t* out = copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->pitch;
@@ -225,10 +271,12 @@ void reduced_copy_area_written(ITile* tile, int32_t left, int32_t top, int32_t r
   const bool was_good = tile->has_flags(kTileReduced);
   bool good = was_good;
   if (good && right > left) {
-    // Only the rows the copy samples, from the first at or below top.
+    // Only the rows the copy samples, from the first at or below top; of means, from the row of
+    // the block top lies in.
     const int32_t step = copy->step;
     const CopyColumns cols = copy_columns(*copy, left, right);
-    for (int32_t c = copy->first_row_at[top], end = bottom > top ? copy->first_row_at[bottom] : c; good && c < end; ++c)
+    const int32_t first = copy->kind == kReducedSamples || top >= kTileSide ? copy->first_row_at[top] : copy->copy_row_of[top];
+    for (int32_t c = first, end = bottom > top ? copy->first_row_at[bottom] : c; good && c < end; ++c)
       good = bring_row_into_copy(copy, tile->tile_pixels, copy->phase_y + step * c, cols);
   }
   if (was_good && !good) tile->clear_flags(kTileReduced);

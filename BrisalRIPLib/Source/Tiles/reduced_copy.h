@@ -25,7 +25,17 @@
 #include "Tiles/tile.h"
 #include "Tiles/tile_constants.h"
 
+// What a copy's values are. Averaged display reduces a tile by the means of its step x step
+// blocks rather than by sampling it; the means of an unchanged tile are the same in every redraw,
+// so they are kept as its copy too, and only the rows of blocks a writer wrote are made again.
+enum ReducedKind : uint8_t {
+  kReducedSamples = 0,        // every step-th value of every step-th row, from the phase
+  kReducedWeightedMeans = 1,  // each block's mean, colours weighted by their opacity
+  kReducedOpaqueMeans = 2,    // each block's mean, every pixel counted as opaque
+};
+
 struct ReducedCopy {
+  uint8_t kind = kReducedSamples;
   int32_t step = 0;
   int32_t phase_x = 0;  // the tile column of the copy's first column
   int32_t phase_y = 0;  // the tile row of the copy's first row
@@ -39,7 +49,8 @@ struct ReducedCopy {
   uint8_t held = 0;
   // Per row of the copy: 0 not made, 1 being made by one thread, 2 made.
   uint8_t row_state[RIP::kTileSide] = {};
-  // Per tile row: the copy's row that holds it, kNoCopyRow for the rows the copy skips.
+  // Per tile row: the copy's row that holds it, kNoCopyRow for the rows the copy skips (a copy of
+  // means skips none: the row of the block the tile row lies in).
   uint8_t copy_row_of[RIP::kTileSide] = {};
   // Per tile row (column) from 0 to kTileSide: the copy's first row (column) at or after it, up to
   // rows (width), so that a writer finds the copy's part of what it wrote without dividing.
@@ -71,6 +82,13 @@ constexpr int32_t kMostReducedStep = 16;
 // view that reads an edge tile samples no more of it than it shows.
 ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use,
                                   int32_t columns = RIP::kTileSide, int32_t rows = RIP::kTileSide);
+// The tile's copy of block means for a box reduction by step (a divisor of the tile's side, 2 up
+// to kMostReducedStep), made ready as prepare_reduced_copy makes a sampled one: the current copy
+// when it holds these means, else its memory started over for them with no row made. Its rows
+// are made by the views that read them (claim_reduced_copy_row, publish_reduced_copy_rows), each
+// the means of step tile rows; a write into the tile leaves the rows of the blocks it wrote to be
+// made again and the others as they are.
+ReducedCopy* prepare_averaged_copy(ITile* tile, int32_t step, ReducedKind kind, bool in_use);
 // Row copy_row of the copy (tile row phase_y + step * copy_row), made from the tile's values
 // first if no thread has made it yet; null when another thread is making it at this moment, or
 // a writer holds the copy (the caller then reads the tile itself).
@@ -79,6 +97,8 @@ const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values,
 // (stream_reduced_copy_row, then publish_reduced_copy_rows); null when it is made already,
 // another thread is making it or a writer holds the copy.
 uint32_t* claim_reduced_copy_row(ReducedCopy* copy, int32_t copy_row);
+// Whether row copy_row is made, after waiting a moment for another thread that is making it.
+bool wait_for_reduced_copy_row(const ReducedCopy& copy, int32_t copy_row);
 // A claimed row's width values written past the caches: a redraw that makes the copies reads
 // every tile once and the copies only in later redraws, so writing them through the caches would
 // first fetch every line written and push out lines this redraw still reads.
@@ -96,7 +116,8 @@ inline bool reduced_copy_row_made(const ReducedCopy& copy, int32_t copy_row) {
 // the tile. A copy row another thread is making at this moment may hold the old values, and
 // then the copy is dropped as any other write drops it. A row not made yet is left to whoever
 // makes it, from the new values. Call it after the values are in the tile, on a tile still
-// marked reduced (DirtyTile keeping the copy).
+// marked reduced (DirtyTile keeping the copy). A copy of means is not brought up to date by a
+// row (its block's other rows may be written next): the block's row is left to be made again.
 void reduced_copy_row_written(ITile* tile, int32_t tile_row, int32_t first, int32_t count);
 // A writer that took the tile to hand back (ITileControl::DirtyTileToHandBack) is done with it,
 // having written tile columns [left, right) of tile rows [top, bottom): the held copy is brought
@@ -104,7 +125,8 @@ void reduced_copy_row_written(ITile* tile, int32_t tile_row, int32_t first, int3
 // left them in) and is good again, so that the first zoomed-out redraw after painting reads the
 // copy rather than the whole tile. A copy row another thread is making at this moment, or a
 // write that dropped the hold meanwhile, leaves the copy dropped. Call it after the last value
-// is in the tile, on the writer's thread.
+// is in the tile, on the writer's thread. A copy of means leaves the rows of the blocks written
+// to be made again by the next view.
 void reduced_copy_area_written(ITile* tile, int32_t left, int32_t top, int32_t right, int32_t bottom);
 // The tile's copy (good or not) held for a writer that will hand the tile back: a locked change ahead of
 // every value the writer writes, which a view's claim of a row sees (claim_row).

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <list>
+#include <vector>
 
 #include "Tiles/tile_constants.h"
 #include "Tiles/use_counter.h"
@@ -116,6 +117,11 @@ class ITileManager {
   void finish_all_reads();
 
   void remove_from_list(ITile* tile);
+  // Puts the tile at the list's front or back, moving it there when it is on the list already.
+  void put_on_list(ITile* tile, bool front);
+  // The tile's place on the list, by its pool entry; null for a tile outside the pool.
+  std::list<ITile*>::iterator* place_of(const ITile* tile);
+  void index_list();
   ITile* choose_tile(gft_types kind, uint32_t value);
 
   int32_t max_tiles;
@@ -125,6 +131,9 @@ class ITileManager {
   bool temp_overflow;
   uint32_t desired_free_bytes;
   std::list<ITile*>* tile_list;
+  // Each pool entry's place on tile_list (the list's end when it is not on it), so that a tile is
+  // moved or taken off without walking the list.
+  std::vector<std::list<ITile*>::iterator> list_places;
   HANDLE temp_file;
   int32_t pool_count;
   ITile* pool_entries;

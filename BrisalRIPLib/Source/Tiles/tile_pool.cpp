@@ -80,6 +80,7 @@ ITileManager& ITileManager::operator=(const ITileManager& other) {
   disk_failed = other.disk_failed;
   write_back_held = other.write_back_held;
   failed_accesses = other.failed_accesses;
+  index_list();
   return *this;
 }
 
@@ -181,6 +182,7 @@ bool ITileManager::InitTilePool() {
     return false;
   }
   for (int32_t i = 0; i < pool_count; ++i) pool_entries[i].self_entry = &pool_entries[i];
+  index_list();
   return true;
 }
 
@@ -191,6 +193,7 @@ void ITileManager::CleanUpTilePool() {
     system_calls().virtual_free(reserve_base, 0, MEM_RELEASE);
   }
   for (int32_t i = 0; i < pool_count && pool_entries; ++i) free_reduced_copy(&pool_entries[i]);
+  list_places.clear();
   std::free(pool_entries);
   pool_entries = nullptr;
   reserve_base = pool_base = nullptr;
@@ -225,7 +228,12 @@ ITile* ITileManager::choose_tile(gft_types kind, uint32_t value) {
   ITile* best = nullptr;
   bool may_wait = kind != gft_preread;
   for (;;) {
-    for (ITile* t : *tile_list) {
+    // The entries are looked over in the pool's order, one after the other, rather than down the
+    // list: with the memory full every tile a redraw brings in asks for one, and walking the
+    // list's scattered nodes for thousands of tiles each time took a fifth of a zoomed-out redraw.
+    for (size_t i = 0, n = std::min(list_places.size(), static_cast<size_t>(pool_count)); i < n; ++i) {
+      if (list_places[i] == tile_list->end()) continue;
+      ITile* t = &pool_entries[i];
       if (t->use_stamp >= best_stamp || t->has_flags(kTileLocked | kTileReadPending)) continue;
       if (kind == gft_const_match && !(t->has_flags(kTileConstant) && t->tile_value == value))
         continue;
@@ -239,7 +247,7 @@ ITile* ITileManager::choose_tile(gft_types kind, uint32_t value) {
       RIP_CRITICAL_POOL
       fresh = AllocTile();
       if (fresh) {
-        tile_list->push_back(fresh);
+        put_on_list(fresh, false);
         ++n_tiles;
       }
       return fresh;
@@ -301,25 +309,48 @@ void ITileManager::ungrab_tile(ITile* tile) {
   MoveToListFront(tile);
 }
 
-// A tile is on the list once: the walk ends where it is found, where removing every match walked
-// the whole list on each move, thousands of entries for each tile a large picture's redraw took.
+std::list<ITile*>::iterator* ITileManager::place_of(const ITile* tile) {
+  if (!pool_entries || tile < pool_entries || tile >= pool_entries + pool_count) return nullptr;
+  const size_t entry = static_cast<size_t>(tile - pool_entries);
+  return entry < list_places.size() ? &list_places[entry] : nullptr;
+}
+
+void ITileManager::index_list() {
+  list_places.assign(pool_entries ? static_cast<size_t>(pool_count) : 0, tile_list->end());
+  for (auto at = tile_list->begin(); at != tile_list->end(); ++at)
+    if (auto* place = place_of(*at)) *place = at;
+}
+
+// A tile is on the list once, and a pool entry's place is known: a large picture's redraw moves
+// thousands of tiles, and finding each one walked the list.
 void ITileManager::remove_from_list(ITile* tile) {
+  if (auto* place = place_of(tile)) {
+    if (*place != tile_list->end()) tile_list->erase(*place);
+    *place = tile_list->end();
+    return;
+  }
   const auto at = std::find(tile_list->begin(), tile_list->end(), tile);
   if (at != tile_list->end()) tile_list->erase(at);
 }
 
+void ITileManager::put_on_list(ITile* tile, bool front) {
+  auto* place = place_of(tile);
+  if (place && *place != tile_list->end()) {
+    // Moved in place, its node and place kept.
+    tile_list->splice(front ? tile_list->begin() : tile_list->end(), *tile_list, *place);
+    return;
+  }
+  if (!place) remove_from_list(tile);
+  const auto at = tile_list->insert(front ? tile_list->begin() : tile_list->end(), tile);
+  if (place) *place = at;
+}
+
 void ITileManager::MoveToListFront(ITile* tile) {
-  with_tile_list([&] {
-    remove_from_list(tile);
-    tile_list->push_front(tile);
-  });
+  with_tile_list([&] { put_on_list(tile, true); });
 }
 
 void ITileManager::MoveToListBack(ITile* tile) {
-  with_tile_list([&] {
-    remove_from_list(tile);
-    tile_list->push_back(tile);
-  });
+  with_tile_list([&] { put_on_list(tile, false); });
 }
 
 int32_t ITileManager::free_mem(int32_t bytes) {

@@ -368,6 +368,98 @@ TEST_F(Database, ARowWrittenAcrossResidentTilesKeepsTheirReducedCopiesUpToDate) 
   db->dispose_database();
 }
 
+// An averaged view's copy of a tile's block means is kept while the tile is unchanged, and a
+// write leaves to be made again exactly the rows of the blocks it wrote: a row written through the
+// picture's rows, an area a writer hands back, and a tile taken for writing the whole copy. A row
+// being made while a row of its block is written may hold the old means, so that copy goes; and a
+// sampled copy is never taken for means, nor means of one kind for another.
+TEST_F(Database, AnAveragedCopyIsMadeAgainExactlyWhereTheTileWasWritten) {
+  IPictureDatabase* db = make_db(240, 240, 0);
+  ITile* t = db->load_tile(0, 0, true, false);
+  ASSERT_NE(t, nullptr);
+  for (uint32_t i = 0; i < 57600; ++i) t->tile_pixels[i] = i * 7 + 1;
+  EXPECT_EQ(prepare_averaged_copy(t, 8, kReducedOpaqueMeans, true), nullptr);  // none yet
+  ReducedCopy* copy = prepare_averaged_copy(t, 8, kReducedOpaqueMeans, false);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->kind, kReducedOpaqueMeans);
+  EXPECT_EQ(copy->width, 30);
+  EXPECT_EQ(copy->rows, 30);
+  auto make_all = [&](ReducedCopy* c) {
+    std::vector<int16_t> rows;
+    for (int32_t r = 0; r < c->rows; ++r)
+      if (claim_reduced_copy_row(c, r)) rows.push_back(static_cast<int16_t>(r));
+    publish_reduced_copy_rows(c, rows.data(), static_cast<int32_t>(rows.size()));
+    return rows.size();
+  };
+  auto made_rows = [&](const ReducedCopy* c) {
+    std::vector<int32_t> made;
+    for (int32_t r = 0; r < c->rows; ++r)
+      if (reduced_copy_row_made(*c, r)) made.push_back(r);
+    return made;
+  };
+  auto all_but = [](std::initializer_list<int32_t> left) {
+    std::vector<int32_t> made;
+    for (int32_t r = 0; r < 30; ++r)
+      if (std::find(left.begin(), left.end(), r) == left.end()) made.push_back(r);
+    return made;
+  };
+  EXPECT_EQ(make_all(copy), 30u);
+  EXPECT_EQ(prepare_averaged_copy(t, 8, kReducedOpaqueMeans, true), copy);
+  EXPECT_EQ(made_rows(copy), all_but({}));
+  // Other means, another step or a sampled copy are not these means.
+  EXPECT_EQ(prepare_averaged_copy(t, 8, kReducedWeightedMeans, true), nullptr);
+  EXPECT_EQ(prepare_averaged_copy(t, 4, kReducedOpaqueMeans, true), nullptr);
+  EXPECT_EQ(prepare_reduced_copy(t, 8, 0, 0, true), nullptr);
+  for (int32_t step : {7, 9, 1, 17, 32}) EXPECT_EQ(prepare_averaged_copy(t, step, kReducedOpaqueMeans, false), nullptr) << step;
+  EXPECT_EQ(prepare_averaged_copy(t, 8, kReducedSamples, false), nullptr);
+
+  // Picture rows 17 and 100 to 103 written: the blocks of rows 16-23 and 96-103.
+  std::vector<uint32_t> row(240, 0x00ABCDEF);
+  db->pb_put(17, 10, 5, row.data());
+  for (int16_t y = 100; y < 104; ++y) db->pb_put(y, 0, 240, row.data());
+  EXPECT_TRUE(t->has_flags(RIP::kTileReduced));
+  EXPECT_EQ(made_rows(copy), all_but({2, 12}));
+  EXPECT_EQ(make_all(copy), 2u);
+
+  // A dab's area handed back: rows 47 to 65 are the blocks 5 to 8; columns do not matter.
+  ITile* dabbed = db->GetLoadTileToHandBack(0, 0);
+  ASSERT_EQ(dabbed, t);
+  EXPECT_TRUE(reduced_copy_held(t));
+  EXPECT_EQ(prepare_averaged_copy(t, 8, kReducedOpaqueMeans, false), nullptr);  // not while it is written
+  EXPECT_EQ(claim_reduced_copy_row(copy, 0), nullptr);
+  IPictureDatabase::hand_back_tile(t, 200, 47, 230, 66);
+  EXPECT_FALSE(reduced_copy_held(t));
+  EXPECT_TRUE(t->has_flags(RIP::kTileReduced));
+  EXPECT_EQ(made_rows(copy), all_but({5, 6, 7, 8}));
+  EXPECT_EQ(make_all(copy), 4u);
+  // A hand-back at the tile's foot reaches the last block only.
+  ASSERT_EQ(db->GetLoadTileToHandBack(0, 0), t);
+  IPictureDatabase::hand_back_tile(t, 0, 239, 240, 240);
+  EXPECT_EQ(made_rows(copy), all_but({29}));
+  EXPECT_EQ(make_all(copy), 1u);
+
+  // A row written while its block is being made: the copy goes, and comes back with none made.
+  db->pb_put(160, 0, 240, row.data());
+  ASSERT_NE(claim_reduced_copy_row(copy, 20), nullptr);
+  db->pb_put(163, 0, 240, row.data());
+  EXPECT_FALSE(t->has_flags(RIP::kTileReduced));
+  ReducedCopy* again = prepare_averaged_copy(t, 8, kReducedOpaqueMeans, false);
+  ASSERT_EQ(again, copy);
+  EXPECT_TRUE(made_rows(again).empty());
+  EXPECT_EQ(make_all(again), 30u);
+  // Taken for writing as a whole, the tile's copy goes too.
+  ASSERT_EQ(db->load_tile(0, 0, true, false), t);
+  EXPECT_FALSE(t->has_flags(RIP::kTileReduced));
+  EXPECT_TRUE(made_rows(prepare_averaged_copy(t, 8, kReducedOpaqueMeans, false)).empty());
+  // A sampled copy asked for afterwards starts over from the means' memory with its own rows.
+  ReducedCopy* sampled = prepare_reduced_copy(t, 8, 3, 5, false);
+  ASSERT_NE(sampled, nullptr);
+  EXPECT_EQ(sampled->kind, kReducedSamples);
+  EXPECT_EQ(sampled->copy_row_of[5], 0);
+  EXPECT_EQ(sampled->copy_row_of[6], kNoCopyRow);
+  db->dispose_database();
+}
+
 // A tile taken to be handed back keeps its reduced copy held while the writer writes: no view
 // reads it or starts it over then. Handed back, the copy holds the written values wherever it
 // samples what was written, and nothing past its own columns, and is good again; a row not made

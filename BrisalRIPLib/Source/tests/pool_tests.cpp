@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <ostream>
 #include "engine_fixture.h"
 
@@ -108,6 +109,45 @@ TEST_F(Pool, MovingATileKeepsEveryTileOnTheListOnceInItsOrder) {
   const std::vector<ITile*> left = order();
   ASSERT_EQ(left.size(), 5u);
   EXPECT_EQ(static_cast<int>(left.size()), manager().get_n_tiles());
+}
+
+// A request that takes a tile back takes the one used longest ago that is neither locked nor
+// being read, wherever it stands on the list, and sends it to the list's back; a tile evicted
+// and committed again is found again, on the list once.
+TEST_F(Pool, ATileIsTakenBackByItsLastUseWhereverItStandsOnTheList) {
+  std::vector<ITile*> tiles = take(6);
+  ASSERT_EQ(tiles.size(), 6u);
+  const auto order = [&] {
+    const std::list<ITile*>& list = TileManagerAccess::tile_list(manager());
+    return std::vector<ITile*>(list.begin(), list.end());
+  };
+  const uint32_t stamps[6] = {50, 20, 60, 10, 30, 40};
+  for (int i = 0; i < 6; ++i) tiles[i]->use_stamp = stamps[i];
+  manager().MoveToListFront(tiles[2]);
+  tiles[3]->Lock();
+  tiles[1]->set_flags(RIP::kTileReadPending);
+  ITile* taken = manager().get_free_tile(gft_evict);
+  EXPECT_EQ(taken, tiles[4]);  // 10 and 20 are locked and being read
+  EXPECT_EQ(order().back(), tiles[4]);
+  tiles[3]->Unlock();
+  tiles[1]->clear_flags(RIP::kTileReadPending);
+  taken->use_stamp = 70;
+  EXPECT_EQ(manager().get_free_tile(gft_evict), tiles[3]);
+  tiles[3]->use_stamp = 80;
+  EXPECT_EQ(manager().get_free_tile(gft_evict), tiles[1]);
+  tiles[1]->use_stamp = 90;
+  EXPECT_EQ(order(), (std::vector<ITile*>{tiles[2], tiles[0], tiles[5], tiles[4], tiles[3], tiles[1]}));
+  // Evicted (the oldest, 40) and committed again: on the list once, at its back.
+  ASSERT_EQ(manager().free_mem(1), 230432);
+  EXPECT_EQ(order(), (std::vector<ITile*>{tiles[2], tiles[0], tiles[4], tiles[3], tiles[1]}));
+  ITile* again = manager().get_free_tile(gft_ordinary);
+  ASSERT_NE(again, nullptr);
+  again->use_stamp = 5;
+  const std::vector<ITile*> now = order();
+  EXPECT_EQ(now.size(), 6u);
+  EXPECT_EQ(now.back(), again);
+  EXPECT_EQ(std::count(now.begin(), now.end(), again), 1);
+  EXPECT_EQ(manager().get_free_tile(gft_evict), again);
 }
 
 TEST_F(Pool, FreeMemEvictsWholeTilesAndKeepsOne) {

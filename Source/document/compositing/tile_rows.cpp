@@ -240,30 +240,41 @@ RowSpan reduced_rows(const ReductionState& s, int32_t factor, int32_t n) {
                  static_cast<int32_t>(std::clamp<int64_t>((high >> 16) + 1, 0, n))};
 }
 
+// Row by of the box reduction by c: the means of the c x c blocks of source rows [by c, by c + c).
+void box_means_row(const uint32_t* source, int32_t stride, int32_t c, int32_t by, bool opaque, uint32_t* out) {
+  const int32_t n = RIP::kTileSide / c;
+  for (int32_t bx = 0; bx < n; ++bx) {
+    uint32_t t_sum = 0, w_sum = 0, r = 0, g = 0, b = 0;
+    for (int32_t y = 0; y < c; ++y) {
+      const uint32_t* row = source + (by * c + y) * stride + bx * c;
+      for (int32_t x = 0; x < c; ++x) {
+        const uint32_t v = row[x];
+        const uint32_t t = v >> 24;
+        const uint32_t w = opaque ? 255 : 255 - t;
+        t_sum += t;
+        w_sum += w;
+        r += w * ((v >> 16) & 0xFF);
+        g += w * ((v >> 8) & 0xFF);
+        b += w * (v & 0xFF);
+      }
+    }
+    out[bx] = w_sum == 0 ? kTransparentAll
+                         : (t_sum / (c * c)) << 24 | (r / w_sum) << 16 | (g / w_sum) << 8 | (b / w_sum);
+  }
+}
+
+// The state made to sample a box reduction by c that lies in source with a stride of n_stride.
+void sample_box_reduction(ReductionState& s, int32_t c, const uint32_t* source, int32_t n_stride) {
+  s.source = source;
+  s.stride = n_stride;
+  scale_state(s, c << 16);
+}
+
 void reduce_box(ReductionState& s, int32_t c, bool opaque) {
   uint32_t* out = reduced_pixels(s);
   const int32_t n = RIP::kTileSide / c;
   const RowSpan rows = reduced_rows(s, c << 16, n);
-  for (int32_t by = rows.from; by < rows.to; ++by)
-    for (int32_t bx = 0; bx < n; ++bx) {
-      uint32_t t_sum = 0, w_sum = 0, r = 0, g = 0, b = 0;
-      for (int32_t y = 0; y < c; ++y) {
-        const uint32_t* row = s.source + (by * c + y) * s.stride + bx * c;
-        for (int32_t x = 0; x < c; ++x) {
-          const uint32_t v = row[x];
-          const uint32_t t = v >> 24;
-          const uint32_t w = opaque ? 255 : 255 - t;
-          t_sum += t;
-          w_sum += w;
-          r += w * ((v >> 16) & 0xFF);
-          g += w * ((v >> 8) & 0xFF);
-          b += w * (v & 0xFF);
-        }
-      }
-      out[by * n + bx] = w_sum == 0 ? kTransparentAll
-                                    : (t_sum / (c * c)) << 24 | (r / w_sum) << 16 |
-                                          (g / w_sum) << 8 | (b / w_sum);
-    }
+  for (int32_t by = rows.from; by < rows.to; ++by) box_means_row(s.source, s.stride, c, by, opaque, out + by * n);
   if (s.mask) {
     uint8_t* m = reduced_mask(s);
     const int32_t row_bytes = 4 * RIP::kTileSide / c;
@@ -277,9 +288,35 @@ void reduce_box(ReductionState& s, int32_t c, bool opaque) {
     s.mask = m;
     s.mask_stride = row_bytes;
   }
-  s.source = out;
-  s.stride = n;
-  scale_state(s, c << 16);
+  sample_box_reduction(s, c, out, n);
+}
+
+// The box reduction by c read from the tile's copy of its means, the rows the state samples made
+// first where no redraw made them since the tile last changed; false (nothing changed) when one of
+// them cannot be had now (another thread is making it, or a writer holds the copy), and the tile
+// is then reduced as it stands.
+bool reduce_box_from_copy(ReductionState& s, int32_t c, bool opaque, ReducedCopy* copy) {
+  if (!copy || copy->kind == kReducedSamples || copy->step != c || s.mask) return false;
+  const RowSpan rows = reduced_rows(s, c << 16, copy->rows);
+  int16_t made[RIP::kTileSide];
+  int32_t made_count = 0;
+  bool waits = false;
+  for (int32_t by = rows.from; by < rows.to; ++by) {
+    if (reduced_copy_row_made(*copy, by)) continue;
+    uint32_t* out = claim_reduced_copy_row(copy, by);
+    if (!out) {
+      waits = true;
+      continue;
+    }
+    box_means_row(s.source, s.stride, c, by, opaque, out);
+    made[made_count++] = static_cast<int16_t>(by);
+  }
+  publish_reduced_copy_rows(copy, made, made_count);
+  if (waits)
+    for (int32_t by = rows.from; by < rows.to; ++by)
+      if (!wait_for_reduced_copy_row(*copy, by)) return false;
+  sample_box_reduction(s, c, copy->values(), copy->pitch);
+  return true;
 }
 
 // Blocks of `block` source pixels give `outputs` pixels, each the mean of the 2 x 2 pixels at
@@ -381,10 +418,13 @@ bool reduce_tile_5_to_4(ReductionState& s, bool opaque) {
   return true;
 }
 
-void reduce_tile_for_zoom(ReductionState& s, bool opaque) {
+namespace {
+
+void reduce_tile_for_zoom(ReductionState& s, bool opaque, ReducedCopy* copy) {
   const int32_t z = tbx_fixed_div(0x10000, s.zoom);
   s.zoom = z;
   if (!s.source || z < kFiveToFour) return;
+  if (z >= kBoxFrom && reduce_box_from_copy(s, reduction_step(z), opaque, copy)) return;
   // Without scratch tiles the unreduced tile is sampled.
   if (!have_reduction_room(s)) return;
   if (z < kThreeToTwo) {
@@ -395,6 +435,10 @@ void reduce_tile_for_zoom(ReductionState& s, bool opaque) {
     reduce_box(s, reduction_step(z), opaque);
   }
 }
+
+}  // namespace
+
+void reduce_tile_for_zoom(ReductionState& s, bool opaque) { reduce_tile_for_zoom(s, opaque, nullptr); }
 
 bool averages_at_zoom(int32_t zoom) {
   return averaged_zoomed_out_display() && zoom > 0 && tbx_fixed_div(0x10000, zoom) >= kFiveToFour;
@@ -557,9 +601,28 @@ bool reduction_room_for(const TileCombineJob& job, ReductionState& s) {
 
 }  // namespace
 
+namespace {
+
+// The means a mode's averaged reduction takes: the copies count every pixel as opaque (the
+// canvas's own pixels), the combines weight colours by their opacity.
+ReducedKind means_kind(int16_t mode) {
+  return mode == combine_copy || mode == combine_copy_lookup ? kReducedOpaqueMeans : kReducedWeightedMeans;
+}
+
+}  // namespace
+
 ReducedCopy* reduced_copy_for_job(ITile* tile, const TileCombineJob& job, bool in_use) {
   if (!tile || !job.window_to_doc || !job.source || job.source != tile->pixels()) return nullptr;
-  if (job.stride != RIP::kTileSide || averaged_zoomed_out_display()) return nullptr;
+  if (job.stride != RIP::kTileSide) return nullptr;
+  if (averaged_zoomed_out_display()) {
+    if (!compositor_settings().kept_means) return nullptr;
+    // The means serve whatever the view's turn. A job with a layer mask's bytes reduces them
+    // together with the tile's pixels, in its own room.
+    if (job.mode > combine_lookup || job.mode == combine_checkerboard || job.mask || job.zoom <= 0) return nullptr;
+    const int16_t step = reduction_step(tbx_fixed_div(0x10000, job.zoom));
+    if (step == 0) return nullptr;
+    return prepare_averaged_copy(tile, step, means_kind(job.mode), in_use);
+  }
   if (job.mode != combine_copy && !(job.mode == combine_masked && !job.mask)) return nullptr;
   const ReductionState s = source_state(job);
   const int32_t n = reduced_step(s);
@@ -584,7 +647,8 @@ void combine_tile_rows(TileCombineJob job) {
     s.sampled_rows_from = first - job.window_rect.top;
     s.sampled_rows_to = last - job.window_rect.top;
     s.sampled_columns = job.window_rect.right - job.window_rect.left;
-    reduce_tile_for_zoom(s, job.mode == combine_copy || job.mode == combine_copy_lookup);
+    ReducedCopy* means = job.reduced && job.reduced->kind == means_kind(job.mode) ? job.reduced : nullptr;
+    reduce_tile_for_zoom(s, means_kind(job.mode) == kReducedOpaqueMeans, means);
   }
 
   if (job.mode == combine_impasto_shading && !job.lighting) return;
@@ -613,7 +677,8 @@ void combine_tile_rows(TileCombineJob job) {
   RowClip aligned_clip, aligned_owned;
   bool have_aligned_clip = false;
   // Where the aligned rows' pixels start in the reduced copy's rows (-1: the copy is not read).
-  ReducedCopy* const reduced = rows_align && s.source == job.source ? job.reduced : nullptr;
+  ReducedCopy* const reduced =
+      rows_align && s.source == job.source && job.reduced && job.reduced->kind == kReducedSamples ? job.reduced : nullptr;
   int32_t reduced_first = -1;
   // The copy's rows this piece made from its own samples, made known together at its end.
   const bool streams_rows = job.mode == combine_copy || (job.mode == combine_masked && !s.mask && combine);

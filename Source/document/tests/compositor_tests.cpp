@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/layer_composite.h"
 #include "document/compositing/selection_blends.h"
+#include "document/compositing/tile_rows.h"
 #include "document/compositing/view_mapping.h"
 #include "document/layers/composited_rows.h"
 #include "document/layers/current_layer.h"
@@ -37,6 +39,7 @@
 #include "selection/layer_moves.h"
 #include "selection/mask_channels.h"
 #include "selection/masks/mask_row_kernels.h"
+#include "tbx_fixed.h"
 #include "tbx_rect.h"
 #include "Tiles/reduced_copy.h"
 #include "Tiles/tile.h"
@@ -770,6 +773,91 @@ TEST_F(CompositorModesTest, AveragedViewsOnEveryThreadGiveThePixelsOfOne) {
     }
     bits = static_cast<uint8_t>(bits & ~kAveragedZoomedOutBit);
   }
+}
+
+// Averaged zoomed-out views keep each tile's block means from one redraw to the next. Whatever
+// reaches the tiles between redraws (rows written into the canvas and a layer, a tile taken for
+// writing, a dab's tile handed back, a layer's opacity, method or visibility changed, the view
+// scrolled), on one thread and several, turned or not, the window shows what averaging every tile
+// again shows; and the means of tiles nothing wrote are read from the copies.
+TEST_F(CompositorModesTest, AveragedViewsKeepingTheTilesMeansShowWhatAveragingThemAgainShows) {
+  add_layer(0, 10, 20, 280, 300, 0x80FF0000);
+  layer* middle = add_layer(3, 0, 0, 300, 500, 0xC0000000);
+  layer* top = add_layer(0, 100, 50, 150, 400, 0x40336699);
+  uint8_t& bits = preference_record().level;
+  testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
+  const ShortRect area{0, 0, 290, 517};
+  auto composite = [&](bool kept) {
+    compositor_settings().kept_means = kept;
+    std::vector<uint32_t> out = in_bands(area, 64, 64);
+    compositor_settings().kept_means = true;
+    return out;
+  };
+  IPictureDatabase* canvas_db = c->plane_database(plane_colour);
+  uint32_t colour = 0x00123456;
+  auto write_rows = [&](IPictureDatabase* db, int16_t from_row, int16_t count) {
+    std::vector<uint32_t> row(200, colour += 0x030507);
+    for (int16_t y = from_row; y < from_row + count; ++y) db->pb_put(y, 30, 200, row.data());
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Change> changes{
+      {"nothing", [] {}},
+      {"canvas rows written", [&] { write_rows(canvas_db, 20, 5); }},
+      {"layer rows written", [&] { write_rows(middle->plane_database(plane_colour), 100, 90); }},
+      {"tile taken for writing",
+       [&] {
+         ITile* tile = canvas_db->load_tile(1, 0, true, false);
+         ASSERT_NE(tile, nullptr);
+         for (int32_t y = 0; y < 60; ++y) std::fill_n(tile->tile_pixels + y * RIP::kTileSide + 100, 50, colour ^= 0x00FFFF);
+       }},
+      {"dab handed back",
+       [&] {
+         for (IPictureDatabase* db : {canvas_db, top->plane_database(plane_colour)}) {
+           ITile* tile = db->GetLoadTileToHandBack(0, 0);
+           ASSERT_NE(tile, nullptr);
+           for (int32_t y = 130; y < 141; ++y) std::fill_n(tile->tile_pixels + y * RIP::kTileSide + 40, 9, colour ^= 0x40FF00FF);
+           IPictureDatabase::hand_back_tile(tile, 40, 130, 49, 141);
+         }
+       }},
+      {"opacity", [&] { middle->attributes.opacity = 0x5000; }},
+      {"method", [&] { top->composite_method = kCompositeMultiply; }},
+      {"hidden", [&] { top->flags |= kItemHidden; }},
+      {"shown", [&] { top->flags &= ~kItemHidden; }},
+      {"scrolled",
+       [&] {
+         c->view.docCentre.x += 0x2F8000;
+         c->view.docCentre.y += 0x118000;
+         c->build_view();
+       }},
+  };
+  struct View {
+    int32_t zoom;
+    double angle;
+  };
+  const FixedPoint centre = c->view.docCentre;
+  for (const View v : {View{0x8000, 0.0}, View{0x4000, 0.0}, View{0x2900, 0.0}, View{0x1EB8, 0.0}, View{0x4000, 0.5}})
+    for (const int32_t threads : {1, 4}) {
+      c->view.docCentre = centre;
+      show_view(v.zoom, v.angle);
+      compositor_settings().threads = threads;
+      const std::string where = "zoom " + std::to_string(v.zoom) + ", angle " + std::to_string(v.angle) + ", " +
+                                std::to_string(threads) + " threads";
+      for (const Change& change : changes) {
+        change.make();
+        for (const char* redraw : {"first", "again"})
+          ASSERT_EQ(composite(true), composite(false)) << where << ", " << change.what << ", " << redraw;
+      }
+      // A canvas tile and a layer tile no write reached hold their means.
+      for (IPictureDatabase* db : {canvas_db, middle->plane_database(plane_colour)}) {
+        ITile* tile = db->GetTileControl(db->GetXTiles() - 1)->GetTile();
+        ASSERT_TRUE(tile && tile->reduced_copy && tile->has_flags(RIP::kTileReduced)) << where;
+        EXPECT_EQ(tile->reduced_copy->kind, db == canvas_db ? kReducedOpaqueMeans : kReducedWeightedMeans) << where;
+        EXPECT_EQ(tile->reduced_copy->step, reduction_step(tbx_fixed_div(0x10000, v.zoom))) << where;
+      }
+    }
 }
 
 // A tall window holds many bands in hand at once, each cut into shares of a few rows: on any
