@@ -274,6 +274,63 @@ TEST_F(SelectionChannels, WidenAndContractMoveTheOutlineOfAPathAndUndo) {
   }
 }
 
+// Contract by more than half the outline's width turns every edge back: the outline stays as it
+// was, and no step is left behind on the Edit menu.
+TEST_F(SelectionChannels, AContractLargerThanTheOutlineLeavesNoStep) {
+  int tick = 0;
+  canvas* c = nullptr;
+  bool made_path = false;
+  size_t steps_before = 0, steps_after = 0;
+  uint8_t before = 0, after = 0;
+  auto steps = [&] {
+    size_t n = 0;
+    for (ListNode* l = c->undo_records.next; l && l != &c->undo_records; l = l->next) ++n;
+    return n;
+  };
+  auto inside = [&] {
+    uint32_t v = 0;
+    c->plane_database(plane_colour)->pb_get(40, 40, 1, &v);
+    return static_cast<uint8_t>(v >> 24);
+  };
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    const int now = tick++;
+    if (now == 1) {
+      c = create_canvas(kH, kW, "/tmp/selection-contract.rif", 0xFFFFFFFF, false);
+      ASSERT_NE(c, nullptr);
+      ASSERT_TRUE(open_document_window(c, false, ""));
+      make_rectangle_selection(c, ShortRect{20, 30, 60, 80}, kCombineNew);
+      c->selection_active = 1;
+      select_tool(Vantyr::Brisal::Tools::kSelectionAdjusterTool);
+      made_path = !list_head_empty(c->frisket_list);
+      before = inside();
+      // The outline as four corners, as a path drawn by hand would have it.
+      if (made_path) {
+        Frisket* group = Frisket::from_link(c->frisket_list.next);
+        Frisket* f = group->is_group ? Frisket::from_link(group->children.next) : group;
+        f->points = {{30 << 16, 20 << 16}, {80 << 16, 20 << 16}, {80 << 16, 60 << 16}, {30 << 16, 60 << 16},
+                     {30 << 16, 20 << 16}};
+        f->last_point = 4;
+      }
+      steps_before = steps();
+      tbxtest_push_text_answer(1, "30");
+      command("MenuModify|Contract");
+      steps_after = steps();
+      after = inside();
+    } else if (now > 1) {
+      close_all_documents(false);
+      SendMessageA(main, WM_CLOSE, 0, 0);
+      Ticker::stop();
+    }
+  });
+  run("");
+  EXPECT_TRUE(made_path);
+  EXPECT_EQ(before, 0);
+  EXPECT_EQ(after, 0) << "the outline stays";
+  EXPECT_EQ(steps_after, steps_before);
+}
+
 // Select > Transform Selection turns a rectangle selection into a path with the path adjuster
 // current; the pointer pulls its bottom-right handle out (the view's mouse events carry the
 // scale), the selection follows, and Undo and Redo take the step back and again.

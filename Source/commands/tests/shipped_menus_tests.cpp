@@ -61,10 +61,12 @@
 #include "document/undo/undo_pool.h"
 #include "effects/align/align_layers.h"
 #include "effects/canvas_size.h"
+#include "effects/mask_generation/mask_generation.h"
 #include "effects/flips/flip_commands.h"
 #include "effects/mosaic/mosaic_scripts.h"
 #include "effects/path_blur/path_blur.h"
 #include "document/undo/undo_record.h"
+#include "document/undo/undo_redo.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "files/movies/movie_frames.h"
@@ -412,6 +414,34 @@ TEST_F(ShippedMenus, ALayersCompositeOrDepthMethodChangeIsNamedAsSuch) {
   EXPECT_EQ(undo_operation_name(*newest_undo_record(document), true), L"Composite method");
   set_composite_method_choice(0);
   set_depth_method_choice(0);
+  current_canvas = previous_canvas;
+  release_cruiser(document);
+}
+
+// Auto Select and New From share one step number: Auto Select's step is named after the
+// selection it makes, on the Undo item and on the Redo item, and New From's after the mask.
+TEST_F(ShippedMenus, AutoSelectsStepIsNamedApartFromNewFroms) {
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("generate_names", 0, 50));
+  install_undo_pool();
+  set_undo_levels(8);
+  StringTable::Release();
+  const std::string texts = std::string(BRISAL_SHIPPED_INTERFACE_FOLDER) + "/../EN/BrisalStrings.xml";
+  ASSERT_TRUE(StringTable::Instance()->LoadFile(TQZStringUTF8(texts.c_str()), false)) << texts;
+  canvas* document = create_canvas(40, 60, folder_ + "/generate.rif", 0x00FFFFFF, false);
+  ASSERT_NE(document, nullptr);
+  canvas* const previous_canvas = current_canvas;
+  current_canvas = document;
+  run_generate_selection(1);
+  ASSERT_NE(newest_undo_record(document), nullptr);
+  EXPECT_EQ(undo_operation_name(*newest_undo_record(document), false), L"Generate selection");
+  undo_last_operation(false);
+  ASSERT_NE(document->redo_records.next, &document->redo_records);
+  EXPECT_EQ(undo_operation_name(*undo_record_from_link(document->redo_records.next), true), L"Generate selection");
+  UndoRecord mask;
+  mask.operation = kGenerateMaskOpcode;
+  EXPECT_EQ(undo_operation_name(mask, false), L"Generate mask");
+  StringTable::Release();
   current_canvas = previous_canvas;
   release_cruiser(document);
 }

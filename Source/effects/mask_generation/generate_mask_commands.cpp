@@ -21,6 +21,7 @@
 #include "document/tree/LayerMask.h"
 #include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
 #include "effects/effect_target.h"
 #include "effects/mask_generation/mask_generation.h"
@@ -175,6 +176,8 @@ void run_generate_selection(int16_t play) {
   if (!play && !generate_mask_dialog(true)) return;
   const ShortRect area = intersection(canvas_bounds(c), target == c ? canvas_bounds(c) : target->bounds);
   const TileLossWatch watch;
+  // New From shares the step's number: the Edit menu names this one after the selection it makes.
+  const UndoGroupScope named(c, L"Canvas", L"Generate Selection");
   begin_mask_undo(c, &area, kGenerateMaskOpcode);
   if (stop_on_abort()) return;
   clear_canvas_selection(c);

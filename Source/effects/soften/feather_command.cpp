@@ -9,6 +9,7 @@
 #include "document/tree/picture.h"
 #include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
 #include "effects/soften/mask_feather.h"
 #include "effects/soften/radius_dialog.h"
@@ -69,6 +70,8 @@ int16_t run_feather(ChannelEntry* entry, int16_t play, int16_t selection) {
   const int32_t width = feather_setting();
   // Rows the tile engine could not hold would leave the mask feathered in bands: taken back whole.
   const TileLossWatch watch;
+  // The selection and the chosen mask feathered together are one step for Undo.
+  const UndoGroupScope one_step(c);
   if (selection) {
     ShortRect area = c->mask_bounds;
     begin_mask_undo(c, &area, kFeatherOpcode);

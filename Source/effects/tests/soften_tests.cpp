@@ -231,6 +231,38 @@ TEST_F(Soften, FeatheringTheSelectedMaskChannelSoftensItAloneUnderOneUndoStep) {
   EXPECT_EQ(v & 0xFF, 0u) << "undo puts the mask back";
 }
 
+// Feather Selection with a mask channel chosen feathers both, and one Undo takes both back.
+TEST_F(Soften, FeatheringTheSelectionWithAChannelChosenUndoesBothInOneStep) {
+  ChannelEntry* entry = add_canvas_channel(c, nullptr);
+  ASSERT_NE(entry, nullptr);
+  select_channel(c, entry);
+  IPictureDatabase* db = entry->mask->mask_plane.database();
+  const std::vector<uint32_t> full(20, 0xFF);
+  for (int16_t y = 10; y < 30; ++y) {
+    db->pb_put_mask(y, 10, 20, full.data(), 0, false);
+    for (int16_t x = 10; x < 30; ++x) put(c, x, y, 0xFF000000u);
+  }
+  c->mask_bounds = ShortRect{10, 10, 30, 30};
+  c->selection_active = 1;
+  c->selection_state.mask_selection = 1;
+  feather_setting() = 4 << 16;
+  auto channel_at = [&](int16_t x, int16_t y) {
+    uint32_t v = 0;
+    db->pb_get_mask(y, x, 1, &v, 0, false);
+    return v & 0xFF;
+  };
+  EXPECT_EQ(run_feather(entry, 1, 1), 1);
+  ASSERT_GT(at(c, 8, 20) >> 24, 0u);
+  ASSERT_GT(channel_at(8, 20), 0u);
+  EXPECT_EQ(recorded_words(kFeatherOpcode).size(), 1u);
+  undo_last_operation(false);
+  EXPECT_EQ(at(c, 8, 20) >> 24, 0u) << "the selection comes back";
+  EXPECT_EQ(channel_at(8, 20), 0u) << "the channel comes back";
+  redo_last_operation();
+  EXPECT_GT(at(c, 8, 20) >> 24, 0u);
+  EXPECT_GT(channel_at(8, 20), 0u);
+}
+
 TEST_F(Soften, FeatheringAMaskWithNoMaskRowSelectedDoesNothing) {
   EXPECT_EQ(run_feather(nullptr, 1, 0), 1);
   EXPECT_TRUE(recorded_words(kFeatherOpcode).empty());

@@ -26,6 +26,7 @@
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
+#include "selection/shape_selections.h"
 #include "stroke_fixture.h"
 #include "tbx_fixed.h"
 #include "tbx_window.h"
@@ -805,6 +806,34 @@ TEST_P(MaskStroke, PaintingTheWholeMaskAwayLeavesNoSelection) {
   EXPECT_FALSE(canvas_has_selection(c, nullptr));
   EXPECT_EQ(selection_draw_mode(), 0);
   EXPECT_EQ(c->selection_state.marquee_shown, 0);
+}
+
+// A stroke over a rectangle selection adds to it: the rectangle stays selected beside the paint,
+// and Undo gives the rectangle back as it was.
+TEST_P(MaskStroke, AddsToARectangleSelection) {
+  canvas* c = unselected(make_canvas());
+  ASSERT_TRUE(select_rect_shape(c, ShortRect{40, 40, 120, 140}, true));
+  end_undo_checkpoint();
+  ASSERT_EQ(c->has_sel_rect, 1);
+  const std::vector<uint32_t> before = pixels(c);
+  current_brush_variant.pen_type = GetParam();
+  brush_host_globals.painting_colour[0] = 0;
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  paint_stroke(120, 150, 260, 150, 16);
+  EXPECT_LT(mask_at(c, 60, 60), 128);    // the rectangle, away from the stroke
+  EXPECT_LT(mask_at(c, 200, 150), 128);  // the stroke, outside the rectangle
+  EXPECT_EQ(mask_at(c, 200, 60), 255);
+  EXPECT_TRUE(point_in_selection(c, 60, 60, nullptr));
+  EXPECT_TRUE(point_in_selection(c, 200, 150, nullptr));
+  EXPECT_EQ(c->has_sel_rect, 0);
+  const ShortRect& m = c->mask_bounds;
+  EXPECT_TRUE(m.left <= 40 && m.top <= 40 && m.right > 260 && m.bottom > 150)
+      << m.top << "," << m.left << "," << m.bottom << "," << m.right;
+  undo_last_operation(false);
+  EXPECT_EQ(pixels(c), before);
+  EXPECT_EQ(c->has_sel_rect, 1);
+  EXPECT_TRUE(point_in_selection(c, 60, 60, nullptr));
+  EXPECT_FALSE(point_in_selection(c, 200, 150, nullptr));
 }
 
 // "Playback Stroke" with a masking brush ends as a stroke painted by hand: the replayed mask is

@@ -18,6 +18,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
 #include "effects/paths/frisket_smoothing.h"
 #include "effects/paths/path_outlines.h"
 #include "selection/draw_mode.h"
@@ -162,6 +163,7 @@ struct WidenRun {
   int16_t command;
   int32_t distance;
   bool failed = false;
+  int32_t changed = 0;  // friskets replaced or bordered
 };
 
 void link_after(Frisket* anchor, Frisket* f) {
@@ -201,6 +203,7 @@ void handle_frisket(WidenRun& run, ListHead& list, Frisket* f) {
     f->link.next = f->link.prev = nullptr;
     free_frisket(f);
   }
+  ++run.changed;
   flatten_path_outlines(d);
   compute_frisket_bounds(d);
   d->flags |= kFrisketMarked;
@@ -387,10 +390,17 @@ int widen_marked_friskets(int16_t command, bool report_failures) {
   if (!c || command < kWidenOutline || command > kBorderOutline || !canvas_has_marked_frisket(c)) return 0;
   if (!ask_distance(command, c)) return 0;
   static const int16_t kUndoKinds[3] = {kWidenUndoKind, kContractUndoKind, kBorderUndoKind};
+  const UndoRecord* before = newest_undo_record(c);
   begin_selection_undo(c, kUndoKinds[command]);
   WidenRun run{command, widen_distances().by_command[command]};
   widen_marked_in_group(run, c->frisket_list, false);
   if (run.failed && report_failures) error_alert(kOutOfMemoryAlert);
+  // An outline that contracts to nothing keeps its shape: when no outline moved the selection is
+  // as it was, and a step that undoes nothing would only stand on the Edit menu.
+  if (run.changed == 0) {
+    if (newest_undo_record(c) != before) drop_newest_undo_record(c);
+    return 0;
+  }
   return 1;
 }
 
