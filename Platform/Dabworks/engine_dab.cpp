@@ -238,10 +238,10 @@ void Engine::stamp_rake(DabParams& d, BuiltDab* dab, const Rect& clip, StampStre
   const int32_t n = std::clamp<int32_t>(b.njitter, 1, 30);
   const double pressure = d.pen.mouse ? b.mouse_pressure : d.pen.pressure;
   // The rake lies across its own direction, which follows the stroke by the turn amount. Its
-  // bristles fan over the contact angle (as the enhanced ghost lays them out), or with "spread
-  // bristles" over a right angle that opens with the pressure.
+  // bristles fan over the contact angle, or with "spread bristles" over a right angle, whatever
+  // the pressure: the enhanced ghost shows the rake so from the hover state, which knows none.
   const double phi = screen_turn(b.base_angle) + b.turn * d.direction;
-  const double fan = b.pressure_radius ? (kHalfTurn / 2.0) * (0.3 + 0.7 * pressure) : b.contact_angle;
+  const double fan = b.pressure_radius ? kHalfTurn / 2.0 : b.contact_angle;
   const double reach = b.bristle_scale * d.radius * fan;
   const double nx = -std::sin(phi), ny = std::cos(phi);
   d.cross_angle = phi;
