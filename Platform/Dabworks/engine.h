@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -250,8 +251,14 @@ class Engine : private ModelServices {
   void lay_for_time(const PenState& p);           // continuous-time deposition
   double damping_length() const;
   void take_up_canvas(const DabParams& dab);      // the well's step for one dab
+  // A pixel at (h, v) of what the well's cells are taken from.
+  using CellReader = std::function<uint32_t(int32_t h, int32_t v)>;
   void sample_cells(EnginePoint at, std::array<uint32_t, PaintWell::kCells>& out, bool depth,
                     std::array<uint16_t, PaintWell::kCells>* depths);
+  void sample_cells_with(const CellReader& read, EnginePoint at, std::array<uint32_t, PaintWell::kCells>& out,
+                         std::array<uint16_t, PaintWell::kCells>* depths);
+  // What the front document shows at a document point, its layers over it; empty without one.
+  CellReader shown_colours() const;
   void colour_from_well(DabParams& dab);
   // A brush with the dryout on runs dry over its taper distance, held in pixels; one with it off
   // never does. The share of its paint (and of its resaturation) left after travelling so far.

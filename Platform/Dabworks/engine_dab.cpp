@@ -238,10 +238,10 @@ void Engine::stamp_rake(DabParams& d, BuiltDab* dab, const Rect& clip, StampStre
   const int32_t n = std::clamp<int32_t>(b.njitter, 1, 30);
   const double pressure = d.pen.mouse ? b.mouse_pressure : d.pen.pressure;
   // The rake lies across its own direction, which follows the stroke by the turn amount. Its
-  // bristles fan over the contact angle (as the enhanced ghost lays them out), or with "spread
-  // bristles" over a right angle that opens with the pressure.
+  // bristles fan over the contact angle, or with "spread bristles" over a right angle, whatever
+  // the pressure: the enhanced ghost shows the rake so from the hover state, which knows none.
   const double phi = screen_turn(b.base_angle) + b.turn * d.direction;
-  const double fan = b.pressure_radius ? (kHalfTurn / 2.0) * (0.3 + 0.7 * pressure) : b.contact_angle;
+  const double fan = b.pressure_radius ? kHalfTurn / 2.0 : b.contact_angle;
   const double reach = b.bristle_scale * d.radius * fan;
   const double nx = -std::sin(phi), ny = std::cos(phi);
   d.cross_angle = phi;
@@ -338,20 +338,39 @@ void Engine::sample_cells(EnginePoint at, std::array<uint32_t, PaintWell::kCells
   IPictureDatabase* db = functions_.get_plane_database(target, depth ? 2 : 0);
   if (!db || !db->IsValid()) return;
   const int32_t columns = db->GetXTiles() * kSide, rows = db->GetYTiles() * kSide;
+  sample_cells_with(
+      [db, columns, rows](int32_t h, int32_t v) {
+        return db->GetPixel(static_cast<int16_t>(std::clamp(v, 0, rows - 1)),
+                            static_cast<int16_t>(std::clamp(h, 0, columns - 1)));
+      },
+      at, out, depth ? depths : nullptr);
+}
+
+void Engine::sample_cells_with(const CellReader& read, EnginePoint at, std::array<uint32_t, PaintWell::kCells>& out,
+                               std::array<uint16_t, PaintWell::kCells>* depths) {
   // The cells lie across the brush at its resting angle, one brush radius either side.
   const double radius = std::max(1.0, static_cast<double>(brush_.radius));
   const double rest = screen_turn(brush_.base_angle);
   const double c = std::cos(rest), s = std::sin(rest);
   for (int32_t i = 0; i < PaintWell::kCells; ++i) {
     const double u = ((i + 0.5) / PaintWell::kCells) * 2.0 - 1.0;
-    const int32_t x = std::clamp(static_cast<int32_t>(std::lround(at.h - u * radius * s)), 0, columns - 1);
-    const int32_t y = std::clamp(static_cast<int32_t>(std::lround(at.v + u * radius * c)), 0, rows - 1);
-    const uint32_t v = db->GetPixel(static_cast<int16_t>(y), static_cast<int16_t>(x));
-    if (depth && depths)
+    const uint32_t v = read(static_cast<int32_t>(std::lround(at.h - u * radius * s)),
+                            static_cast<int32_t>(std::lround(at.v + u * radius * c)));
+    if (depths)
       (*depths)[static_cast<size_t>(i)] = static_cast<uint16_t>(std::min<uint32_t>(v, 0xFFFF));
     else
       out[static_cast<size_t>(i)] = v & 0x00FFFFFFu;
   }
+}
+
+Engine::CellReader Engine::shown_colours() const {
+  canvas* document = context_.current_canvas ? *context_.current_canvas : nullptr;
+  if (!document || !functions_.sample_canvas_shown) return {};
+  const host_proc::CanvasPixel shown = functions_.sample_canvas_shown;
+  return [document, shown](int32_t h, int32_t v) {
+    return shown(document, static_cast<int16_t>(std::clamp<int32_t>(h, INT16_MIN, INT16_MAX)),
+                 static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)));
+  };
 }
 
 }  // namespace dabworks

@@ -97,27 +97,25 @@ bool Engine::loads_several_colours() {
 
 void Engine::set_up_multi_colour_loading(EnginePoint document_point) {
   if (!loads_several_colours()) return;
-  // Document coordinates: the dropper's point is on the canvas, whatever layer is painted.
-  const EnginePoint at{static_cast<int16_t>(document_point.v - origin_v_of()),
-                       static_cast<int16_t>(document_point.h - origin_h_of())};
+  // The dropper loads the colours the user sees where it is clicked, as its single pick takes
+  // them: the document with its layers over it, whichever layer is current.
+  const CellReader shown = shown_colours();
+  if (!shown) return;
   if (brush_.dab_type >= 24 && brush_.dab_type <= 26) {
     // The grid over the brush's footprint: 100 rows across it by 100 columns along it, opaque.
-    picture* target = context_.paint_target ? *context_.paint_target : nullptr;
-    IPictureDatabase* db = target && functions_.get_plane_database ? functions_.get_plane_database(target, 0) : nullptr;
-    if (!db || !db->IsValid() || !functions_.mixer_pickup_set_grid) return;
-    const int32_t columns = db->GetXTiles() * 240, rows = db->GetYTiles() * 240;
+    if (!functions_.mixer_pickup_set_grid) return;
     std::vector<uint32_t> grid(100 * 100);
     const double r = std::max(1.0, static_cast<double>(brush_.radius));
     for (int32_t gy = 0; gy < 100; ++gy)
-      for (int32_t gx = 0; gx < 100; ++gx) {
-        const int32_t x = std::clamp(static_cast<int32_t>(std::lround(at.h + (gx / 99.0 * 2.0 - 1.0) * r)), 0, columns - 1);
-        const int32_t y = std::clamp(static_cast<int32_t>(std::lround(at.v + (gy / 99.0 * 2.0 - 1.0) * r)), 0, rows - 1);
-        grid[static_cast<size_t>(gy) * 100 + gx] = 0xFF000000u | db->GetPixel(static_cast<int16_t>(y), static_cast<int16_t>(x));
-      }
+      for (int32_t gx = 0; gx < 100; ++gx)
+        grid[static_cast<size_t>(gy) * 100 + gx] =
+            0xFF000000u | shown(static_cast<int32_t>(std::lround(document_point.h + (gx / 99.0 * 2.0 - 1.0) * r)),
+                                static_cast<int32_t>(std::lround(document_point.v + (gy / 99.0 * 2.0 - 1.0) * r)));
     functions_.mixer_pickup_set_grid(grid.data());
     return;
   }
-  sample_cells(at, multi_colours_, false, nullptr);
+  multi_colours_.fill(paint_colour_);
+  sample_cells_with(shown, document_point, multi_colours_, nullptr);
   multi_loaded_ = true;
 }
 

@@ -32,6 +32,7 @@ using PlanePixel = uint32_t (*)(picture* p, int16_t plane, int32_t h, int32_t v)
 using MaskPixel = uint32_t (*)(picture* p, void* mask, int32_t h, int32_t v);
 using PutPlanePixel = void (*)(picture* p, int16_t plane, int16_t h, int16_t v, uint32_t value);
 using PicturePixel = uint32_t (*)(picture* p, int16_t h, int16_t v);
+using CanvasPixel = uint32_t (*)(canvas* c, int16_t h, int16_t v);
 using AreaSample = uint32_t (*)(picture* p, int16_t h, int16_t v, int32_t size16);
 using PictureRow = void (*)(picture* p, int16_t v, int16_t h, int16_t count, uint32_t* out);
 // A row of a picture with its wet paint and the items above it up to a stop item (null: all).
@@ -166,9 +167,10 @@ struct BrisalGlobalFunctions {
   host_proc::SelectionState get_selection_state;            // 76: the canvas plane holding the selection
   host_proc::ChannelMask get_channel_mask;                  // 77: a channel entry's packed mask plane
   host_proc::PrepareWetPaint prepare_wet_paint;             // 78: a picture's wet paint and plane
+  host_proc::CanvasPixel sample_canvas_shown;               // 79: what the canvas shows at a point
 };
 
-inline constexpr int32_t kHostFunctionSlots = 79;
+inline constexpr int32_t kHostFunctionSlots = 80;
 static_assert(sizeof(BrisalGlobalFunctions) == kHostFunctionSlots * sizeof(void*));
 static_assert(offsetof(BrisalGlobalFunctions, begin_stroke_undo_callback) == 56 * sizeof(void*));
 static_assert(offsetof(BrisalGlobalFunctions, touch_tile_for_undo) == 60 * sizeof(void*));

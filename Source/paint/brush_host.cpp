@@ -73,6 +73,14 @@ IPictureDatabase* selection_state_callback(canvas* c, int16_t* draw_mode) {
   return c ? c->plane_database(plane_colour) : nullptr;
 }
 
+// What the canvas shows at a document point, held on the canvas: its pixel with its wet paint
+// and every visible layer over it.
+uint32_t canvas_shown_callback(canvas* c, int16_t h, int16_t v) {
+  if (!c || c->width <= 0 || c->height <= 0) return 0;
+  return sample_composited_pixel(c, std::clamp<int16_t>(h, 0, static_cast<int16_t>(c->width - 1)),
+                                 std::clamp<int16_t>(v, 0, static_cast<int16_t>(c->height - 1)));
+}
+
 IPictureDatabase* channel_mask_callback(void* entry, int32_t* kind) {
   const auto* row = static_cast<const ChannelEntry*>(entry);
   *kind = channel_entry_kind(row);
@@ -254,6 +262,7 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.get_plane_database = plane_database_callback;
   f.get_selection_state = selection_state_callback;
   f.get_channel_mask = channel_mask_callback;
+  f.sample_canvas_shown = canvas_shown_callback;
   f.prepare_wet_paint = prepare_wet_paint;
   f.record_dry_callback = record_dry_command;
   f.build_gradient_ramp = build_engine_gradient_ramp;

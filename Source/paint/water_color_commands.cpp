@@ -289,6 +289,10 @@ bool diffuse_water_color_layer_at_idle(canvas* c) {
   const UndoRecord& newest = *undo_record_from_link(c->undo_records.next);
   if (newest.target != l || !is_pixel_undo_kind(newest.kind)) return false;
   if (newest.operation != 1 && newest.operation != 72 && newest.operation != 151) return false;
+  // With something left to redo the layer stays as the undo left it: a redo puts back what that
+  // undo took (the canvas a drop made of this paint, the tiles of a later stroke), and paint that
+  // moved meanwhile would no longer match it.
+  if (!list_head_empty(c->redo_records)) return false;
   ShortRect changed;
   if (!l->diffuse_step(changed)) return false;
   l->composite_rect(&changed, true);

@@ -164,6 +164,16 @@ struct Host {
 
 inline Host* g_host = nullptr;
 
+// A layer pixel over the pixel under it, its top byte the transparency (0 opaque, 255 clear).
+inline uint32_t layer_over(uint32_t x, uint32_t under) {
+  const uint32_t t = x >> 24;
+  if (t == 0) return x;
+  uint32_t out = 0;
+  for (int shift = 16; shift >= 0; shift -= 8)
+    out |= ((((x >> shift) & 0xFF) * (255 - t) + ((under >> shift) & 0xFF) * t + 127) / 255) << shift;
+  return out;
+}
+
 inline void fill_tables(Host& h) {
   BrisalGlobalContext& c = h.context;
   c.clone_source_points = h.source_points;
@@ -253,14 +263,19 @@ inline void fill_tables(Host& h) {
     ++g_host->pickup_samples;
     if (!p || !p->planes[0] || h < 0 || v < 0 || h >= p->width || v >= p->height) return 0;
     const uint32_t x = p->planes[0]->GetPixel(v, h);
-    const uint32_t t = x >> 24;
     canvas* below = g_host->paint_canvas;
-    if (p != g_host->paint_target || !g_host->pick_up || t == 0 || !below || p == below) return x;
-    const uint32_t under = below->planes[0]->GetPixel(v, h);
-    uint32_t out = 0;
-    for (int shift = 16; shift >= 0; shift -= 8)
-      out |= ((((x >> shift) & 0xFF) * (255 - t) + ((under >> shift) & 0xFF) * t + 127) / 255) << shift;
-    return out;
+    if (p != g_host->paint_target || !g_host->pick_up || !below || p == below) return x;
+    return layer_over(x, below->planes[0]->GetPixel(v, h));
+  };
+  // What a canvas shows: its pixel, with the paint target over it when that is a layer.
+  f.sample_canvas_shown = [](canvas* c, int16_t h, int16_t v) -> uint32_t {
+    if (!c || !c->planes[0]) return 0;
+    h = std::clamp<int16_t>(h, 0, static_cast<int16_t>(c->width - 1));
+    v = std::clamp<int16_t>(v, 0, static_cast<int16_t>(c->height - 1));
+    const uint32_t under = c->planes[0]->GetPixel(v, h) & 0x00FFFFFFu;
+    picture* layer = g_host->paint_target;
+    if (!layer || layer == c || !layer->planes[0] || h >= layer->width || v >= layer->height) return under;
+    return layer_over(layer->planes[0]->GetPixel(v, h), under);
   };
   f.prepare_wet_paint = [](picture* p) -> DirezazIda* {
     if (!p) return nullptr;

@@ -398,6 +398,11 @@ TEST_F(Models, OilsRunOutBlendAndKeepTheirColoursInDirtyMode) {
   multi_color_loading_setup(EnginePoint{150, 300});
   ASSERT_EQ(host_->dirty_grid.size(), 100u * 100u);
   EXPECT_EQ(host_->dirty_grid[5050] & 0x00FFFFFFu, at(white, 300, 150) & 0x00FFFFFFu);
+  // What the document shows, not the current layer's own pixels: a clear layer over the white
+  // canvas loads white, not the black its clear pixels hold.
+  host_->paint_target = make_picture<picture>(kW, kH, 0xFF000000);
+  multi_color_loading_setup(EnginePoint{150, 300});
+  EXPECT_EQ(host_->dirty_grid[5050] & 0x00FFFFFFu, 0x00FFFFFFu);
 }
 
 TEST_F(Models, TheOilToolsTipsDifferAndTakeTheGrain) {

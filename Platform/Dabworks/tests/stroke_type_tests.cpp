@@ -61,6 +61,38 @@ TEST_F(StrokeTypes, ARakeLaysOneTrackABristleAndPressureBringsTheOuterOnesDown) 
   EXPECT_EQ(above, 0);
 }
 
+// "Spread bristles" lays the rake over a right angle, the contact angle set aside, and the
+// pressure only says how many bristles touch, not how far apart they lie: its ghost, drawn
+// from the hover state, shows the rake at this spread.
+TEST_F(StrokeTypes, SpreadBristlesLayTheRakeOverARightAngleWhateverThePressure) {
+  host_->current.stroke_type = brush::kStrokeRake;
+  host_->current.radius = 3.0f;
+  host_->current.njitter = 5;
+  host_->current.contact_angle = 0.2f;
+  host_->current.bristle_scale = 18.0f;  // the outer bristles 18 x 3 x (pi / 2) = 84.8 pixels out
+  host_->current.pressure_radius = 1;
+  host_->current.turn = 1.0f;
+  host_->current.base_angle = 0.0f;
+  build();
+  const struct {
+    double pressure;
+    double outermost;  // the outermost touching bristle's distance from the stroke
+  } cases[] = {{1.0, 84.8}, {0.4, 42.4}};  // at 0.4 only the three middle bristles touch
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.pressure);
+    canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+    stroke(20, 150, 580, 150, 30, k.pressure, k.pressure);
+    int32_t first = -1, last = -1;
+    for (int16_t y = 0; y < kH; ++y)
+      if (cv->planes[0]->GetPixel(y, 300) != 0x00FFFFFFu) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    EXPECT_NEAR(first, 150 - k.outermost - 3, 2);
+    EXPECT_NEAR(last, 150 + k.outermost + 3, 2);
+  }
+}
+
 TEST_F(StrokeTypes, EachRakeBristleCarriesItsOwnColourWithATwoDimensionalWell) {
   // Over bands of colour across the rake, a blending rake keeps each band under its own bristle
   // when its well has a colour for each strip; a one-colour well mixes them all.

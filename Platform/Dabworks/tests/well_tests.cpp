@@ -4,6 +4,8 @@
 // opacity.
 #include <cmath>
 #include <set>
+#include <tuple>
+#include <utility>
 
 #include "host_harness.h"
 
@@ -32,7 +34,17 @@ class Well : public EngineHarness {
     put_pixels(cv->planes[0], kW, kH, v);
     return cv;
   }
-  uint32_t at(canvas* cv, int32_t x, int32_t y) { return cv->planes[0]->GetPixel(static_cast<int16_t>(y), static_cast<int16_t>(x)); }
+  uint32_t at(picture* cv, int32_t x, int32_t y) { return cv->planes[0]->GetPixel(static_cast<int16_t>(y), static_cast<int16_t>(x)); }
+  // How many pixels of the column across the middle rows are plainly red, and how many blue.
+  std::pair<int32_t, int32_t> red_and_blue(picture* p, int32_t x) {
+    int32_t red = 0, blue = 0;
+    for (int32_t y = 130; y < 170; ++y) {
+      const uint32_t v = at(p, x, y);
+      red += channel(v, 16) > 150 && channel(v, 0) < 100;
+      blue += channel(v, 0) > 150 && channel(v, 16) < 100;
+    }
+    return {red, blue};
+  }
 };
 
 TEST_F(Well, WithoutResaturationTheBrushRunsDry) {
@@ -193,12 +205,7 @@ TEST_F(Well, AMultiColourBrushLoadsTheColoursUnderItsFirstDab) {
   s = sample(560, 150);
   Dabworks_brush_next_point(&s, params, clone, false);
   Dabworks_brush_draw_end();
-  int32_t red = 0, blue = 0;
-  for (int32_t y = 130; y < 170; ++y) {
-    const uint32_t p = at(cv, 420, y);
-    red += channel(p, 16) > 150 && channel(p, 0) < 100;
-    blue += channel(p, 0) > 150 && channel(p, 16) < 100;
-  }
+  auto [red, blue] = red_and_blue(cv, 420);
   EXPECT_GT(red, 3) << "red strips carried into the white";
   EXPECT_GT(blue, 3) << "and blue ones";
 
@@ -211,6 +218,17 @@ TEST_F(Well, AMultiColourBrushLoadsTheColoursUnderItsFirstDab) {
   red = 0;
   for (int32_t y = 130; y < 170; ++y) red += channel(at(other, 450, y), 16) > 120;
   EXPECT_GT(red, 3) << "the loaded colours, not the black under the stroke";
+
+  // Clicked through a clear layer, the load takes the stripes the document shows there, and the
+  // stroke on the layer lays them.
+  stripes();
+  picture* clear = make_picture<picture>(kW, kH, 0xFFFFFFFF);
+  host_->paint_target = clear;
+  multi_color_loading_setup(EnginePoint{100, 50});
+  stroke(360, 150, 540, 150, 20);
+  std::tie(red, blue) = red_and_blue(clear, 450);
+  EXPECT_GT(red, 3) << "the red stripes under the clear layer";
+  EXPECT_GT(blue, 3) << "and the blue ones";
 }
 
 TEST_F(Well, ColourVariabilityDrawsFromItsSource) {

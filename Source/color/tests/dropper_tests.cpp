@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "color/current_colours.h"
+#include "color/mixer/dirty_brush.h"
 #include "color/dropper.h"
 #include "color/edited_colour.h"
 #include "color/packed_hls.h"
 #include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "dabworks.h"
 #include "kernel_memory.h"
 #include "paint/brush_host.h"
 #include "PicDB/picture_database.h"
@@ -180,6 +183,39 @@ TEST_F(Dropper, AMultiColourLoadChangesNoColour) {
   dropper_mouse_up(move, true);
   EXPECT_EQ(current_colours().current, 0x445566u);
   EXPECT_EQ(recorded(), "");
+}
+
+// An oil brush loaded by the dropper takes up the colours the document shows where it is
+// clicked, as a single pick would, even with a clear layer current over them.
+TEST_F(Dropper, AMultiColourLoadTakesTheColoursShownThroughAClearLayer) {
+  layer* clear = create_layer(8, 16, 0xFF000000);
+  ASSERT_NE(clear, nullptr);
+  clear->bounds = ShortRect{0, 0, 8, 16};
+  clear->attributes.opacity = 0xFFFF;
+  clear->attributes.mask_enabled = 1;
+  doc->append_child(clear);
+  doc->current_layer = clear;
+  canvas* const was_current = current_canvas;
+  picture* const was_target = paint_target;
+  const BrushVariantRecord was_brush = current_brush_variant;
+  current_canvas = doc;
+  paint_target = clear;  // as the last stroke on that layer left it
+  current_brush_variant.dab_type = 24;
+  current_brush_variant.radius = 1.0f;
+  brush_color_change();
+  set_dirty_brush_grid_valid(false);
+  ASSERT_TRUE(use_multi_color_loading());
+  DocMousePoint press = at(3, 3);
+  dropper_mouse_down(press, true);
+  dropper_mouse_up(press, true);
+  EXPECT_TRUE(dirty_brush_grid_valid());
+  EXPECT_EQ(sample_dirty_brush_grid(0.5f, 0.5f) & 0x00FFFFFFu, kLeft);
+  current_brush_variant = was_brush;
+  brush_color_change();
+  set_dirty_brush_grid_valid(false);
+  paint_target = was_target;
+  current_canvas = was_current;
+  doc->current_layer = nullptr;
 }
 
 }  // namespace

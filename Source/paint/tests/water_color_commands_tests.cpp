@@ -18,6 +18,7 @@
 #include "palettes/ThumbnailCache.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
+#include "selection/floating_selections.h"
 #include "water_color_fixture.h"
 
 namespace {
@@ -388,3 +389,40 @@ TEST_F(WaterColourCommands, ScriptCommandsPrintParseRegisterAndPlay) {
 }
 
 }  // namespace
+
+// Undoing a drop of a wet layer puts the layer back as it was when it went into the canvas; the
+// drop's record holds the canvas that layer made. The layer must not go on spreading until the
+// drop is redone, or redoing shows the canvas of the old paint while the layer held in the
+// record has moved on, and undoing once more brings back paint the canvas never showed.
+TEST_F(WaterColourCommands, RedoingTheDropOfAWetLayerGivesBackWhatTheUndoTook) {
+  water_color_layer* l = new_layer();
+  ASSERT_NE(l, nullptr);
+  current_brush_variant.delayed_diffuse = 0;
+  l->delayed_diffuse = 0;
+  put(l, kDepositedPlane, 20, 20, pack_pigment(200, 0, 0));
+  wet_entire_water_color_layer_now();
+  ASSERT_EQ(l->dry, 0);
+  const uint32_t suspended = at(l, kSuspendedPlane, 20, 20);
+  const uint32_t water = at(l, kWaterPlane, 20, 20);
+  const ShortRect wet = l->wet_rect;
+
+  drop_selected_layers(c, true);
+  const uint32_t dropped = c->plane_database(0)->GetPixel(20, 20);
+  ASSERT_NE(dropped, 0x00FFFFFFu);
+  undo_last_operation(false);
+  ASSERT_EQ(c->current_layer, l);
+  EXPECT_FALSE(diffuse_water_color_layer_at_idle(c));
+  EXPECT_EQ(at(l, kSuspendedPlane, 20, 20), suspended);
+  EXPECT_EQ(at(l, kWaterPlane, 20, 20), water);
+  EXPECT_EQ(l->wet_rect.top, wet.top);
+
+  redo_last_operation();
+  EXPECT_EQ(c->plane_database(0)->GetPixel(20, 20), dropped);
+  undo_last_operation(false);
+  EXPECT_EQ(at(l, kSuspendedPlane, 20, 20), suspended);
+  EXPECT_EQ(at(l, kWaterPlane, 20, 20), water);
+  // A new step of the layer's own clears what was left to redo, and the paint moves on again.
+  wet_entire_water_color_layer_now();
+  EXPECT_TRUE(list_head_empty(c->redo_records));
+  EXPECT_TRUE(diffuse_water_color_layer_at_idle(c));
+}
