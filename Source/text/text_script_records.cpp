@@ -13,6 +13,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/text_cruiser.h"
 #include "scripts/rows/param_reporters.h"
+#include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -235,6 +236,9 @@ bool text_create_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
       if (!c) return false;
       // Undoing the played layer chooses again the layer chosen before it, not the canvas.
       cruiser* chosen_before = c->current_layer;
+      // Played into a picture of another size, the text starts where the strokes and fills land.
+      const auto* node = static_cast<const PlaybackNode*>(argument);
+      if (node && node->mapping_active) map_recorded_fixed_point(node, point, point);
       deselect_layers(c, true);
       text_cruiser* layer = start_text_layer_at(c, point[0], point[1], chosen_before);
       if (!layer) return false;

@@ -46,12 +46,13 @@ inline std::string print_script_record(ScriptCommandHandler handler, std::vector
   return ok ? text : "refused";
 }
 
-inline bool play_script_record(ScriptCommandHandler handler, std::vector<uint8_t> bytes) {
+// The playback's node is handed on as a running playback hands it (its mapping, for one).
+inline bool play_script_record(ScriptCommandHandler handler, std::vector<uint8_t> bytes, void* playback = nullptr) {
   ScriptSession in;
   in.bytes = std::move(bytes);
   ScriptRecordHeader h;
   EXPECT_EQ(session_get_bytes(&in, &h, sizeof h, kScriptHeader), kSessionDelivered);
-  return handler(kScriptPlay, &in, &h, nullptr);
+  return handler(kScriptPlay, &in, &h, playback);
 }
 
 // A line parsed into its record and played, as a script's playback meets it; false when the line

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/layers/PendingShapeUpdate.h"
+#include "scripts/script_player.h"
 #include "app/dialogs/alerts.h"
 #include "app/text/string_lists.h"
 #include "commands/menu_state.h"
@@ -232,7 +233,10 @@ bool make_shape_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader
       if (!read_values(session, v)) return false;
       canvas* c = current_canvas;
       if (!c) return true;
-      const ShortRect r{v[1], v[2], v[3], v[4]};
+      ShortRect r{v[1], v[2], v[3], v[4]};
+      // Played into a picture of another size, the shape lands where the strokes and fills do.
+      const auto* node = static_cast<const PlaybackNode*>(argument);
+      if (node && node->mapping_active) map_recorded_rect(node, &r);
       shape* s = create_shape_from_defaults(c, &r, v[0], 4, -1);
       if (!s) {
         show_shape_not_made();

@@ -7,6 +7,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
+#include "scripts/script_player.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/marquee.h"
@@ -72,7 +73,13 @@ bool translate_selection_handler(int16_t mode, ScriptSession* session, ScriptRec
         script_print_line(line);
         return true;
       }
-      // The playback mapping does not apply: the distance is in the mask's own pixels.
+      // Played into a picture of another size, the selection was made there at that scale: it
+      // moves as far, scaled alike, or it would land short of where the recording had it.
+      const auto* node = static_cast<const PlaybackNode*>(argument);
+      if (node && node->mapping_active) {
+        words[0] = scale_recorded_width(node, words[0]);
+        words[1] = scale_recorded_height(node, words[1]);
+      }
       translate_selection(words[0], words[1]);
       return true;
     }

@@ -57,6 +57,27 @@ TEST_F(FrisketScriptRecords, PlayedBackTheMaskMovesWithUndoAndTheRecordIsWritten
   EXPECT_EQ(mask_at(c, 44, 28), 0xFF);
 }
 
+// A script played into a selection twice the size of the one it was recorded in made its
+// selection there at twice the size; its move goes twice as far, and is recorded so.
+TEST_F(FrisketScriptRecords, PlayedAtTwiceTheSizeTheMaskMovesTwiceAsFar) {
+  const ShortRect r{20, 40, 60, 80};
+  set_mask(c, r, 0);
+  c->mask_bounds = r;
+  const uint8_t inside = mask_at(c, 41, 21), outside = mask_at(c, 39, 21);
+  ASSERT_NE(inside, outside);
+  recording.bytes.clear();
+  PlaybackNode doubled{};
+  doubled.mapping_active = 1;
+  doubled.scale_h = doubled.scale_v = 2 * 65536;
+  ASSERT_TRUE(play("translate_selection dx 5 dy -3\n", doubled));
+  EXPECT_TRUE(same(c->mask_bounds, ShortRect{14, 50, 54, 90}));
+  EXPECT_EQ(mask_at(c, 51, 15), inside);
+  EXPECT_EQ(mask_at(c, 49, 15), outside);
+  ASSERT_EQ(recorded().size(), 12u);
+  EXPECT_EQ(recorded()[9], 10);  // dx, low byte
+  EXPECT_EQ(static_cast<int8_t>(recorded()[11]), -6);
+}
+
 // The move hides the marquee while it shifts the mask; taking the move back or doing it again
 // must leave the selection with its marquee as the user had it, never in force and unseen.
 TEST_F(FrisketScriptRecords, UndoAndRedoOfAMaskMoveKeepTheMarqueeAsItWas) {

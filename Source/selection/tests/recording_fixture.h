@@ -13,13 +13,13 @@
 
 namespace seltest {
 
-// Compiles the script text and plays it back; false when either fails.
-inline bool play(const std::string& text) {
+// Compiles the script text and plays it back, with the playback's mapping when one is given;
+// false when either fails.
+inline bool play(const std::string& text, PlaybackNode node = {}) {
   ScriptSession s;
   s.flags = kSessionOpen;
   if (!compile_script_string(text, &s)) return false;
   s.read_position = 0;
-  PlaybackNode node{};
   return play_session(&s, &node);
 }
 

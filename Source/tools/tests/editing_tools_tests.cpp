@@ -9,6 +9,9 @@
 #include "bound_control_spy.h"
 #include "clock.h"
 #include "document/tree/cruiser_kind.h"
+#include "document/tree/text_cruiser.h"
+#include "text/TextRecord.h"
+#include "text/geometry/float_geometry.h"
 #include "color/dropper.h"
 #include "color/edited_colour.h"
 #include "document/tree/canvas_creation.h"
@@ -356,6 +359,52 @@ TEST_F(EditingTools, UndoingANewPathOrTextLayerChoosesTheLayerChosenBeforeIt) {
     redo_last_operation();
     EXPECT_EQ(doc->current_layer, made);
     EXPECT_EQ(l->selected, 0);
+  }
+}
+
+// A script played into a selection twice the size of the one it was recorded in puts its shapes
+// and texts where a recording made there would: each lands as the same line at twice the numbers.
+TEST_F(EditingTools, AScriptPlayedAtTwiceTheSizePutsItsShapesAndTextsAtTwiceTheirPlaces) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  const auto made_by = [this](const std::string& line, bool doubled) {
+    ScriptSession session;
+    EXPECT_TRUE(compile_script_string(line, &session)) << line;
+    PlaybackState state;
+    state.script_version = 7;
+    if (doubled) {
+      state.mapping_active = 1;
+      state.scale_h = state.scale_v = 2 * 65536;
+    }
+    EXPECT_TRUE(play_session(&session, &state)) << line;
+    return doc->current_layer;
+  };
+  struct Case {
+    const char* recorded;
+    const char* doubled;
+  };
+  for (const Case& k : {Case{"make_shape type 101 top 10 left 20 bottom 30 right 50 flags 0\n",
+                             "make_shape type 101 top 20 left 40 bottom 60 right 100 flags 0\n"},
+                        Case{"make_shape type 102 top 5 left 7 bottom 25 right 33 flags 0\n",
+                             "make_shape type 102 top 10 left 14 bottom 50 right 66 flags 0\n"},
+                        Case{"text_create x 30 y 25\n", "text_create x 60 y 50\n"}}) {
+    SCOPED_TRACE(k.recorded);
+    cruiser* scaled = made_by(k.recorded, true);
+    cruiser* placed = made_by(k.doubled, false);
+    ASSERT_NE(scaled, nullptr);
+    ASSERT_NE(placed, nullptr);
+    ASSERT_NE(scaled, placed);
+    EXPECT_EQ(scaled->kind, placed->kind);
+    EXPECT_EQ(scaled->bounds.left, placed->bounds.left);
+    EXPECT_EQ(scaled->bounds.top, placed->bounds.top);
+    EXPECT_EQ(scaled->bounds.right, placed->bounds.right);
+    EXPECT_EQ(scaled->bounds.bottom, placed->bounds.bottom);
+    if (scaled->kind == kind_text) {
+      FloatPoint a, b;
+      static_cast<text_cruiser*>(scaled)->text_record->get_origin(&a);
+      static_cast<text_cruiser*>(placed)->text_record->get_origin(&b);
+      EXPECT_FLOAT_EQ(a.x, b.x);
+      EXPECT_FLOAT_EQ(a.y, b.y);
+    }
   }
 }
 
