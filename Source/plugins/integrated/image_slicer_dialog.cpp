@@ -51,6 +51,25 @@ void store_block(cruiser_plugin* layer, TbxHandle block, const char* undoName) {
   if (kept != block) g.block->kmwDisposeHandle(block);
 }
 
+// The grid of the block the layer holds, drawn back into its pixels. The dialog draws every edit
+// into the layer as it goes, and a labelled change keeps the pixels the layer has when its block
+// is replaced for Undo to give back: without this, Undo would bring back the old slicing under
+// the edited grid.
+void draw_stored_grid(cruiser_plugin* layer) {
+  SlicerState*& slot = current_state();
+  SlicerState* editing = slot;
+  {
+    SlicerState stored;
+    slot = &stored;
+    stored.Attach(layer);
+    TbxHandle data = nullptr;
+    frame().suites.floater->kmwGetFloaterData(layer, &data);
+    stored.Load(data);
+    if (stored.loaded) draw_slice_grid(layer, stored.bounds);
+  }
+  slot = editing;
+}
+
 bool has_high_byte(const unsigned char* text) {
   for (int i = 1; i <= text[0]; ++i)
     if (text[i] >= 0x80) return true;
@@ -335,11 +354,18 @@ bool DlgImageSlicer::Validate() {
   SlicerState* s = current_state();
   StoreFields();
   RebuildSliceMenu(true);
-  if (TbxHandle block = s->Save()) {
-    const std::string undo = indexed_string(kLayerStrings, kLayerNameItem);
-    store_block(layer_, block, new_ ? nullptr : undo.c_str());
-  }
+  // The highlight goes first: the pixels the change keeps must not hold it.
   SetHighlight(false);
+  if (TbxHandle block = s->Save()) {
+    if (new_) {
+      store_block(layer_, block, nullptr);
+    } else {
+      draw_stored_grid(layer_);
+      store_block(layer_, block, indexed_string(kLayerStrings, kLayerNameItem).c_str());
+      draw_slice_grid(layer_, s->bounds);
+      frame().suites.floater->kmwInvalidateFloaterRect(layer_, &s->bounds);
+    }
+  }
   return true;
 }
 

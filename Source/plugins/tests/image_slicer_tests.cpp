@@ -448,6 +448,66 @@ TEST_F(ImageSlicerTest, CancelTakesTheNewLayerAwayAndOkOnAnExistingOneKeepsItsSl
   }
 }
 
+// Every pixel of the layer is one the grid draws: none is left highlighted.
+bool only_grid_pixels(cruiser_plugin* d) {
+  for (int16_t v = 0; v < kHeight; ++v)
+    for (int16_t h = 0; h < kWidth; ++h)
+      switch (layer_pixel(d, h, v)) {
+        case kEmptyValue:
+        case kWhiteDash:
+        case kBlackDash:
+        case kDashGap:
+        case kMergedInside:
+          break;
+        default:
+          return false;
+      }
+  return true;
+}
+
+// The dialog draws each edit into the layer as it goes; Undo of the change must give back the
+// grid that was there before it, not the edited one with the highlight around it.
+TEST_F(ImageSlicerTest, UndoOfAChangeMadeInTheDialogGivesBackTheGridBeforeItAndRedoTheChange) {
+  cruiser_plugin* d = made_with({1});
+  ASSERT_NE(d, nullptr);
+  {
+    SlicerState s;
+    current_state() = &s;
+    s.Attach(d);
+    s.Load(d->plugin_data);
+    s.AddCuts(10, 0);
+    kmwSetFloaterData(d, s.Save(), nullptr);
+    current_state() = nullptr;
+  }
+  render_dynamic_layer_rect(d, ShortRect{0, 0, kHeight, kWidth});
+  ASSERT_EQ(layer_pixel(d, 10, 5), kWhiteDash);
+  auto columns = [&] {
+    SlicerState back;
+    back.Load(d->plugin_data);
+    return back.Columns();
+  };
+  testkit::DialogAnswer answer(desktop_, kSlicerDialogItems);
+  answer.clicks({kResetItem, 1});
+  PluginFloaterLayerMessage m;
+  m.layer = d;
+  EXPECT_EQ(send_plugin_selector(entry, kFloaterOptionsSelector, &m), 0);
+  ASSERT_TRUE(answer.seen());
+  EXPECT_EQ(columns(), 1);
+  EXPECT_EQ(layer_pixel(d, 10, 5), kEmptyValue);
+  EXPECT_TRUE(only_grid_pixels(d));
+
+  ASSERT_EQ(kmwUndo(), 0);
+  EXPECT_EQ(columns(), 2);
+  EXPECT_EQ(layer_pixel(d, 10, 5), kWhiteDash);
+  EXPECT_EQ(layer_pixel(d, 9, 5), kBlackDash);
+  EXPECT_TRUE(only_grid_pixels(d));
+
+  ASSERT_EQ(kmwRedo(), 0);
+  EXPECT_EQ(columns(), 1);
+  EXPECT_EQ(layer_pixel(d, 10, 5), kEmptyValue);
+  EXPECT_TRUE(only_grid_pixels(d));
+}
+
 // What the slice pop-up offers while the dialog is up, beside what the name field holds.
 struct SliceMenuWatch {
   SliceMenuWatch() {
