@@ -24,6 +24,7 @@
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
+#include "effects/documents_folder.h"
 #include "effects/tests/document_window_test.h"
 #include "files/native/native_reader.h"
 #include "files/native/native_writer.h"
@@ -445,6 +446,28 @@ TEST_F(ImageSlicerTest, CancelTakesTheNewLayerAwayAndOkOnAnExistingOneKeepsItsSl
     back.Load(d->plugin_data);
     // Cancel keeps the stored cut, OK stores the reset grid.
     EXPECT_EQ(back.Columns(), button == 2 ? 2 : 1) << button;
+  }
+}
+
+// A new slicer writes beside the picture's file, or into the documents folder for a picture
+// never saved (not into the folder the program runs in).
+TEST_F(ImageSlicerTest, ANewSlicerExportsBesideThePictureOrIntoTheDocumentsFolder) {
+  TQZStringUTF8 documents;
+  ASSERT_EQ(get_documents_folder(documents), kTbxNoErr);
+  std::string unsaved = documents.StrGet();
+  if (unsaved.back() != '/') unsaved += '/';
+  const std::string saved = (std::filesystem::temp_directory_path() / "slicer-picture").string() + "/";
+  const std::string page = indexed_string(kSliceStrings, kDefaultPageItem);
+  for (const bool hasFile : {false, true}) {
+    c->has_file = hasFile ? 1 : 0;
+    c->set_folder_path(hasFile ? saved : std::string(std::filesystem::current_path().string()));
+    cruiser_plugin* d = made_with({1});
+    ASSERT_NE(d, nullptr);
+    SlicerState back;
+    back.Load(d->plugin_data);
+    const std::string folder = hasFile ? saved : unsaved;
+    EXPECT_EQ(text(back.imagesFolder), folder) << hasFile;
+    EXPECT_EQ(text(back.pagePath), folder + page) << hasFile;
   }
 }
 
