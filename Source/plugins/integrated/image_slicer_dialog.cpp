@@ -16,6 +16,7 @@
 #include "plugins/integrated/image_slicer_export.h"
 #include "plugins/integrated/image_slicer_layer.h"
 #include "plugins/integrated/image_slicer_options.h"
+#include "QZCharset.h"
 #include "tbx_control.h"
 #include "tbx_cursor.h"
 #include "tbx_dialog.h"
@@ -448,7 +449,7 @@ void DlgImageSlicer::RebuildSliceMenu(bool force) {
     pstr_from_bytes(text, pascal);
     tbx_append_literal_menu_item(sliceMenu_, pascal);
     Vantyr::Brisal::Framework::set_menu_item_text_unicode(sliceMenu_, static_cast<uint16_t>(tbx_count_menu_items(sliceMenu_)),
-                               std::wstring(text.begin(), text.end()));
+                               mb_to_w(text));
   }
   slicePopup_.menu_item_count = tbx_count_menu_items(sliceMenu_);
   popup_sync_marks(&slicePopup_, 1);

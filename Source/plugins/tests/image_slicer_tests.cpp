@@ -27,6 +27,7 @@
 #include "effects/documents_folder.h"
 #include "effects/tests/document_window_test.h"
 #include "files/native/native_reader.h"
+#include "Framework/Menu.h"
 #include "files/native/native_writer.h"
 #include "plugins/integrated/image_slicer_dialogs.h"
 #include "plugins/integrated/image_slicer_layer.h"
@@ -556,9 +557,11 @@ struct SliceMenuWatch {
     tbx_get_menu_item_text(menu, 1, offered);
     current()->field = text(name);
     current()->menu = text(offered);
+    Vantyr::Brisal::Framework::get_menu_item_text_unicode(menu, 1, current()->shown);
   }
   UINT_PTR timer = 0;
   std::string field, menu;
+  std::wstring shown;  // the menu item as the pop-up draws it
 };
 
 // A label drawn wider than its item runs under the control beside it ("Format" showed as "Formal").
@@ -576,6 +579,13 @@ TEST_F(ImageSlicerTest, TheSliceMenuTakesANameAsItIsTyped) {
   made_with_steps({{kNameItem, L"Sky"}, {kFirstToolItem, {}}, {2, {}}});
   ASSERT_NE(watch.field.find("Sky"), std::string::npos) << watch.field;
   EXPECT_EQ(watch.menu, watch.field);
+}
+
+// The pop-up draws the wide text: a name with an accented letter shows as typed, not as a box.
+TEST_F(ImageSlicerTest, TheSliceMenuShowsANameWithAccentsAsTyped) {
+  SliceMenuWatch watch;
+  made_with_steps({{kNameItem, L"Caf\u00e9"}, {kFirstToolItem, {}}, {2, {}}});
+  EXPECT_TRUE(watch.shown.ends_with(L"Caf\u00e9")) << watch.menu;
 }
 
 TEST_F(ImageSlicerTest, TheToolButtonsChooseTheCutOrientation) {
