@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/dialogs/legacy_popup.h"
@@ -36,6 +37,7 @@
 #include "plugins/plugin_commands.h"
 #include "plugins/plugin_host.h"
 #include "plugins/tests/plugin_test_support.h"
+#include "QZCharset.h"
 #include "QZStringUTF8.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
@@ -720,7 +722,8 @@ TEST_F(ImageSlicerTest, ThePageHasOneTableCellPerSliceWithItsLinkImageAndText) {
   s->Merge(2, 8);      // 2 x 3 block
   pstr_from_bytes("12", s->Cell(1)->name);
   s->Cell(1)->defaultName = 0;
-  pstr_from_bytes("Caf\x8E \"x\"", s->Cell(1)->altText);
+  // As the dialog's field gives it: the system's characters (e acute is 0xE9 there).
+  pstr_from_bytes("Caf\xE9 \"x\"", s->Cell(1)->altText);
   pstr_from_bytes("http://example.com/?a=\"b\"", s->Cell(1)->url);
   s->Cell(5)->SetFormat(kNoImage);
   pstr_from_bytes("http://example.com/none", s->Cell(5)->url);
@@ -746,6 +749,26 @@ TEST_F(ImageSlicerTest, ThePageHasOneTableCellPerSliceWithItsLinkImageAndText) {
   EXPECT_EQ(count_of(page, "</HEAD>\r\n<BODY>\r\n"), 1u);
   EXPECT_LT(page.find("<BODY>"), page.find("<TABLE"));
   EXPECT_NE(page.find("</BODY>\r\n</HTML>\r\n"), std::string::npos);
+}
+
+// ALT texts name their portable characters by their Windows-1252 codes; a Japanese system keeps
+// its double-byte text as it is.
+TEST_F(ImageSlicerTest, AltTextsGetReferencesForPortableCharacters) {
+  for (const auto& [in, japanese, out] :
+       {std::tuple{"Caf\x8E", false, "Caf&#233;"}, std::tuple{"\xA5 \xE8", false, "&#149; &#203;"},
+        std::tuple{"\x82\xA0", true, "\x82\xA0"}}) {
+    QZSetJapanSystem(japanese);
+    unsigned char text[256];
+    pstr_from_bytes(in, text);
+    escape_alt_text(text);
+    EXPECT_EQ(pstr_bytes(text), out) << in;
+  }
+  QZSetJapanSystem(false);
+  // At most 255 characters: the reference that would pass the limit is left off whole.
+  unsigned char text[256];
+  pstr_from_bytes(std::string(250, 'a') + "\x8E", text);
+  escape_alt_text(text);
+  EXPECT_EQ(pstr_bytes(text), std::string(250, 'a'));
 }
 
 TEST_F(ImageSlicerTest, RolloversGetTheScriptAndLowerCaseTagsHoldThroughout) {
