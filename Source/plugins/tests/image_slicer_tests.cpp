@@ -37,6 +37,7 @@
 #include "plugins/plugin_commands.h"
 #include "plugins/plugin_host.h"
 #include "plugins/tests/plugin_test_support.h"
+#include "prefs/preview/preview_ctrl.h"
 #include "QZCharset.h"
 #include "QZStringUTF8.h"
 #include "tbx_control.h"
@@ -886,6 +887,33 @@ TEST_F(SliceOptionsTest, JpegPresetsFollowTheQualityAndOnlyOkStoresTheOptions) {
   EXPECT_EQ(c->jpegOptions->quality, 0.25f);
   EXPECT_EQ(c->jpegOptions->secondSetting, 0.5f);
   EXPECT_EQ(c->jpegOptions->encoderFlag, 1);
+}
+
+// A slicer over a layer that lies away from the picture's corner: the preview shows the part of
+// the picture the slice is exported from, for either format.
+TEST_F(SliceOptionsTest, ThePreviewShowsThePartOfThePictureTheSliceExports) {
+  constexpr uint32_t kDark = 0x00102030;
+  std::vector<uint32_t> row(kWidth, 0x00FFFFFF);
+  std::fill(row.begin() + 40, row.end(), kDark);
+  for (int16_t y = 0; y < kHeight; ++y) c->plane_database(plane_colour)->pb_put_nomask(y, 0, kWidth, row.data());
+  state.origin.left = 40;
+  state.origin.right = static_cast<int16_t>(40 + kWidth);
+  for (const int16_t format : {kJpeg, kGif}) {
+    slice(format);
+    std::unique_ptr<SliceOptionsDialog> d;
+    if (format == kJpeg)
+      d = std::make_unique<DlgJpeg>(layer, 1, nullptr);
+    else
+      d = std::make_unique<DlgGif>(layer, 1, nullptr);
+    auto* preview = dynamic_cast<CPreviewCtrl*>(d->Preview());
+    ASSERT_NE(preview, nullptr) << format;
+    picture* shown = preview->Picture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width, kWidth - 40) << "clamped to the picture, as the export is";
+    uint32_t first = 0;
+    shown->plane_database(plane_colour)->pb_get(0, 0, 1, &first);
+    EXPECT_EQ(first & 0x00FFFFFF, kDark) << format;
+  }
 }
 
 // The sliders' titles are drawn left of their wells and their values right of them: both must
