@@ -86,6 +86,33 @@ class ImageSlicerTest : public effectstest::DocumentWindowTest {
   cruiser_plugin* made_with(std::vector<int16_t> clicks) {
     return plugintest::layer_from_menu(desktop_, kSlicerDialogItems, kIdentifier, std::move(clicks));
   }
+  // A slicer layer from the menu whose stored grid has one column cut at x.
+  cruiser_plugin* layer_with_column_cut(int16_t x) {
+    cruiser_plugin* d = made_with({1});
+    if (!d) return nullptr;
+    SlicerState s;
+    current_state() = &s;
+    s.Attach(d);
+    s.Load(d->plugin_data);
+    s.AddCuts(x, 0);
+    kmwSetFloaterData(d, s.Save(), nullptr);
+    current_state() = nullptr;
+    return d;
+  }
+  // The slicer dialog opened on an existing layer and answered with the clicks.
+  void options_with(cruiser_plugin* d, std::vector<int16_t> clicks) {
+    testkit::DialogAnswer answer(desktop_, kSlicerDialogItems);
+    answer.clicks(std::move(clicks));
+    PluginFloaterLayerMessage m;
+    m.layer = d;
+    EXPECT_EQ(send_plugin_selector(entry, kFloaterOptionsSelector, &m), 0);
+    EXPECT_TRUE(answer.seen());
+  }
+  static int16_t stored_columns(cruiser_plugin* d) {
+    SlicerState back;
+    back.Load(d->plugin_data);
+    return back.Columns();
+  }
 
   PluginEntry* entry = nullptr;
 };
@@ -428,28 +455,12 @@ TEST_F(ImageSlicerTest, TheMenuMakesALayerWhoseGridIsStoredAndDrawn) {
 TEST_F(ImageSlicerTest, CancelTakesTheNewLayerAwayAndOkOnAnExistingOneKeepsItsSlicing) {
   made_with({2});
   EXPECT_EQ(c->children.next, &c->children) << "no layer is left in the document";
-  cruiser_plugin* d = made_with({1});
+  cruiser_plugin* d = layer_with_column_cut(10);
   ASSERT_NE(d, nullptr);
-  {
-    SlicerState s;
-    current_state() = &s;
-    s.Attach(d);
-    s.Load(d->plugin_data);
-    s.AddCuts(10, 0);
-    kmwSetFloaterData(d, s.Save(), nullptr);
-    current_state() = nullptr;
-  }
   for (int16_t button : {int16_t{2}, int16_t{1}}) {
-    testkit::DialogAnswer answer(desktop_, kSlicerDialogItems);
-    answer.clicks({kResetItem, button});
-    PluginFloaterLayerMessage m;
-    m.layer = d;
-    EXPECT_EQ(send_plugin_selector(entry, kFloaterOptionsSelector, &m), 0);
-    EXPECT_TRUE(answer.seen());
-    SlicerState back;
-    back.Load(d->plugin_data);
+    options_with(d, {kResetItem, button});
     // Cancel keeps the stored cut, OK stores the reset grid.
-    EXPECT_EQ(back.Columns(), button == 2 ? 2 : 1) << button;
+    EXPECT_EQ(stored_columns(d), button == 2 ? 2 : 1) << button;
   }
 }
 
@@ -495,42 +506,23 @@ bool only_grid_pixels(cruiser_plugin* d) {
 // The dialog draws each edit into the layer as it goes; Undo of the change must give back the
 // grid that was there before it, not the edited one with the highlight around it.
 TEST_F(ImageSlicerTest, UndoOfAChangeMadeInTheDialogGivesBackTheGridBeforeItAndRedoTheChange) {
-  cruiser_plugin* d = made_with({1});
+  cruiser_plugin* d = layer_with_column_cut(10);
   ASSERT_NE(d, nullptr);
-  {
-    SlicerState s;
-    current_state() = &s;
-    s.Attach(d);
-    s.Load(d->plugin_data);
-    s.AddCuts(10, 0);
-    kmwSetFloaterData(d, s.Save(), nullptr);
-    current_state() = nullptr;
-  }
   render_dynamic_layer_rect(d, ShortRect{0, 0, kHeight, kWidth});
   ASSERT_EQ(layer_pixel(d, 10, 5), kWhiteDash);
-  auto columns = [&] {
-    SlicerState back;
-    back.Load(d->plugin_data);
-    return back.Columns();
-  };
-  testkit::DialogAnswer answer(desktop_, kSlicerDialogItems);
-  answer.clicks({kResetItem, 1});
-  PluginFloaterLayerMessage m;
-  m.layer = d;
-  EXPECT_EQ(send_plugin_selector(entry, kFloaterOptionsSelector, &m), 0);
-  ASSERT_TRUE(answer.seen());
-  EXPECT_EQ(columns(), 1);
+  options_with(d, {kResetItem, 1});
+  EXPECT_EQ(stored_columns(d), 1);
   EXPECT_EQ(layer_pixel(d, 10, 5), kEmptyValue);
   EXPECT_TRUE(only_grid_pixels(d));
 
   ASSERT_EQ(kmwUndo(), 0);
-  EXPECT_EQ(columns(), 2);
+  EXPECT_EQ(stored_columns(d), 2);
   EXPECT_EQ(layer_pixel(d, 10, 5), kWhiteDash);
   EXPECT_EQ(layer_pixel(d, 9, 5), kBlackDash);
   EXPECT_TRUE(only_grid_pixels(d));
 
   ASSERT_EQ(kmwRedo(), 0);
-  EXPECT_EQ(columns(), 1);
+  EXPECT_EQ(stored_columns(d), 1);
   EXPECT_EQ(layer_pixel(d, 10, 5), kEmptyValue);
   EXPECT_TRUE(only_grid_pixels(d));
 }
