@@ -16,6 +16,7 @@
 #include "plugins/integrated/image_slicer_export.h"
 #include "plugins/integrated/image_slicer_layer.h"
 #include "plugins/integrated/image_slicer_options.h"
+#include "QZCharset.h"
 #include "tbx_control.h"
 #include "tbx_cursor.h"
 #include "tbx_dialog.h"
@@ -49,6 +50,25 @@ void store_block(cruiser_plugin* layer, TbxHandle block, const char* undoName) {
   TbxHandle kept = nullptr;
   g.floater->kmwGetFloaterData(layer, &kept);
   if (kept != block) g.block->kmwDisposeHandle(block);
+}
+
+// The grid of the block the layer holds, drawn back into its pixels. The dialog draws every edit
+// into the layer as it goes, and a labelled change keeps the pixels the layer has when its block
+// is replaced for Undo to give back: without this, Undo would bring back the old slicing under
+// the edited grid.
+void draw_stored_grid(cruiser_plugin* layer) {
+  SlicerState*& slot = current_state();
+  SlicerState* editing = slot;
+  {
+    SlicerState stored;
+    slot = &stored;
+    stored.Attach(layer);
+    TbxHandle data = nullptr;
+    frame().suites.floater->kmwGetFloaterData(layer, &data);
+    stored.Load(data);
+    if (stored.loaded) draw_slice_grid(layer, stored.bounds);
+  }
+  slot = editing;
 }
 
 bool has_high_byte(const unsigned char* text) {
@@ -335,11 +355,18 @@ bool DlgImageSlicer::Validate() {
   SlicerState* s = current_state();
   StoreFields();
   RebuildSliceMenu(true);
-  if (TbxHandle block = s->Save()) {
-    const std::string undo = indexed_string(kLayerStrings, kLayerNameItem);
-    store_block(layer_, block, new_ ? nullptr : undo.c_str());
-  }
+  // The highlight goes first: the pixels the change keeps must not hold it.
   SetHighlight(false);
+  if (TbxHandle block = s->Save()) {
+    if (new_) {
+      store_block(layer_, block, nullptr);
+    } else {
+      draw_stored_grid(layer_);
+      store_block(layer_, block, indexed_string(kLayerStrings, kLayerNameItem).c_str());
+      draw_slice_grid(layer_, s->bounds);
+      frame().suites.floater->kmwInvalidateFloaterRect(layer_, &s->bounds);
+    }
+  }
   return true;
 }
 
@@ -422,7 +449,7 @@ void DlgImageSlicer::RebuildSliceMenu(bool force) {
     pstr_from_bytes(text, pascal);
     tbx_append_literal_menu_item(sliceMenu_, pascal);
     Vantyr::Brisal::Framework::set_menu_item_text_unicode(sliceMenu_, static_cast<uint16_t>(tbx_count_menu_items(sliceMenu_)),
-                               std::wstring(text.begin(), text.end()));
+                               mb_to_w(text));
   }
   slicePopup_.menu_item_count = tbx_count_menu_items(sliceMenu_);
   popup_sync_marks(&slicePopup_, 1);

@@ -11,6 +11,7 @@
 #include "document/tree/cruiser_plugin.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
+#include "effects/documents_folder.h"
 #include "plugins/integrated/floater_host_calls.h"
 #include "QZStringUTF8.h"
 
@@ -463,9 +464,16 @@ int32_t slicer_menu_hit(PluginMessage* message) {
 
   ScopedState s;
   s->Attach(m->layer);
-  pstr_from_bytes(document->folder_path(), s->imagesFolder);
-  std::string page = document->folder_path();
-  if (!page.empty() && page.back() != '/') page += '/';
+  // A picture never saved has no folder of its own: its slices go where its file would, the
+  // documents folder, and not wherever the program happens to run.
+  std::string folder = document->folder_path();
+  if (!document->has_file) {
+    TQZStringUTF8 documents;
+    if (get_documents_folder(documents) == kTbxNoErr) folder = documents.StrGet();
+  }
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  pstr_from_bytes(folder, s->imagesFolder);
+  std::string page = folder;
   page += indexed_string(kSliceStrings, kDefaultPageItem);
   pstr_from_bytes(page, s->pagePath);
   kmwSetFloaterActiveRect(g.floater, m->layer, &s->bounds);

@@ -9,6 +9,7 @@
 #include "files/web/jpeg_options_dialog.h"
 #include "files/web/jpeg_preview_ctrl.h"
 #include "plugins/integrated/floater_host_calls.h"
+#include "plugins/integrated/image_slicer_export.h"
 #include "plugins/integrated/image_slicer_layer.h"
 #include "plugins/integrated/slice_pack_suite.h"
 #include "prefs/preview/preview_ctrl.h"
@@ -45,9 +46,11 @@ SliceCell* SliceOptionsDialog::Slice() const {
   return s ? s->Cell(cell_) : nullptr;
 }
 
+// The part of the picture the slice is exported from: the preview shows what the export writes,
+// also for a layer away from the picture's corner.
 ShortRect SliceOptionsDialog::SliceRect() const {
   SlicerState* s = current_state();
-  return s ? s->SliceRect(cell_) : ShortRect{};
+  return s ? slice_export_rect(*s, cell_) : ShortRect{};
 }
 
 int32_t SliceOptionsDialog::HandleEvent(TbxEventRecord* event) {

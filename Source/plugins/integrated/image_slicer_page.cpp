@@ -11,6 +11,7 @@
 #include "app/text/string_lists.h"
 #include "plugins/integrated/image_slicer_layer.h"
 #include "plugins/integrated/image_slicer_page.h"
+#include "QZCharset.h"
 
 namespace ImageSlicer {
 
@@ -158,6 +159,9 @@ void PageWriter::Cell(int16_t index) {
   if (c->format != kNoImage) {
     unsigned char alt[256];
     pstring_copy(alt, c->altText);
+    // The slice keeps the text as the dialog's field gave it, in the system's characters; the
+    // references are looked up from portable ones.
+    if (!QZIsJapanSystem()) qz::translate_to_portable(alt + 1, alt + 1, alt[0]);
     escape_alt_text(alt);
     Tag("<IMG SRC=\"%s\" NAME=\"%s\" WIDTH=\"%d\" HEIGHT=\"%d\" ALT=\"%s\" BORDER=\"0\">",
         "<img src=\"%s\" name=\"%s\" width=\"%d\" height=\"%d\" alt=\"%s\" border=\"0\">",
@@ -234,6 +238,8 @@ std::string escape_page_attribute(const std::string& text) {
 }
 
 void escape_alt_text(unsigned char* text) {
+  // Double-byte text has no single-byte codes to look up.
+  if (QZIsJapanSystem()) return;
   std::string out;
   for (int i = 1; i <= text[0]; ++i) {
     const uint8_t b = text[i];

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/dialogs/legacy_popup.h"
@@ -24,8 +25,10 @@
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
+#include "effects/documents_folder.h"
 #include "effects/tests/document_window_test.h"
 #include "files/native/native_reader.h"
+#include "Framework/Menu.h"
 #include "files/native/native_writer.h"
 #include "plugins/integrated/image_slicer_dialogs.h"
 #include "plugins/integrated/image_slicer_layer.h"
@@ -34,6 +37,8 @@
 #include "plugins/plugin_commands.h"
 #include "plugins/plugin_host.h"
 #include "plugins/tests/plugin_test_support.h"
+#include "prefs/preview/preview_ctrl.h"
+#include "QZCharset.h"
 #include "QZStringUTF8.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
@@ -80,6 +85,33 @@ class ImageSlicerTest : public effectstest::DocumentWindowTest {
   }
   cruiser_plugin* made_with(std::vector<int16_t> clicks) {
     return plugintest::layer_from_menu(desktop_, kSlicerDialogItems, kIdentifier, std::move(clicks));
+  }
+  // A slicer layer from the menu whose stored grid has one column cut at x.
+  cruiser_plugin* layer_with_column_cut(int16_t x) {
+    cruiser_plugin* d = made_with({1});
+    if (!d) return nullptr;
+    SlicerState s;
+    current_state() = &s;
+    s.Attach(d);
+    s.Load(d->plugin_data);
+    s.AddCuts(x, 0);
+    kmwSetFloaterData(d, s.Save(), nullptr);
+    current_state() = nullptr;
+    return d;
+  }
+  // The slicer dialog opened on an existing layer and answered with the clicks.
+  void options_with(cruiser_plugin* d, std::vector<int16_t> clicks) {
+    testkit::DialogAnswer answer(desktop_, kSlicerDialogItems);
+    answer.clicks(std::move(clicks));
+    PluginFloaterLayerMessage m;
+    m.layer = d;
+    EXPECT_EQ(send_plugin_selector(entry, kFloaterOptionsSelector, &m), 0);
+    EXPECT_TRUE(answer.seen());
+  }
+  static int16_t stored_columns(cruiser_plugin* d) {
+    SlicerState back;
+    back.Load(d->plugin_data);
+    return back.Columns();
   }
 
   PluginEntry* entry = nullptr;
@@ -423,29 +455,76 @@ TEST_F(ImageSlicerTest, TheMenuMakesALayerWhoseGridIsStoredAndDrawn) {
 TEST_F(ImageSlicerTest, CancelTakesTheNewLayerAwayAndOkOnAnExistingOneKeepsItsSlicing) {
   made_with({2});
   EXPECT_EQ(c->children.next, &c->children) << "no layer is left in the document";
-  cruiser_plugin* d = made_with({1});
+  cruiser_plugin* d = layer_with_column_cut(10);
   ASSERT_NE(d, nullptr);
-  {
-    SlicerState s;
-    current_state() = &s;
-    s.Attach(d);
-    s.Load(d->plugin_data);
-    s.AddCuts(10, 0);
-    kmwSetFloaterData(d, s.Save(), nullptr);
-    current_state() = nullptr;
-  }
   for (int16_t button : {int16_t{2}, int16_t{1}}) {
-    testkit::DialogAnswer answer(desktop_, kSlicerDialogItems);
-    answer.clicks({kResetItem, button});
-    PluginFloaterLayerMessage m;
-    m.layer = d;
-    EXPECT_EQ(send_plugin_selector(entry, kFloaterOptionsSelector, &m), 0);
-    EXPECT_TRUE(answer.seen());
+    options_with(d, {kResetItem, button});
+    // Cancel keeps the stored cut, OK stores the reset grid.
+    EXPECT_EQ(stored_columns(d), button == 2 ? 2 : 1) << button;
+  }
+}
+
+// A new slicer writes beside the picture's file, or into the documents folder for a picture
+// never saved (not into the folder the program runs in).
+TEST_F(ImageSlicerTest, ANewSlicerExportsBesideThePictureOrIntoTheDocumentsFolder) {
+  TQZStringUTF8 documents;
+  ASSERT_EQ(get_documents_folder(documents), kTbxNoErr);
+  std::string unsaved = documents.StrGet();
+  if (unsaved.back() != '/') unsaved += '/';
+  const std::string saved = (std::filesystem::temp_directory_path() / "slicer-picture").string() + "/";
+  const std::string page = indexed_string(kSliceStrings, kDefaultPageItem);
+  for (const bool hasFile : {false, true}) {
+    c->has_file = hasFile ? 1 : 0;
+    c->set_folder_path(hasFile ? saved : std::string(std::filesystem::current_path().string()));
+    cruiser_plugin* d = made_with({1});
+    ASSERT_NE(d, nullptr);
     SlicerState back;
     back.Load(d->plugin_data);
-    // Cancel keeps the stored cut, OK stores the reset grid.
-    EXPECT_EQ(back.Columns(), button == 2 ? 2 : 1) << button;
+    const std::string folder = hasFile ? saved : unsaved;
+    EXPECT_EQ(text(back.imagesFolder), folder) << hasFile;
+    EXPECT_EQ(text(back.pagePath), folder + page) << hasFile;
   }
+}
+
+// Every pixel of the layer is one the grid draws: none is left highlighted.
+bool only_grid_pixels(cruiser_plugin* d) {
+  for (int16_t v = 0; v < kHeight; ++v)
+    for (int16_t h = 0; h < kWidth; ++h)
+      switch (layer_pixel(d, h, v)) {
+        case kEmptyValue:
+        case kWhiteDash:
+        case kBlackDash:
+        case kDashGap:
+        case kMergedInside:
+          break;
+        default:
+          return false;
+      }
+  return true;
+}
+
+// The dialog draws each edit into the layer as it goes; Undo of the change must give back the
+// grid that was there before it, not the edited one with the highlight around it.
+TEST_F(ImageSlicerTest, UndoOfAChangeMadeInTheDialogGivesBackTheGridBeforeItAndRedoTheChange) {
+  cruiser_plugin* d = layer_with_column_cut(10);
+  ASSERT_NE(d, nullptr);
+  render_dynamic_layer_rect(d, ShortRect{0, 0, kHeight, kWidth});
+  ASSERT_EQ(layer_pixel(d, 10, 5), kWhiteDash);
+  options_with(d, {kResetItem, 1});
+  EXPECT_EQ(stored_columns(d), 1);
+  EXPECT_EQ(layer_pixel(d, 10, 5), kEmptyValue);
+  EXPECT_TRUE(only_grid_pixels(d));
+
+  ASSERT_EQ(kmwUndo(), 0);
+  EXPECT_EQ(stored_columns(d), 2);
+  EXPECT_EQ(layer_pixel(d, 10, 5), kWhiteDash);
+  EXPECT_EQ(layer_pixel(d, 9, 5), kBlackDash);
+  EXPECT_TRUE(only_grid_pixels(d));
+
+  ASSERT_EQ(kmwRedo(), 0);
+  EXPECT_EQ(stored_columns(d), 1);
+  EXPECT_EQ(layer_pixel(d, 10, 5), kEmptyValue);
+  EXPECT_TRUE(only_grid_pixels(d));
 }
 
 // What the slice pop-up offers while the dialog is up, beside what the name field holds.
@@ -473,9 +552,11 @@ struct SliceMenuWatch {
     tbx_get_menu_item_text(menu, 1, offered);
     current()->field = text(name);
     current()->menu = text(offered);
+    Vantyr::Brisal::Framework::get_menu_item_text_unicode(menu, 1, current()->shown);
   }
   UINT_PTR timer = 0;
   std::string field, menu;
+  std::wstring shown;  // the menu item as the pop-up draws it
 };
 
 // A label drawn wider than its item runs under the control beside it ("Format" showed as "Formal").
@@ -493,6 +574,13 @@ TEST_F(ImageSlicerTest, TheSliceMenuTakesANameAsItIsTyped) {
   made_with_steps({{kNameItem, L"Sky"}, {kFirstToolItem, {}}, {2, {}}});
   ASSERT_NE(watch.field.find("Sky"), std::string::npos) << watch.field;
   EXPECT_EQ(watch.menu, watch.field);
+}
+
+// The pop-up draws the wide text: a name with an accented letter shows as typed, not as a box.
+TEST_F(ImageSlicerTest, TheSliceMenuShowsANameWithAccentsAsTyped) {
+  SliceMenuWatch watch;
+  made_with_steps({{kNameItem, L"Caf\u00e9"}, {kFirstToolItem, {}}, {2, {}}});
+  EXPECT_TRUE(watch.shown.ends_with(L"Caf\u00e9")) << watch.menu;
 }
 
 TEST_F(ImageSlicerTest, TheToolButtonsChooseTheCutOrientation) {
@@ -627,7 +715,8 @@ TEST_F(ImageSlicerTest, ThePageHasOneTableCellPerSliceWithItsLinkImageAndText) {
   s->Merge(2, 8);      // 2 x 3 block
   pstr_from_bytes("12", s->Cell(1)->name);
   s->Cell(1)->defaultName = 0;
-  pstr_from_bytes("Caf\x8E \"x\"", s->Cell(1)->altText);
+  // As the dialog's field gives it: the system's characters (e acute is 0xE9 there).
+  pstr_from_bytes("Caf\xE9 \"x\"", s->Cell(1)->altText);
   pstr_from_bytes("http://example.com/?a=\"b\"", s->Cell(1)->url);
   s->Cell(5)->SetFormat(kNoImage);
   pstr_from_bytes("http://example.com/none", s->Cell(5)->url);
@@ -653,6 +742,26 @@ TEST_F(ImageSlicerTest, ThePageHasOneTableCellPerSliceWithItsLinkImageAndText) {
   EXPECT_EQ(count_of(page, "</HEAD>\r\n<BODY>\r\n"), 1u);
   EXPECT_LT(page.find("<BODY>"), page.find("<TABLE"));
   EXPECT_NE(page.find("</BODY>\r\n</HTML>\r\n"), std::string::npos);
+}
+
+// ALT texts name their portable characters by their Windows-1252 codes; a Japanese system keeps
+// its double-byte text as it is.
+TEST_F(ImageSlicerTest, AltTextsGetReferencesForPortableCharacters) {
+  for (const auto& [in, japanese, out] :
+       {std::tuple{"Caf\x8E", false, "Caf&#233;"}, std::tuple{"\xA5 \xE8", false, "&#149; &#203;"},
+        std::tuple{"\x82\xA0", true, "\x82\xA0"}}) {
+    QZSetJapanSystem(japanese);
+    unsigned char text[256];
+    pstr_from_bytes(in, text);
+    escape_alt_text(text);
+    EXPECT_EQ(pstr_bytes(text), out) << in;
+  }
+  QZSetJapanSystem(false);
+  // At most 255 characters: the reference that would pass the limit is left off whole.
+  unsigned char text[256];
+  pstr_from_bytes(std::string(250, 'a') + "\x8E", text);
+  escape_alt_text(text);
+  EXPECT_EQ(pstr_bytes(text), std::string(250, 'a'));
 }
 
 TEST_F(ImageSlicerTest, RolloversGetTheScriptAndLowerCaseTagsHoldThroughout) {
@@ -770,6 +879,33 @@ TEST_F(SliceOptionsTest, JpegPresetsFollowTheQualityAndOnlyOkStoresTheOptions) {
   EXPECT_EQ(c->jpegOptions->quality, 0.25f);
   EXPECT_EQ(c->jpegOptions->secondSetting, 0.5f);
   EXPECT_EQ(c->jpegOptions->encoderFlag, 1);
+}
+
+// A slicer over a layer that lies away from the picture's corner: the preview shows the part of
+// the picture the slice is exported from, for either format.
+TEST_F(SliceOptionsTest, ThePreviewShowsThePartOfThePictureTheSliceExports) {
+  constexpr uint32_t kDark = 0x00102030;
+  std::vector<uint32_t> row(kWidth, 0x00FFFFFF);
+  std::fill(row.begin() + 40, row.end(), kDark);
+  for (int16_t y = 0; y < kHeight; ++y) c->plane_database(plane_colour)->pb_put_nomask(y, 0, kWidth, row.data());
+  state.origin.left = 40;
+  state.origin.right = static_cast<int16_t>(40 + kWidth);
+  for (const int16_t format : {kJpeg, kGif}) {
+    slice(format);
+    std::unique_ptr<SliceOptionsDialog> d;
+    if (format == kJpeg)
+      d = std::make_unique<DlgJpeg>(layer, 1, nullptr);
+    else
+      d = std::make_unique<DlgGif>(layer, 1, nullptr);
+    auto* preview = dynamic_cast<CPreviewCtrl*>(d->Preview());
+    ASSERT_NE(preview, nullptr) << format;
+    picture* shown = preview->Picture();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width, kWidth - 40) << "clamped to the picture, as the export is";
+    uint32_t first = 0;
+    shown->plane_database(plane_colour)->pb_get(0, 0, 1, &first);
+    EXPECT_EQ(first & 0x00FFFFFF, kDark) << format;
+  }
 }
 
 // The sliders' titles are drawn left of their wells and their values right of them: both must
