@@ -18,8 +18,8 @@
 #include "brushes/library/brush_picture_files.h"
 #include "brushes/library/category_data.h"
 #include "brushes/library/variant_files.h"
+#include "commands/user_files_folder.h"
 #include "document/tree/document_changes.h"
-#include "files/saved_sf_state.h"
 #include "files/type_extensions.h"
 #include "Framework/StringTable.h"
 #include "kernel_paths.h"
@@ -152,6 +152,14 @@ void report_not_imported(const FileLocation& location) {
   show_message_with_text(text, file);
 }
 
+// The user's library root being locked or full is as silent a failure as a damaged file.
+void report_folder_not_made(const unsigned char* library) {
+  const std::wstring text = StringTable::Instance()->Lookup(L"Error Messages", L"Brush library folder could not be made");
+  TQZStringUTF8 name;
+  name.FromPPtr(library);
+  show_message_with_text(text, name);
+}
+
 }  // namespace
 
 bool write_legacy_variant_definition(TbxHandle legacy, const unsigned char* variant, const TQZStringUTF8& path) {
@@ -183,8 +191,10 @@ bool import_brush_library(unsigned char* name, const char* path) {
     get_indexed_pstring(prompt, kFrameTextList, kImportPromptText);
     const uint32_t types[1] = {kLegacyBrushLibraryType};
     uint32_t type = 0;
-    auto* remembered = reinterpret_cast<FolderRef*>(&SavedSFState::Instance()->Slot(kContentFolderSlot));
-    if (!choose_open_file_spec(&location, &type, prompt, 1, types, remembered)) return false;
+    // The person's own files, not the program's folder the remembered one holds at start.
+    FolderRef remembered = user_files_folder();
+    if (!choose_open_file_spec(&location, &type, prompt, 1, types, &remembered)) return false;
+    remember_user_files_folder(remembered);
   }
   const int16_t saved = tbx_selected_resource_file();
   const int16_t legacy = open_resource_file_spec(&location, 1);
@@ -204,6 +214,7 @@ bool import_brush_library(unsigned char* name, const char* path) {
   if (!make_folder(folder)) {
     tbx_select_resource_file(saved);
     tbx_close_resource_file(legacy);
+    report_folder_not_made(library);
     return false;
   }
   import_variants(library);

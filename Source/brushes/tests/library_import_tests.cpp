@@ -15,8 +15,12 @@
 #include "brushes/library/library_switching.h"
 #include "brushes/library/variant_files.h"
 #include "brushes/selectors/brush_category_selector.h"
+#include "commands/tests/user_files_folder_cases.h"
+#include "files/saved_sf_state.h"
 #include "files/type_extensions.h"
 #include "library_fixture.h"
+#include "program_strings.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -147,6 +151,55 @@ TEST_F(LibraryImport, AFileThatIsNoResourceFileMakesNoLibraryAndIsNamedInAMessag
     const std::wstring& text = plat::message_box_answers().shown()[0].text;
     EXPECT_NE(text.find(L"\"" + plat::from_utf8(file) + L".brs\" could not be imported"), std::wstring::npos) << file;
   }
+}
+
+// A library folder that cannot be made (here a file stands where it would go) fails the import
+// with a message naming the library, rather than leaving the artist back at the menu unsure
+// whether anything happened.
+TEST_F(LibraryImport, ALibraryFolderThatCannotBeMadeIsNamedInAMessage) {
+  const testkit::ProgramStrings strings({{"Error Messages", "Brush library folder could not be made", "Library %s not made"}});
+  const std::string file = make_legacy_file();
+  fs::create_directories(fs::path(library_folder("Oils Brushes", true)).parent_path().parent_path());
+  std::string blocked = library_folder("Oils Brushes", true);
+  while (!blocked.empty() && blocked.back() == '/') blocked.pop_back();
+  write(blocked, "in the way");
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDOK);
+  unsigned char name[256] = {};
+  EXPECT_FALSE(import_brush_library(name, file.c_str()));
+  EXPECT_EQ(name[0], 0);
+  ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
+  const std::wstring text = plat::message_box_answers().shown()[0].text;
+  EXPECT_EQ(text, L"Library Oils Brushes not made");
+}
+
+// The import dialog opens where the person keeps files: the documents folder while nothing is
+// remembered or the program's own folder is (where it starts each run), else the folder chosen.
+TEST_F(LibraryImport, TheImportDialogStartsInTheDocumentsFolderUntilThePersonChoosesAnother) {
+  StartupGlobals& g = startup_globals();
+  const StartupGlobals kept = g;
+  int16_t dialog_volume = 0;
+  uint32_t dialog_folder = 0;
+  get_standard_dialog_folder(&dialog_volume, &dialog_folder);
+  for (const UserFilesFolderCase& c : user_files_folder_cases(g)) {
+    SCOPED_TRACE(c.start);
+    remember_folder(c.remembered);
+    set_standard_dialog_folder(0, 0, 0);
+    tbxtest_clear_answers();
+    tbxtest_push_file_answer(2, "");  // cancelled
+    EXPECT_FALSE(import_brush_library(nullptr, nullptr));
+    EXPECT_EQ(tbxtest_pending_answers(), 0u);
+    int16_t volume = 0;
+    uint32_t folder = 0;
+    get_standard_dialog_folder(&volume, &folder);
+    const uint32_t expected_folder = c.expected.folder_id;
+    const int16_t expected_volume = c.expected.volume;
+    EXPECT_EQ(folder, expected_folder);
+    EXPECT_EQ(volume, expected_volume);
+    expect_remembered_folder(c.expected);
+  }
+  set_standard_dialog_folder(dialog_volume, dialog_folder, 0);
+  g = kept;
 }
 
 }  // namespace

@@ -166,7 +166,9 @@ TEST_F(UndoMasks, ALayerMaskIsHeldWhileUndoneAndFreedWithTheRecord) {
   EXPECT_EQ(held.share->use_count, 2);  // the record holds it
   ASSERT_TRUE(begin_undo_record(c, undo_selection, 1, false));  // ends redo
   tick();
-  ASSERT_TRUE(begin_undo_record(c, undo_selection, 2, false));  // the step before is kept
+  ASSERT_TRUE(begin_undo_record(c, undo_selection, 2, false));
+  tick();
+  ASSERT_TRUE(begin_undo_record(c, undo_selection, 3, false));  // the first new step is kept
   EXPECT_EQ(held.share->use_count, 1);  // freed with the record
 }
 

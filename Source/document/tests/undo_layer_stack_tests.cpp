@@ -63,6 +63,7 @@ TEST_F(UndoLayerStack, ADeletedLayerHeldByAFreedRecordIsReleased) {
   record(undo_selection);
   EXPECT_EQ(list_count(c->redo_records), 0);
   record(undo_selection);
+  record(undo_selection);
   EXPECT_EQ(r->first_object, nullptr);
   EXPECT_EQ(names(c->children), "AB");
 }
@@ -131,7 +132,8 @@ TEST_F(UndoLayerStack, AnUndoneGroupingsGroupGoesWithItsRecord) {
   ASSERT_EQ(r->kind, undo_ungroup);
   ASSERT_EQ(names(c->children), "ABC");
   record(undo_selection);  // ends redo
-  record(undo_selection);  // and keeps the step before: the redo list goes
+  record(undo_selection);
+  record(undo_selection);  // and keeps the first of them: the redo list goes
   EXPECT_EQ(r->first_object, nullptr);  // the group was released (checked for leaks under ASan)
 }
 

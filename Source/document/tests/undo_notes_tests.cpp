@@ -167,7 +167,8 @@ TEST_P(UndoNotes, ARecordDroppedFromTheRedoListReleasesItsDynamicLayerButNotTheS
   ASSERT_EQ(list_count(c->redo_records), 1);
   begin_layer_list_undo(60, c);
   EXPECT_EQ(list_count(c->redo_records), 0);
-  begin_layer_list_undo(60, c);  // the step before is kept: the redo list goes
+  begin_layer_list_undo(60, c);
+  begin_layer_list_undo(60, c);  // the first new step is kept: the redo list goes
   EXPECT_EQ(d->use_count, 1);
   EXPECT_EQ(d->source_layer, nullptr);
   EXPECT_EQ(b->use_count, 2);

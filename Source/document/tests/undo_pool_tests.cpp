@@ -345,6 +345,11 @@ TEST_F(UndoPool, EveryWayOfTakingBackUnmadeGivesTheRedoListBack) {
          record_on(c, 8);
          EXPECT_TRUE(undo_to_record(c, marker));
        }},
+      {"two steps rolled back to a marker", [this](canvas* c, void* marker) {
+         record_on(c, 7);
+         record_on(c, 8);
+         EXPECT_TRUE(undo_to_record(c, marker));
+       }},
       {"a dropped step", [this](canvas* c, void*) {
          record_on(c, 7);
          drop_newest_undo_record(c);
@@ -370,20 +375,65 @@ TEST_F(UndoPool, EveryWayOfTakingBackUnmadeGivesTheRedoListBack) {
 
 // Once the step is kept, the next step ends redo for good: taking that one back leaves no redo,
 // and the held records went back to the pool.
+// A step is kept once the step after the next is taken (till then a roll-back may take both back),
+// or once the next is taken back alone.
 TEST_F(UndoPool, AKeptStepLetsTheRedoListGo) {
   canvas* a = make_canvas(300, 240);
   current_canvas = a;
   record_on(a, 1);
   undo_last_operation(false);
   record_on(a, 7);
-  const int32_t free_before = undo_free_count();
   record_on(a, 8);
-  EXPECT_EQ(undo_free_count(), free_before) << "the next step took the record the list held";
+  const int32_t free_before = undo_free_count();
+  record_on(a, 9);
+  EXPECT_EQ(undo_free_count(), free_before) << "the step after the next took the record the list held";
+  for (int i = 0; i < 3; ++i) {
+    undo_last_operation(true);
+    EXPECT_EQ(list_count(a->redo_records), 0) << "the list went when the step was kept";
+  }
+  EXPECT_EQ(list_count(a->undo_records), 0);
+
+  record_on(a, 1);
+  undo_last_operation(false);
+  record_on(a, 7);
+  record_on(a, 8);
   undo_last_operation(true);
   EXPECT_EQ(list_count(a->redo_records), 0);
   undo_last_operation(true);
-  EXPECT_EQ(list_count(a->redo_records), 0) << "the list went when the step was kept";
+  EXPECT_EQ(list_count(a->redo_records), 0) << "the list went when the next step was taken back alone";
   EXPECT_EQ(list_count(a->undo_records), 0);
+}
+
+// With every level in use, a new step takes the slot of a redo record before the oldest undo
+// step's, as when a new step freed the redo list first: the session keeps all its undo steps. The
+// held list is lost then; a later record of the same step (a group) takes a held slot too.
+TEST_F(UndoPool, AFullPoolTakesARedoRecordsSlotBeforeAnUndoSteps) {
+  struct Case {
+    const char* name;
+    int16_t steps;
+    bool grouped;  // a group of two records: the second comes once the first holds the list
+  };
+  for (const Case& k : {Case{"a new step", 5, false}, Case{"a second record of a group", 4, true}}) {
+    SCOPED_TRACE(k.name);
+    canvas* a = make_canvas(300, 240);
+    current_canvas = a;
+    for (int16_t op = 1; op <= k.steps; ++op) record_on(a, op);
+    undo_last_operation(false);
+    {
+      UndoGroupScope group(a, 3);
+      record_on(a, 7);
+      ASSERT_EQ(undo_free_count(), 0);
+      if (k.grouped) record_on(a, 8);
+    }
+    EXPECT_EQ(list_count(a->undo_records), 5);
+    EXPECT_EQ(undo_record_from_link(a->undo_records.prev)->operation, 1) << "the oldest step stays";
+    undo_last_operation(true);
+    EXPECT_EQ(list_count(a->redo_records), 0) << "the held list went for the slot";
+    EXPECT_EQ(list_count(a->undo_records), k.steps - 1);
+    free_undo_list(a->undo_records);
+  }
+  enable_undo_source().SetValue(false);
+  enable_redo_source().SetValue(false);
 }
 
 // In a full pool a held redo record is recycled like one on the redo list, taking the records to

@@ -46,17 +46,16 @@ void discard_redo_list(canvas* c) {
 }
 
 // Takes a record from the pool and makes it the canvas's newest. The redo list ends; the record
-// holds it until the step is kept (the next step of another group is taken) or taken back unmade.
+// holds it until the step is kept or taken back unmade.
 UndoRecord* take_record(canvas* c, int16_t kind, int16_t operation) {
   const int16_t group = static_cast<int16_t>(c->undo_group);
   if (UndoRecord* previous = newest_undo_record(c); previous && (group == 0 || previous->group != group))
-    drop_set_aside_redo(previous);
-  UndoRecord* r = allocate_undo_record();
+    let_kept_steps_go(c, 1);
+  UndoRecord* r = allocate_undo_record_ending_redo(c);
   if (!r) {
     discard_redo_list(c);
     return nullptr;
   }
-  set_aside_redo_list(c, r);
   r->group = group;
   r->kind = kind;
   r->operation = operation;

@@ -199,8 +199,27 @@ void reset_undo_record(UndoRecord* r) {
   r->group = 0;
 }
 
+namespace {
+
+// Redo records a record holds go before any undo step when the pool is full: the oldest holder's
+// list, which is the least likely to be given back.
+bool free_oldest_held_redo_list() {
+  UndoRecord* holder = nullptr;
+  for (int16_t i = 0; i < kUndoPoolSize; ++i) {
+    UndoRecord& r = pool[i];
+    if (!r.set_aside_redo.next || list_head_empty(r.set_aside_redo)) continue;
+    if (!holder || older(r, *holder)) holder = &r;
+  }
+  if (!holder) return false;
+  drop_set_aside_redo(holder);
+  return true;
+}
+
+}  // namespace
+
 UndoRecord* allocate_undo_record() {
   if (!ensure_pool()) return nullptr;
+  if (list_head_empty(free_list)) free_oldest_held_redo_list();
   if (list_head_empty(free_list)) {
     const uint32_t now = tbx_ticks_since_start() + 1;
     UndoRecord* oldest = nullptr;
@@ -390,6 +409,27 @@ void set_aside_redo_list(canvas* c, UndoRecord* taken) {
   if (!c || !taken || list_head_empty(c->redo_records)) return;
   list_head_init(taken->set_aside_redo);
   move_records(c->redo_records, taken->set_aside_redo);
+}
+
+UndoRecord* allocate_undo_record_ending_redo(canvas* c) {
+  if (!ensure_pool()) return nullptr;
+  if (list_head_empty(free_list)) free_oldest_held_redo_list();
+  // Still full: the redo list goes now rather than an undo step, and cannot come back.
+  if (list_head_empty(free_list) && c) free_undo_list(c->redo_records);
+  UndoRecord* r = allocate_undo_record();
+  if (r) set_aside_redo_list(c, r);
+  return r;
+}
+
+void let_kept_steps_go(canvas* c, int16_t newer_steps) {
+  if (!c || !c->undo_records.next) return;
+  ListNode* n = c->undo_records.next;
+  for (; newer_steps > 0 && n != &c->undo_records; --newer_steps) {
+    const int16_t group = undo_record_from_link(n)->group;
+    do n = n->next;
+    while (group != 0 && n != &c->undo_records && undo_record_from_link(n)->group == group);
+  }
+  for (; n != &c->undo_records; n = n->next) drop_set_aside_redo(undo_record_from_link(n));
 }
 
 void drop_set_aside_redo(UndoRecord* r) {

@@ -33,10 +33,17 @@ void free_undo_record(UndoRecord* record);
 void free_undo_list(ListHead& list);
 // A new record holds the redo list its canvas had (the list ends empty) until the record is taken
 // back unmade by `free_taken_back_record`, which gives the list back when the canvas has no redo
-// list of its own by then, and frees the record. `drop_set_aside_redo` frees a held list: the
-// record's step was kept.
+// list of its own by then, and frees the record. `drop_set_aside_redo` frees a held list.
 void set_aside_redo_list(canvas* c, UndoRecord* taken);
+// A record for the canvas's new step, holding the canvas's redo list. A full pool takes a held
+// redo record's slot, and then one of the canvas's own redo list, before an undo step's.
+UndoRecord* allocate_undo_record_ending_redo(canvas* c);
 void drop_set_aside_redo(UndoRecord* record);
+// Frees the lists held by the canvas's records below its `newer_steps` newest steps (records of
+// one non-zero group are one step): those steps were kept. A new step keeps the steps below the
+// previous one, which holds its list until the next, so two steps taken back together at a
+// roll-back still give the list back; a step taken back alone keeps the one it uncovers.
+void let_kept_steps_go(canvas* c, int16_t newer_steps);
 void free_taken_back_record(canvas* c, UndoRecord* record);
 // The tile engine's answer when it runs short: frees the oldest record that is not being built
 // and was not stamped in the current tick.

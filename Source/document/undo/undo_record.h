@@ -152,7 +152,7 @@ struct UndoRecord {
   ListHead mosaic_colours = {};
   // The redo list the document had when this record was taken, first to be redone first. Taking a
   // record ends redo, but a step taken back unmade (a cancelled effect) changed nothing: the list
-  // goes back to the document then. Dropped once a later step of another group is taken.
+  // goes back to the document then. Dropped once the step is kept (`let_kept_steps_go`).
   ListHead set_aside_redo = {};
   uint8_t channel_flags = 0;
   int16_t channel_opacity = 0;

@@ -271,6 +271,8 @@ void undo_last_operation(bool discard) {
     if (!next || group == 0 || next->group != group) break;
     r = next;
   }
+  // The step uncovered was kept when the one taken back was made.
+  if (discard) let_kept_steps_go(c, 0);
   update_undo_availability();
   refresh_edit_command_sources();
 }
@@ -317,6 +319,7 @@ void drop_newest_undo_record(canvas* c) {
   if (UndoRecord* r = c ? newest_undo_record(c) : nullptr) {
     list_unlink(r->link);
     free_taken_back_record(c, r);
+    let_kept_steps_go(c, 0);
   }
   update_undo_availability();
 }
@@ -355,6 +358,7 @@ bool undo_to_record(canvas* c, void* marker) {
     }
     undone = true;
   }
+  let_kept_steps_go(c, 0);
   update_canvas_rect(c, nullptr, nullptr, true, false);
   redraw_canvas_rect(c, nullptr, nullptr);
   return undone;

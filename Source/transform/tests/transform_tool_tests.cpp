@@ -364,6 +364,33 @@ TEST_F(TransformToolOnLayer, UndoingACommitTakesBackWhatLandedNearTheFarCorner) 
   EXPECT_EQ(pixel(285, 197), 0x00FF0000u);
 }
 
+// A layer reaching past the canvas's left and top edges (as Scale... leaves it) gets handles round
+// all of it, and moving it brings every pixel along to where it belongs: the part past the edges
+// comes into view, and nothing slides by the width of that part.
+TEST_F(TransformToolOnLayer, ALayerPastTheCanvasEdgesMovesWhole) {
+  std::vector<uint32_t> row(20, 0x000000FF);
+  for (int y = -20; y < -10; ++y)
+    square->plane_database(plane_colour)
+        ->pb_put(static_cast<int16_t>(y - square->origin_v), static_cast<int16_t>(-30 - square->origin_h), 20, row.data());
+  update_layer_bounds(square, false);
+  ASSERT_EQ(square->bounds.left, -30);
+  ASSERT_EQ(square->bounds.top, -20);
+  T::CTransformTool tool(T::kTransformTool);
+  tool.Activate(0);
+  EXPECT_EQ(tool.handles.source_rect.left, -30);
+  EXPECT_EQ(tool.handles.source_rect.top, -20);
+  drag_tool(tool, {45, 35}, {95, 65});
+  tool.Commit();
+  EXPECT_EQ(pixel(20, 10), 0x000000FFu);
+  EXPECT_EQ(pixel(39, 19), 0x000000FFu);
+  EXPECT_EQ(pixel(90, 60), 0x00FF0000u);
+  EXPECT_EQ(pixel(109, 79), 0x00FF0000u);
+  EXPECT_EQ(pixel(60, 60) >> 24, 0xFFu);
+  EXPECT_EQ(tool.handles.source_rect.left, 20);
+  EXPECT_EQ(tool.handles.source_rect.right, 110);
+  tool.Deactivate(0);
+}
+
 // The compositor shows a layer only within its bounds: while the preview reaches past them they
 // take it in, and a cancel gives them back.
 TEST_F(TransformToolOnLayer, ThePreviewPastTheLayerBoundsIsWithinThemUntilCancelled) {

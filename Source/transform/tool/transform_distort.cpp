@@ -203,7 +203,10 @@ void DistortRow(CPreview* preview, canvas* doc, picture* dest, int16_t dx, int16
   const int32_t columns = (W + step - 1) / step;
   const PixelBlock& copy = preview->source_copy;
   const PixelBlock& mask = preview->mask_copy;
-  const int32_t sy = g.row_start + (r - g.row_start);
+  // Rows and columns count from 0 where the copy starts past the canvas's top or left edge: the
+  // copy is read from its own first row and column either way, or its pixels would slide by that
+  // much.
+  const int32_t sy = copy.rect.top + (r - g.row_start);
   for (int32_t k = 0; k < columns; ++k) {
     const int32_t c = g.column_start + k * step;
     const double s1 = corr(static_cast<double>(c - g.column_start + step) / W, g.left_length, g.right_length);
@@ -219,7 +222,7 @@ void DistortRow(CPreview* preview, canvas* doc, picture* dest, int16_t dx, int16
       int32_t ymin = std::min({whole(k0.y), whole(k1.y), whole(k2.y), whole(k3.y)});
       int32_t xmax = std::max({whole(k0.x), whole(k1.x + 0.125), whole(k2.x + 0.125), whole(k3.x + 0.125)});
       int32_t ymax = std::max({whole(k0.y), whole(k1.y + 0.125), whole(k2.y + 0.125), whole(k3.y + 0.125)});
-      const int32_t sx = c;
+      const int32_t sx = copy.rect.left + (c - g.column_start);
       if (xmin <= xmax && ymin <= ymax && copy.holds(sx, sy)) {
         uint32_t s = copy.at(sx, sy);
         const uint32_t m = mask.at(sx, sy);
