@@ -163,8 +163,11 @@ void exchange_planes(UndoRecord* r, picture_database& temporary) {
       swap_tiles(r->mask_holder->mask_plane, r->planes[0], true);
     } else {
       swap_saved_planes(r, t);
-      if (r->selection && !r->mask_holder && !r->layer_record) mask_selection_follow_up(r, c);
+      // The flags are traded before the follow-up: bringing back a draw mode switches the
+      // selection on and shows its marquee, which the trade would then hand to the record as the
+      // side being left, and the marquee would be drawn for the rectangle flag of that side.
       if (r->selection_flags_held) trade_selection_flags(r, c);
+      if (r->selection && !r->mask_holder && !r->layer_record) mask_selection_follow_up(r, c);
     }
     if (t != c) tbx_offset_rect(&undo_redraw_rect, t->origin_h, t->origin_v);
   } else if (r->saved_width == t->width && r->saved_height == t->height) {

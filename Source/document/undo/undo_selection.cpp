@@ -10,6 +10,8 @@
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
+#include "selection/shape_selections.h"
+#include "tbx_rect.h"
 
 namespace {
 
@@ -81,6 +83,11 @@ void exchange_selection_undo_state(UndoRecord* r, bool trace_mask, bool refresh_
 
 void show_selection_without_paths(canvas* c, int16_t marquee, int16_t draw_mode) {
   if (!c || !list_head_empty(c->frisket_list) || !canvas_has_selection(c, nullptr)) return;
+  // A plain rectangle (Select All's) comes back without friskets to draw it from, over a mask that
+  // still holds the selection the step gave back before: painting would keep to that one and the
+  // ants would go round it. The rectangle is drawn into the mask again.
+  if (c->has_sel_rect && !tbx_rect_is_empty(&c->selection_state.marquee))
+    make_rectangle_selection(c, c->selection_state.marquee, kCombineNew);
   apply_draw_mode(c, draw_mode);
   show_marquee(c, marquee != 0);
 }

@@ -2,6 +2,8 @@
 // palette is given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,22 @@ using Vantyr::Brisal::Framework::IDataSource;
 
 bool same(const ShortRect& a, const ShortRect& b) {
   return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+}
+
+// The area the marching ants go round: the bounds of the traced outline's segments.
+ShortRect outline_bounds(const canvas* c) {
+  const ListHead& h = c->selection_state.ants_outline;
+  if (list_head_empty(h)) return ShortRect{};
+  int32_t top = INT32_MAX, left = INT32_MAX, bottom = INT32_MIN, right = INT32_MIN;
+  for (const ListNode* n = h.next; n != &h; n = n->next) {
+    const auto* s = reinterpret_cast<const OutlineSegment*>(n);
+    for (const int32_t* p : {s->start, s->end}) {
+      left = std::min(left, p[0] >> 16), right = std::max(right, p[0] >> 16);
+      top = std::min(top, p[1] >> 16), bottom = std::max(bottom, p[1] >> 16);
+    }
+  }
+  return ShortRect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(bottom),
+                   static_cast<int16_t>(right)};
 }
 
 TEST_F(Marquee, TheFirstShowingTracesTheWholeMaskOnceAndHidingKeepsTheOutline) {
@@ -260,6 +278,46 @@ TEST_F(MarqueeInWindow, RedoOfSelectAllOverAPathShowsTheMarqueeOfTheWholeCanvas)
     EXPECT_EQ(c->selection_state.marquee_shown, 1) << "round " << round;
     EXPECT_EQ(c->draw_restricted, 1) << "round " << round;
     EXPECT_TRUE(same(c->selection_state.marquee, whole)) << "round " << round;
+  }
+}
+
+// A rectangle selection that a paste switched off (kept for a reselect, its marquee hidden), then
+// Select All: taken back, no selection is in force; done again, the whole canvas is selected, in
+// the mask and in its marquee, not the rectangle switched off before; and so on however often.
+// The rectangle as the selection tools leave it (a frisket drawn into the mask) and as a played
+// rectangle selection leaves it (a pixel mask).
+TEST_F(MarqueeInWindow, RedoOfSelectAllAfterADroppedRectangleSelectsTheWholeCanvas) {
+  for (const bool frisket : {true, false}) {
+    SCOPED_TRACE(frisket ? "frisket" : "pixel mask");
+    select_none(c);
+    if (frisket) {
+      list_append(c->frisket_list, seltest::rect_frisket(20, 30, 60, 90)->link);
+      rasterize_selection(c);
+      c->selection_active = 1;
+      c->has_sel_rect = 0;
+      c->selection_state.mask_selection = c->selection_state.pixel_mask = 0;
+      apply_selection_draw_mode(2);
+      show_marquee(c, true);
+    } else {
+      ASSERT_TRUE(play("rectangle_selection top 30 left 20 bottom 120 right 80\n"));
+    }
+    select_none(c);
+    ASSERT_FALSE(canvas_has_selection(c, nullptr));
+    select_all(0);
+    const ShortRect whole{0, 0, c->height, c->width};
+    ASSERT_TRUE(same(c->selection_state.marquee, whole));
+    for (int round = 0; round < 2; ++round) {
+      undo_last_operation(false);
+      EXPECT_FALSE(canvas_has_selection(c, nullptr)) << "round " << round;
+      EXPECT_EQ(c->selection_state.marquee_shown, 0) << "round " << round;
+      redo_last_operation();
+      EXPECT_TRUE(canvas_has_selection(c, nullptr)) << "round " << round;
+      EXPECT_EQ(c->selection_state.marquee_shown, 1) << "round " << round;
+      EXPECT_TRUE(same(c->selection_state.marquee, whole)) << "round " << round;
+      EXPECT_EQ(mask_at(c, 5, 5), 0) << "round " << round;
+      EXPECT_EQ(mask_at(c, 150, 100), 0) << "round " << round;
+      EXPECT_TRUE(same(outline_bounds(c), whole)) << "round " << round;
+    }
   }
 }
 

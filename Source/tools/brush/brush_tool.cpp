@@ -132,6 +132,13 @@ int16_t current_layer_kind(const canvas* c) {
   return c && c->current_layer ? c->current_layer->kind : static_cast<int16_t>(-1);
 }
 
+// The current layer when it is a shape that the image row stands for: a mask row chosen in the
+// Channels list is painted instead.
+cruiser* current_shape_layer(const canvas* c) {
+  if (current_layer_kind(c) != kind_shape || selected_paint_entry(c).type != 0) return nullptr;
+  return c->current_layer;
+}
+
 // A layer that must become an image layer before it can be painted: a placed reference or a
 // layer being transformed.
 bool must_be_converted(const picture* target) {
@@ -424,12 +431,18 @@ bool CBrushTool::BeginStroke(DocMousePoint& point) {
   s.constrain_active = s.constrain_angle_set = s.constrain_moved = 0;
   use_port(point);
   picture* target = get_paint_picture();
-  if (target && (target->kind == kind_text || must_be_converted(target) ||
-                 (target->kind == kind_shape && IsSubstitutedBrushTool()))) {
+  // A shape holds no pixels, so the paint picture of a current shape layer is the canvas under
+  // it; the stroke is meant for the shape all the same.
+  cruiser* shape_layer = current_shape_layer(c);
+  if (shape_layer && IsSubstitutedBrushTool()) {
+    confirm_commit_layer(shape_layer);
+    return false;
+  }
+  if (target && (target->kind == kind_text || must_be_converted(target))) {
     confirm_commit_layer(target);
     return false;
   }
-  if (target && target->kind == kind_shape) {
+  if (shape_layer) {
     new_image_layer_for_painting(0, 0, 0xFF000000);
     target = get_paint_picture();
   }

@@ -26,6 +26,7 @@
 #include "windows/document_wheel.h"
 #include "windows/view_settings.h"
 #include "document/tree/MaskChannel.h"
+#include "document/tree/shape.h"
 #include "plugins/PluginEntry.h"
 #include "selection/ChannelEntry.h"
 
@@ -396,6 +397,29 @@ TEST_F(BrushToolTest, APluginBrushPaintsTheImageAndRefusesOnlyASelectedMaskRow) 
     the_brush_substitution().swap_out();
   }
   doc->current_channel = nullptr;
+  doc->current_layer = nullptr;
+}
+
+// A shape holds no pixels: a stroke begun over a current shape layer paints a new transparent
+// layer made for it above the shape, not the canvas under the shape.
+TEST_F(BrushToolTest, AStrokeOverAShapeLayerPaintsANewLayerMadeForIt) {
+  auto* s = new shape;
+  s->flags = kItemFilled;
+  doc->append_child(s);
+  doc->current_layer = s;
+  testkit::ProgramAlerts alerts({2});
+  DocMousePoint down = at(40, 40);
+  tool.MouseDown(down);
+  EXPECT_TRUE(tool.tracking());
+  EXPECT_TRUE(alerts.shown().empty());
+  DocMousePoint up = at(60, 40);
+  tool.MouseMove(up);
+  tool.MouseUp(up);
+  EXPECT_FALSE(engine_points().empty());
+  ASSERT_NE(doc->current_layer, nullptr);
+  EXPECT_NE(doc->current_layer, static_cast<cruiser*>(s));
+  EXPECT_EQ(doc->current_layer->kind, kind_image_layer);
+  EXPECT_EQ(s->kind, kind_shape);
   doc->current_layer = nullptr;
 }
 
