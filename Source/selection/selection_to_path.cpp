@@ -1,5 +1,7 @@
 #include "selection/selection_to_path.h"
 
+#include <cstdlib>
+
 #include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
@@ -10,9 +12,42 @@
 #include "selection/frisket_outlines.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
+#include "tbx_rect.h"
 #include "tools/toolbox/tool_selection.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
+
+namespace {
+
+// The trace goes through the pixel centres, so it cuts every corner of a rectangle by half a
+// pixel, and thinning the outline then slants the edges next to the corners. Offset by more than
+// half the rectangle's height, such an outline does not turn every edge back and comes out as a
+// scrap instead of staying as it was. A plain rectangle selection is its rectangle: the path
+// takes its four corners, as a rectangle drawn with the tool has them.
+void take_rectangle_corners(Frisket* group, const ShortRect& r) {
+  ListHead& members = group->children;
+  if (members.next == &members || members.next->next != &members || tbx_rect_is_empty(&r)) return;
+  Frisket* f = Frisket::from_link(members.next);
+  if (!list_head_empty(f->children)) return;
+  const int32_t left = int32_t{r.left} << 16, top = int32_t{r.top} << 16;
+  const int32_t right = int32_t{r.right} << 16, bottom = int32_t{r.bottom} << 16;
+  // Only an outline that runs along that rectangle's sides, not a mask changed since it was made:
+  // the traced points lie a hair from the pixel edges, a notch of one pixel puts some a pixel in.
+  constexpr int32_t kSlack = 0x4000;
+  const auto near = [](int32_t a, int32_t b) { return std::abs(a - b) <= kSlack; };
+  compute_frisket_bounds(f);
+  if (!near(f->bounds.left, left) || !near(f->bounds.top, top) || !near(f->bounds.right, right) ||
+      !near(f->bounds.bottom, bottom))
+    return;
+  for (const FrisketPoint& p : f->points)
+    if (!near(p.h, left) && !near(p.h, right) && !near(p.v, top) && !near(p.v, bottom)) return;
+  f->points = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
+  f->last_point = 4;
+  orient_frisket(f, 0);
+  compute_frisket_bounds(f);
+}
+
+}  // namespace
 
 bool convert_mask_to_frisket(BrslEditArea* view) {
   canvas* c = view ? view->GetCanvas() : nullptr;
@@ -29,6 +64,7 @@ bool convert_mask_to_frisket(BrslEditArea* view) {
     outline->flags = (outline->flags & ~kFrisketAutoOutline) | kFrisketActive | kFrisketMarked;
     for (ListNode* n = outline->children.next; n && n != &outline->children; n = n->next)
       Frisket::from_link(n)->flags &= ~kFrisketAutoOutline;
+    if (c->has_sel_rect) take_rectangle_corners(outline, c->selection_state.marquee);
     // The handles go round the bounds of the whole outline.
     compute_frisket_bounds(outline);
     if (list_head_empty(c->frisket_list)) list_head_init(c->frisket_list);

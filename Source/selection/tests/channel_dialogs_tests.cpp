@@ -408,3 +408,28 @@ TEST_F(ChannelDialogs, AWidenIsRecordedAsTheFrisketSelectionItMadeAndPlaysBackTh
 }
 
 }  // namespace
+
+// A Contract that moves no outline leaves no step of its own, and the step it would have ended
+// the redo list with stays there to be redone.
+TEST_F(ChannelDialogs, AContractThatChangesNothingKeepsTheRedoOfAnEarlierUndo) {
+  ShortRect whole{0, 0, kHeight, kWidth};
+  fill_mask_rect(c, &whole);
+  list_append(c->frisket_list, seltest::square(50, 50, 10, kFrisketActive | kFrisketMarked)->link);
+  rasterize_friskets_into_mask(c, c->frisket_list, &c->mask_bounds);
+  widen_distances() = WidenDistances{};
+  tbxtest_push_text_answer(1, "10");
+  modify_selection_outline(kWidenOutline);
+  ASSERT_EQ(mask_at(c, 45, 55), 0);
+  undo_last_operation(false);
+  ASSERT_EQ(mask_at(c, 45, 55), 255);
+  ASSERT_FALSE(list_head_empty(c->redo_records));
+  const size_t steps = undo_steps();
+
+  tbxtest_push_text_answer(1, "6");
+  modify_selection_outline(kContractOutline);
+  EXPECT_EQ(undo_steps(), steps);
+  EXPECT_EQ(mask_at(c, 52, 55), 0) << "the square stays";
+  ASSERT_FALSE(list_head_empty(c->redo_records));
+  redo_last_operation();
+  EXPECT_EQ(mask_at(c, 45, 55), 0) << "the Widen is made again";
+}

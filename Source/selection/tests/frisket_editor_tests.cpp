@@ -31,6 +31,7 @@
 #include "selection/friskets/frisket_handles.h"
 #include "selection/friskets/frisket_selection_records.h"
 #include "selection/friskets/frisket_transform_drags.h"
+#include "selection/friskets/frisket_widen.h"
 #include "selection/marquee.h"
 #include "selection/private_clipboard.h"
 #include "selection/selection_mask.h"
@@ -345,6 +346,38 @@ TEST_F(FrisketEditor, TransformSelectionTurnsTheMaskIntoAMarkedPathAndUndoes) {
   EXPECT_FALSE(convert_mask_to_frisket(area));
   undo_last_operation(false);
   EXPECT_TRUE(list_head_empty(c->frisket_list));
+}
+
+// A rectangle selection becomes a path with the rectangle's four corners, so that a Contract by
+// more than half its height turns every edge back and leaves it as it was; one changed since it
+// was made keeps the outline traced from its mask.
+TEST_F(FrisketEditor, ARectangleSelectionBecomesAPathWithItsFourCorners) {
+  make_rectangle_selection(c, ShortRect{20, 30, 60, 80}, kCombineNew);
+  c->selection_active = 1;
+  ASSERT_EQ(c->has_sel_rect, 1);
+  ASSERT_TRUE(convert_mask_to_frisket(area));
+  const Frisket* group = Frisket::from_link(c->frisket_list.next);
+  ASSERT_TRUE(group->is_group);
+  Frisket* path = Frisket::from_link(group->children.next);
+  ASSERT_EQ(path->last_point, 4);
+  EXPECT_BOUNDS(path, 30, 20, 80, 60);
+  EXPECT_EQ(mask_at(c, 30, 20), 0);
+  EXPECT_EQ(mask_at(c, 79, 59), 0);
+  EXPECT_EQ(mask_at(c, 80, 40), 255);
+  Frisket* copy = duplicate_frisket(*path);
+  ASSERT_NE(copy, nullptr);
+  orient_frisket(copy, 0);
+  EXPECT_EQ(widen_frisket(copy, -(30 << 16), 0), kWidenNothingLeft);
+  EXPECT_EQ(widen_frisket(copy, -(10 << 16), 0), kWidenDone);
+  compute_frisket_bounds(copy);
+  EXPECT_BOUNDS(copy, 40, 30, 70, 50);
+  free_frisket(copy);
+
+  undo_last_operation(false);
+  set_mask(c, ShortRect{40, 50, 45, 55}, 255);  // a notch the rectangle no longer has
+  ASSERT_TRUE(convert_mask_to_frisket(area));
+  group = Frisket::from_link(c->frisket_list.next);
+  EXPECT_GT(Frisket::from_link(group->children.next)->last_point, 4);
 }
 
 TEST_F(FrisketEditor, ACornerHandleScalesAboutTheOppositeCornerWithShiftKeepingTheProportions) {
