@@ -51,6 +51,13 @@ bool exists(const std::string& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
+// A copy answered for at two starts (opened at the first, it stood for its document until the run
+// was killed again) is still one copy.
+void note_answered(const std::string& path) {
+  std::vector<std::string>& answered = core().state.answered;
+  if (std::find(answered.begin(), answered.end(), path) == answered.end()) answered.push_back(path);
+}
+
 std::string registry_folder() {
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return {};
@@ -290,7 +297,7 @@ void offer_copies() {
     for (const std::string& path : offered) listed.erase(std::remove(listed.begin(), listed.end(), path), listed.end());
     c.asking.clear();
     c.madeHere.insert(offered.begin(), offered.end());
-    c.state.answered.insert(c.state.answered.end(), offered.begin(), offered.end());
+    for (const std::string& path : offered) note_answered(path);
     save_state();
     if (open) hand_over(target.found, offered);
   }
@@ -321,7 +328,7 @@ int CALLBACK init_thread_handler() {
         for (const std::string& path : before.copies)
           if (exists(path)) c.toOffer.push_back(path);
       for (const std::string& path : before.answered)
-        if (exists(path)) c.state.answered.push_back(path);
+        if (exists(path)) note_answered(path);
       c.madeHere.insert(c.state.answered.begin(), c.state.answered.end());
       c.state.roundPeriodMs = before.roundPeriodMs;
     }

@@ -40,6 +40,7 @@ void all_off() {
   show(kScriptPlayingControl, false);
   show(kScriptPausedControl, false);
   show(kScriptSingleStepControl, false);
+  clear_paused_playback_row();
 }
 
 // The chosen script's first chunk id, or -1.

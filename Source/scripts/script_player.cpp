@@ -523,12 +523,14 @@ void report_script_compile_error(int16_t error) {
     unsigned char message[256] = {}, line[256] = {};
     get_indexed_pstring(message, kCompileErrorList, error);
     tbx_number_to_pstr(script_parse_state.script_line_number, line);
-    // The words the failing parser named: the expected one, then the one found instead.
+    // The words the failing parser named: the expected one, then the one found instead. Each
+    // brings its own space, so a word not named leaves no gap in the text.
     unsigned char expected[256] = {}, found[256] = {};
     const std::string& detail = script_error_detail;
     const size_t space = (error == kScriptErrorWrongKeyword || error == kScriptErrorWrongNextLine) ? detail.find(' ') : std::string::npos;
-    tbx_cstr_to_pstr(detail.substr(0, std::min<size_t>(space, 255)).c_str(), expected);
-    if (space != std::string::npos) tbx_cstr_to_pstr(detail.substr(space + 1, 255).c_str(), found);
+    const auto spaced = [](const std::string& word) { return word.empty() ? word : " " + word.substr(0, 254); };
+    tbx_cstr_to_pstr(spaced(detail.substr(0, space)).c_str(), expected);
+    if (space != std::string::npos) tbx_cstr_to_pstr(spaced(detail.substr(space + 1)).c_str(), found);
     tbx_set_alert_params(message, line, expected, found);
     show_alert(kCompileErrorAlert);
   }
@@ -568,9 +570,7 @@ bool compile_script_stream(std::istream& text, ScriptSession* session, bool show
     // A registered keyword may begin with a digit ("4_pt_tiling"): its lines are printed that
     // way, so they must compile back. Any other line that does not start with a word fails.
     if (!script_scan_word(&cursor, word, false) && !scan_digit_keyword(&cursor, word)) {
-      std::string found(cursor.position, cursor.end);
-      found.erase(std::find(found.begin(), found.end(), '\r'), found.end());
-      set_script_error(kScriptErrorNoWord, found);
+      set_script_error(kScriptErrorNoWord, script_rest_of_line(&cursor));
       return fail(kScriptErrorNoWord);
     }
     int32_t row = -1;

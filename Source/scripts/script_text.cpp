@@ -135,8 +135,14 @@ bool script_match_keyword(ScriptTextCursor* cursor, const char* word) {
 
 bool script_expect_end_of_line(ScriptTextCursor* cursor) {
   if (script_at_end_of_line(cursor)) return true;
-  set_script_error(kScriptErrorExtraText, std::string(cursor->position, cursor->end));
+  set_script_error(kScriptErrorExtraText, script_rest_of_line(cursor));
   return false;
+}
+
+std::string script_rest_of_line(const ScriptTextCursor* cursor) {
+  ScriptTextCursor end = *cursor;
+  while (!line_end(&end)) ++end.position;
+  return std::string(cursor->position, end.position);
 }
 
 bool script_parse_long_arg(ScriptTextCursor* cursor, const char* keyword, int32_t* out,

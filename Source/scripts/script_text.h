@@ -73,6 +73,9 @@ bool script_expect_keyword(ScriptTextCursor* cursor, const char* keyword);
 // cursor stays before the word.
 bool script_match_keyword(ScriptTextCursor* cursor, const char* word);
 bool script_expect_end_of_line(ScriptTextCursor* cursor);
+// The text from the cursor to the end of its line, without the line's terminator: what an error
+// names as found.
+std::string script_rest_of_line(const ScriptTextCursor* cursor);
 // "checked" or "unchecked" and the end of the line: the setting goes into the session as 1 or 0.
 // Any other word is error 14.
 bool script_parse_checkbox_setting(ScriptTextCursor* cursor, ScriptSession* session, int16_t setting);

@@ -462,6 +462,30 @@ TEST_F(RecoveryLibrary, AnsweredCopiesStayWhileTheArtistWorksAndGoAtACleanEnd) {
   }
 }
 
+// A copy opened at a start stands for its document while that is unchanged; killed again, the
+// run leaves it to be offered once more, and answered for again it is still one copy to the state.
+TEST_F(RecoveryLibrary, ACopyAnsweredForAfterEachOfTwoKillsIsListedOnceAsAnswered) {
+  show_frame();
+  const std::vector<std::string> copies = copies_of_a_killed_run({"portrait"});
+  ASSERT_EQ(copies.size(), 1u);
+  // The opened copy is named again for its document, beside a new one for another document.
+  program.documents = {"sea"};
+  program.again = copies;
+  for (const int answer : {IDYES, IDYES}) plat::message_box_answers().push(answer);
+  ASSERT_TRUE(start().hooked);
+  wait(100);
+  ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
+  wait(rcv::kDefaultRoundPeriodMs + 10);
+  const std::vector<std::string> listed = state_on_disk().copies;
+  ASSERT_EQ(listed.size(), 2u);
+  ASSERT_EQ(listed[0], copies[0]);
+  ASSERT_TRUE(start().hooked);
+  wait(100);
+  ASSERT_EQ(plat::message_box_answers().shown().size(), 2u);
+  EXPECT_EQ(state_on_disk().answered, listed);
+  EXPECT_TRUE(fs::exists(copies[0]));
+}
+
 TEST_F(RecoveryLibrary, AFailureReportedFromAnotherThreadSavesNothingButKeepsTheList) {
   program.documents = {"portrait"};
   ProgramRun& run = start();

@@ -189,10 +189,10 @@ bool show_stored_script(int16_t id) {
   list.top_row = 0;
   bool readable = walk_session_parameters(id, nullptr, 0, false) >= 0;
   if (readable) readable = walk_session_parameters(id, deselect_row, 1, true) >= 0;
-  if (!readable) {
-    list.shown_script = -1;
-    list.playback_row = -1;
-  }
+  // Every row was unselected, a paused playback's mark with them; of another script the row
+  // number means nothing here.
+  list.playback_row = -1;
+  if (!readable) list.shown_script = -1;
   refresh_scripts_palette(true);
   return readable;
 }
@@ -318,13 +318,27 @@ void scripts_palette_paste() {
   refresh_scripts_palette(true);
 }
 
+namespace {
+
+// The row selected to show the previous pause goes back to unselected.
+void unselect_marked_row(ScriptParamDescription* row, int16_t row_number) {
+  if (row_number != script_list_state().playback_row) return;
+  if (!(row->flags & kRowFlagSelected) || !is_record_row(*row)) return;
+  rewrite_row_header(*row, row_selected, false);
+  row->flags &= static_cast<uint16_t>(~kRowFlagSelected);
+  redraw_reported_row(*row, row_number);
+}
+
+void unmark_playback_row(ScriptParamDescription* row, int16_t row_number) {
+  unselect_marked_row(row, row_number);
+  if (row_number >= script_list_state().playback_row) script_row_walk().stop = 1;
+}
+
+}  // namespace
+
 void mark_playback_row(ScriptParamDescription* row, int16_t row_number) {
   ScriptListState& list = script_list_state();
-  if (row_number == list.playback_row && (row->flags & kRowFlagSelected) && is_record_row(*row)) {
-    rewrite_row_header(*row, row_selected, false);
-    row->flags &= static_cast<uint16_t>(~kRowFlagSelected);
-    redraw_reported_row(*row, row_number);
-  }
+  unselect_marked_row(row, row_number);
   if (row->position < list.playback_position) return;
   if (!(row->flags & kRowFlagSelected) && is_record_row(*row)) {
     rewrite_row_header(*row, row_selected, true);
@@ -359,6 +373,17 @@ void show_paused_playback_row() {
   const bool scrolled = list.found_playback_row >= 0 && scroll_script_list_to_row(list.found_playback_row);
   refresh_scripts_palette(scrolled);
   list.playback_row = list.found_playback_row;
+}
+
+void clear_paused_playback_row() {
+  ScriptListState& list = script_list_state();
+  if (list.playback_row < 0) return;
+  // The mark is a stored selection bit: left behind, it would outlive the playback in the file.
+  if (list.shown_script >= 0) {
+    walk_session_parameters(list.shown_script, unmark_playback_row, 1, true);
+    refresh_scripts_palette(false);
+  }
+  list.playback_row = -1;
 }
 
 void script_chunks_moved(int16_t from, int16_t to) {

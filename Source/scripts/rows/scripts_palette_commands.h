@@ -57,6 +57,8 @@ void scripts_palette_deselect();
 // The list redrawn (when redraw is set), the selection and the menus brought up to date.
 void refresh_scripts_palette(bool redraw);
 void show_paused_playback_row();
+// A playback ended: the row marking where it paused is unselected.
+void clear_paused_playback_row();
 // A script being written moved its chunks (another one grew into its ids): the list follows it.
 void script_chunks_moved(int16_t from, int16_t to);
 

@@ -24,6 +24,8 @@
 #include "scripts/script_controls.h"
 #include "scripts/script_dialogs.h"
 #include "scripts/rows/script_list_state.h"
+#include "scripts/rows/script_row_selection.h"
+#include "scripts/rows/scripts_palette_commands.h"
 #include "scripts/script_library.h"
 #include "scripts/script_palette.h"
 #include "scripts/script_player.h"
@@ -185,6 +187,54 @@ TEST_F(ScriptControls, TheRowASingleStepPausesAtIsASelectionTheListsEditsTake) {
   ASSERT_GE(script_list_state().playback_row, 0);
   EXPECT_TRUE(script_list_line_selected());
   script_stop_button(true);
+  script_list_state() = ScriptListState{};
+}
+
+TEST_F(ScriptControls, APlaybackThatEndsLeavesNoRowMarkedWhereItPaused) {
+  const struct {
+    const char* ending;
+    void (*end)();
+  } endings[] = {
+      {"stopped while paused", [] { script_stop_button(true); }},
+      {"resumed and played out", [] {
+         script_play_button(true);
+         idle(4);
+       }},
+  };
+  for (const auto& c : endings) {
+    SCOPED_TRACE(c.ending);
+    select_current_script("steps");
+    script_single_step_button(true);
+    idle();
+    ASSERT_TRUE(script_controls().script_paused);
+    ASSERT_GE(script_list_state().playback_row, 0);
+    ASSERT_TRUE(script_list_line_selected());
+    c.end();
+    ASSERT_FALSE(script_playing());
+    EXPECT_EQ(script_list_state().playback_row, -1);
+    EXPECT_FALSE(script_list_line_selected());
+    // The stored header lost its selection too, so the script opened again shows none.
+    ASSERT_TRUE(scan_script_selection());
+    EXPECT_EQ(script_row_selection().selected_count, 0);
+    script_list_state() = ScriptListState{};
+  }
+
+  // Another script opened while paused: its own selection is not the mark, and stays.
+  const std::string folder = tbxtest::test_folder("unmark-");
+  std::ofstream(folder + "/u.txt") << "step\nstep\nstep\n";
+  ASSERT_TRUE(import_script_text(folder + "/u.txt", "other"));
+  select_current_script("steps");
+  script_single_step_button(true);
+  idle();
+  ASSERT_GE(script_list_state().playback_row, 0);
+  ASSERT_TRUE(show_stored_script(find_script_resource_by_name("other")));
+  scripts_palette_select_all();
+  ASSERT_TRUE(scan_script_selection());
+  const int16_t selected = script_row_selection().selected_count;
+  ASSERT_GT(selected, script_list_state().playback_row);
+  script_stop_button(true);
+  ASSERT_TRUE(scan_script_selection());
+  EXPECT_EQ(script_row_selection().selected_count, selected);
   script_list_state() = ScriptListState{};
 }
 

@@ -187,6 +187,29 @@ TEST_P(ScriptDialogs, ATextImportsAsAStoredScriptAndExportsAsTheSameText) {
   EXPECT_EQ(names(), std::vector<std::string>{"imported"});
 }
 
+TEST_P(ScriptDialogs, ATextThatDoesNotCompileIsReportedWithTheWordsItsParserNamedAndNoGaps) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"script_version_number\n", "A word of the command is missing. version (line 1)"},
+      {"undo\nno_such_command 1\n", "This command is not known: no_such_command (line 2)"},
+      {"script_version_number edition 11\n", "A word of the command is not the one expected. version edition (line 1)"},
+      {"undo 1\n", "There is more on the line than the command takes. 1 (line 1)"},
+      {"undo\n= 3\r\n", "A line of the script does not begin with a command. = 3 (line 2)"},
+  };
+  const std::string in = folder_ + "/bad.txt";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(in) << c.text;
+    alerts_.clear();
+    alerts_.answer({1});
+    EXPECT_FALSE(import_script_text(in, "broken"));
+    ASSERT_EQ(alerts_.shown(), std::vector<int16_t>{129});
+    EXPECT_NE(tbxtest_shown_dialogs().back().text.find(c.message), std::string::npos) << tbxtest_shown_dialogs().back().text;
+  }
+}
+
 TEST_P(ScriptDialogs, ATextImportedThroughTheDialogIsOfferedTheNameOfItsFile) {
   const std::string in = folder_ + "/Wave Strokes.txt";
   std::ofstream(in) << "undo\n";
