@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/dialogs/alerts.h"
@@ -333,7 +334,11 @@ bool DlgExport::Validate() {
   pstring_copy(s_.imagesFolder, typed);
   set_cursor_by_id(kBusyCursor, 1);
   const bool images = export_slice_images();
-  const int32_t written = write_sliced_page(s_.pagePath);
+  // A page written now would point at images that are not there; one already written for this
+  // path keeps working instead.
+  std::error_code missing;
+  const bool keep_page = !images && std::filesystem::exists(pstr_bytes(s_.pagePath), missing);
+  const int32_t written = keep_page ? 0 : write_sliced_page(s_.pagePath);
   tbx_show_arrow_cursor();
   if (written == kPageNameError) {
     error_alert_text(kExportErrors, 1, nullptr);

@@ -210,6 +210,20 @@ TEST_F(SlicerExport, ARelativeImagesFolderLiesBesideThePageAndAMissingOneIsTold)
   EXPECT_NE(text.str().find("slice images could not be written"), std::string::npos) << text.str();
 }
 
+TEST_F(SlicerExport, AnEarlierPageIsKeptWhenTheImagesCannotBeWritten) {
+  const std::string earlier = "<html>the earlier export</html>";
+  std::ofstream(folder_ / "page.html", std::ios::binary) << earlier;
+  pstr_from_bytes((folder_ / "missing").string() + "/", state_.imagesFolder);
+  testkit::DialogAnswer answer(desktop_, kExportDialogItems);
+  answer.clicks({1, 2});
+  EXPECT_FALSE(run_export_dialog(nullptr));
+  EXPECT_EQ(page(), earlier);
+  std::ifstream in(log_);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("slice images could not be written"), std::string::npos) << text.str();
+}
+
 }  // namespace
 
 namespace {
