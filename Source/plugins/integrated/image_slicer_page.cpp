@@ -66,10 +66,7 @@ class PageWriter {
   int16_t entry_ = 1;
 };
 
-bool all_digits(const std::string& t) { return t.find_first_not_of("0123456789") == std::string::npos; }
-
-// A NAME the script and the browser both take: never empty, never a number.
-std::string page_name(const std::string& t) { return all_digits(t) ? "i" + t : t; }
+std::string page_name(const std::string& t) { return needs_name_prefix(t) ? "i" + t : t; }
 
 std::string stem(const SlicerState& s, const SliceCell& c, int16_t state) {
   unsigned char out[256];
@@ -179,7 +176,7 @@ void PageWriter::Entries(int16_t index) {
   const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
   List(kPageStrings, 17);
   Text(std::to_string(entry_) + "\n");
-  const bool bare = all_digits(pstr_bytes(c->name));
+  const bool bare = needs_name_prefix(pstr_bytes(c->name));
   for (int16_t state = 0; state <= c->rollovers; ++state) {
     const std::string entry = escape_page_string((bare ? "i" : "") + stem(s_, *c, state));
     Text("\t\tmouseOverArray[\"" + entry + "\"] = new Image(" + std::to_string(w) + ", " +
@@ -212,6 +209,10 @@ void PageWriter::Script() {
 }
 
 }  // namespace
+
+bool needs_name_prefix(const std::string& name) {
+  return name.find_first_not_of("0123456789") == std::string::npos;
+}
 
 std::string escape_page_string(const std::string& text) {
   std::string out;
