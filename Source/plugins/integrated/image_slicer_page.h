@@ -19,7 +19,8 @@ std::string escape_page_string(const std::string& text);
 // Whether a slice's name needs the "i" in front to make a NAME the script and the browser take
 // (an empty one or a number).
 bool needs_name_prefix(const std::string& name);
-// Inside a double-quoted attribute: the characters that would end it or open a tag.
+// Inside a double-quoted attribute: the characters that would end it, open a tag or begin a
+// reference.
 std::string escape_page_attribute(const std::string& text);
 
 }  // namespace ImageSlicer
