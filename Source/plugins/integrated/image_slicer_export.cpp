@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "app/dialogs/alerts.h"
@@ -149,6 +151,33 @@ bool export_slice_images() {
   g.floater->kmwInvalidateFloaterRect(s->layer, &s->bounds);
   if (had_folder) tbx_set_current_folder(saved);
   return opened;
+}
+
+std::pair<int16_t, int16_t> slices_sharing_a_name(const SlicerState& s) {
+  // Every image file the export writes or the page refers to, and every name the page's script
+  // looks its images up by: one slice each, or one image takes the place of another.
+  std::map<std::string, int16_t> owner;
+  for (int16_t i = 1; s.cells && i <= s.cells->Count(); ++i) {
+    const SliceCell* c = s.Cell(i);
+    if (!c->IsSlice() || c->format == kNoImage) continue;
+    const bool swapped = s.exportRollovers && c->rollovers > 0;
+    const std::string bare = needs_name_prefix(pstr_bytes(c->name)) ? "i" : "";
+    for (int16_t state = 0; state <= (swapped ? c->rollovers : 0); ++state) {
+      unsigned char text[256];
+      c->FileName(s, state, text);
+      std::string keys[2] = {"file " + pstr_bytes(text), std::string()};
+      if (swapped) {
+        c->FileStem(s, state, text);
+        keys[1] = "entry " + bare + pstr_bytes(text);
+      }
+      for (const std::string& key : keys) {
+        if (key.empty()) continue;
+        const auto [at, added] = owner.emplace(key, i);
+        if (!added && at->second != i) return {at->second, i};
+      }
+    }
+  }
+  return {0, 0};
 }
 
 int16_t largest_rollovers(const SlicerState& s) {
@@ -331,9 +360,18 @@ bool DlgExport::Validate() {
   PStr255 typed;
   GetItemText(kExportImagesItem, typed);
   pstring_copy(s_.imagesFolder, typed);
+  const auto [first, second] = slices_sharing_a_name(s_);
+  if (first) {
+    error_alert_filled(kExportErrors, 3, s_.Cell(first)->name, s_.Cell(second)->name, nullptr);
+    return false;
+  }
   set_cursor_by_id(kBusyCursor, 1);
   const bool images = export_slice_images();
-  const int32_t written = write_sliced_page(s_.pagePath);
+  // A page written now would point at images that are not there; one already written for this
+  // path keeps working instead.
+  std::error_code missing;
+  const bool keep_page = !images && std::filesystem::exists(pstr_bytes(s_.pagePath), missing);
+  const int32_t written = keep_page ? 0 : write_sliced_page(s_.pagePath);
   tbx_show_arrow_cursor();
   if (written == kPageNameError) {
     error_alert_text(kExportErrors, 1, nullptr);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "plugins/integrated/image_slicer_state.h"
 
@@ -14,7 +15,8 @@ namespace ImageSlicer {
 
 constexpr int16_t kExportDialog = 15404;
 constexpr int16_t kExportStrings = 15404;     // 1 images-folder prompt, 2 page-file prompt
-constexpr int16_t kExportErrors = 15401;      // 1 the page, 2 the images cannot be written
+constexpr int16_t kExportErrors = 15401;      // 1 the page, 2 the images cannot be written,
+                                              // 3 two slices share a name (^1, ^2)
 constexpr int16_t kExportDoneAlert = 15407;   // ^0 the state written, ^1 the number of states
 constexpr int16_t kPageNameAlert = 15408;     // ^0 a page path with characters beyond ASCII
 
@@ -42,6 +44,9 @@ bool export_slice_images();
 // its separator) the images folder; true when the page path holds a byte beyond ASCII, which
 // the page's links may not survive (the caller warns).
 bool make_page_and_images_paths(SlicerState& s, const std::string& chosen_page);
+// The first two slices (cell indices) whose image files or script names would be the same, so
+// that one image would take the other's place; {0, 0} when every slice has its own.
+std::pair<int16_t, int16_t> slices_sharing_a_name(const SlicerState& s);
 // The largest number of rollover states of any cell.
 int16_t largest_rollovers(const SlicerState& s);
 // Runs the export dialog over the document window; true when it exported.

@@ -29,6 +29,33 @@ constexpr uint8_t kAltCodes[128] = {
     0xAD, 0xD2, 0xDA, 0xDB, 0xD9, 0xD0, 0x88, 0x98, 0xAF, 0xBC, 0xDD, 0xD7, 0xB8, 0x9E, 0xF0, 0xB9,
 };
 
+// The text with its portable characters from 0x80 on as references, cut where the next piece
+// would pass 255 characters; for an attribute, its own characters that HTML reads as markup
+// escaped too (the cut falls where it falls without them, so both forms hold the same text).
+std::string alt_references(const unsigned char* text, bool attribute) {
+  std::string plain, out;
+  for (int i = 1; i <= text[0]; ++i) {
+    const uint8_t b = text[i];
+    const bool ascii = b < 0x80;
+    const std::string piece = ascii ? std::string(1, static_cast<char>(b)) : "&#" + std::to_string(kAltCodes[b - 0x80]) + ";";
+    if (plain.size() + piece.size() > 255) break;
+    plain += piece;
+    out += attribute && ascii ? escape_page_attribute(piece) : piece;
+  }
+  return attribute ? out : plain;
+}
+
+// The slice keeps its ALT text as the dialog's field gave it, in the system's characters; the
+// references are looked up from portable ones, and are the page's own markup, so only the text
+// around them is escaped. Double-byte text has no single-byte codes to look up.
+std::string alt_attribute(const unsigned char* altText) {
+  if (QZIsJapanSystem()) return escape_page_attribute(pstr_bytes(altText));
+  unsigned char portable[256];
+  pstring_copy(portable, altText);
+  qz::translate_to_portable(portable + 1, portable + 1, portable[0]);
+  return alt_references(portable, true);
+}
+
 class PageWriter {
  public:
   PageWriter(std::ofstream& out, const SlicerState& s) : out_(out), s_(s), upper_(s.upperCaseTags != 0) {}
@@ -66,10 +93,7 @@ class PageWriter {
   int16_t entry_ = 1;
 };
 
-bool all_digits(const std::string& t) { return t.find_first_not_of("0123456789") == std::string::npos; }
-
-// A NAME the script and the browser both take: never empty, never a number.
-std::string page_name(const std::string& t) { return all_digits(t) ? "i" + t : t; }
+std::string page_name(const std::string& t) { return needs_name_prefix(t) ? "i" + t : t; }
 
 std::string stem(const SlicerState& s, const SliceCell& c, int16_t state) {
   unsigned char out[256];
@@ -157,16 +181,10 @@ void PageWriter::Cell(int16_t index) {
   }
   if (link) Text(">");
   if (c->format != kNoImage) {
-    unsigned char alt[256];
-    pstring_copy(alt, c->altText);
-    // The slice keeps the text as the dialog's field gave it, in the system's characters; the
-    // references are looked up from portable ones.
-    if (!QZIsJapanSystem()) qz::translate_to_portable(alt + 1, alt + 1, alt[0]);
-    escape_alt_text(alt);
     Tag("<IMG SRC=\"%s\" NAME=\"%s\" WIDTH=\"%d\" HEIGHT=\"%d\" ALT=\"%s\" BORDER=\"0\">",
         "<img src=\"%s\" name=\"%s\" width=\"%d\" height=\"%d\" alt=\"%s\" border=\"0\">",
         escape_page_attribute(ImagePath(*c, 0)).c_str(), escape_page_attribute(name).c_str(), w, h,
-        escape_page_attribute(pstr_bytes(alt)).c_str());
+        alt_attribute(c->altText).c_str());
   }
   if (link) Tag("</A>", "</a>");
   Tag("</TD>\n", "</td>\n");
@@ -179,7 +197,7 @@ void PageWriter::Entries(int16_t index) {
   const int w = r.right - r.left + 1, h = r.bottom - r.top + 1;
   List(kPageStrings, 17);
   Text(std::to_string(entry_) + "\n");
-  const bool bare = all_digits(pstr_bytes(c->name));
+  const bool bare = needs_name_prefix(pstr_bytes(c->name));
   for (int16_t state = 0; state <= c->rollovers; ++state) {
     const std::string entry = escape_page_string((bare ? "i" : "") + stem(s_, *c, state));
     Text("\t\tmouseOverArray[\"" + entry + "\"] = new Image(" + std::to_string(w) + ", " +
@@ -213,6 +231,10 @@ void PageWriter::Script() {
 
 }  // namespace
 
+bool needs_name_prefix(const std::string& name) {
+  return name.find_first_not_of("0123456789") == std::string::npos;
+}
+
 std::string escape_page_string(const std::string& text) {
   std::string out;
   for (char c : text) {
@@ -225,7 +247,9 @@ std::string escape_page_string(const std::string& text) {
 std::string escape_page_attribute(const std::string& text) {
   std::string out;
   for (char c : text) {
-    if (c == '"')
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '"')
       out += "&quot;";
     else if (c == '<')
       out += "&lt;";
@@ -240,14 +264,7 @@ std::string escape_page_attribute(const std::string& text) {
 void escape_alt_text(unsigned char* text) {
   // Double-byte text has no single-byte codes to look up.
   if (QZIsJapanSystem()) return;
-  std::string out;
-  for (int i = 1; i <= text[0]; ++i) {
-    const uint8_t b = text[i];
-    std::string piece = b < 0x80 ? std::string(1, static_cast<char>(b)) : "&#" + std::to_string(kAltCodes[b - 0x80]) + ";";
-    if (out.size() + piece.size() > 255) break;
-    out += piece;
-  }
-  pstr_from_bytes(out, text);
+  pstr_from_bytes(alt_references(text, false), text);
 }
 
 int32_t write_sliced_page(const unsigned char* pagePath) {

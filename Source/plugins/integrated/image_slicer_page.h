@@ -16,7 +16,11 @@ int32_t write_sliced_page(const unsigned char* pagePath);
 void escape_alt_text(unsigned char* text);
 // For script strings: quotes and apostrophes get a backslash, backslashes turn into slashes.
 std::string escape_page_string(const std::string& text);
-// Inside a double-quoted attribute: the characters that would end it or open a tag.
+// Whether a slice's name needs the "i" in front to make a NAME the script and the browser take
+// (an empty one or a number).
+bool needs_name_prefix(const std::string& name);
+// Inside a double-quoted attribute: the characters that would end it, open a tag or begin a
+// reference.
 std::string escape_page_attribute(const std::string& text);
 
 }  // namespace ImageSlicer

@@ -210,6 +210,64 @@ TEST_F(SlicerExport, ARelativeImagesFolderLiesBesideThePageAndAMissingOneIsTold)
   EXPECT_NE(text.str().find("slice images could not be written"), std::string::npos) << text.str();
 }
 
+TEST_F(SlicerExport, AnEarlierPageIsKeptWhenTheImagesCannotBeWritten) {
+  const std::string earlier = "<html>the earlier export</html>";
+  std::ofstream(folder_ / "page.html", std::ios::binary) << earlier;
+  pstr_from_bytes((folder_ / "missing").string() + "/", state_.imagesFolder);
+  testkit::DialogAnswer answer(desktop_, kExportDialogItems);
+  answer.clicks({1, 2});
+  EXPECT_FALSE(run_export_dialog(nullptr));
+  EXPECT_EQ(page(), earlier);
+  std::ifstream in(log_);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("slice images could not be written"), std::string::npos) << text.str();
+}
+
+TEST_F(SlicerExport, SlicesThatWouldShareAnImageAreNamedAndNothingIsWritten) {
+  for (int16_t i : {1, 3}) {
+    pstr_from_bytes("logo", state_.Cell(i)->name);
+    state_.Cell(i)->defaultName = 0;
+  }
+  testkit::DialogAnswer answer(desktop_, kExportDialogItems);
+  answer.clicks({1, 2});
+  EXPECT_FALSE(run_export_dialog(nullptr));
+  EXPECT_TRUE(images().empty());
+  EXPECT_FALSE(fs::exists(folder_ / "page.html"));
+  std::ifstream in(log_);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("'logo' and 'logo' would be written as the same image"), std::string::npos) << text.str();
+}
+
+// Cells 1 and 3 are GIF, 2 JPEG, 4 without an image.
+TEST_F(SlicerExport, SlicesShareANameWhenTheirFilesOrTheirScriptNamesMeet) {
+  struct Case {
+    const char* names[4];
+    int16_t rollovers;  // of cells 1 and 2, rollovers exported
+    std::pair<int16_t, int16_t> expected;
+  };
+  const Case cases[] = {
+      {{"a", "b", "c", "d"}, 0, {0, 0}},
+      {{"a", "b", "a", "d"}, 0, {1, 3}},           // the same file
+      {{"a", "x/y", "c", "x_y"}, 0, {0, 0}},       // the slice without an image writes nothing
+      {{"a/b", "c", "a_b", "d"}, 0, {1, 3}},       // names that become the same file
+      {{"a", "a", "c", "d"}, 0, {0, 0}},           // a.gif and a.jpg, no script
+      {{"a", "a", "c", "d"}, 1, {1, 2}},           // ... but one script name for both
+      {{"12", "i12", "c", "d"}, 1, {1, 2}},        // the "i" in front makes them one
+      {{"a_over", "a", "c", "d"}, 0, {0, 0}},
+  };
+  for (const Case& k : cases) {
+    for (int16_t i = 1; i <= 4; ++i) {
+      pstr_from_bytes(k.names[i - 1], state_.Cell(i)->name);
+      state_.Cell(i)->defaultName = 0;
+      state_.Cell(i)->rollovers = i <= 2 ? k.rollovers : 0;
+    }
+    state_.exportRollovers = k.rollovers > 0;
+    EXPECT_EQ(slices_sharing_a_name(state_), k.expected) << k.names[0] << " " << k.names[1] << " " << k.names[2];
+  }
+}
+
 }  // namespace
 
 namespace {

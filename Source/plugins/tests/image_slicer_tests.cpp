@@ -744,6 +744,20 @@ TEST_F(ImageSlicerTest, ThePageHasOneTableCellPerSliceWithItsLinkImageAndText) {
   EXPECT_NE(page.find("</BODY>\r\n</HTML>\r\n"), std::string::npos);
 }
 
+// An ampersand in a link, a name or an ALT text is the text's own, not the start of a reference:
+// the attribute gets "&amp;" for it, while the ALT text's own references stay as they are.
+TEST_F(ImageSlicerTest, AmpersandsInAttributesAreWrittenAsReferences) {
+  auto s = grid(kHeight, kWidth);
+  pstr_from_bytes("http://example.com/?a=1&b=2&copy=3", s->Cell(1)->url);
+  pstr_from_bytes("Caf\xE9 & bar", s->Cell(1)->altText);
+  pstr_from_bytes("R&D", s->Cell(1)->name);
+  s->Cell(1)->defaultName = 0;
+  const std::string page = page_of(*s, "amp.html");
+  EXPECT_NE(page.find("HREF=\"http://example.com/?a=1&amp;b=2&amp;copy=3\""), std::string::npos) << page;
+  EXPECT_NE(page.find("ALT=\"Caf&#233; &amp; bar\""), std::string::npos) << page;
+  EXPECT_NE(page.find("SRC=\"img/R&amp;D.gif\" NAME=\"R&amp;D\""), std::string::npos) << page;
+}
+
 // ALT texts name their portable characters by their Windows-1252 codes; a Japanese system keeps
 // its double-byte text as it is.
 TEST_F(ImageSlicerTest, AltTextsGetReferencesForPortableCharacters) {
