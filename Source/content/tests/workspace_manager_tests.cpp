@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "scripts/script_startup.h"
 #include "windows/view_settings.h"
 #include "document/layers/layer_combine.h"
+#include "QZFile.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_globals.h"
@@ -216,9 +218,18 @@ TEST_F(Workspaces, ANewWorkspaceIsACopyOfItsBaseOrAnEmptyFolderAndDeletingTakesI
   tbxtest::write_file(folder_ + "/A/Workspace.xml", "<document/>");
   tbxtest::write_file(folder_ + "/A/Papers/p", "paper");
   tbxtest::write_file(folder_ + "/notes.txt", "not a workspace");
+  // A library without a name extension is known by the type it carries.
+  TQZFileInfo typed;
+  typed.type = fourcc("NOZL");
+  typed.creator = fourcc("VOV1");
+  ASSERT_EQ(std::unique_ptr<TQZFile>(TQZFile::Create(TQZStringUTF8(folder_ + "/A/Papers/p")))->SetFileInfo(typed), 0);
   TbxMenuHandle menu = attach_menu(manager);
   manager->CreateWorkspace(TQZStringUTF8("B"), TQZStringUTF8("A"));
   EXPECT_EQ(tbxtest::read_file(folder_ + "/B/Papers/p"), "paper");
+  TQZFileInfo copied;
+  ASSERT_EQ(std::unique_ptr<TQZFile>(TQZFile::Create(TQZStringUTF8(folder_ + "/B/Papers/p")))->GetFileInfo(&copied), 0);
+  EXPECT_EQ(copied.type, typed.type);
+  EXPECT_EQ(copied.creator, typed.creator);
   // The current workspace was saved before it was copied.
   EXPECT_EQ(tbxtest::read_file(folder_ + "/B/Workspace.xml"), tbxtest::read_file(folder_ + "/A/Workspace.xml"));
   manager->CreateWorkspace(TQZStringUTF8("C"), TQZStringUTF8());
