@@ -78,8 +78,15 @@ int32_t TQZStringUTF8::Replace(const TQZStringUTF8& pattern, const TQZStringUTF8
   return static_cast<int32_t>(at + replacement.fBytes.size());
 }
 
+namespace {
+constexpr size_t kMaxFolderNameBytes = 255;
+}  // namespace
+
 bool TQZStringUTF8::IsFolderNameCompliant() const {
   if (fBytes.empty() || fBytes == "." || fBytes == "..") return false;
+  // The limit is in bytes of the stored form: a name of accented letters that fits a 255-character
+  // field can still be too long for a folder.
+  if (fBytes.size() > kMaxFolderNameBytes) return false;
   for (unsigned char c : fBytes) {
     if (c < 0x20 || c == 0x7F || std::strchr("/\\:*?\"<>|", c)) return false;
   }

@@ -45,8 +45,9 @@ class TQZStringUTF8 {
   // inserted replacement, or kNotFound (and no change) when the pattern does not occur.
   int32_t Replace(const TQZStringUTF8& pattern, const TQZStringUTF8& replacement, int32_t start = 0);
 
-  // True when the text can name a folder: not empty, not "." or "..", no control characters,
-  // none of / \ : * ? " < > |, and no trailing blank or dot.
+  // True when the text can name a folder: not empty, not "." or "..", at most 255 bytes (the
+  // longest name a file system folder takes), no control characters, none of
+  // / \ : * ? " < > |, and no trailing blank or dot.
   bool IsFolderNameCompliant() const;
   void ToUpper();
 

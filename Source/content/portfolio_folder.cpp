@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/files/folder_refs.h"
+#include "app/files/resource_files.h"
 #include "files/file_paths.h"
 #include "QZFile.h"
 #include "QZFileIterator.h"
@@ -15,6 +16,11 @@ void to_pstring(const std::string& text, unsigned char* out) {
   const size_t n = std::min<size_t>(text.size(), 255);
   out[0] = static_cast<unsigned char>(n);
   text.copy(reinterpret_cast<char*>(out) + 1, n);
+}
+
+bool is_default_name(const std::string& name, const unsigned char* default_name) {
+  return default_name && default_name[0] && name.size() == default_name[0] &&
+         name.compare(0, name.size(), reinterpret_cast<const char*>(default_name + 1), default_name[0]) == 0;
 }
 
 }  // namespace
@@ -47,6 +53,16 @@ portfolio_folder::portfolio_folder(const unsigned char* sub_folder, int16_t at_v
       const std::string path(file.GetFullPath().Bytes());
       if (tbx_path_to_typed_file_location(path.c_str(), &type, &file_volume, &file_folder, name) != 0) continue;
       file_type_from_extension(file.GetName(), &type);
+      // A workspace brought in from an archive, which keeps no file types, holds its library under
+      // the default name without a type: that file is the library, and carries its type again.
+      if (type == 0 && is_default_name(file.GetName().Bytes(), default_name)) {
+        TQZFileInfo info;
+        file.GetFileInfo(&info);
+        info.type = signature;
+        info.creator = kLibraryCreator;
+        file.SetFileInfo(info);
+        type = signature;
+      }
       if (type != signature) continue;
       names.emplace_back(file.GetName().Bytes());
       if (volume == 0 && folder_id == 0) {

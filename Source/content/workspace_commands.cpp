@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "app/frame/shutdown.h"
-#include "brushes/library/brush_library_state.h"
 #include "commands/CommandInvocation.h"
 #include "content/workspace/customize_workspace_dialog.h"
 #include "content/workspace/new_workspace_dialog.h"
@@ -48,10 +47,9 @@ void switch_workspace_from_menu(CommandInvocation* invocation) {
   }
   unsigned char text[256] = {};
   tbx_get_menu_item_text(menu, invocation->item, text);
-  convert_pstring_text(text, 0);
-  TQZStringUTF8 name;
-  name.FromPPtr(text);
-  manager->SwitchWorkspace(name, true);
+  // The item holds the name as system text, as the menu was built; made UTF-8 once, it is the
+  // name again (a further portable conversion would make an accented name twice over).
+  manager->SwitchWorkspace(TQZStringUTF8(text), true);
 }
 
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/file_choosing.h"
@@ -162,8 +163,12 @@ void CWorkspaceManager::CreateWorkspace(const TQZStringUTF8& name, const TQZStri
       // user has it now.
       if (based_on.Bytes() == current_name_.Bytes() && !folder_exists(target)) SaveWorkspace();
       const std::string source = workspaces_folder_ + TQZFile::fgSeparator + based_on.Bytes();
+      // The core file object's copy carries each file's type along: the libraries without a name
+      // extension (the nozzles, the patterns) are known by it alone when the new workspace opens
+      // them at the next start.
       if (folder_exists(source) && !folder_exists(target))
-        std::filesystem::copy(source, target, std::filesystem::copy_options::recursive, error);
+        if (std::unique_ptr<TQZFile> base{TQZFile::Create(TQZStringUTF8(source))})
+          base->CopyFolderTo(TQZStringUTF8(target));
     } else if (!folder_exists(target)) {
       std::filesystem::create_directory(target, error);
     }

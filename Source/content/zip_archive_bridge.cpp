@@ -35,7 +35,7 @@ using ZipProc = decltype(&::zip);
 bool fill_path(wchar_t (&buffer)[kPathUnits], const char* path, const wchar_t* suffix = nullptr) {
   std::memset(buffer, 0, sizeof buffer);
   if (!path) return false;
-  std::wstring wide = plat::widen(path, CP_ACP);
+  std::wstring wide = plat::widen(path, CP_UTF8);
   if (suffix) wide += suffix;
   if (wide.size() + 1 > kPathUnits) return false;
   std::copy(wide.begin(), wide.end(), buffer);

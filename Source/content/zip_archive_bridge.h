@@ -14,7 +14,7 @@ class ZipArchiveBridge {
   ZipArchiveBridge& operator=(const ZipArchiveBridge&) = delete;
   ~ZipArchiveBridge();
 
-  // Paths are 8-bit texts in the system code page. True when the library unpacked the archive
+  // Paths are the program's 8-bit texts, UTF-8, as the workspaces name their folders. True when the library unpacked the archive
   // (packed the folder, with everything in it) without error; false when it is missing, a path
   // is too long for the library's 260-character buffers, or the operation failed.
   bool Unzip(const char* archive_path, const char* folder_path);

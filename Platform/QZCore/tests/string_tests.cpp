@@ -150,6 +150,12 @@ TEST(QZStringUTF8, NumbersAndFolderNames) {
       {"Oils", true}, {"My Brushes 2", true}, {"", false}, {".", false}, {"..", false},
       {"a/b", false}, {"a:b", false}, {"what?", false}, {"trailing.", false}, {"tab\t", false}};
   for (auto c : folders) EXPECT_EQ(TQZStringUTF8(c.name).IsFolderNameCompliant(), c.ok) << c.name;
+  // The folder limit counts the bytes of the stored form, not the characters typed.
+  EXPECT_TRUE(TQZStringUTF8(std::string(255, 'A').c_str()).IsFolderNameCompliant());
+  EXPECT_FALSE(TQZStringUTF8(std::string(256, 'A').c_str()).IsFolderNameCompliant());
+  std::string accented;
+  for (int i = 0; i < 140; ++i) accented += "\xC3\xA9";
+  EXPECT_FALSE(TQZStringUTF8(accented.c_str()).IsFolderNameCompliant());
 }
 
 TEST(QZStringFamily, FixedStringsCutAndCompare) {

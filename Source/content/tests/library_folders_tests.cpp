@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -38,6 +39,7 @@
 #include "content/pattern_selector.h"
 #include "content/workspace_manager.h"
 #include "desktop.h"
+#include "QZFile.h"
 #include "dialog_answer.h"
 #include "document/layers/composited_rows.h"
 #include "document/tree/cruiser_group.h"
@@ -146,6 +148,25 @@ TEST_F(LibraryFolders, TheShippedLibrariesComeFirstAndTheUsersOwnIsMadeEmptyBesi
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(second->header.items, 0);
   EXPECT_NE(second, pattern_library_first_file());
+}
+
+// Archives keep no file types: a workspace unpacked from one holds its own libraries under their
+// default names without a type. They are the libraries still, and get their type back.
+TEST_F(LibraryFolders, TheUsersOwnLibraryWithoutItsTypeIsFoundByItsNameAndTypedAgain) {
+  ASSERT_TRUE(open_pattern_and_nozzle_libraries());
+  for (const char* own : {"Patterns/Brisal Patterns", "Nozzles/Brisal Nozzles"}) {
+    std::unique_ptr<TQZFile> file(TQZFile::Create(TQZStringUTF8(user_folder() + own)));
+    ASSERT_EQ(file->SetFileInfo(TQZFileInfo{}), 0) << own;
+  }
+  ASSERT_TRUE(open_pattern_and_nozzle_libraries());
+  EXPECT_NE(pattern_library_second_file(), nullptr);
+  EXPECT_NE(nozzle_library_second_file(), nullptr);
+  EXPECT_EQ(cell_names(nozzle_selector()), (std::vector<std::string>{"Confetti", "Leaves"}));
+  TQZFileInfo info;
+  ASSERT_EQ(std::unique_ptr<TQZFile>(TQZFile::Create(TQZStringUTF8(user_folder() + "Nozzles/Brisal Nozzles")))
+                ->GetFileInfo(&info),
+            0);
+  EXPECT_EQ(info.type, fourcc("NOZL"));
 }
 
 TEST_F(LibraryFolders, ThePatternChosenBecomesTheCloneSourceWithItsTiling) {

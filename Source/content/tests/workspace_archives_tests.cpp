@@ -108,6 +108,19 @@ TEST_F(WorkspaceArchives, AFolderPackedAndUnpackedComesBackWithItsSubFolders) {
   EXPECT_EQ(read_all(archive + ".bwsp"), read_all(root_ / "Again.bwsp"));
 }
 
+// Paths are the program's own UTF-8: a workspace named with an accented letter, packed into an
+// archive named the same, comes back under such a name.
+TEST_F(WorkspaceArchives, AccentedFolderAndArchiveNamesArePackedAndUnpacked) {
+  const fs::path source = root_ / "\xC3\x89tude";
+  write_all(source / "Workspace.xml", "<workspace/>");
+  const std::string archive = (root_ / "\xC3\x89tude").string() + " copy";
+  ASSERT_EQ(zip_folder_to_archive(source.string().c_str(), archive.c_str(), "bws"), 0);
+  ASSERT_TRUE(fs::exists(archive + ".bws"));
+  const fs::path target = root_ / "\xC3\x89tude1";
+  ASSERT_EQ(unzip_archive_to_folder(archive.c_str(), "bws", target.string().c_str()), 0);
+  EXPECT_EQ(read_all(target / "Workspace.xml"), "<workspace/>");
+}
+
 TEST_F(WorkspaceArchives, TheArchivesPathIsItsNameWithTheExtensionWhenThereIsOne) {
   const fs::path source = root_ / "Small";
   write_all(source / "a.txt", "a");

@@ -3,13 +3,18 @@
 // visibility boxes.
 #include <gtest/gtest.h>
 
+#include "app/dialogs/dialog_items.h"
 #include "app/graphics/interface_drawing.h"
 #include "content/workspace/CWSMRootElement.h"
 #include "content/workspace/portfolio_elements.h"
 #include "content/workspace/workspace_dialog_widgets.h"
 #include "desktop.h"
 #include "port_pixels.h"
+#include "tbx_dialog.h"
+#include "tbx_file_sandbox.h"
+#include "tbx_paint.h"
 #include "tbx_port.h"
+#include "tbx_resource.h"
 #include "tbx_theme.h"
 #include "tbx_window.h"
 
@@ -99,6 +104,37 @@ TEST_F(WorkspaceDialogWidgets, ADisabledButtonDrawsDisabledWhateverTheMouseDoes)
   button.ReleaseResources();
   button.ReleaseResources();
   EXPECT_EQ(button.Icon(), nullptr);
+}
+
+// With one workspace left the delete button does nothing: its sign is drawn grey, not black, so
+// that it does not look as if it could be pressed.
+TEST_F(WorkspaceDialogWidgets, ADisabledButtonShowsItsIconDimmed) {
+  const int16_t file = tbxtest::open_resource_file_copy("widgets-", "workspaces.rsr", BRISAL_WORKSPACE_FIXTURE, 1);
+  ASSERT_GE(file, 0);
+  TbxDialogPtr dialog = tbx_new_dialog(122, nullptr, kTbxInFront);
+  ASSERT_NE(dialog, nullptr);
+  tbx_show_window(dialog);
+  tbx_set_current_port(&dialog->port);
+  CWSMIconButton button(791, 16);
+  button.Install(dialog, 13, nullptr);
+  ASSERT_NE(button.Icon(), nullptr);
+  ShortRect bounds{};
+  int16_t kind = 0;
+  void* handle = nullptr;
+  get_dialog_item(dialog, 13, &kind, &handle, &bounds);
+  const int h = (bounds.left + bounds.right) / 2, v = (bounds.top + bounds.bottom) / 2;
+  button.Draw();
+  EXPECT_EQ(testkit::port_pixel(desktop_, dialog, h, v), kBlack);
+  button.SetEnabled(false);
+  EXPECT_EQ(testkit::port_pixel(desktop_, dialog, h, v), 0x808080u);
+  // The port draws in black again afterwards.
+  EXPECT_EQ(tbx::rgb_of(dialog->port.rgbFgColor), kBlack);
+  button.SetEnabled(true);
+  EXPECT_EQ(testkit::port_pixel(desktop_, dialog, h, v), kBlack);
+  button.ReleaseIcon();
+  tbx_set_current_port(&window_->port);
+  tbx_free_dialog(dialog);
+  tbx_close_resource_file(file);
 }
 
 TEST_F(WorkspaceDialogWidgets, TheEmptyPreviewIsAWhiteFieldInABlackFrame) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@
 #include "scripts/script_startup.h"
 #include "windows/view_settings.h"
 #include "document/layers/layer_combine.h"
+#include "QZFile.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_globals.h"
@@ -216,9 +218,18 @@ TEST_F(Workspaces, ANewWorkspaceIsACopyOfItsBaseOrAnEmptyFolderAndDeletingTakesI
   tbxtest::write_file(folder_ + "/A/Workspace.xml", "<document/>");
   tbxtest::write_file(folder_ + "/A/Papers/p", "paper");
   tbxtest::write_file(folder_ + "/notes.txt", "not a workspace");
+  // A library without a name extension is known by the type it carries.
+  TQZFileInfo typed;
+  typed.type = fourcc("NOZL");
+  typed.creator = fourcc("VOV1");
+  ASSERT_EQ(std::unique_ptr<TQZFile>(TQZFile::Create(TQZStringUTF8(folder_ + "/A/Papers/p")))->SetFileInfo(typed), 0);
   TbxMenuHandle menu = attach_menu(manager);
   manager->CreateWorkspace(TQZStringUTF8("B"), TQZStringUTF8("A"));
   EXPECT_EQ(tbxtest::read_file(folder_ + "/B/Papers/p"), "paper");
+  TQZFileInfo copied;
+  ASSERT_EQ(std::unique_ptr<TQZFile>(TQZFile::Create(TQZStringUTF8(folder_ + "/B/Papers/p")))->GetFileInfo(&copied), 0);
+  EXPECT_EQ(copied.type, typed.type);
+  EXPECT_EQ(copied.creator, typed.creator);
   // The current workspace was saved before it was copied.
   EXPECT_EQ(tbxtest::read_file(folder_ + "/B/Workspace.xml"), tbxtest::read_file(folder_ + "/A/Workspace.xml"));
   manager->CreateWorkspace(TQZStringUTF8("C"), TQZStringUTF8());
@@ -558,6 +569,44 @@ TEST_F(Workspaces, TheMenuCommandsMakeExportAndImportWorkspaces) {
   EXPECT_FALSE(mismatch_told());
   tbx_close_resource_file(file);
   tbx_set_file_types(previous_types, 0);
+}
+
+TEST_F(Workspaces, AnAccentedNameNamesItsFolderFromTheDialogAndFromTheMenu) {
+  const int16_t file = tbxtest::open_resource_file_copy("workspace-resources-", "workspaces.rsr", BRISAL_WORKSPACE_FIXTURE, 1);
+  ASSERT_GE(file, 0);
+  CWorkspaceManager* manager = manager_in({"A"}, "A");
+  attach_menu(manager);
+  // The name field holds system text: "\xC9tude" is the artist's "\u00C9tude".
+  const std::string etude = "\xC3\x89tude";
+  tbxtest_push_text_answer(3, "\xC9tude");
+  tbxtest_push_answer(1);
+  new_workspace_command(nullptr);
+  EXPECT_TRUE(manager->NameIsTaken(etude));
+  EXPECT_EQ(manager->ListWorkspaces().size(), 2u);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), etude);
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/Workspace.name"), etude + "\r");
+  EXPECT_EQ(checked_name(manager), "\xC9tude");
+  // Back to A, and to the new one again through its item.
+  ASSERT_TRUE(manager->SwitchWorkspace(TQZStringUTF8("A"), false));
+  int16_t found = 0;
+  for (int16_t item = manager->FixedItemCount() + 1; item <= tbx_count_menu_items(manager->WorkspaceMenu()); ++item) {
+    unsigned char text[256] = {};
+    tbx_get_menu_item_text(manager->WorkspaceMenu(), item, text);
+    if (tbxtest::text_of(text) == "\xC9tude") found = item;
+  }
+  ASSERT_NE(found, 0);
+  CommandInvocation chosen = performed_invocation(0, found);
+  switch_workspace_from_menu(&chosen);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), etude);
+  // 140 accented letters fit the field but not a folder name: OK stays dimmed until Cancel.
+  tbxtest_push_text_answer(3, std::string(140, '\xE9').c_str());
+  tbxtest_push_answer(1);
+  tbxtest_push_answer(2);
+  new_workspace_command(nullptr);
+  EXPECT_TRUE(manager->NameIsTaken(etude));
+  EXPECT_EQ(manager->ListWorkspaces().size(), 2u);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), etude);
+  tbx_close_resource_file(file);
 }
 
 TEST_F(Workspaces, TheNewWorkspaceNameMustBeAFreshFolderNameAndTheDefaultsEntryMeansNoBase) {

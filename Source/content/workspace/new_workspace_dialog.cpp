@@ -9,7 +9,6 @@
 #include "app/dialogs/legacy_popup.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
-#include "brushes/library/brush_library_state.h"
 #include "commands/menu_state.h"
 #include "content/workspace_manager.h"
 #include "tbx_control.h"
@@ -44,7 +43,9 @@ void set_ok(TbxDialogPtr dialog, bool active) {
 TQZStringUTF8 typed_name(TbxDialogPtr dialog) {
   unsigned char text[256] = {};
   tbx_get_item_text(dialog_item_handle(dialog, kNameItem), text);
-  convert_pstring_text(text, 0);
+  // The field holds system text, made UTF-8 here in full: the portable conversion would cut a
+  // name of accented letters to fit 255 bytes, and reading its result as system text again would
+  // name a folder that does not exist.
   return TQZStringUTF8(text);
 }
 

@@ -51,7 +51,16 @@ void CWSMIconButton::DrawFace(int16_t state) {
   ShortRect place = bounds_;
   const auto inset = static_cast<int16_t>((bounds_.right - bounds_.left - icon_size_) / 2);
   tbx_inset_rect(&place, inset, inset);
+  // The face alone looks the same in every state: a disabled button's sign is drawn grey, as the
+  // dimmed text of other controls, so that the button does not look as if it could be pressed.
+  TbxCGrafPort* port = tbx_current_port();
+  const RgbColor16 previous_fore = port ? port->rgbFgColor : RgbColor16{};
+  if (port && state == kTbxThemeDisabled) {
+    const RgbColor16 dimmed{0x8080, 0x8080, 0x8080};
+    tbx_set_fore_color(&dimmed);
+  }
   tbx_plot_icon(&place, icon_);
+  if (port) tbx_set_fore_color(&previous_fore);
 }
 
 void CWSMIconButton::Draw() { DrawFace(FaceState()); }
