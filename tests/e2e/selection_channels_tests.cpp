@@ -48,6 +48,15 @@ void command(const char* name) {
   run_command_by_name(name, &invocation);
 }
 
+// A white picture in a window of its own with a rectangle selection in force.
+canvas* open_with_rectangle_selection(const char* path, ShortRect rect) {
+  canvas* c = create_canvas(kH, kW, path, 0xFFFFFFFF, false);
+  if (!c || !open_document_window(c, false, "")) return nullptr;
+  make_rectangle_selection(c, rect, kCombineNew);
+  c->selection_active = 1;
+  return c;
+}
+
 int32_t popup_answer = 0;
 int32_t answer_popup(TbxMenuHandle, int16_t, int16_t, int16_t) { return popup_answer; }
 
@@ -238,12 +247,9 @@ TEST_F(SelectionChannels, WidenAndContractMoveTheOutlineOfAPathAndUndo) {
     if (!main) return;
     const int now = tick++;
     if (now == 1) {
-      c = create_canvas(kH, kW, "/tmp/selection-widen.rif", 0xFFFFFFFF, false);
+      c = open_with_rectangle_selection("/tmp/selection-widen.rif", ShortRect{20, 30, 60, 80});
       ASSERT_NE(c, nullptr);
-      ASSERT_TRUE(open_document_window(c, false, ""));
-      make_rectangle_selection(c, ShortRect{20, 30, 60, 80}, kCombineNew);
       sample(start);
-      c->selection_active = 1;
       select_tool(Vantyr::Brisal::Tools::kSelectionAdjusterTool);
       made_path = !list_head_empty(c->frisket_list);
       tbxtest_push_text_answer(1, "5");
@@ -297,22 +303,11 @@ TEST_F(SelectionChannels, AContractLargerThanTheOutlineLeavesNoStep) {
     if (!main) return;
     const int now = tick++;
     if (now == 1) {
-      c = create_canvas(kH, kW, "/tmp/selection-contract.rif", 0xFFFFFFFF, false);
+      c = open_with_rectangle_selection("/tmp/selection-contract.rif", ShortRect{20, 30, 60, 80});
       ASSERT_NE(c, nullptr);
-      ASSERT_TRUE(open_document_window(c, false, ""));
-      make_rectangle_selection(c, ShortRect{20, 30, 60, 80}, kCombineNew);
-      c->selection_active = 1;
       select_tool(Vantyr::Brisal::Tools::kSelectionAdjusterTool);
       made_path = !list_head_empty(c->frisket_list);
       before = inside();
-      // The outline as four corners, as a path drawn by hand would have it.
-      if (made_path) {
-        Frisket* group = Frisket::from_link(c->frisket_list.next);
-        Frisket* f = group->is_group ? Frisket::from_link(group->children.next) : group;
-        f->points = {{30 << 16, 20 << 16}, {80 << 16, 20 << 16}, {80 << 16, 60 << 16}, {30 << 16, 60 << 16},
-                     {30 << 16, 20 << 16}};
-        f->last_point = 4;
-      }
       steps_before = steps();
       tbxtest_push_text_answer(1, "30");
       command("MenuModify|Contract");
@@ -355,12 +350,9 @@ TEST_F(SelectionChannels, TransformSelectionScalesThePathByItsHandleWithTheMouse
     if (!main) return;
     const int now = tick++;
     if (now == 1) {
-      c = create_canvas(kH, kW, "/tmp/selection-transform.rif", 0xFFFFFFFF, false);
+      c = open_with_rectangle_selection("/tmp/selection-transform.rif", ShortRect{20, 30, 40, 50});
       ASSERT_NE(c, nullptr);
-      ASSERT_TRUE(open_document_window(c, false, ""));
       area = current_edit_area();
-      make_rectangle_selection(c, ShortRect{20, 30, 40, 50}, kCombineNew);
-      c->selection_active = 1;
       sample(before);
       command("MenuSelect|Transform_Selection");
       made_path = !list_head_empty(c->frisket_list);

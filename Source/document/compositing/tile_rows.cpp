@@ -87,12 +87,12 @@ uint32_t lookup_rgb(uint32_t v) {
          static_cast<uint32_t>(t.green[(v >> 8) & 0xFF]) << 8 | t.blue[v & 0xFF];
 }
 
-// Mean of n pixels weighted by opacity.
-template <int N>
-uint32_t weighted_mean(const uint32_t* const (&px)[N], bool opaque) {
+// A sum of pixels whose colours count by opacity (or all alike when the pixels are taken as
+// opaque), and its mean: what a zoomed-out view shows for a block, by whichever path it is made.
+struct WeightedPixelSum {
   uint32_t t_sum = 0, w_sum = 0, r = 0, g = 0, b = 0;
-  for (const uint32_t* p : px) {
-    const uint32_t v = *p;
+
+  void add(uint32_t v, bool opaque) {
     const uint32_t t = v >> 24;
     const uint32_t w = opaque ? 255 : 255 - t;
     t_sum += t;
@@ -101,8 +101,18 @@ uint32_t weighted_mean(const uint32_t* const (&px)[N], bool opaque) {
     g += w * ((v >> 8) & 0xFF);
     b += w * (v & 0xFF);
   }
-  if (w_sum == 0) return kTransparentAll;
-  return (t_sum / N) << 24 | (r / w_sum) << 16 | (g / w_sum) << 8 | (b / w_sum);
+  uint32_t mean(uint32_t count) const {
+    if (w_sum == 0) return kTransparentAll;
+    return (t_sum / count) << 24 | (r / w_sum) << 16 | (g / w_sum) << 8 | (b / w_sum);
+  }
+};
+
+// Mean of n pixels weighted by opacity.
+template <int N>
+uint32_t weighted_mean(const uint32_t* const (&px)[N], bool opaque) {
+  WeightedPixelSum sum;
+  for (const uint32_t* p : px) sum.add(*p, opaque);
+  return sum.mean(N);
 }
 
 // Asks for the cache lines of count pixels from p.
@@ -244,22 +254,12 @@ RowSpan reduced_rows(const ReductionState& s, int32_t factor, int32_t n) {
 void box_means_row(const uint32_t* source, int32_t stride, int32_t c, int32_t by, bool opaque, uint32_t* out) {
   const int32_t n = RIP::kTileSide / c;
   for (int32_t bx = 0; bx < n; ++bx) {
-    uint32_t t_sum = 0, w_sum = 0, r = 0, g = 0, b = 0;
+    WeightedPixelSum sum;
     for (int32_t y = 0; y < c; ++y) {
       const uint32_t* row = source + (by * c + y) * stride + bx * c;
-      for (int32_t x = 0; x < c; ++x) {
-        const uint32_t v = row[x];
-        const uint32_t t = v >> 24;
-        const uint32_t w = opaque ? 255 : 255 - t;
-        t_sum += t;
-        w_sum += w;
-        r += w * ((v >> 16) & 0xFF);
-        g += w * ((v >> 8) & 0xFF);
-        b += w * (v & 0xFF);
-      }
+      for (int32_t x = 0; x < c; ++x) sum.add(row[x], opaque);
     }
-    out[bx] = w_sum == 0 ? kTransparentAll
-                         : (t_sum / (c * c)) << 24 | (r / w_sum) << 16 | (g / w_sum) << 8 | (b / w_sum);
+    out[bx] = sum.mean(static_cast<uint32_t>(c * c));
   }
 }
 

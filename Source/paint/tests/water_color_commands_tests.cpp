@@ -29,6 +29,17 @@ class WaterColourCommands : public WaterColourFixture {
     EXPECT_TRUE(new_water_color_layer(false));
     return current_water_color_layer();
   }
+  // A new layer whose one pigment at (20, 20) is lifted and wet through, spreading at once when
+  // the idle step runs (a layer record of operation 1).
+  water_color_layer* new_wet_layer() {
+    water_color_layer* l = new_layer();
+    if (!l) return nullptr;
+    current_brush_variant.delayed_diffuse = 0;
+    l->delayed_diffuse = 0;
+    put(l, kDepositedPlane, 20, 20, pack_pigment(200, 0, 0));
+    wet_entire_water_color_layer_now();
+    return l;
+  }
 };
 
 TEST_F(WaterColourCommands, WetEntireLiftsThePigmentAndWetsWhereItLay) {
@@ -290,12 +301,8 @@ TEST_F(WaterColourCommands, ALiftMarksTheDocumentAndTheCanvasThumbnailChanged) {
 }
 
 TEST_F(WaterColourCommands, TheIdleStepRunsOnlyOverTheLayersOwnPainting) {
-  water_color_layer* l = new_layer();
+  water_color_layer* l = new_wet_layer();
   ASSERT_NE(l, nullptr);
-  current_brush_variant.delayed_diffuse = 0;
-  l->delayed_diffuse = 0;
-  put(l, kDepositedPlane, 20, 20, pack_pigment(200, 0, 0));
-  wet_entire_water_color_layer_now();  // a layer record of operation 1
   ASSERT_EQ(l->dry, 0);
   const ShortRect wet = l->wet_rect;
   EXPECT_TRUE(diffuse_water_color_layer_at_idle(c));
@@ -315,12 +322,8 @@ TEST_F(WaterColourCommands, TheIdleStepRunsOnlyOverTheLayersOwnPainting) {
 TEST_F(WaterColourCommands, WhileWetPaintMovesTheIdlePassesFollowEachOtherAtOnce) {
   plat::test::Desktop desktop;
   desktop.clock().advance(plat::test::ms(1000));
-  water_color_layer* l = new_layer();
+  water_color_layer* l = new_wet_layer();
   ASSERT_NE(l, nullptr);
-  current_brush_variant.delayed_diffuse = 0;
-  l->delayed_diffuse = 0;
-  put(l, kDepositedPlane, 20, 20, pack_pigment(200, 0, 0));
-  wet_entire_water_color_layer_now();
   const uint8_t was_active = main_window_state().applicationActive;
   main_window_state().applicationActive = 1;
   EventLoopIdleState idle;
@@ -395,12 +398,8 @@ TEST_F(WaterColourCommands, ScriptCommandsPrintParseRegisterAndPlay) {
 // drop is redone, or redoing shows the canvas of the old paint while the layer held in the
 // record has moved on, and undoing once more brings back paint the canvas never showed.
 TEST_F(WaterColourCommands, RedoingTheDropOfAWetLayerGivesBackWhatTheUndoTook) {
-  water_color_layer* l = new_layer();
+  water_color_layer* l = new_wet_layer();
   ASSERT_NE(l, nullptr);
-  current_brush_variant.delayed_diffuse = 0;
-  l->delayed_diffuse = 0;
-  put(l, kDepositedPlane, 20, 20, pack_pigment(200, 0, 0));
-  wet_entire_water_color_layer_now();
   ASSERT_EQ(l->dry, 0);
   const uint32_t suspended = at(l, kSuspendedPlane, 20, 20);
   const uint32_t water = at(l, kWaterPlane, 20, 20);

@@ -183,6 +183,18 @@ namespace {
 
 using MarqueeInWindow = seltest::WindowedSelectionTest;
 
+// A path of one rectangle as the selection, drawn into the mask, in force and with its marquee
+// shown, as the selection tools leave one.
+void select_rectangle_path(canvas* c, int32_t left, int32_t top, int32_t width, int32_t height) {
+  list_append(c->frisket_list, seltest::rect_frisket(left, top, width, height)->link);
+  rasterize_selection(c);
+  c->selection_active = 1;
+  c->has_sel_rect = 0;
+  c->selection_state.mask_selection = c->selection_state.pixel_mask = 0;
+  apply_selection_draw_mode(2);
+  show_marquee(c, true);
+}
+
 // Select All makes a rectangle selection of the whole canvas: that rectangle is recorded, shown
 // in the Info palette and mapped into the window, also after an earlier, smaller rectangle.
 TEST_F(MarqueeInWindow, SelectAllIsARectangleSelectionOfTheWholeCanvasShownInTheInfoPalette) {
@@ -254,13 +266,7 @@ TEST_F(MarqueeInWindow, UndoOfSelectAllGivesBackAMovedPixelMaskAsAMaskSelection)
 // side without paths gives back no path to trace.
 TEST_F(MarqueeInWindow, RedoOfSelectAllOverAPathShowsTheMarqueeOfTheWholeCanvas) {
   select_none(c);
-  list_append(c->frisket_list, seltest::rect_frisket(20, 10, 30, 20)->link);
-  rasterize_selection(c);
-  c->selection_active = 1;
-  c->has_sel_rect = 0;
-  c->selection_state.mask_selection = c->selection_state.pixel_mask = 0;
-  apply_selection_draw_mode(2);
-  show_marquee(c, true);
+  select_rectangle_path(c, 20, 10, 30, 20);
   ASSERT_EQ(c->selection_state.marquee_shown, 1);
   select_all(0);
   ASSERT_EQ(c->has_sel_rect, 1);
@@ -291,13 +297,7 @@ TEST_F(MarqueeInWindow, RedoOfSelectAllAfterADroppedRectangleSelectsTheWholeCanv
     SCOPED_TRACE(frisket ? "frisket" : "pixel mask");
     select_none(c);
     if (frisket) {
-      list_append(c->frisket_list, seltest::rect_frisket(20, 30, 60, 90)->link);
-      rasterize_selection(c);
-      c->selection_active = 1;
-      c->has_sel_rect = 0;
-      c->selection_state.mask_selection = c->selection_state.pixel_mask = 0;
-      apply_selection_draw_mode(2);
-      show_marquee(c, true);
+      select_rectangle_path(c, 20, 30, 60, 90);
     } else {
       ASSERT_TRUE(play("rectangle_selection top 30 left 20 bottom 120 right 80\n"));
     }

@@ -74,6 +74,19 @@ class BrushToolTest : public tooltest::ToolTest {
     DocMousePoint up = at(points.back().first, points.back().second, modifiers);
     tool.MouseUp(up);
   }
+  // A short stroke across the picture that the tool must take: it starts, asks nothing and lays
+  // points.
+  void expect_a_short_stroke_paints() {
+    testkit::ProgramAlerts alerts({2});
+    DocMousePoint down = at(40, 40);
+    tool.MouseDown(down);
+    EXPECT_TRUE(tool.tracking());
+    EXPECT_TRUE(alerts.shown().empty());
+    DocMousePoint up = at(60, 40);
+    tool.MouseMove(up);
+    tool.MouseUp(up);
+    EXPECT_FALSE(engine_points().empty());
+  }
   // A pen stroke queued whole, then pressed, moved once and released.
   void pen_stroke(const std::vector<PenPoint>& points, uint32_t modifiers = 0) {
     queue_pen_stroke(points);
@@ -407,15 +420,7 @@ TEST_F(BrushToolTest, AStrokeOverAShapeLayerPaintsANewLayerMadeForIt) {
   s->flags = kItemFilled;
   doc->append_child(s);
   doc->current_layer = s;
-  testkit::ProgramAlerts alerts({2});
-  DocMousePoint down = at(40, 40);
-  tool.MouseDown(down);
-  EXPECT_TRUE(tool.tracking());
-  EXPECT_TRUE(alerts.shown().empty());
-  DocMousePoint up = at(60, 40);
-  tool.MouseMove(up);
-  tool.MouseUp(up);
-  EXPECT_FALSE(engine_points().empty());
+  expect_a_short_stroke_paints();
   ASSERT_NE(doc->current_layer, nullptr);
   EXPECT_NE(doc->current_layer, static_cast<cruiser*>(s));
   EXPECT_EQ(doc->current_layer->kind, kind_image_layer);
@@ -433,15 +438,7 @@ TEST_F(BrushToolTest, ALayerOverAHiddenCanvasTakesTheStroke) {
     SCOPED_TRACE(hidden_layer ? "hidden layer" : "visible layer");
     if (hidden_layer) l->flags |= kItemHidden;
     doc->current_layer = l;
-    testkit::ProgramAlerts alerts({2});
-    DocMousePoint down = at(40, 40);
-    tool.MouseDown(down);
-    EXPECT_TRUE(tool.tracking());
-    EXPECT_TRUE(alerts.shown().empty());
-    DocMousePoint up = at(60, 40);
-    tool.MouseMove(up);
-    tool.MouseUp(up);
-    EXPECT_FALSE(engine_points().empty());
+    expect_a_short_stroke_paints();
     stroke_engine() = tooltest::recording_engine();
   }
   doc->current_layer = nullptr;
