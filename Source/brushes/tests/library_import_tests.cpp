@@ -134,6 +134,9 @@ TEST_F(LibraryImport, ALegacyFileBecomesALibraryOfTheUsersThatCanBeUsed) {
 }
 
 TEST_F(LibraryImport, AFileThatIsNoResourceFileMakesNoLibraryAndIsNamedInAMessage) {
+  const testkit::ProgramStrings strings(
+      {{"Error Messages", "Brush library could not be imported", "The file &quot;%s&quot; could not be imported."}});
+  ASSERT_TRUE(strings.loaded());
   const std::string dir = folder_ + "/old/";
   fs::create_directories(dir);
   write(dir + "Broken.brs", "not a resource file");
@@ -148,7 +151,8 @@ TEST_F(LibraryImport, AFileThatIsNoResourceFileMakesNoLibraryAndIsNamedInAMessag
     EXPECT_FALSE(import_brush_library(nullptr, (dir + file + ".brs").c_str()));
     EXPECT_FALSE(exists(library_folder(file + " Brushes", true)));
     ASSERT_EQ(plat::message_box_answers().shown().size(), 1u) << file;
-    const std::wstring& text = plat::message_box_answers().shown()[0].text;
+    // shown() hands back a copy: the text is kept by value, not as a reference into it.
+    const std::wstring text = plat::message_box_answers().shown()[0].text;
     EXPECT_NE(text.find(L"\"" + plat::from_utf8(file) + L".brs\" could not be imported"), std::wstring::npos) << file;
   }
 }
