@@ -16,6 +16,7 @@
 #include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
 #include "brushes/looks/look_selector.h"
+#include "commands/user_files_folder.h"
 #include "content/contents_manager.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -312,8 +313,10 @@ void import_look() {
   FileLocation location;
   uint32_t type = 0;
   const uint32_t types[1] = {kTextFileType};
-  auto* remembered = reinterpret_cast<FolderRef*>(&SavedSFState::Instance()->Slot(kContentFolderSlot));
-  if (!choose_open_file_spec(&location, &type, prompt, 1, types, remembered)) return;
+  // A look's text is one of the person's own files, not the program's content.
+  FolderRef remembered = user_files_folder();
+  if (!choose_open_file_spec(&location, &type, prompt, 1, types, &remembered)) return;
+  remember_user_files_folder(remembered);
   PStr255 name = {};
   pstring_copy(name, location.name);
   const std::string path = path_of_location(location);
@@ -331,8 +334,9 @@ void export_look() {
   CStringSubstitution::Instance()->Substitute(current_look_name, proposed);
   get_indexed_pstring(prompt, kMessagesList, kExportPrompt);
   FileLocation location;
-  auto* remembered = reinterpret_cast<FolderRef*>(&SavedSFState::Instance()->Slot(kContentFolderSlot));
-  if (!choose_save_file_spec(&location, prompt, proposed, kTextFileType, remembered)) return;
+  FolderRef remembered = user_files_folder();
+  if (!choose_save_file_spec(&location, prompt, proposed, kTextFileType, &remembered)) return;
+  remember_user_files_folder(remembered);
   const int16_t id = current_look_session();
   if (id == 0) return;
   export_current_look(id, path_of_location(location));

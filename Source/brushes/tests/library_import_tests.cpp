@@ -134,6 +134,9 @@ TEST_F(LibraryImport, ALegacyFileBecomesALibraryOfTheUsersThatCanBeUsed) {
 }
 
 TEST_F(LibraryImport, AFileThatIsNoResourceFileMakesNoLibraryAndIsNamedInAMessage) {
+  const testkit::ProgramStrings strings(
+      {{"Error Messages", "Brush library could not be imported", "The file &quot;%s&quot; could not be imported."}});
+  ASSERT_TRUE(strings.loaded());
   const std::string dir = folder_ + "/old/";
   fs::create_directories(dir);
   write(dir + "Broken.brs", "not a resource file");
@@ -148,7 +151,8 @@ TEST_F(LibraryImport, AFileThatIsNoResourceFileMakesNoLibraryAndIsNamedInAMessag
     EXPECT_FALSE(import_brush_library(nullptr, (dir + file + ".brs").c_str()));
     EXPECT_FALSE(exists(library_folder(file + " Brushes", true)));
     ASSERT_EQ(plat::message_box_answers().shown().size(), 1u) << file;
-    const std::wstring& text = plat::message_box_answers().shown()[0].text;
+    // shown() hands back a copy: the text is kept by value, not as a reference into it.
+    const std::wstring text = plat::message_box_answers().shown()[0].text;
     EXPECT_NE(text.find(L"\"" + plat::from_utf8(file) + L".brs\" could not be imported"), std::wstring::npos) << file;
   }
 }
@@ -176,30 +180,7 @@ TEST_F(LibraryImport, ALibraryFolderThatCannotBeMadeIsNamedInAMessage) {
 // The import dialog opens where the person keeps files: the documents folder while nothing is
 // remembered or the program's own folder is (where it starts each run), else the folder chosen.
 TEST_F(LibraryImport, TheImportDialogStartsInTheDocumentsFolderUntilThePersonChoosesAnother) {
-  StartupGlobals& g = startup_globals();
-  const StartupGlobals kept = g;
-  int16_t dialog_volume = 0;
-  uint32_t dialog_folder = 0;
-  get_standard_dialog_folder(&dialog_volume, &dialog_folder);
-  for (const UserFilesFolderCase& c : user_files_folder_cases(g)) {
-    SCOPED_TRACE(c.start);
-    remember_folder(c.remembered);
-    set_standard_dialog_folder(0, 0, 0);
-    tbxtest_clear_answers();
-    tbxtest_push_file_answer(2, "");  // cancelled
-    EXPECT_FALSE(import_brush_library(nullptr, nullptr));
-    EXPECT_EQ(tbxtest_pending_answers(), 0u);
-    int16_t volume = 0;
-    uint32_t folder = 0;
-    get_standard_dialog_folder(&volume, &folder);
-    const uint32_t expected_folder = c.expected.folder_id;
-    const int16_t expected_volume = c.expected.volume;
-    EXPECT_EQ(folder, expected_folder);
-    EXPECT_EQ(volume, expected_volume);
-    expect_remembered_folder(c.expected);
-  }
-  set_standard_dialog_folder(dialog_volume, dialog_folder, 0);
-  g = kept;
+  expect_dialogs_start_in_user_files_folder({{"import", [] { EXPECT_FALSE(import_brush_library(nullptr, nullptr)); }}});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "brushes/library/brush_library_state.h"
 #include "brushes/looks/look_library.h"
 #include "brushes/looks/look_selector.h"
+#include "commands/tests/user_files_folder_cases.h"
 #include "content/startup_library_steps.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -180,6 +181,13 @@ TEST_F(LookLibrary, WithoutADocumentNoLookIsSaved) {
   EXPECT_EQ(shown_alerts().size(), 1u);
   EXPECT_EQ(count_of(kLookFirstChunkType), 0);
   EXPECT_EQ(get_look_selector()->cell_count, 0);
+}
+
+// A look's text is the person's own file: importing and exporting one opens the documents folder
+// until the person has chosen another, and the folder the dialog ends in is kept.
+TEST_F(LookLibrary, TheTextDialogsStartInTheDocumentsFolderUntilThePersonChoosesAnother) {
+  pstring_copy(current_look_name, PStr("Broad Pencil").bytes);
+  expect_dialogs_start_in_user_files_folder({{"import", import_look}, {"export", export_look}});
 }
 
 }  // namespace
