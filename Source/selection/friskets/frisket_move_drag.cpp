@@ -202,6 +202,10 @@ void move_friskets_drag(DocMousePoint& point) {
   if (dropped) {
     s.drag_view = nullptr;
     store_marked_friskets_in_library(c);
+    // The press hid the outlines and their handles for the drag; the friskets stayed where they
+    // were, so their area is painted again, with them.
+    view->InvalidateArea(s.move_damage_rect);
+    invalidate_selected_friskets();
   }
   if (moved) {
     // Undo saves the friskets where they were before the drag.

@@ -24,6 +24,7 @@
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 #include "selection/clipboard/clipboard_commands.h"
+#include "selection/draw_mode.h"
 #include "selection/frisket_outlines.h"
 #include "selection/friskets/frisket_edit_state.h"
 #include "selection/friskets/frisket_editor.h"
@@ -91,6 +92,30 @@ class FrisketEditor : public SelectionTest {
   }
   // The friskets made the selection, as the selection commands leave it.
   void rasterise() { erase_selection_mask(c); }
+  // A library of one path open in the shown Selection List palette, moved clear of the document
+  // window: the screen point over its list where a drag is dropped.
+  bool open_drop_library(const char* folder_name, const char* file, POINT* over_list) {
+    int16_t volume = 0;
+    uint32_t folder = 0;
+    if (!tbxtest::folder_location(tbxtest::test_folder(folder_name), &volume, &folder)) return false;
+    TbxHandle first = seltest::rect_image(0, 0, 5, 5);
+    unsigned char name[256] = {};
+    std::memcpy(name, "\x04" "Tiny", 5);
+    const bool stored = store_path_in_library(false, tbxtest::PStr(file), volume, folder, name, first);
+    tbx_free_handle(first);
+    if (!stored || !open_selection_library(tbxtest::PStr(file), volume, folder) || !open_selection_list_palette())
+      return false;
+    toggle_palette(kSelectionListPalette);
+    TbxWindowRecord* window = nullptr;
+    ShortRect list{};
+    if (!selection_list_target_area(&window, &list)) return false;
+    if (!window->visible) toggle_palette(kSelectionListPalette);
+    tbx_move_window_frame(window, 1000, 200);
+    ShortRect content{};
+    tbx_window_screen_rect(window, kTbxContentRect, &content);
+    *over_list = POINT{content.left + list.left + 20, content.top + list.top + 20};
+    return true;
+  }
   POINT screen_of(int16_t h, int16_t v) {
     ShortPoint p = area->DocPointToWindow(ShortPoint{v, h});
     TbxCGrafPort* saved = nullptr;
@@ -498,23 +523,8 @@ TEST_F(FrisketEditor, DraggedFrisketsSnapByTheirBoxToAGuideOnlyWhileTheGuidesSna
 TEST_F(FrisketEditor, ADragReleasedOverTheSelectionListStoresTheMarkedFrisketsInstead) {
   testkit::ProgramAlerts program;
   ASSERT_TRUE(program.open());
-  int16_t volume = 0;
-  uint32_t folder = 0;
-  ASSERT_TRUE(tbxtest::folder_location(tbxtest::test_folder("dropped-paths"), &volume, &folder));
-  TbxHandle first = seltest::rect_image(0, 0, 5, 5);
-  unsigned char name[256] = {};
-  std::memcpy(name, "\x04" "Tiny", 5);
-  ASSERT_TRUE(store_path_in_library(false, tbxtest::PStr("Drops.lib"), volume, folder, name, first));
-  tbx_free_handle(first);
-  ASSERT_TRUE(open_selection_library(tbxtest::PStr("Drops.lib"), volume, folder));
-  ASSERT_TRUE(open_selection_list_palette());
-  toggle_palette(kSelectionListPalette);
-  TbxWindowRecord* window = nullptr;
-  ShortRect list{};
-  ASSERT_TRUE(selection_list_target_area(&window, &list));
-  ShortRect content{};
-  tbx_window_screen_rect(window, kTbxContentRect, &content);
-  const POINT over_list{content.left + list.left + 20, content.top + list.top + 20};
+  POINT over_list{};
+  ASSERT_TRUE(open_drop_library("dropped-paths", "Drops.lib", &over_list));
 
   Frisket* f = add(rect_frisket(10, 10, 20, 20, kFrisketActive | kFrisketMarked));
   rasterise();
@@ -533,6 +543,41 @@ TEST_F(FrisketEditor, ADragReleasedOverTheSelectionListStoresTheMarkedFrisketsIn
   tbx_select_resource_file(selection_library_res_file());
   EXPECT_NE(tbx_find_named_resource_in_current_file(kPathResourceType, tbxtest::PStr("Dropped")), nullptr);
   tbx_select_resource_file(saved);
+  close_selection_list_palette();
+  ContentsManager::Instance()->SelectionLibrary().Close();
+}
+
+// The press hides the handles for the drag; a drag that ends in the Selection List leaves the
+// friskets where they were, and the window shows them with their handles again, as before it.
+TEST_F(FrisketEditor, ADragStoredInTheSelectionListLeavesTheHandlesShown) {
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  POINT over_list{};
+  ASSERT_TRUE(open_drop_library("dropped-handles", "Handles.lib", &over_list));
+
+  add(rect_frisket(20, 20, 40, 20, kFrisketActive | kFrisketMarked));
+  rasterise();
+  // As the selection tools leave it: the friskets are the document's live selection.
+  activate_selection_for_view(area);
+  tbx::present_window(area->GetToolboxWindow());
+  auto shown = [&](int16_t h, int16_t v, int dx) {
+    const ShortPoint w = area->DocPointToWindow(ShortPoint{v, h});
+    return testkit::port_pixel(desktop, area->GetToolboxWindow(), w.h + dx, w.v + 1);
+  };
+  set_frisket_outlines_shown(area, true);
+  desktop.run_until_idle();
+  // Beside the bottom-right corner, inside its handle's square.
+  const uint32_t with_handle = shown(60, 40, 2);
+  tbxtest_push_text_answer(1, "Kept");
+  DocMousePoint press = press_at(30, 30);
+  auto& input = desktop.input().at(ms(10));
+  input.move_to(screen_of(40, 40)).after(ms(16)).move_to(over_list).after(ms(16)).release(Button::Left);
+  desktop.run_until_idle();
+  frisket_edit_mouse_down(press, true);
+  desktop.run_until_idle();
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_TRUE(frisket_outlines_shown(area));
+  EXPECT_EQ(shown(60, 40, 2), with_handle);
   close_selection_list_palette();
   ContentsManager::Instance()->SelectionLibrary().Close();
 }
