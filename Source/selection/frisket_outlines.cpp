@@ -44,6 +44,15 @@ void set_frisket_outlines_shown(BrslEditArea* view, bool shown) {
 
 bool frisket_outlines_shown(const BrslEditArea* view) { return shown_views().count(view) != 0; }
 
+void forget_frisket_outlines_of(const BrslEditArea* view) {
+  shown_views().erase(view);
+  FrisketEditState& s = frisket_edit_state();
+  if (s.handle_edit_area == view) {
+    s.handle_edit_area = nullptr;
+    s.handles_shown = 0;
+  }
+}
+
 bool frisket_hit_test(BrslEditArea* view, int32_t doc_h, int32_t doc_v) {
   canvas* c = view ? view->GetCanvas() : nullptr;
   if (!c || list_head_empty(c->frisket_list)) return false;

@@ -11,6 +11,9 @@ class picture;
 // Shows or hides the frisket outlines of the view (drawn inverted, so a change redraws them).
 void set_frisket_outlines_shown(BrslEditArea* view, bool shown);
 bool frisket_outlines_shown(const BrslEditArea* view);
+// A view going away leaves the outline state: another view made later at its address starts
+// with its outlines not shown, and nothing reaches the old one through it.
+void forget_frisket_outlines_of(const BrslEditArea* view);
 // True when the document point lies inside a frisket of the view's canvas; false when it has
 // none.
 bool frisket_hit_test(BrslEditArea* view, int32_t doc_h, int32_t doc_v);

@@ -16,6 +16,7 @@
 #include "palettes/list_context_menus.h"
 #include "paint/brush_host.h"
 #include "paint/clone_use.h"
+#include "selection/frisket_outlines.h"
 #include "selection/marquee.h"
 #include "selection/selection_outline.h"
 #include "selection/operation_rect.h"
@@ -90,6 +91,7 @@ CBrushGhost* BrslEditArea::GetBrushGhost() {
 
 BrslEditArea::~BrslEditArea() {
   edit_area_registry().erase(window_);
+  forget_frisket_outlines_of(this);
   release_brush_ghost(ghost_);
   zoomLevels.clear();
 }

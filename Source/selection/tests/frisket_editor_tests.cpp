@@ -547,6 +547,25 @@ TEST_F(FrisketEditor, ADragReleasedOverTheSelectionListStoresTheMarkedFrisketsIn
   ContentsManager::Instance()->SelectionLibrary().Close();
 }
 
+// A window closed with its outlines and handles shown takes its part of the outline state with it:
+// the next refresh asks nothing of the view that is gone, and a view made later at the same
+// address starts with nothing shown, so that its first showing draws the outlines.
+TEST_F(FrisketEditor, AClosedWindowLeavesNoOutlineStateBehind) {
+  add(rect_frisket(20, 20, 40, 20, kFrisketActive | kFrisketMarked));
+  set_frisket_outlines_shown(area, false);
+  set_frisket_outlines_shown(area, true);
+  frisket_edit_state().handle_edit_area = area;
+  frisket_edit_state().handles_shown = 1;
+  const BrslEditArea* gone = area;
+  ASSERT_TRUE(frisket_outlines_shown(gone));
+  close_all_documents(false);
+  area = nullptr;
+  EXPECT_FALSE(frisket_outlines_shown(gone));
+  EXPECT_EQ(frisket_edit_state().handle_edit_area, nullptr);
+  EXPECT_EQ(frisket_edit_state().handles_shown, 0);
+  c = nullptr;
+}
+
 // The press hides the handles for the drag; a drag that ends in the Selection List leaves the
 // friskets where they were, and the window shows them with their handles again, as before it.
 TEST_F(FrisketEditor, ADragStoredInTheSelectionListLeavesTheHandlesShown) {
