@@ -15,8 +15,7 @@ void new_workspace_command(CommandInvocation*) {
   CWorkspaceManager* manager = CWorkspaceManager::Instance();
   NewWorkspaceNames names(manager->GetCurrentName());
   if (names.RunDialog(true) != kNewWorkspaceOk) return;
-  manager->CreateWorkspace(names.Name(), names.BaseWorkspace());
-  manager->SwitchWorkspace(names.Name(), true);
+  if (create_named_workspace(names)) manager->SwitchWorkspace(names.Name(), true);
 }
 
 void import_workspace_command(CommandInvocation*) { import_workspace(nullptr, true); }

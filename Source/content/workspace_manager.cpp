@@ -154,7 +154,8 @@ void CWorkspaceManager::SaveWorkspace() {
   SaveWorkspaceFile();
 }
 
-void CWorkspaceManager::CreateWorkspace(const TQZStringUTF8& name, const TQZStringUTF8& based_on) {
+bool CWorkspaceManager::CreateWorkspace(const TQZStringUTF8& name, const TQZStringUTF8& based_on) {
+  bool made = false;
   if (!workspaces_folder_.empty() && !name.Empty()) {
     const std::string target = workspaces_folder_ + TQZFile::fgSeparator + name.Bytes();
     std::error_code error;
@@ -172,8 +173,10 @@ void CWorkspaceManager::CreateWorkspace(const TQZStringUTF8& name, const TQZStri
     } else if (!folder_exists(target)) {
       std::filesystem::create_directory(target, error);
     }
+    made = folder_exists(target);
   }
   RebuildWorkspaceMenu();
+  return made;
 }
 
 void CWorkspaceManager::DeleteWorkspace(const TQZStringUTF8& name) {

@@ -48,8 +48,9 @@ class CWorkspaceManager {
   // The user's settings, then the workspace's file.
   void SaveWorkspace();
   // A folder for the new workspace: a copy of the based-on workspace with everything in it, or
-  // an empty folder when based-on is empty. An existing folder stays as it is.
-  void CreateWorkspace(const TQZStringUTF8& name, const TQZStringUTF8& based_on);
+  // an empty folder when based-on is empty. An existing folder stays as it is. False when the
+  // workspace has no folder afterwards (the folder could not be made or copied).
+  bool CreateWorkspace(const TQZStringUTF8& name, const TQZStringUTF8& based_on);
   // The workspace's folder with everything in it; the caller decides what may go.
   void DeleteWorkspace(const TQZStringUTF8& name);
   // Leaves the current workspace for the named one: the old one is saved, everything the

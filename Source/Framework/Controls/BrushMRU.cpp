@@ -22,13 +22,12 @@ constexpr wchar_t kAddPicture[] = L"drawer-icon-add.png";
 constexpr wchar_t kRemovePicture[] = L"drawer-icon-remove.png";
 constexpr int32_t kIconicButton = 1;
 
-// The item's display name as a tooltip: the held name in the portable character set, widened.
+// The item's display name as a tooltip: the held system text widened in one step (its portable
+// form is UTF-8 already; widening that as system text again would garble an accented name).
 std::wstring item_tooltip(const BLTrackerItem* item) {
   PStr255 text = {};
   if (item) pstring_copy(text, item->displayName);
-  convert_pstring_text(text, 0);
-  std::wstring wide;
-  return wstring_from_pstring(wide, text);
+  return TQZStringUTF8(text).GetWide();
 }
 
 // Only the element's own variant buttons carry these items, and only they reach its handlers.

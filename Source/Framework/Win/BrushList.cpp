@@ -93,9 +93,10 @@ void BrushList::DataChanged(IDataSource* source) {
   for (int32_t i = 0; selector && i < selector->cell_count; ++i) {
     PStr255 text = {};
     if (const unsigned char* label = selector->GetCellLabel(i)) std::memcpy(text, label, label[0] + 1u);
-    convert_pstring_text(text, 0);
-    // The list is a Unicode window: its rows go to it as wide text.
-    const std::wstring row = mb_to_w(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
+    // The list is a Unicode window: its rows go to it as wide text, made from the held system text
+    // in one step (its portable form is UTF-8 already, and widening that as system text again
+    // would show an accented name twice encoded).
+    const std::wstring row = TQZStringUTF8(text).GetWide();
     SendMessageW(list_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
   }
   // The refill comes with every choice of a variant, the one just clicked among them: the list's

@@ -119,6 +119,28 @@ TEST_F(DrawerBrushList, ASixteenBitSourceFillsTheRowsAndOtherSourcesDoNot) {
   EXPECT_EQ(measure.itemHeight, 30u);
 }
 
+// Labels are held as system text: a row shows each name as the artist typed it, accents and all.
+TEST_F(DrawerBrushList, RowsShowAccentedNamesAsTyped) {
+  delete variant_selector_slot();
+  // "\xC9tudes" is the system text of "\u00C9tudes".
+  variant_selector_slot() = new TestVariants({"\xC9tudes", "Caf\xE9 Cr\xE8me", "Plain"});
+  Win::BrushList* list = Make();
+  ASSERT_NE(list, nullptr);
+  DataSource<short> category("category", 0, false);
+  list->DataChanged(&category);
+  HWND window = list->GetControlHandle();
+  ASSERT_EQ(SendMessageA(window, LB_GETCOUNT, 0, 0), 3);
+  struct Case {
+    int row;
+    const wchar_t* shown;
+  };
+  for (const Case& c : {Case{0, L"\u00C9tudes"}, Case{1, L"Caf\u00E9 Cr\u00E8me"}, Case{2, L"Plain"}}) {
+    wchar_t text[256] = {};
+    SendMessageW(window, LB_GETTEXT, static_cast<WPARAM>(c.row), reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), c.shown) << c.row;
+  }
+}
+
 TEST_F(DrawerBrushList, TheListGrowsAndShrinksWithItsParentWindow) {
   Win::BrushList* list = Make();
   ASSERT_NE(list, nullptr);

@@ -193,6 +193,26 @@ TEST_F(RecentBrushes, FavouritesFillTheLowestCellsInOrderAndAlwaysLeaveOneForThe
   EXPECT_EQ(bar->trackerShown, 3);
 }
 
+// Display names are held as system text: the tooltips show them as the artist typed them.
+TEST_F(RecentBrushes, TooltipsShowAccentedNamesAsTyped) {
+  Win::Brush_MRU* bar = Make(235);
+  ASSERT_NE(bar, nullptr);
+  bar->TrackerList()->Clear(true);
+  bar->FavoritesList()->Clear(true);
+  struct Case {
+    const char* held;
+    const wchar_t* shown;
+  };
+  const Case cases[] = {{"\xC9tudes", L"\u00C9tudes"}, {"Caf\xE9", L"Caf\u00E9"}, {"Plain", L"Plain"}};
+  for (const Case& c : cases) bar->TrackerList()->InsertItemAt(variant(c.held), 99);
+  ASSERT_EQ(bar->trackerShown, 3);
+  for (size_t i = 0; i < 3; ++i) {
+    std::wstring tip;
+    bar->slotButtons[i]->GetToolTip(tip);
+    EXPECT_EQ(tip, cases[i].shown) << i;
+  }
+}
+
 TEST_F(RecentBrushes, TheDropRowTakesOneRowAtATimeAndOnlyWithinTheFavourites) {
   Win::Brush_MRU* bar = Make(300);
   ASSERT_NE(bar, nullptr);

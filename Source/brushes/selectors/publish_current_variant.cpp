@@ -31,10 +31,10 @@ void publish_current_variant() {
   if (copy != previous) picture.SetValue(copy);
   delete previous;
 
-  // The label is held in the system character set; the text is made from its portable form.
+  // The label is held in the system character set and widened from it in one step: its portable
+  // form is UTF-8 already, and reading that as system text again would garble an accented name.
   PStr255 label = {};
   if (const unsigned char* held = selector->GetCellLabel(selector->selected_index)) pstring_copy(label, held);
-  convert_pstring_text(label, 0);
   const std::wstring text = StringTable::Instance()->Lookup(L"Toolbox Tooltips", L"Brush Tool Tooltip Prefix") +
                             TQZStringUTF8(label).GetWide();
   auto& name = current_variant_name_source();

@@ -98,4 +98,19 @@ TEST_F(PublishedVariant, AChoiceTellsThePictureEveryTimeAndTheRestOnlyWhenItChan
   EXPECT_NE(name_text().find(L"Gradient Dab"), std::wstring::npos);
 }
 
+// The tooltip text shows an accented variant name as the artist typed it.
+TEST_F(PublishedVariant, TheTextShowsAnAccentedNameAsTyped) {
+  add_category("Test Brushes", "Pencils", false);
+  add_variant("Test Brushes", "Pencils", "\xC3\x89tudes", false);
+  add_variant("Test Brushes", "Pencils", "Plain", false);
+  use_test_library();
+  // The selector holds the name as system text.
+  const int16_t cell = cell_of("\xC9tudes");
+  ASSERT_GE(cell, 0);
+  apply_variant_selection(cell);
+  const std::wstring text = current_variant_name_source().GetValue();
+  EXPECT_NE(text.find(L"\u00C9tudes"), std::wstring::npos);
+  EXPECT_EQ(text.find(L"\u00C3"), std::wstring::npos);
+}
+
 }  // namespace

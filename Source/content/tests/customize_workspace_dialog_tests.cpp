@@ -186,6 +186,29 @@ TEST_F(CustomizeWorkspace, NewAndDeleteChangeTheWorkspacesAndDimDeleteWhileOneIs
   EXPECT_FALSE(delete_workspace_button()->Enabled());
 }
 
+// A new workspace whose folder cannot be made (a file stands where the workspaces folder would
+// be) is told of and not loaded: the dialog stays on the workspace it showed.
+TEST_F(CustomizeWorkspace, ANewWorkspaceWhoseFolderCannotBeMadeIsToldAndNotLoaded) {
+  CWorkspaceManager* manager = manager_in({"A"}, "A");
+  const std::string blocked = folder_ + "/A/in-the-way";
+  tbxtest::write_file(blocked, "a file");
+  manager->SetWorkspacesFolder(blocked);
+  const std::string before = manager->GetCurrentName().Bytes();
+  tbxtest_push_answer(kWorkspaceNewItem);
+  tbxtest_push_text_answer(3, "Studio");
+  tbxtest_push_answer(1);
+  testkit::DialogAnswer answer(desktop_, kItems);
+  answer.clicks({kWorkspaceDoneItem});
+  customize_workspace_command(nullptr);
+  ASSERT_TRUE(answer.seen());
+  int told = 0;
+  for (const plat::MessageBoxRecord& box : plat::message_box_answers().shown())
+    told += box.text.find(L"Workspace folder could not be made") != std::wstring::npos;
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), before);
+  manager->SetWorkspacesFolder(folder_);
+}
+
 TEST_F(CustomizeWorkspace, ThePopUpMakesTheChosenWorkspaceCurrentAtOnce) {
   CWorkspaceManager* manager = manager_in({"A", "B"}, "A");
   std::vector<std::string> names = manager->ListWorkspaces();

@@ -609,6 +609,34 @@ TEST_F(Workspaces, AnAccentedNameNamesItsFolderFromTheDialogAndFromTheMenu) {
   tbx_close_resource_file(file);
 }
 
+// A workspace whose folder cannot be made (here a file stands where the workspaces folder would
+// be) is not gone to: the artist is told and stays in the workspace they were in.
+TEST_F(Workspaces, AWorkspaceWhoseFolderCannotBeMadeIsToldAndNotSwitchedTo) {
+  const int16_t file = tbxtest::open_resource_file_copy("workspace-resources-", "workspaces.rsr", BRISAL_WORKSPACE_FIXTURE, 1);
+  ASSERT_GE(file, 0);
+  CWorkspaceManager* manager = manager_in({"A"}, "A");
+  attach_menu(manager);
+  EXPECT_TRUE(manager->CreateWorkspace(TQZStringUTF8("B"), TQZStringUTF8()));
+  const std::string blocked = folder_ + "/A/in-the-way";
+  tbxtest::write_file(blocked, "a file");
+  manager->SetWorkspacesFolder(blocked);
+  EXPECT_FALSE(manager->CreateWorkspace(TQZStringUTF8("C"), TQZStringUTF8()));
+  const std::string before = manager->GetCurrentName().Bytes();
+  const auto told = [] {
+    int n = 0;
+    for (const plat::MessageBoxRecord& box : plat::message_box_answers().shown())
+      n += box.text.find(L"Workspace folder could not be made") != std::wstring::npos;
+    return n;
+  };
+  tbxtest_push_text_answer(3, "Fresh");
+  tbxtest_push_answer(1);
+  new_workspace_command(nullptr);
+  EXPECT_EQ(told(), 1);
+  EXPECT_EQ(manager->GetCurrentName().Bytes(), before);
+  tbx_close_resource_file(file);
+  manager->SetWorkspacesFolder(folder_);
+}
+
 TEST_F(Workspaces, TheNewWorkspaceNameMustBeAFreshFolderNameAndTheDefaultsEntryMeansNoBase) {
   manager_in({"A", "B"}, "A");
   NewWorkspaceNames names(TQZStringUTF8("A"));

@@ -363,7 +363,7 @@ bool act_on_item(CWSMDialog& dialog, OpenDialog& open, int16_t item, const TbxEv
     case kWorkspaceNewItem: {
       NewWorkspaceNames names(popup_selected_text(&open.popup));
       if (names.RunDialog(false) != kNewWorkspaceOk) return false;
-      manager->CreateWorkspace(names.Name(), names.BaseWorkspace());
+      if (!create_named_workspace(names)) return false;
       fill_popup(open, names.Name());
       dialog.LoadWorkspace(names.Name());
       enable_delete_button(manager->ListWorkspaces().size());

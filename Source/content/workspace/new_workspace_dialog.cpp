@@ -7,10 +7,12 @@
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/legacy_popup.h"
+#include "app/dialogs/message_boxes.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "commands/menu_state.h"
 #include "content/workspace_manager.h"
+#include "Framework/StringTable.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_menu.h"
@@ -147,4 +149,13 @@ int16_t NewWorkspaceNames::RunDialog(bool disable_menus) {
   tbx_free_dialog(dialog);
   if (disable_menus) disable_main_menus(false);
   return result;
+}
+
+bool create_named_workspace(const NewWorkspaceNames& names) {
+  if (CWorkspaceManager::Instance()->CreateWorkspace(names.Name(), names.BaseWorkspace())) return true;
+  // Going on would leave the artist in a workspace that does not exist: an empty tree and
+  // settings that cannot be written.
+  show_message_with_text(StringTable::Instance()->Lookup(L"Error Messages", L"Workspace folder could not be made"),
+                         names.Name());
+  return false;
 }

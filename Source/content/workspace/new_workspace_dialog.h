@@ -35,6 +35,10 @@ class NewWorkspaceNames {
   TQZStringUTF8 default_label_;
 };
 
+// Makes the workspace the dialog named, from its chosen base. When its folder cannot be made the
+// user is told why, and false says the caller must not go on to it.
+bool create_named_workspace(const NewWorkspaceNames& names);
+
 // The defaults' entry of the pop-up (item 15 of string list 1005).
 TQZStringUTF8 default_workspace_entry();
 // Fills the pop-up's menu with the workspaces (after the defaults' entry when asked) and selects
