@@ -15,6 +15,7 @@
 #include "commands/CommandBarManager.h"
 #include "commands/ItemData.h"
 #include "commands/document_menus.h"
+#include "commands/user_files_folder.h"
 #include "content/gradients/gradient_library.h"
 #include "content/library_folders.h"
 #include "content/papers/paper_library.h"
@@ -78,12 +79,6 @@ TQZStringUTF8 default_workspace_name() {
   std::wstring name;
   if (!get_indexed_wstring(name, kWorkspaceNameList, 1) || name.empty()) return TQZStringUTF8(kDefaultWorkspaceName);
   return TQZStringUTF8(name);
-}
-
-// The folder the archive dialogs open in for the run.
-FolderRef& archive_dialog_folder() {
-  static FolderRef folder{};
-  return folder;
 }
 
 bool folder_exists(const std::string& path) {
@@ -249,8 +244,11 @@ void CWorkspaceManager::ExportArchive(const TQZStringUTF8& name) {
   get_indexed_pstring(prompt, kWorkspaceTexts, kExportPrompt);
   name.ToPPtr(default_name);
   FileLocation chosen{};
-  if (!choose_save_file_spec(&chosen, prompt, default_name, kWorkspaceArchiveType, &archive_dialog_folder()))
-    return;
+  // An archive is one of the person's own files: it goes where they keep theirs, never into the
+  // program's folders.
+  FolderRef remembered = user_files_folder();
+  if (!choose_save_file_spec(&chosen, prompt, default_name, kWorkspaceArchiveType, &remembered)) return;
+  remember_user_files_folder(remembered);
   TQZStringUTF8 archive;
   if (!path_from_file_spec(archive, chosen) || workspaces_folder_.empty()) return;
   const std::string folder = workspaces_folder_ + TQZFile::fgSeparator + name.Bytes();
@@ -275,8 +273,9 @@ bool CWorkspaceManager::ImportArchive(TQZStringUTF8& out_name, const FileLocatio
     unsigned char prompt[256] = {};
     get_indexed_pstring(prompt, kWorkspaceTexts, kImportPrompt);
     uint32_t type = 0;
-    if (!choose_open_file_spec(&chosen, &type, prompt, 1, &kWorkspaceArchiveType, &archive_dialog_folder()))
-      return false;
+    FolderRef remembered = user_files_folder();
+    if (!choose_open_file_spec(&chosen, &type, prompt, 1, &kWorkspaceArchiveType, &remembered)) return false;
+    remember_user_files_folder(remembered);
   }
   TQZStringUTF8 path;
   if (!path_from_folder_and_name(path, chosen.volume, chosen.parentId, chosen.name) || workspaces_folder_.empty())

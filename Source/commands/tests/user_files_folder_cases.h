@@ -1,6 +1,7 @@
 #pragma once
 // The starting folders of the dialogs for the person's own files (shortcut sets, custom
-// palettes): what the remembered folder holds against where the dialog should open.
+// palettes, look texts, old brush libraries to import, workspace archives): what the
+// remembered folder holds against where the dialog should open.
 
 #include <gtest/gtest.h>
 #include <cstdint>

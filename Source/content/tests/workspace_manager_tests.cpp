@@ -15,6 +15,7 @@
 #include "color/mixer/mixer_pad.h"
 #include "commands/CommandInvocation.h"
 #include "commands/control_binding.h"
+#include "commands/tests/user_files_folder_cases.h"
 #include "palettes/palette_obj.h"
 #include "content/contents_manager.h"
 #include "content/workspace/CWSMRootElement.h"
@@ -528,6 +529,23 @@ TEST_F(Workspaces, AnExportThatCannotWriteItsArchiveSaysSo) {
   manager->ExportArchive(TQZStringUTF8("A"));
   EXPECT_TRUE(fs::is_regular_file(archives + "/Fine.bws"));
   EXPECT_TRUE(alerts.message_texts().empty());
+}
+
+// The archive dialogs open where the person keeps files, the documents folder, until they choose
+// another, never in the program's own folders; the folder a dialog ends in is kept.
+TEST_F(Workspaces, TheArchiveDialogsStartInTheDocumentsFolderUntilThePersonChoosesAnother) {
+  // The program's globals, where the dialogs keep their current folder.
+  static TbxInitRecord record;
+  tbxtest::install_hand_over(&record);
+  CWorkspaceManager* manager = manager_in({"A"}, "A");
+  attach_menu(manager);
+  expect_dialogs_start_in_user_files_folder({
+      {"export", [&] { manager->ExportArchive(TQZStringUTF8("A")); }},
+      {"import", [&] {
+         TQZStringUTF8 name;
+         EXPECT_FALSE(manager->ImportArchive(name, nullptr));
+       }},
+  });
 }
 
 // The menu's commands as a person uses them: New Workspace copies the current one under the
