@@ -255,3 +255,19 @@ TEST(BLControls, StaticTextIsSeeThroughAndKeepsItsText) {
   text.SetText(reinterpret_cast<const unsigned char*>("\x06" "Amount"));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.text + 1), text.text[0]), "Amount");
 }
+
+// The title is system text, as the native button takes it: an accented title shows as typed,
+// and a button attached again does not change it.
+TEST(BLControls, APushButtonShowsAnAccentedTitleAsTyped) {
+  HostWindow host;
+  ASSERT_NE(host.window, nullptr);
+  BLWindow root(host.window);
+  auto* button = new BLPushButton(ShortRect{10, 10, 30, 110}, reinterpret_cast<const unsigned char*>("\x06\xC9tudes"));
+  root.AddChild(button);
+  ASSERT_NE(button->buttonWindow, nullptr);
+  // Asked of the native button itself, past the press-reporting procedure in front of it.
+  wchar_t wide[32] = {};
+  CallWindowProcW(button->previousWindowProc, button->buttonWindow, WM_GETTEXT, 32, reinterpret_cast<LPARAM>(wide));
+  EXPECT_EQ(std::wstring(wide), L"\u00C9tudes");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(button->title + 1), button->title[0]), "\xC9tudes");
+}

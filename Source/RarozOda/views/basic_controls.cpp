@@ -7,7 +7,6 @@
 #include "TbxEventRecord.h"
 #include "TbxWindowRecord.h"
 #include "app/graphics/interface_drawing.h"
-#include "brushes/library/brush_library_state.h"
 #include "control_constants.h"
 #include "image_list.h"
 #include "tbx_draw.h"
@@ -104,7 +103,7 @@ void BLBevelButton::Attached() {
 BLPushButton::BLPushButton(const ShortRect& f, const unsigned char* t) : BLNativeButton(f) { copy_pstring_into(title, t); }
 
 void BLPushButton::Attached() {
-  convert_pstring_text(title, 0);
+  // The title is system text, which is what the native button takes.
   const std::string text(reinterpret_cast<const char*>(title) + 1, title[0]);
   CreateButton(text.c_str(), 0);
 }

@@ -219,8 +219,8 @@ void copy_variant_command() {
   const int16_t first = static_cast<int16_t>(tbx_count_menu_items(menu) + 1);
   for (int32_t i = 0; i < categories->cell_count; ++i) {
     PStr255 label = {};
+    // The cell labels are system text already, as the menu shows it.
     pstring_copy(label, categories->GetCellLabel(i));
-    convert_pstring_text(label, 0);
     tbx_append_menu_item(menu, reinterpret_cast<const unsigned char*>("\x01x"));
     tbx_set_menu_item_text(menu, static_cast<int16_t>(first + i), label);
   }
@@ -246,7 +246,6 @@ void copy_variant_command() {
   if (item == kOkItem) {
     PStr255 text = {};
     tbx_get_menu_item_text(menu, marked, text);
-    convert_pstring_text(text, 1);
     if (!get_brush_category_lookup()->FolderName(text, target)) pstring_copy(target, text);
   }
   popup.menu = nullptr;

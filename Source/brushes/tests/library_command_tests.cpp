@@ -6,12 +6,16 @@
 #include <filesystem>
 
 #include "app/dialogs/alerts.h"
+#include "app/dialogs/legacy_popup.h"
+#include "tbx_menu.h"
+#include <algorithm>
 #include "app/text/pstring_helpers.h"
 #include "brushes/BLBrushController.h"
 #include "brushes/commands/variant_file_commands.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/category_data.h"
 #include "brushes/library/default_variants.h"
+#include "brushes/library/library_switching.h"
 #include "brushes/library/variant_choice.h"
 #include "brushes/library/variant_files.h"
 #include "brushes/library/variant_saving.h"
@@ -330,6 +334,36 @@ TEST_F(LibraryCommands, CopyingAVariantTakesItsDefinitionAndSavedSettingsToTheMa
   answer({2});
   copy_variant_command();
   EXPECT_FALSE(exists(pens + "HB Pencil.xml"));
+}
+
+// The pop-up shows an accented category name as it was typed, and choosing it copies there.
+std::vector<std::string> g_popup_items;
+int32_t pick_etudes(TbxMenuHandle menu, int16_t, int16_t, int16_t) {
+  int32_t chosen = 0;
+  for (int16_t i = 1; i <= tbx_count_menu_items(menu); ++i) {
+    unsigned char text[256] = {};
+    tbx_get_menu_item_text(menu, i, text);
+    g_popup_items.push_back(text_of(text));
+    if (g_popup_items.back() == "\xC9tudes") chosen = (kCategoryMenu << 16) | i;
+  }
+  return chosen;
+}
+
+TEST_F(LibraryCommands, CopyingAVariantShowsAndReachesAnAccentedCategory) {
+  add_category("Test Brushes", "\xC3\x89tudes", false);
+  add_variant("Test Brushes", "\xC3\x89tudes", "Sketch", false);
+  ASSERT_TRUE(switch_brush_library(PStr("Test Brushes").bytes, true, true));
+  ASSERT_TRUE(select_brush_category(PStr("Pencils").bytes, PStr("HB Pencil").bytes));
+  const PopupMenuTracker saved = popup_menu_tracker();
+  popup_menu_tracker() = pick_etudes;
+  g_popup_items.clear();
+  answer({4, 1});  // the pop-up is clicked, then OK
+  copy_variant_command();
+  popup_menu_tracker() = saved;
+  // The menu holds system text: the accented name as typed, no UTF-8 bytes shown as letters.
+  EXPECT_NE(std::find(g_popup_items.begin(), g_popup_items.end(), "\xC9tudes"), g_popup_items.end()) << g_popup_items.size();
+  for (const std::string& item : g_popup_items) EXPECT_EQ(item.find('\xC3'), std::string::npos) << item;
+  EXPECT_TRUE(exists(category_folder("Test Brushes", "\xC3\x89tudes", true) + "HB Pencil.xml"));
 }
 
 TEST_F(LibraryCommands, AutoBuildIsKeptInThePreferenceFileEachTimeItIsToggled) {
