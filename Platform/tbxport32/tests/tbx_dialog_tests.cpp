@@ -14,6 +14,16 @@ namespace {
 
 class DialogTest : public TbxDialogTest {
  protected:
+  // A dialog built item by item, OK and Cancel as its first two items on the row at buttons_top.
+  static TbxDialogPtr built_with_ok_and_cancel(int16_t bottom, int16_t buttons_top) {
+    TbxDialogPtr d = tbx::make_dialog(ShortRect{40, 40, bottom, 340}, kTbxShadowBoxProc, nullptr, false, 0, nullptr,
+                                      0, kTbxInFront, 0);
+    if (!d) return nullptr;
+    const int16_t buttons_bottom = static_cast<int16_t>(buttons_top + 20);
+    tbx::append_item(d, kTbxButtonItem, ShortRect{buttons_top, 210, buttons_bottom, 280}, tbxtest::PStr("OK"));
+    tbx::append_item(d, kTbxButtonItem, ShortRect{buttons_top, 130, buttons_bottom, 200}, tbxtest::PStr("Cancel"));
+    return d;
+  }
   TbxDialogPtr shown(int16_t id = 300) {
     TbxDialogPtr d = tbx_new_dialog(id, nullptr, kTbxInFront);
     if (!d) return nullptr;
@@ -151,11 +161,8 @@ TEST_F(DialogTest, AModalDialogGivesTheKeyboardBackToTheFieldThatHadItWhenItGoes
 // A dialog the layer builds item by item (the colour picker's) takes typing in its first field as
 // soon as it shows, its text selected, as a dialog made from a template does.
 TEST_F(DialogTest, ADialogBuiltItemByItemTypesIntoItsFirstFieldFromTheStart) {
-  TbxDialogPtr d = tbx::make_dialog(ShortRect{40, 40, 190, 340}, kTbxShadowBoxProc, nullptr, false, 0, nullptr, 0,
-                                    kTbxInFront, 0);
+  TbxDialogPtr d = built_with_ok_and_cancel(190, 115);
   ASSERT_NE(d, nullptr);
-  tbx::append_item(d, kTbxButtonItem, ShortRect{115, 210, 135, 280}, tbxtest::PStr("OK"));
-  tbx::append_item(d, kTbxButtonItem, ShortRect{115, 130, 135, 200}, tbxtest::PStr("Cancel"));
   tbx::append_item(d, kTbxStaticTextItem | kTbxItemDisabled, ShortRect{8, 10, 24, 290}, tbxtest::PStr("Colour"));
   for (int16_t top : {35, 59})
     tbx::append_item(d, kTbxEditTextItem, ShortRect{top, 20, static_cast<int16_t>(top + 16), 120},
@@ -208,11 +215,8 @@ TEST_F(DialogTest, TabSkipsDisabledItemsAndWraps) {
 // Tab goes forward through the fields and Shift+Tab back, each skipping a disabled field and
 // wrapping at its end.
 TEST_F(DialogTest, ShiftTabGoesBackThroughTheFieldsInTheOrderTabGoesForward) {
-  TbxDialogPtr d = tbx::make_dialog(ShortRect{40, 40, 230, 340}, kTbxShadowBoxProc, nullptr, false, 0, nullptr, 0,
-                                    kTbxInFront, 0);
+  TbxDialogPtr d = built_with_ok_and_cancel(230, 155);
   ASSERT_NE(d, nullptr);
-  tbx::append_item(d, kTbxButtonItem, ShortRect{155, 210, 175, 280}, tbxtest::PStr("OK"));
-  tbx::append_item(d, kTbxButtonItem, ShortRect{155, 130, 175, 200}, tbxtest::PStr("Cancel"));
   for (int16_t top : {11, 35, 59, 83})
     tbx::append_item(d, top == 59 ? kTbxEditTextItem | kTbxItemDisabled : kTbxEditTextItem,
                      ShortRect{top, 20, static_cast<int16_t>(top + 16), 120}, tbxtest::PStr("abc"));

@@ -94,6 +94,17 @@ class Soften : public effectstest::DocumentWindowTest {
     DocumentWindowTest::TearDown();
   }
   static void put(picture* p, int16_t x, int16_t y, uint32_t v) { p->plane_database(plane_colour)->pb_put(y, x, 1, &v); }
+  // A new mask channel of the canvas, chosen, full over the square (10, 10)-(30, 30); null when
+  // none could be made. Its database comes back in db.
+  ChannelEntry* chosen_channel_with_square(IPictureDatabase** db) {
+    ChannelEntry* entry = add_canvas_channel(c, nullptr);
+    if (!entry) return nullptr;
+    select_channel(c, entry);
+    *db = entry->mask->mask_plane.database();
+    const std::vector<uint32_t> full(20, 0xFF);
+    for (int16_t y = 10; y < 30; ++y) (*db)->pb_put_mask(y, 10, 20, full.data(), 0, false);
+    return entry;
+  }
 };
 
 TEST_F(Soften, OneStageTurnsAWhitePixelIntoASquareOfTenAndKeepsTheMaskByte) {
@@ -206,12 +217,9 @@ TEST_F(Soften, FeatheringTheSelectionSoftensItsEdgeAndIsRecordedOnce) {
 }
 
 TEST_F(Soften, FeatheringTheSelectedMaskChannelSoftensItAloneUnderOneUndoStep) {
-  ChannelEntry* entry = add_canvas_channel(c, nullptr);
+  IPictureDatabase* db = nullptr;
+  ChannelEntry* entry = chosen_channel_with_square(&db);
   ASSERT_NE(entry, nullptr);
-  select_channel(c, entry);
-  IPictureDatabase* db = entry->mask->mask_plane.database();
-  const std::vector<uint32_t> full(20, 0xFF);
-  for (int16_t y = 10; y < 30; ++y) db->pb_put_mask(y, 10, 20, full.data(), 0, false);
   feather_setting() = 4 << 16;
   EXPECT_EQ(run_feather(entry, 1, 0), 1);
   uint32_t v = 0;
@@ -233,15 +241,11 @@ TEST_F(Soften, FeatheringTheSelectedMaskChannelSoftensItAloneUnderOneUndoStep) {
 
 // Feather Selection with a mask channel chosen feathers both, and one Undo takes both back.
 TEST_F(Soften, FeatheringTheSelectionWithAChannelChosenUndoesBothInOneStep) {
-  ChannelEntry* entry = add_canvas_channel(c, nullptr);
+  IPictureDatabase* db = nullptr;
+  ChannelEntry* entry = chosen_channel_with_square(&db);
   ASSERT_NE(entry, nullptr);
-  select_channel(c, entry);
-  IPictureDatabase* db = entry->mask->mask_plane.database();
-  const std::vector<uint32_t> full(20, 0xFF);
-  for (int16_t y = 10; y < 30; ++y) {
-    db->pb_put_mask(y, 10, 20, full.data(), 0, false);
+  for (int16_t y = 10; y < 30; ++y)
     for (int16_t x = 10; x < 30; ++x) put(c, x, y, 0xFF000000u);
-  }
   c->mask_bounds = ShortRect{10, 10, 30, 30};
   c->selection_active = 1;
   c->selection_state.mask_selection = 1;
