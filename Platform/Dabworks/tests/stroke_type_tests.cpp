@@ -93,6 +93,41 @@ TEST_F(StrokeTypes, SpreadBristlesLayTheRakeOverARightAngleWhateverThePressure) 
   }
 }
 
+// A rake whose size follows the pressure keeps its width under a light hand: the bristles lie
+// the brush's radius apart, times the brush scale, as its ghost shows them from the hover state;
+// only their dabs grow thinner and fewer touch.
+TEST_F(StrokeTypes, ARakeSizedByPressureKeepsItsBristlesTheBrushsRadiusApart) {
+  host_->current.stroke_type = brush::kStrokeRake;
+  host_->current.radius = 3.0f;
+  host_->current.radius_animator = brush::kExprPressure;
+  host_->current.min_radius_fraction = 0.5f;
+  host_->current.njitter = 7;
+  host_->current.contact_angle = 1.0f;
+  host_->current.bristle_scale = 18.0f;  // bristles 18 x 3 = 18 pixels apart, the outer 54 out
+  host_->current.turn = 1.0f;
+  host_->current.base_angle = 0.0f;
+  build();
+  const struct {
+    double pressure;
+    double outermost;  // the outermost touching bristle's distance from the stroke
+    double dab;        // its dab's radius
+  } cases[] = {{1.0, 54.0, 3.0}, {0.6, 36.0, 2.4}};  // at 0.6 the outermost pair lifts
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.pressure);
+    canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+    stroke(20, 150, 580, 150, 30, k.pressure, k.pressure);
+    EXPECT_EQ(tracks(cv, 300, 0x00FFFFFF), k.pressure < 1.0 ? 5 : 7);
+    int32_t first = -1, last = -1;
+    for (int16_t y = 0; y < kH; ++y)
+      if (cv->planes[0]->GetPixel(y, 300) != 0x00FFFFFFu) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    EXPECT_NEAR(first, 150 - k.outermost - k.dab, 1.5);
+    EXPECT_NEAR(last, 150 + k.outermost + k.dab, 1.5);
+  }
+}
+
 TEST_F(StrokeTypes, EachRakeBristleCarriesItsOwnColourWithATwoDimensionalWell) {
   // Over bands of colour across the rake, a blending rake keeps each band under its own bristle
   // when its well has a colour for each strip; a one-colour well mixes them all.
