@@ -240,9 +240,12 @@ void Engine::stamp_rake(DabParams& d, BuiltDab* dab, const Rect& clip, StampStre
   // The rake lies across its own direction, which follows the stroke by the turn amount. Its
   // bristles fan over the contact angle, or with "spread bristles" over a right angle, whatever
   // the pressure: the enhanced ghost shows the rake so from the hover state, which knows none.
+  // The rake's width is the brush's: its bristles lie the brush's radius apart, times the brush
+  // scale, as the ghost shows them; the pressure sizes each bristle's dab and says how many
+  // touch, not how far apart they lie.
   const double phi = screen_turn(b.base_angle) + b.turn * d.direction;
   const double fan = b.pressure_radius ? kHalfTurn / 2.0 : b.contact_angle;
-  const double reach = b.bristle_scale * d.radius * fan;
+  const double reach = b.bristle_scale * std::max(0.25, static_cast<double>(b.radius)) * fan;
   const double nx = -std::sin(phi), ny = std::cos(phi);
   d.cross_angle = phi;
   d.cross_half = std::max(d.radius, reach + d.radius);

@@ -1,5 +1,6 @@
 // The stroke types the engine lays itself: the rake's bristle tracks and the image hose's cells.
 #include <set>
+#include <utility>
 
 #include "host_harness.h"
 
@@ -22,16 +23,30 @@ class StrokeTypes : public EngineHarness {
     }
     return runs;
   }
+  // The first and last painted rows of a column (-1 when none is).
+  static std::pair<int32_t, int32_t> painted_rows(canvas* cv, int16_t x, uint32_t ground) {
+    int32_t first = -1, last = -1;
+    for (int16_t y = 0; y < kH; ++y)
+      if (cv->planes[0]->GetPixel(y, x) != ground) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    return {first, last};
+  }
+  // A rake of three-pixel bristles lying across the stroke and turning with it.
+  void rake(int16_t bristles, float contact_angle, float bristle_scale) {
+    host_->current.stroke_type = brush::kStrokeRake;
+    host_->current.radius = 3.0f;
+    host_->current.njitter = bristles;
+    host_->current.contact_angle = contact_angle;
+    host_->current.bristle_scale = bristle_scale;
+    host_->current.turn = 1.0f;
+    host_->current.base_angle = 0.0f;
+  }
 };
 
 TEST_F(StrokeTypes, ARakeLaysOneTrackABristleAndPressureBringsTheOuterOnesDown) {
-  host_->current.stroke_type = brush::kStrokeRake;
-  host_->current.radius = 3.0f;
-  host_->current.njitter = 7;
-  host_->current.contact_angle = 1.0f;
-  host_->current.bristle_scale = 18.0f;   // a rake 2 x 18 x 3 pixels wide: bristles 18 apart
-  host_->current.turn = 1.0f;
-  host_->current.base_angle = 0.0f;
+  rake(7, 1.0f, 18.0f);  // a rake 2 x 18 x 3 pixels wide: bristles 18 apart
   build();
   canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
   stroke(20, 150, 580, 150, 30);
@@ -65,14 +80,8 @@ TEST_F(StrokeTypes, ARakeLaysOneTrackABristleAndPressureBringsTheOuterOnesDown) 
 // pressure only says how many bristles touch, not how far apart they lie: its ghost, drawn
 // from the hover state, shows the rake at this spread.
 TEST_F(StrokeTypes, SpreadBristlesLayTheRakeOverARightAngleWhateverThePressure) {
-  host_->current.stroke_type = brush::kStrokeRake;
-  host_->current.radius = 3.0f;
-  host_->current.njitter = 5;
-  host_->current.contact_angle = 0.2f;
-  host_->current.bristle_scale = 18.0f;  // the outer bristles 18 x 3 x (pi / 2) = 84.8 pixels out
+  rake(5, 0.2f, 18.0f);  // the outer bristles 18 x 3 x (pi / 2) = 84.8 pixels out
   host_->current.pressure_radius = 1;
-  host_->current.turn = 1.0f;
-  host_->current.base_angle = 0.0f;
   build();
   const struct {
     double pressure;
@@ -82,14 +91,33 @@ TEST_F(StrokeTypes, SpreadBristlesLayTheRakeOverARightAngleWhateverThePressure) 
     SCOPED_TRACE(k.pressure);
     canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
     stroke(20, 150, 580, 150, 30, k.pressure, k.pressure);
-    int32_t first = -1, last = -1;
-    for (int16_t y = 0; y < kH; ++y)
-      if (cv->planes[0]->GetPixel(y, 300) != 0x00FFFFFFu) {
-        if (first < 0) first = y;
-        last = y;
-      }
+    const auto [first, last] = painted_rows(cv, 300, 0x00FFFFFF);
     EXPECT_NEAR(first, 150 - k.outermost - 3, 2);
     EXPECT_NEAR(last, 150 + k.outermost + 3, 2);
+  }
+}
+
+// A rake whose size follows the pressure keeps its width under a light hand: the bristles lie
+// the brush's radius apart, times the brush scale, as its ghost shows them from the hover state;
+// only their dabs grow thinner and fewer touch.
+TEST_F(StrokeTypes, ARakeSizedByPressureKeepsItsBristlesTheBrushsRadiusApart) {
+  rake(7, 1.0f, 18.0f);  // the outer bristles 18 x 3 = 54 pixels out, the others 18 apart
+  host_->current.radius_animator = brush::kExprPressure;
+  host_->current.min_radius_fraction = 0.5f;
+  build();
+  const struct {
+    double pressure;
+    double outermost;  // the outermost touching bristle's distance from the stroke
+    double dab;        // its dab's radius
+  } cases[] = {{1.0, 54.0, 3.0}, {0.6, 36.0, 2.4}};  // at 0.6 the outermost pair lifts
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.pressure);
+    canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+    stroke(20, 150, 580, 150, 30, k.pressure, k.pressure);
+    EXPECT_EQ(tracks(cv, 300, 0x00FFFFFF), k.pressure < 1.0 ? 5 : 7);
+    const auto [first, last] = painted_rows(cv, 300, 0x00FFFFFF);
+    EXPECT_NEAR(first, 150 - k.outermost - k.dab, 1.5);
+    EXPECT_NEAR(last, 150 + k.outermost + k.dab, 1.5);
   }
 }
 

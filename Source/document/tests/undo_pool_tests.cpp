@@ -128,6 +128,33 @@ TEST_F(UndoPool, MemoryRequestSkipsRecordsBuiltOrStampedThisTick) {
   EXPECT_EQ(list_count(a->undo_records), 0);
 }
 
+// A held redo list is worth less than any step the user can still take: the memory request
+// frees it first, though the oldest undo step is older, and that step only once none is held.
+TEST_F(UndoPool, MemoryRequestFreesAHeldRedoListBeforeTheOldestStep) {
+  canvas* a = make_canvas(300, 240);
+  canvas* b = make_canvas(300, 240);
+  current_canvas = a;
+  record_on(b, 1);
+  record_on(a, 2);
+  record_on(a, 3);
+  undo_last_operation(false);
+  record_on(a, 7);  // holds step 3
+  const int32_t free_before = undo_free_count();
+  tick();
+  EXPECT_TRUE(free_oldest_undo_record());
+  EXPECT_EQ(undo_free_count(), free_before + 1) << "the held record went";
+  EXPECT_EQ(list_count(b->undo_records), 1) << "the oldest step stays";
+  EXPECT_EQ(list_count(a->undo_records), 2);
+  EXPECT_TRUE(free_oldest_undo_record());
+  EXPECT_EQ(list_count(b->undo_records), 0) << "then the oldest step";
+  undo_last_operation(true);
+  EXPECT_EQ(list_count(a->redo_records), 0) << "the held list is gone";
+  EXPECT_EQ(list_count(a->undo_records), 1);
+  free_undo_list(a->undo_records);
+  enable_undo_source().SetValue(false);
+  enable_redo_source().SetValue(false);
+}
+
 TEST_F(UndoPool, FreeingDropsThePlaneCopiesUse) {
   canvas* a = make_canvas(300, 240);
   ASSERT_TRUE(begin_canvas_undo(a, false, 5, nullptr));

@@ -336,6 +336,10 @@ void free_undo_record(UndoRecord* r) {
 
 bool free_oldest_undo_record() {
   if (!pool) return false;
+  // A held redo list comes back only if its step is taken back unmade: it goes before any step
+  // the user can still undo or redo, as it does for a slot in a full pool. Its records are never
+  // being built, whichever tick they were stamped in.
+  if (free_oldest_held_redo_list()) return true;
   const uint32_t now = tbx_ticks_since_start();
   UndoRecord* oldest = nullptr;
   for (int16_t i = 0; i < kUndoPoolSize; ++i) {

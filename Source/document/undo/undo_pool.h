@@ -45,8 +45,8 @@ void drop_set_aside_redo(UndoRecord* record);
 // roll-back still give the list back; a step taken back alone keeps the one it uncovers.
 void let_kept_steps_go(canvas* c, int16_t newer_steps);
 void free_taken_back_record(canvas* c, UndoRecord* record);
-// The tile engine's answer when it runs short: frees the oldest record that is not being built
-// and was not stamped in the current tick.
+// The tile engine's answer when it runs short: frees the oldest held redo list, else the oldest
+// record that is not being built and was not stamped in the current tick.
 bool free_oldest_undo_record();
 void update_undo_availability();
 // The newest record of the canvas (the current one when none is named), or the canvas itself
