@@ -428,6 +428,10 @@ TEST_F(ControlTest, AnsiSubclassedButtonGivesItsWholeTitleToAnsiAndWideReaders) 
   EXPECT_STREQ(buf, "Randomize \xE9t\xE9");
   EXPECT_EQ(GetWindowTextLengthA(b), 13);
   EXPECT_EQ(text(b), L"Randomize \u00E9t\u00E9");
+  // The procedure kept by the subclass, called in either set, converts once.
+  wchar_t wide[64]{};
+  EXPECT_EQ(CallWindowProcW(g_button_previous, b, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(wide)), 13);
+  EXPECT_STREQ(wide, L"Randomize \u00E9t\u00E9");
   SetWindowTextA(b, "Go");
   EXPECT_EQ(GetWindowTextA(b, buf, sizeof buf), 2);
   EXPECT_STREQ(buf, "Go");
