@@ -21,6 +21,7 @@
 #include "tbx_port.h"
 #include "tbx_resource.h"
 #include "TbxEventRecord.h"
+#include "win32_strings.h"
 #include "win32_user.h"
 
 TQZStringUTF8 alert_log_path;
@@ -236,7 +237,8 @@ std::string filled_message(int16_t list, int16_t item, const char* text) {
 }
 
 int16_t notice_alert(const std::string& text) {
-  std::fprintf(stderr, "Brisal: %s\n", text.c_str());
+  // The alert's text is system text; a terminal reads UTF-8.
+  std::fprintf(stderr, "Brisal: %s\n", plat::to_utf8(plat::widen(text)).c_str());
   std::fflush(stderr);
   return alert_message_text(text.c_str());
 }
