@@ -236,10 +236,14 @@ std::string filled_message(int16_t list, int16_t item, const char* text) {
   return fill_format(text_of(format), nullptr, 0, text ? text : "");
 }
 
-int16_t notice_alert(const std::string& text) {
-  // The alert's text is system text; a terminal reads UTF-8.
+void copy_to_standard_error(const std::string& text) {
+  // Alert texts are system text; a terminal reads UTF-8.
   std::fprintf(stderr, "Brisal: %s\n", plat::to_utf8(plat::widen(text)).c_str());
   std::fflush(stderr);
+}
+
+int16_t notice_alert(const std::string& text) {
+  copy_to_standard_error(text);
   return alert_message_text(text.c_str());
 }
 
