@@ -61,7 +61,7 @@ void invert_selection(bool, bool undo_and_record) {
     return;
   }
   // Whether the selection is in force and whether its marquee shows stay as they were: a
-  // selection put away with Select None comes back inverted with Reselect.
+  // selection put away stays put away, its mask inverted.
   rebuild_marquee_outline(nullptr);
   c->selection_state.pixel_mask = c->selection_state.mask_selection;
   c->has_sel_rect = 0;
