@@ -135,7 +135,11 @@ bool script_match_keyword(ScriptTextCursor* cursor, const char* word) {
 
 bool script_expect_end_of_line(ScriptTextCursor* cursor) {
   if (script_at_end_of_line(cursor)) return true;
-  set_script_error(kScriptErrorExtraText, script_rest_of_line(cursor));
+  // The text left over follows the sentence in quotes, so that it reads as the line's own words;
+  // the blanks that end the line are none of them.
+  std::string rest = script_rest_of_line(cursor);
+  while (!rest.empty() && script_char_class(static_cast<unsigned char>(rest.back())) == kScriptClassBlank) rest.pop_back();
+  set_script_error(kScriptErrorExtraText, "\"" + rest + "\"");
   return false;
 }
 

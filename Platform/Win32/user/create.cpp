@@ -271,8 +271,11 @@ HWND create_window(DWORD ex_style, const std::wstring& class_name, Str title, DW
   w->cls = cls;
   w->queue = current_queue();
   w->thread_id = current_thread_id();
-  w->proc = cls->proc;
-  w->unicode = unicode;
+  // A window speaks its class's character set; a system control speaks the set it was created
+  // in, through a procedure that converts for its wide one, so that what an ANSI subclass hands
+  // on with CallWindowProcA reaches the control in the set the control reads.
+  w->unicode = cls->system ? unicode : cls->unicode;
+  w->proc = proc_for_caller(cls->proc, cls->unicode, w->unicode);
   w->style = style & ~WS_VISIBLE;
   w->ex_style = ex_style;
   w->instance = instance;

@@ -423,13 +423,23 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
   return set_window_long(hwnd, index, value, true);
 }
 
-LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+namespace {
+// A converting procedure handed out to the other character set is seen through, so that a
+// caller of either set reaches the procedure behind it with its texts converted once.
+LRESULT call_window_proc_as(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam, bool ansi_caller) {
   if (!proc) return 0;
-  return proc(hwnd, msg, wparam, lparam);
+  WNDPROC target = nullptr;
+  bool target_unicode = false;
+  if (!resolve_thunk(proc, &target, &target_unicode)) return proc(hwnd, msg, wparam, lparam);
+  return call_proc_converting(target, hwnd, msg, wparam, lparam, ansi_caller, !target_unicode);
+}
+}  // namespace
+
+LRESULT CallWindowProcA(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  return call_window_proc_as(proc, hwnd, msg, wparam, lparam, true);
 }
 LRESULT CallWindowProcW(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  if (!proc) return 0;
-  return proc(hwnd, msg, wparam, lparam);
+  return call_window_proc_as(proc, hwnd, msg, wparam, lparam, false);
 }
 
 BOOL IsWindow(HWND hwnd) { return get_window(hwnd) != nullptr; }

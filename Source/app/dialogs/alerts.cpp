@@ -21,6 +21,7 @@
 #include "tbx_port.h"
 #include "tbx_resource.h"
 #include "TbxEventRecord.h"
+#include "win32_strings.h"
 #include "win32_user.h"
 
 TQZStringUTF8 alert_log_path;
@@ -235,9 +236,14 @@ std::string filled_message(int16_t list, int16_t item, const char* text) {
   return fill_format(text_of(format), nullptr, 0, text ? text : "");
 }
 
-int16_t notice_alert(const std::string& text) {
-  std::fprintf(stderr, "Brisal: %s\n", text.c_str());
+void copy_to_standard_error(const std::string& text) {
+  // Alert texts are system text; a terminal reads UTF-8.
+  std::fprintf(stderr, "Brisal: %s\n", plat::to_utf8(plat::widen(text)).c_str());
   std::fflush(stderr);
+}
+
+int16_t notice_alert(const std::string& text) {
+  copy_to_standard_error(text);
   return alert_message_text(text.c_str());
 }
 

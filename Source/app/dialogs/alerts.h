@@ -37,6 +37,8 @@ int16_t confirm_alert_message(int16_t item);
 int16_t alert_message_text(const char* text);
 // Item `item` of string list `list` with its one "%s" filled with text.
 std::string filled_message(int16_t list, int16_t item, const char* text);
+// Writes the system text to standard error as "Brisal: <text>", in UTF-8.
+void copy_to_standard_error(const std::string& text);
 // A message the user must get even where no alert can be seen (a start without a screen, a
 // start that fails): written to standard error as "Brisal: <text>", then shown in the message
 // alert.

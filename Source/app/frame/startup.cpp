@@ -435,8 +435,7 @@ void show_startup_message(int16_t list, int16_t item, const unsigned char* name)
   unsigned char format[256] = {}, text[256] = {};
   get_indexed_pstring(format, list, item);
   fill_message_markers(format, nullptr, nullptr, name, text);
-  std::fprintf(stderr, "Brisal: %.*s\n", static_cast<int>(text[0]), reinterpret_cast<const char*>(text + 1));
-  std::fflush(stderr);
+  copy_to_standard_error(std::string(reinterpret_cast<const char*>(text + 1), text[0]));
   error_alert_text(list, item, text);
 }
 

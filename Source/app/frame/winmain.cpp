@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
 #include "app/files/resource_flipper.h"
 #include "app/frame/crash_recovery.h"
 #include "app/frame/emergency.h"
@@ -143,7 +144,7 @@ void show_status_message(int16_t status) {
   char text[kStartupTextSize] = {};
   LoadStringA(host.localisationInstance, kStartupCaptionString, caption, sizeof caption);
   LoadStringA(host.localisationInstance, text_id, text, sizeof text);
-  std::fprintf(stderr, "Brisal: %s\n", text);
+  copy_to_standard_error(text);
   MessageBoxA(host.mainWindow, text, caption, MB_ICONERROR);
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/message_boxes.h"
@@ -182,6 +183,23 @@ TEST_F(AlertsTest, LongTextsAreCutTo255BytesNeverInsideADoubleByteCharacter) {
   alert_message_text(japanese.c_str());
   QZSetJapanSystem(false);
   EXPECT_EQ(log().size(), std::string("Alert: \n").size() * 2 + 255 + 254);
+}
+
+// A notice's copy on standard error is read on a terminal: its system text arrives as UTF-8,
+// a path's accents and double-byte names included, while the alert shows the text as it is.
+TEST_F(AlertsTest, ANoticeIsCopiedToStandardErrorInUtf8) {
+  for (const auto& [japanese, text, expected] :
+       {std::tuple{false, "/home/j\xFCrgen/config cannot be written", "Brisal: /home/j\xC3\xBCrgen/config cannot be written\n"},
+        std::tuple{true, "\x82\xa0 folder", "Brisal: \xE3\x81\x82 folder\n"}}) {
+    QZSetJapanSystem(japanese);
+    tbxtest_push_answer(1);
+    ::testing::internal::CaptureStderr();
+    notice_alert(text);
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(shown_text().find(text), std::string::npos) << shown_text();
+    QZSetJapanSystem(false);
+    EXPECT_EQ(written, expected);
+  }
 }
 
 TEST_F(AlertsTest, EscapePressesAPushButtonSecondItemOnly) {

@@ -18,9 +18,9 @@
 #include "brushes/looks/look_selector.h"
 #include "commands/user_files_folder.h"
 #include "content/contents_manager.h"
+#include "content/library_open_dialog.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
-#include "files/saved_sf_state.h"
 #include "Framework/CStringSubstitution.h"
 #include "kernel_files.h"
 #include "kernel_paths.h"
@@ -53,6 +53,7 @@ namespace {
 constexpr int16_t kCannotOpenMessage = 117;
 constexpr int16_t kNoAreaAlert = 622;
 constexpr int16_t kLooksContentKind = 6;
+constexpr int16_t kLooksLibraryKind = 3;  // the library open dialog's kind for look libraries
 constexpr int16_t kMessagesList = 1;
 constexpr int16_t kImportPrompt = 240;
 constexpr int16_t kExportPrompt = 500;
@@ -214,10 +215,9 @@ bool open_look_library_by_name(const unsigned char* name) {
 
 int16_t choose_look_library() {
   FileLocation location;
-  uint32_t type = 0;
-  const uint32_t types[1] = {kLookLibraryFileType};
-  auto* remembered = reinterpret_cast<FolderRef*>(&SavedSFState::Instance()->Slot(kContentFolderSlot));
-  if (!choose_open_file_spec(&location, &type, nullptr, 1, types, remembered)) return 0;
+  uint32_t folder = 0;
+  if (!choose_library_file(kLooksLibraryKind, &location.volume, &folder, location.name)) return 0;
+  location.parentId = folder;
   struct {
     int16_t refnum;
     PStr255 name;

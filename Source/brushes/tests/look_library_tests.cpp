@@ -6,16 +6,21 @@
 #include "shown_document.h"
 
 #include <string>
+#include <vector>
 
 #include "app/frame/winmain.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/looks/look_library.h"
 #include "brushes/looks/look_selector.h"
 #include "commands/tests/user_files_folder_cases.h"
+#include "content/library_open_dialog.h"
 #include "content/startup_library_steps.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "app/text/string_lists.h"
+#include "files/file_paths.h"
+#include "files/saved_sf_state.h"
 #include "library_fixture.h"
 #include "paint/brush_host.h"
 #include "palettes/small_pixmap.h"
@@ -188,6 +193,37 @@ TEST_F(LookLibrary, WithoutADocumentNoLookIsSaved) {
 TEST_F(LookLibrary, TheTextDialogsStartInTheDocumentsFolderUntilThePersonChoosesAnother) {
   pstring_copy(current_look_name, PStr("Broad Pencil").bytes);
   expect_dialogs_start_in_user_files_folder({{"import", import_look}, {"export", export_look}});
+}
+
+// Opening another look library asks with the content libraries' own dialog for looks: its
+// template and question, in the folder that dialog remembers for looks, not the content folder.
+TEST_F(LookLibrary, ChoosingALibraryAsksWithTheLooksLibraryDialog) {
+  constexpr int16_t kLooksLibraryKind = 3;
+  TQZStringUTF8 path;
+  ASSERT_TRUE(path_from_folder_and_name(path, get_look_library_volume(), get_look_library_folder_id(),
+                                        get_look_library_name()));
+  const SavedFolderSlot content_slot = SavedSFState::Instance()->Slot(kContentFolderSlot);
+  SavedFolderSlot& looks_slot = *SavedSFState::Instance()->Folder(kLooksLibraryKind);
+  looks_slot = SavedFolderSlot{};
+  tbxtest_clear_shown_dialogs();
+  tbxtest_push_file_answer(1, path.Bytes().c_str());
+  EXPECT_EQ(choose_look_library(), 1);
+  const std::vector<TbxShownDialog> shown = tbxtest_shown_dialogs();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].kind, "open");
+  EXPECT_EQ(shown[0].id, kLibraryOpenTemplate);
+  unsigned char prompt[256] = {};
+  ASSERT_TRUE(get_indexed_pstring(prompt, 400, library_file_kind(kLooksLibraryKind)->prompt_item));
+  EXPECT_NE(shown[0].text.find(text_of(prompt)), std::string::npos) << shown[0].text;
+  EXPECT_EQ(get_look_library_name()[0], path.Bytes().size() - path.Bytes().rfind('/') - 1);
+  // The folder is remembered for looks; the content folder's slot is left alone.
+  EXPECT_EQ(looks_slot.folder_id, get_look_library_folder_id());
+  EXPECT_EQ(SavedSFState::Instance()->Slot(kContentFolderSlot).folder_id, content_slot.folder_id);
+  EXPECT_EQ(SavedSFState::Instance()->Slot(kContentFolderSlot).volume, content_slot.volume);
+  // Cancelled, the library stays.
+  tbxtest_push_answer(2);
+  EXPECT_EQ(choose_look_library(), 0);
+  EXPECT_EQ(get_look_library_folder_id(), looks_slot.folder_id);
 }
 
 }  // namespace

@@ -723,8 +723,8 @@ TEST_F(DocumentRowCalls, TheNewLayerRowsMakeALayerOfTheirKind) {
 
 // The selection rows on a document without layers: All makes a rectangular selection, None and
 // Select None (only when performing) take it away, Reselect gives it back and Invert (only when
-// performing) turns "nothing selected" into a mask selecting everything. Reselect is offered once
-// None has kept a selection to bring back, not merely because one is in force.
+// performing) inverts the mask of a selection put away without putting it in force. Reselect is
+// offered once None has kept a selection to bring back, not merely because one is in force.
 TEST_F(DocumentRowCalls, TheSelectionRowsMakeRemoveAndRestoreTheSelection) {
   constexpr int16_t kCanReselect = 22;
   uint8_t rectangular = 0;
@@ -747,8 +747,9 @@ TEST_F(DocumentRowCalls, TheSelectionRowsMakeRemoveAndRestoreTheSelection) {
   run(*row_named("MenuSelect|Invert"), false);
   EXPECT_FALSE(selected());
   run(*row_named("MenuSelect|Invert"), true);
-  EXPECT_TRUE(selected());
-  EXPECT_EQ(rectangular, 0);
+  EXPECT_FALSE(selected());
+  EXPECT_EQ(doc->selection_state.mask_selection, 1);
+  EXPECT_EQ(doc->has_sel_rect, 0);
 }
 
 // Undo takes the last step back and Redo does it again.

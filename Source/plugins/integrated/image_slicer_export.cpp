@@ -165,7 +165,12 @@ std::pair<int16_t, int16_t> slices_sharing_a_name(const SlicerState& s) {
     for (int16_t state = 0; state <= (swapped ? c->rollovers : 0); ++state) {
       unsigned char text[256];
       c->FileName(s, state, text);
-      std::string keys[2] = {"file " + pstr_bytes(text), std::string()};
+      // Folders that take "Logo.gif" and "logo.gif" for one file are the usual ones, on the
+      // person's disk and on web servers alike; the script's names are told apart by case.
+      std::string file = pstr_bytes(text);
+      for (char& ch : file)
+        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+      std::string keys[2] = {"file " + file, std::string()};
       if (swapped) {
         c->FileStem(s, state, text);
         keys[1] = "entry " + bare + pstr_bytes(text);

@@ -12,6 +12,7 @@
 #include "plugins/integrated/image_slicer_layer.h"
 #include "plugins/integrated/image_slicer_page.h"
 #include "QZCharset.h"
+#include "win32_strings.h"
 
 namespace ImageSlicer {
 
@@ -54,6 +55,35 @@ std::string alt_attribute(const unsigned char* altText) {
   pstring_copy(portable, altText);
   qz::translate_to_portable(portable + 1, portable + 1, portable[0]);
   return alt_references(portable, true);
+}
+
+// The status line a rollover shows: the ALT text as the page's ALT attribute shows it, written
+// for a script string. Its portable characters from 0x80 on become escapes of the characters
+// their references name, and what would end the string or the script (line ends, other control
+// characters, "<") escapes too; the rest as every script string of the page.
+std::string status_script_text(const unsigned char* altText) {
+  const bool japanese = QZIsJapanSystem();
+  unsigned char portable[256];
+  pstring_copy(portable, altText);
+  // Double-byte text has no single-byte codes to look up: its bytes stay.
+  if (!japanese) qz::translate_to_portable(portable + 1, portable + 1, portable[0]);
+  std::string out;
+  char escape[8];
+  for (int i = 1; i <= portable[0]; ++i) {
+    const uint8_t b = portable[i];
+    if (b >= 0x80 && !japanese) {
+      const uint8_t code = kAltCodes[b - 0x80];
+      const char32_t c = plat::single_byte_to_unicode(CP_WINDOWS_1252, code);
+      std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c ? c : code));
+      out += escape;
+    } else if (b < 0x20 || b == '<') {
+      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(b));
+      out += escape;
+    } else {
+      out += escape_page_string(std::string(1, static_cast<char>(b)));
+    }
+  }
+  return out;
 }
 
 class PageWriter {
@@ -206,9 +236,8 @@ void PageWriter::Entries(int16_t index) {
          escape_page_string(ImagePath(*c, state)) + "\";\n");
   }
   const std::string status = escape_page_string((bare ? "i" : "") + stem(s_, *c, 3));
-  std::string text = pstr_bytes(c->altText);
-  if (text.empty() && c->url[0] == 0) text = " ";
-  Text("\t\tmouseOverArray[\"" + status + "\"] = \"" + escape_page_string(text) + "\";\n");
+  const std::string text = c->altText[0] == 0 && c->url[0] == 0 ? " " : status_script_text(c->altText);
+  Text("\t\tmouseOverArray[\"" + status + "\"] = \"" + text + "\";\n");
   Text("\n");
   ++entry_;
 }

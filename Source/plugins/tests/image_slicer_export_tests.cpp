@@ -256,6 +256,8 @@ TEST_F(SlicerExport, SlicesShareANameWhenTheirFilesOrTheirScriptNamesMeet) {
       {{"a", "a", "c", "d"}, 1, {1, 2}},           // ... but one script name for both
       {{"12", "i12", "c", "d"}, 1, {1, 2}},        // the "i" in front makes them one
       {{"a_over", "a", "c", "d"}, 0, {0, 0}},
+      {{"Logo", "b", "logo", "d"}, 0, {1, 3}},     // one file where case makes no difference
+      {{"Logo", "logo", "c", "d"}, 1, {0, 0}},     // Logo.gif and logo.jpg; two script names
   };
   for (const Case& k : cases) {
     for (int16_t i = 1; i <= 4; ++i) {

@@ -778,6 +778,32 @@ TEST_F(ImageSlicerTest, AltTextsGetReferencesForPortableCharacters) {
   EXPECT_EQ(pstr_bytes(text), std::string(250, 'a'));
 }
 
+// The status line of a rollover reads as its ALT text does: the characters the ALT references
+// name, as script escapes, and nothing in it that could end the string or the script.
+TEST_F(ImageSlicerTest, TheRolloverStatusLineReadsAsTheAltText) {
+  auto s = grid(kHeight, kWidth);
+  s->exportRollovers = 1;
+  s->Cell(1)->rollovers = 1;
+  pstr_from_bytes("status", s->Cell(1)->name);
+  s->Cell(1)->defaultName = 0;
+  const struct {
+    const char* alt;
+    const char* status;
+  } cases[] = {
+      {"Caf\xE9 \xFC", "Caf\\u00E9 \\u00FC"},                  // system text: e acute, u umlaut
+      {"Tom's \"best\"", "Tom\\'s \\\"best\\\""},
+      {"a</script>\rb", "a\\x3C/script>\\x0Db"},
+      {"", " "},                                               // no ALT and no link
+  };
+  for (const auto& k : cases) {
+    pstr_from_bytes(k.alt, s->Cell(1)->altText);
+    const std::string page = page_of(*s, "status.html");
+    EXPECT_NE(page.find(std::string("mouseOverArray[\"status_status\"] = \"") + k.status + "\";\r\n"), std::string::npos)
+        << k.alt << "\n" << page;
+    EXPECT_EQ(count_of(page, "</SCRIPT>") + count_of(page, "</script>"), 1u) << k.alt;
+  }
+}
+
 TEST_F(ImageSlicerTest, RolloversGetTheScriptAndLowerCaseTagsHoldThroughout) {
   auto s = grid(kHeight, kWidth);
   s->AddCuts(40, 0);

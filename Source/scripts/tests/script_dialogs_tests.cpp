@@ -195,7 +195,8 @@ TEST_P(ScriptDialogs, ATextThatDoesNotCompileIsReportedWithTheWordsItsParserName
       {"script_version_number\n", "A word of the command is missing. version (line 1)"},
       {"undo\nno_such_command 1\n", "This command is not known: no_such_command (line 2)"},
       {"script_version_number edition 11\n", "A word of the command is not the one expected. version edition (line 1)"},
-      {"undo 1\n", "There is more on the line than the command takes. 1 (line 1)"},
+      {"undo 1\n", "There is more on the line than the command takes. \"1\" (line 1)"},
+      {"undo  now, please \n", "There is more on the line than the command takes. \"now, please\" (line 1)"},
       {"undo\n= 3\r\n", "A line of the script does not begin with a command. = 3 (line 2)"},
   };
   const std::string in = folder_ + "/bad.txt";

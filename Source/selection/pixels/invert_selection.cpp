@@ -60,10 +60,9 @@ void invert_selection(bool, bool undo_and_record) {
     clear_user_abort();
     return;
   }
+  // Whether the selection is in force and whether its marquee shows stay as they were: a
+  // selection put away stays put away, its mask inverted.
   rebuild_marquee_outline(nullptr);
-  // A mask that selects something is a selection in force: inverting "nothing selected" must not
-  // leave a fully selected canvas that every command takes for unselected.
-  if (c->selection_state.mask_selection) c->selection_active = 1;
   c->selection_state.pixel_mask = c->selection_state.mask_selection;
   c->has_sel_rect = 0;
   c->selection_state.marquee = ShortRect{};

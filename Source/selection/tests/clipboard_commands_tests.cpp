@@ -448,11 +448,30 @@ TEST_F(ClipboardCommands, InvertingFlipsEveryMaskByteTwiceGivesItBackAndUndoRest
 
 TEST_F(ClipboardCommands, InvertingNothingSelectsEverythingAndEverythingSelectsNothing) {
   invert_selection(false, true);
-  EXPECT_TRUE(canvas_has_selection(c, nullptr));
+  EXPECT_EQ(c->selection_state.mask_selection, 1);
   EXPECT_EQ(c->mask_bounds.right, kWidth);
   invert_selection(false, true);
   EXPECT_EQ(c->selection_state.mask_selection, 0);
   EXPECT_EQ(c->mask_bounds.right - c->mask_bounds.left, 0);
+}
+
+// Whether the selection is in force (what painting is held to, what the Select items offer) and
+// whether its marquee shows are the user's, not the inversion's.
+TEST_F(ClipboardCommands, InvertingLeavesTheSelectionInForceOrPutAwayAndItsMarqueeAsTheyWere) {
+  select_rectangle(ShortRect{10, 10, 20, 40});
+  c->selection_state.marquee_shown = 1;
+  invert_selection(false, true);
+  EXPECT_EQ(c->selection_active, 1);
+  EXPECT_EQ(c->selection_state.marquee_shown, 1);
+  EXPECT_TRUE(canvas_has_selection(c, nullptr));
+  c->selection_active = 0;  // put away, as Select None leaves it
+  c->selection_state.marquee_shown = 0;
+  invert_selection(false, true);
+  EXPECT_EQ(c->selection_active, 0);
+  EXPECT_EQ(c->selection_state.marquee_shown, 0);
+  EXPECT_FALSE(canvas_has_selection(c, nullptr));
+  EXPECT_EQ(mask_at(c, 15, 15), 0);  // the inverted mask, kept for Reselect
+  EXPECT_EQ(mask_at(c, 5, 5), 255);
 }
 
 TEST_F(ClipboardCommands, AnAbortedInversionLeavesTheMaskAndRecordsNothing) {

@@ -152,14 +152,8 @@ LRESULT static_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
       DWORD kind = cs ? static_cast<DWORD>(cs->style) & SS_TYPEMASK : 0;
       if (cs && s && (kind == SS_ICON || kind == SS_BITMAP)) {
-        // A window made by CreateWindowExA hands over its creation record, text and all, in
-        // its own character set.
-        if (last_call_was_ansi()) {
-          const auto* a = reinterpret_cast<const CREATESTRUCTA*>(lp);
-          s->image = load_image(a->hInstance, a->lpszName, kind);
-        } else {
-          s->image = load_image(cs->hInstance, cs->lpszName, kind);
-        }
+        // The creation record arrives in wide characters whichever set the window was made in.
+        s->image = load_image(cs->hInstance, cs->lpszName, kind);
         s->loaded = s->image != nullptr;
       }
       LRESULT r = DefWindowProcW(h, msg, wp, lp);

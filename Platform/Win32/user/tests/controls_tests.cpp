@@ -413,6 +413,30 @@ TEST_F(ControlTest, AnsiSubclassOfAUnicodeControlPassesTextsConverted) {
   EXPECT_EQ(text(e), L"\u00E0");
 }
 
+// A native button created and subclassed the way a view of its own wraps it: ANSI creation, an
+// ANSI procedure that hands every message on with CallWindowProcA.
+WNDPROC g_button_previous = nullptr;
+LRESULT ansi_button_subclass(HWND h, UINT m, WPARAM w, LPARAM l) { return CallWindowProcA(g_button_previous, h, m, w, l); }
+
+TEST_F(ControlTest, AnsiSubclassedButtonGivesItsWholeTitleToAnsiAndWideReaders) {
+  HWND b = CreateWindowExA(0, "button", "Randomize \xE9t\xE9", WS_CHILD | WS_VISIBLE, 10, 10, 120, 24, parent, nullptr,
+                           nullptr, nullptr);
+  ASSERT_NE(b, nullptr);
+  g_button_previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(b, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(ansi_button_subclass)));
+  char buf[64]{};
+  EXPECT_EQ(GetWindowTextA(b, buf, sizeof buf), 13);
+  EXPECT_STREQ(buf, "Randomize \xE9t\xE9");
+  EXPECT_EQ(GetWindowTextLengthA(b), 13);
+  EXPECT_EQ(text(b), L"Randomize \u00E9t\u00E9");
+  // The procedure kept by the subclass, called in either set, converts once.
+  wchar_t wide[64]{};
+  EXPECT_EQ(CallWindowProcW(g_button_previous, b, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(wide)), 13);
+  EXPECT_STREQ(wide, L"Randomize \u00E9t\u00E9");
+  SetWindowTextA(b, "Go");
+  EXPECT_EQ(GetWindowTextA(b, buf, sizeof buf), 2);
+  EXPECT_STREQ(buf, "Go");
+}
+
 // --- ListBox ---
 
 TEST_F(ControlTest, ListBoxSelectionByUserIsReportedAndByMessagesIsNot) {
