@@ -310,9 +310,22 @@ void scale_shape_points(shape* s, Fixed factor) {
   });
 }
 
+int16_t resize_refusal(int16_t width, int16_t height, double scale) {
+  // Computed before the sides are stored, so that a side past the largest is not taken for
+  // what is left of it in sixteen bits.
+  const double w = std::trunc(scale * width + 0.5), h = std::trunc(scale * height + 0.5);
+  if (w > kResizeLargestSide || h > kResizeLargestSide) return kResizeTooLargeMessage;
+  if (w < 1 || h < 1) return kResizeTooSmallMessage;
+  return 0;
+}
+
 bool resize_current_canvas(double scale) {
   canvas* c = current_canvas;
   if (!c || !(scale > 0.0)) return false;
+  if (const int16_t refusal = resize_refusal(c->width, c->height, scale)) {
+    error_alert(refusal);
+    return false;
+  }
   for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) {
     cruiser* layer_item = cruiser::from_link(n);
     if (layer_item->kind == kind_dynamic_layer && !confirm_commit_layer(layer_item)) return false;

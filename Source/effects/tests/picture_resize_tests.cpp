@@ -35,6 +35,7 @@
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
 #include "PicDB/picture_database.h"
+#include "app/text/string_lists.h"
 #include "rip.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -57,10 +58,10 @@ class PictureResize : public effectstest::DocumentWindowTest {
   }
   std::vector<uint8_t> recorded() const { return recording_.bytes; }
   // Each case of a table starts on a new document of the fixture's size in its window.
-  void fresh_document() {
+  void fresh_document(int16_t width = 100) {
     close_all_documents(false);
     tbx_flush_events(kTbxEveryEvent, 0);
-    c = create_canvas(60, 100, "/tmp/effects-document.rif", 0x00FFFFFF, false);
+    c = create_canvas(60, width, "/tmp/effects-document.rif", 0x00FFFFFF, false);
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(open_document_window(c, false, ""));
   }
@@ -279,14 +280,6 @@ TEST_F(PictureResize, AResizeThatFailsIsTakenBackWholeWithTheMemoryMessage) {
   };
   const Case cases[] = {
       {"a layer fails after the canvas was resized", 0.4, one_pixel_layer},
-      {"the canvas fails before anything was resized", 0.005, [this]() -> Check {
-         layer* l = add_layer(10, 20, 20, 30, 0xFF102030);
-         EXPECT_NE(l, nullptr);
-         return [l] {
-           EXPECT_EQ(l->height, 20);
-           EXPECT_EQ(at(l, 29, 19), 0xFF102030u);
-         };
-       }},
       {"a dynamic layer in a group fails", 0.4, [this]() -> Check {
          auto* group = new cruiser_group;
          group->kind = kind_group;
@@ -338,6 +331,59 @@ TEST_F(PictureResize, AResizeThatFailsIsTakenBackWholeWithTheMemoryMessage) {
     EXPECT_EQ(at(c, 99, 59), 0x00204060u);
     as_it_was();
   }
+}
+
+// A factor that would leave the canvas with no pixel on a side, or with more than a side can
+// hold, is refused before anything is touched, with the message that says which, however it
+// comes (a dialog's percent, a recorded script played on a larger picture).
+TEST_F(PictureResize, AFactorPastTheSmallestOrLargestSizeIsRefusedWithItsMessage) {
+  struct Case {
+    const char* name;
+    double scale;
+    int16_t message;
+  };
+  const Case cases[] = {{"no pixel high", 0.005, kResizeTooSmallMessage},
+                        {"past the largest side", 400.0, kResizeTooLargeMessage}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_NO_FATAL_FAILURE(fresh_document());
+    fill(c, 0x00204060);
+    layer* l = add_layer(10, 20, 20, 30, 0xFF102030);
+    ASSERT_NE(l, nullptr);
+    c->document_changed.changed = 0;
+    const ListNode* newest = c->undo_records.next;
+    recording_.bytes.clear();
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    EXPECT_FALSE(resize_current_canvas(k.scale));
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{k.message});
+    EXPECT_EQ(c->undo_records.next, newest);
+    EXPECT_FALSE(c->document_changed.changed);
+    EXPECT_EQ(c->width, 100);
+    EXPECT_EQ(c->height, 60);
+    EXPECT_EQ(at(c, 99, 59), 0x00204060u);
+    EXPECT_EQ(l->height, 20);
+    EXPECT_EQ(at(l, 29, 19), 0xFF102030u);
+  }
+  // Played back on a picture too wide for it, the record is refused, the script goes on and
+  // nothing is recorded.
+  ASSERT_NO_FATAL_FAILURE(fresh_document(400));
+  ScriptSession rec;
+  const std::string big = " scale 100";
+  ScriptTextCursor cursor = script_cursor(big, &rec);
+  ASSERT_TRUE(resize_image_command(kScriptParse, &rec, nullptr, &cursor));
+  ScriptSession in;
+  in.bytes = rec.bytes;
+  in.read_position = 8;
+  recording_.bytes.clear();
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  EXPECT_TRUE(resize_image_command(kScriptPlay, &in, nullptr, nullptr));
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kResizeTooLargeMessage});
+  EXPECT_EQ(c->width, 400);
+  EXPECT_TRUE(recorded().empty());
+  // The progress of a resize that goes ahead names what it does.
+  EXPECT_TRUE(indexed_pstring_exists(1, 156));
 }
 
 TEST_F(PictureResize, NoCanvasOrAFactorOfNothingChangesNothing) {
