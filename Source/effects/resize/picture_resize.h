@@ -25,9 +25,9 @@ bool resize_picture(cruiser* item, double scale);
 // The current canvas with its whole layer stack, as one undo step; false when there is no
 // canvas, the factor would leave a side with no pixel or more than the largest (refused with its
 // message, nothing touched), a layer's commit is refused, the undo step cannot begin or the
-// resize fails. A resize
-// that fails part way, or whose rows the tile engine could not all serve, is taken back whole
-// with the memory message: the picture as it was, no step and nothing recorded.
+// resize fails. A resize that fails part way, or whose rows the tile engine could not all
+// serve, is taken back whole with the memory message: the picture as it was, no step and
+// nothing recorded.
 bool resize_current_canvas(double scale);
 // Why a canvas of this size cannot be scaled by this factor: 0 when both new sides lie within
 // 1 to 32767 pixels, else the number of the message that says which limit it passes.
