@@ -60,13 +60,23 @@ constexpr int16_t kBusyCursorId = 4;
 constexpr int16_t kArrowCursorId = -1;
 constexpr int16_t kProgressTitle = 156;
 
-// Whether a failure inside the resize has already told the user of the memory it lacked, so
-// that the command, which then takes the resize back, tells it once.
-bool memory_alert_shown = false;
+// Whether a failure inside the resize has already told the user why (the memory it lacked, a
+// layer left with no pixel), so that the command, which then takes the resize back, tells it
+// once and tells the right thing.
+bool failure_alert_shown = false;
 
-void alert_no_memory() {
-  error_alert(kNoMemoryMessage);
-  memory_alert_shown = true;
+void alert_failure(int16_t message) {
+  error_alert(message);
+  failure_alert_shown = true;
+}
+
+void alert_no_memory() { alert_failure(kNoMemoryMessage); }
+
+// A layer or a mask that the factor would leave with no pixel on a side stops the resize.
+bool keeps_a_pixel(int32_t height, int32_t width) {
+  if (height >= 1 && width >= 1) return true;
+  alert_failure(kResizeLayerTooSmallMessage);
+  return false;
 }
 
 int16_t scaled_length(int16_t length, double scale) {
@@ -112,6 +122,10 @@ int16_t resample_plane(picture_database& live, const picture_database& old, pict
 // One mask of the item resampled to the new size through its own undo node.
 bool resize_mask(UndoRecord* r, cruiser* owner, MaskChannel* m, double scale) {
   if (!m || !m->mask_plane.database()) return true;
+  const ShortRect bounds = mask_bounds_in_canvas(*m);
+  if (!keeps_a_pixel(scaled_length(static_cast<int16_t>(bounds.bottom - bounds.top), scale),
+                     scaled_length(static_cast<int16_t>(bounds.right - bounds.left), scale)))
+    return false;
   if (!snapshot_resized_channel(r, owner, m)) {
     alert_no_memory();
     return false;
@@ -199,7 +213,7 @@ bool resize_pixels(picture* p, double scale) {
   }
   const int16_t old_height = p->height, old_width = p->width;
   const int16_t height = scaled_length(old_height, scale), width = scaled_length(old_width, scale);
-  if (height < 1 || width < 1) return false;
+  if (!keeps_a_pixel(height, width)) return false;
   // The planes that take part, in the order they are resampled: colour, depth, extra, the two
   // wet-paint planes.
   struct Slot {
@@ -359,14 +373,14 @@ bool resize_current_canvas(double scale) {
     update_menu_state();
     return done;
   };
-  memory_alert_shown = false;
+  failure_alert_shown = false;
   if (!resize_picture(c, scale)) {
     // A resize that failed part way has resized some items and not others: what it did is taken
     // back with its step, so that the picture stays as it was and no step of it is left to undo.
     watch.take_back();
     c->resolution = resolution;
     set_document_changed(c->document_changed, changed);
-    if (!memory_alert_shown) error_alert(kNoMemoryMessage);
+    if (!failure_alert_shown) error_alert(kNoMemoryMessage);
     return finish(false);
   }
   if (watch.take_back_if_lost()) {

@@ -16,6 +16,7 @@ constexpr int32_t kResizeImageRecordLength = 20;
 constexpr int16_t kResizeLargestSide = 32767;
 constexpr int16_t kResizeTooLargeMessage = 21;
 constexpr int16_t kResizeTooSmallMessage = 350;
+constexpr int16_t kResizeLayerTooSmallMessage = 351;
 
 // New lengths are trunc(scale x old + 0.5). False when an undo node cannot be had or a
 // resampling fails, of the item or of anything that follows it (a child, a shape's member, a

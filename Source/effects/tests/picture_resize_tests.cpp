@@ -258,9 +258,10 @@ TEST_F(PictureResize, ALayerPastTheLeftEdgeAndItsMaskStayOnTheCanvasPixels) {
 // A resize that fails part way, with some items resized and others not, or before anything was
 // resized, is taken back whole: the canvas and its layer as they were, no undo step, the
 // document not marked changed, nothing recorded, and the memory message shown once.
-TEST_F(PictureResize, AResizeThatFailsIsTakenBackWholeWithTheMemoryMessage) {
+TEST_F(PictureResize, AResizeThatLeavesALayerWithNoPixelIsTakenBackWholeAndSaysWhy) {
   // Something one pixel high comes out of a reduction with none: a layer, a dynamic layer in a
-  // group, a shape's layer mask. Each case adds its item and gives back how to check it is as it was.
+  // group, a shape's layer mask. Each case adds its item and gives back how to check it is as it
+  // was; the message names the layer's size, not a lack of memory.
   using Check = std::function<void()>;
   struct Case {
     const char* name;
@@ -322,7 +323,7 @@ TEST_F(PictureResize, AResizeThatFailsIsTakenBackWholeWithTheMemoryMessage) {
     testkit::ProgramAlerts alerts({1});
     ASSERT_TRUE(alerts.open());
     EXPECT_FALSE(resize_current_canvas(k.scale));
-    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kResizeLayerTooSmallMessage});
     EXPECT_EQ(c->undo_records.next, newest) << "a step of the failed resize was left";
     EXPECT_FALSE(c->document_changed.changed);
     EXPECT_TRUE(recorded().empty());
