@@ -42,6 +42,7 @@ namespace {
 constexpr int16_t kNoUndoMessage = 249;
 constexpr int16_t kNoTemplateMessage = 217;
 constexpr int16_t kFixedSizeLayerMessage = 574;
+constexpr int16_t kTooLargeMessage = 21;
 constexpr int16_t kMessageList = 1;
 constexpr int16_t kCanvasTitle = 370, kLayerTitle = 371;
 constexpr int16_t kDocInfoControl = 356;
@@ -226,8 +227,19 @@ void change_canvas_size(bool use_given, int16_t top, int16_t left, int16_t botto
   }
   cruiser* target = current ? current : c;
   if (!use_given && !run_canvas_size_dialog(target, &top, &left, &bottom, &right)) return;
-  // A document cut to nothing is refused before anything is begun: no empty undo step, no record.
-  if (!current && (c->height + top + bottom < 1 || c->width + left + right < 1)) return;
+  // A size the picture cannot take is refused before anything is begun, so that it leaves no
+  // empty undo step and no record: a document cut to nothing, a layer a script cuts to nothing,
+  // or either grown past the largest side.
+  if (!current || current->kind != kind_group) {
+    int16_t height = 0, width = 0;
+    target_size(target, &height, &width);
+    const int32_t new_height = height + top + bottom, new_width = width + left + right;
+    if (new_height < 1 || new_width < 1) return;
+    if (new_height > INT16_MAX || new_width > INT16_MAX) {
+      error_alert(kTooLargeMessage);
+      return;
+    }
+  }
   const bool grows = top > 0 || left > 0 || bottom > 0 || right > 0;
   if (top < 0 || left < 0 || bottom < 0 || right < 0)
     update_canvas_area(c, current ? current->bounds : c->selection_state.marquee);
