@@ -72,10 +72,12 @@ void alert_failure(int16_t message) {
 
 void alert_no_memory() { alert_failure(kNoMemoryMessage); }
 
-// A layer or a mask that the factor would leave with no pixel on a side stops the resize.
-bool keeps_a_pixel(int32_t height, int32_t width) {
-  if (height >= 1 && width >= 1) return true;
-  alert_failure(kResizeLayerTooSmallMessage);
+// A layer or a mask that the factor would leave with no pixel on a side, or with a side past
+// the largest (a layer can reach beyond the canvas), stops the resize.
+bool size_fits(int16_t height, int16_t width, double scale) {
+  const int16_t refusal = resize_refusal(width, height, scale);
+  if (refusal == 0) return true;
+  alert_failure(refusal == kResizeTooSmallMessage ? kResizeLayerTooSmallMessage : refusal);
   return false;
 }
 
@@ -123,8 +125,8 @@ int16_t resample_plane(picture_database& live, const picture_database& old, pict
 bool resize_mask(UndoRecord* r, cruiser* owner, MaskChannel* m, double scale) {
   if (!m || !m->mask_plane.database()) return true;
   const ShortRect bounds = mask_bounds_in_canvas(*m);
-  if (!keeps_a_pixel(scaled_length(static_cast<int16_t>(bounds.bottom - bounds.top), scale),
-                     scaled_length(static_cast<int16_t>(bounds.right - bounds.left), scale)))
+  if (!size_fits(static_cast<int16_t>(bounds.bottom - bounds.top), static_cast<int16_t>(bounds.right - bounds.left),
+                 scale))
     return false;
   if (!snapshot_resized_channel(r, owner, m)) {
     alert_no_memory();
@@ -212,8 +214,8 @@ bool resize_pixels(picture* p, double scale) {
     return false;
   }
   const int16_t old_height = p->height, old_width = p->width;
+  if (!size_fits(old_height, old_width, scale)) return false;
   const int16_t height = scaled_length(old_height, scale), width = scaled_length(old_width, scale);
-  if (!keeps_a_pixel(height, width)) return false;
   // The planes that take part, in the order they are resampled: colour, depth, extra, the two
   // wet-paint planes.
   struct Slot {

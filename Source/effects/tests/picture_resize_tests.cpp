@@ -387,6 +387,27 @@ TEST_F(PictureResize, AFactorPastTheSmallestOrLargestSizeIsRefusedWithItsMessage
   EXPECT_TRUE(indexed_pstring_exists(1, 156));
 }
 
+// A layer reaching far beyond the canvas can pass the largest side when the canvas does not:
+// the resize is refused with that message and taken back, rather than the layer's side being
+// cut down to what sixteen bits keep of it.
+TEST_F(PictureResize, ALayerPastTheLargestSideAtTheNewSizeIsRefusedWithThatMessage) {
+  for (double scale : {2.0, 3.5}) {
+    SCOPED_TRACE(scale);
+    ASSERT_NO_FATAL_FAILURE(fresh_document());
+    layer* l = add_layer(0, 0, 4, 20000, 0xFF102030);
+    ASSERT_NE(l, nullptr);
+    const ListNode* newest = c->undo_records.next;
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    EXPECT_FALSE(resize_current_canvas(scale));
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kResizeTooLargeMessage});
+    EXPECT_EQ(c->undo_records.next, newest);
+    EXPECT_EQ(c->width, 100);
+    EXPECT_EQ(l->width, 20000);
+    EXPECT_EQ(l->height, 4);
+  }
+}
+
 TEST_F(PictureResize, NoCanvasOrAFactorOfNothingChangesNothing) {
   EXPECT_FALSE(resize_current_canvas(0.0));
   EXPECT_FALSE(resize_current_canvas(-2.0));
