@@ -57,6 +57,14 @@ class PictureResize : public effectstest::DocumentWindowTest {
     for (int16_t y = 0; y < p->height; ++y) p->plane_database(plane_colour)->pb_put(y, 0, p->width, row.data());
   }
   std::vector<uint8_t> recorded() const { return recording_.bytes; }
+  // The record a script line parses to, ready to be played back from past its header.
+  static ScriptSession parsed_record(const std::string& text) {
+    ScriptSession rec;
+    ScriptTextCursor cursor = script_cursor(text, &rec);
+    EXPECT_TRUE(resize_image_command(kScriptParse, &rec, nullptr, &cursor)) << text;
+    rec.read_position = 8;
+    return rec;
+  }
   // Each case of a table starts on a new document of the fixture's size in its window.
   void fresh_document(int16_t width = 100) {
     close_all_documents(false);
@@ -369,13 +377,7 @@ TEST_F(PictureResize, AFactorPastTheSmallestOrLargestSizeIsRefusedWithItsMessage
   // Played back on a picture too wide for it, the record is refused, the script goes on and
   // nothing is recorded.
   ASSERT_NO_FATAL_FAILURE(fresh_document(400));
-  ScriptSession rec;
-  const std::string big = " scale 100";
-  ScriptTextCursor cursor = script_cursor(big, &rec);
-  ASSERT_TRUE(resize_image_command(kScriptParse, &rec, nullptr, &cursor));
-  ScriptSession in;
-  in.bytes = rec.bytes;
-  in.read_position = 8;
+  ScriptSession in = parsed_record(" scale 100");
   recording_.bytes.clear();
   testkit::ProgramAlerts alerts({1});
   ASSERT_TRUE(alerts.open());
@@ -454,19 +456,14 @@ TEST_F(PictureResize, TheScriptRecordParsesClampsPrintsAndPlaysBack) {
   ScriptTextCursor bad = script_cursor(trailing, &out);
   EXPECT_FALSE(resize_image_command(kScriptParse, &out, nullptr, &bad));
   // Played back: the canvas doubles and the recording session gets the same 20 bytes.
-  ScriptSession rec;
-  const std::string two = " scale 2";
-  ScriptTextCursor cursor = script_cursor(two, &rec);
-  ASSERT_TRUE(resize_image_command(kScriptParse, &rec, nullptr, &cursor));
-  ScriptSession in;
-  in.bytes = rec.bytes;
-  in.read_position = 8;
+  ScriptSession in = parsed_record(" scale 2");
+  const std::vector<uint8_t> record = in.bytes;
   const size_t before = recorded().size();
   ASSERT_TRUE(resize_image_command(kScriptPlay, &in, nullptr, nullptr));
   EXPECT_EQ(c->width, 200);
   const std::vector<uint8_t> now = recorded();
   ASSERT_EQ(now.size(), before + 20);
-  EXPECT_TRUE(std::equal(rec.bytes.begin(), rec.bytes.end(), now.begin() + static_cast<long>(before)));
+  EXPECT_TRUE(std::equal(record.begin(), record.end(), now.begin() + static_cast<long>(before)));
 }
 
 // A mask channel of the canvas follows it at the new size and undo gives the old mask back; the
