@@ -263,17 +263,19 @@ TEST_F(PictureResize, ALayerPastTheLeftEdgeAndItsMaskStayOnTheCanvasPixels) {
             canvas_edge);
 }
 
-// A resize that fails part way, with some items resized and others not, or before anything was
-// resized, is taken back whole: the canvas and its layer as they were, no undo step, the
-// document not marked changed, nothing recorded, and the memory message shown once.
-TEST_F(PictureResize, AResizeThatLeavesALayerWithNoPixelIsTakenBackWholeAndSaysWhy) {
+// A resize that cannot be made, found part way with some items resized and others not, or
+// before anything was resized, is taken back whole: the canvas and its layer as they were, no
+// undo step, the document not marked changed, nothing recorded, and one message that says why.
+TEST_F(PictureResize, AResizeThatCannotBeMadeIsTakenBackWholeAndSaysWhy) {
   // Something one pixel high comes out of a reduction with none: a layer, a dynamic layer in a
-  // group, a shape's layer mask. Each case adds its item and gives back how to check it is as it
-  // was; the message names the layer's size, not a lack of memory.
+  // group, a shape's layer mask, the canvas itself; a side can pass the largest: the canvas's, or
+  // a layer's reaching far beyond it (also where sixteen bits would keep a plausible side of it).
+  // Each case adds its item and gives back how to check it is as it was.
   using Check = std::function<void()>;
   struct Case {
     const char* name;
     double scale;
+    int16_t message;
     std::function<Check()> add;
   };
   const auto one_pixel_layer = [this]() -> Check {
@@ -287,9 +289,29 @@ TEST_F(PictureResize, AResizeThatLeavesALayerWithNoPixelIsTakenBackWholeAndSaysW
       EXPECT_EQ(l->bounds.top, 20);
     };
   };
+  const auto layer_on_canvas = [this]() -> Check {
+    layer* l = add_layer(10, 20, 20, 30, 0xFF102030);
+    EXPECT_NE(l, nullptr);
+    return [l] {
+      EXPECT_EQ(l->height, 20);
+      EXPECT_EQ(at(l, 29, 19), 0xFF102030u);
+    };
+  };
+  const auto wide_layer = [this]() -> Check {
+    layer* l = add_layer(0, 0, 4, 20000, 0xFF102030);
+    EXPECT_NE(l, nullptr);
+    return [l] {
+      EXPECT_EQ(l->width, 20000);
+      EXPECT_EQ(l->height, 4);
+    };
+  };
   const Case cases[] = {
-      {"a layer fails after the canvas was resized", 0.4, one_pixel_layer},
-      {"a dynamic layer in a group fails", 0.4, [this]() -> Check {
+      {"a layer fails after the canvas was resized", 0.4, kResizeLayerTooSmallMessage, one_pixel_layer},
+      {"the canvas with no pixel high", 0.005, kResizeTooSmallMessage, layer_on_canvas},
+      {"the canvas past the largest side", 400.0, kResizeTooLargeMessage, layer_on_canvas},
+      {"a layer past the largest side", 2.0, kResizeTooLargeMessage, wide_layer},
+      {"a layer past the largest side by more than sixteen bits hold", 3.5, kResizeTooLargeMessage, wide_layer},
+      {"a dynamic layer in a group fails", 0.4, kResizeLayerTooSmallMessage, [this]() -> Check {
          auto* group = new cruiser_group;
          group->kind = kind_group;
          auto* d = new cruiser_plugin;
@@ -306,7 +328,7 @@ TEST_F(PictureResize, AResizeThatLeavesALayerWithNoPixelIsTakenBackWholeAndSaysW
            EXPECT_EQ(d->height, 1);
          };
        }},
-      {"a shape's layer mask fails", 0.4, [this]() -> Check {
+      {"a shape's layer mask fails", 0.4, kResizeLayerTooSmallMessage, [this]() -> Check {
          shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 10, 20, 30}), false);
          EXPECT_NE(s, nullptr);
          auto* mask = new LayerMask();
@@ -331,7 +353,7 @@ TEST_F(PictureResize, AResizeThatLeavesALayerWithNoPixelIsTakenBackWholeAndSaysW
     testkit::ProgramAlerts alerts({1});
     ASSERT_TRUE(alerts.open());
     EXPECT_FALSE(resize_current_canvas(k.scale));
-    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kResizeLayerTooSmallMessage});
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{k.message});
     EXPECT_EQ(c->undo_records.next, newest) << "a step of the failed resize was left";
     EXPECT_FALSE(c->document_changed.changed);
     EXPECT_TRUE(recorded().empty());
@@ -342,40 +364,10 @@ TEST_F(PictureResize, AResizeThatLeavesALayerWithNoPixelIsTakenBackWholeAndSaysW
   }
 }
 
-// A factor that would leave the canvas with no pixel on a side, or with more than a side can
-// hold, is refused before anything is touched, with the message that says which, however it
-// comes (a dialog's percent, a recorded script played on a larger picture).
-TEST_F(PictureResize, AFactorPastTheSmallestOrLargestSizeIsRefusedWithItsMessage) {
-  struct Case {
-    const char* name;
-    double scale;
-    int16_t message;
-  };
-  const Case cases[] = {{"no pixel high", 0.005, kResizeTooSmallMessage},
-                        {"past the largest side", 400.0, kResizeTooLargeMessage}};
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    ASSERT_NO_FATAL_FAILURE(fresh_document());
-    fill(c, 0x00204060);
-    layer* l = add_layer(10, 20, 20, 30, 0xFF102030);
-    ASSERT_NE(l, nullptr);
-    c->document_changed.changed = 0;
-    const ListNode* newest = c->undo_records.next;
-    recording_.bytes.clear();
-    testkit::ProgramAlerts alerts({1});
-    ASSERT_TRUE(alerts.open());
-    EXPECT_FALSE(resize_current_canvas(k.scale));
-    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{k.message});
-    EXPECT_EQ(c->undo_records.next, newest);
-    EXPECT_FALSE(c->document_changed.changed);
-    EXPECT_EQ(c->width, 100);
-    EXPECT_EQ(c->height, 60);
-    EXPECT_EQ(at(c, 99, 59), 0x00204060u);
-    EXPECT_EQ(l->height, 20);
-    EXPECT_EQ(at(l, 29, 19), 0xFF102030u);
-  }
-  // Played back on a picture too wide for it, the record is refused, the script goes on and
-  // nothing is recorded.
+// A recorded resize played back on a picture too large for its factor is refused with the
+// message, the script goes on with its next command and nothing is recorded; the progress of a
+// resize that goes ahead names what it does.
+TEST_F(PictureResize, ARecordTooLargeForThePictureIsRefusedInPlaybackAndTheScriptGoesOn) {
   ASSERT_NO_FATAL_FAILURE(fresh_document(400));
   ScriptSession in = parsed_record(" scale 100");
   recording_.bytes.clear();
@@ -384,30 +376,9 @@ TEST_F(PictureResize, AFactorPastTheSmallestOrLargestSizeIsRefusedWithItsMessage
   EXPECT_TRUE(resize_image_command(kScriptPlay, &in, nullptr, nullptr));
   EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kResizeTooLargeMessage});
   EXPECT_EQ(c->width, 400);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
   EXPECT_TRUE(recorded().empty());
-  // The progress of a resize that goes ahead names what it does.
   EXPECT_TRUE(indexed_pstring_exists(1, 156));
-}
-
-// A layer reaching far beyond the canvas can pass the largest side when the canvas does not:
-// the resize is refused with that message and taken back, rather than the layer's side being
-// cut down to what sixteen bits keep of it.
-TEST_F(PictureResize, ALayerPastTheLargestSideAtTheNewSizeIsRefusedWithThatMessage) {
-  for (double scale : {2.0, 3.5}) {
-    SCOPED_TRACE(scale);
-    ASSERT_NO_FATAL_FAILURE(fresh_document());
-    layer* l = add_layer(0, 0, 4, 20000, 0xFF102030);
-    ASSERT_NE(l, nullptr);
-    const ListNode* newest = c->undo_records.next;
-    testkit::ProgramAlerts alerts({1});
-    ASSERT_TRUE(alerts.open());
-    EXPECT_FALSE(resize_current_canvas(scale));
-    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kResizeTooLargeMessage});
-    EXPECT_EQ(c->undo_records.next, newest);
-    EXPECT_EQ(c->width, 100);
-    EXPECT_EQ(l->width, 20000);
-    EXPECT_EQ(l->height, 4);
-  }
 }
 
 TEST_F(PictureResize, NoCanvasOrAFactorOfNothingChangesNothing) {
