@@ -17,6 +17,7 @@
 #include "document/tree/canvas.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
@@ -289,6 +290,12 @@ TEST_F(CanvasSize, AReductionToNothingIsRefusedAndOneThatLeavesALayerOutsideRemo
 // does nothing, no record, and the step before stays the one that undo takes back.
 TEST_F(CanvasSize, ASizePastTheLargestSideOrALayerCutToNothingIsRefusedWithoutAStep) {
   layer* l = add_square_layer(10, 10, 10);
+  auto* group = new cruiser_group;
+  group->kind = kind_group;
+  layer* member = create_layer(10, 10, kEmptyLayerPixel);
+  ASSERT_NE(member, nullptr);
+  group->append_child(member);
+  c->append_child(group);
   c->current_layer = nullptr;
   change_canvas_size(true, 0, 5, 0, 0);
   ASSERT_EQ(c->width, 105);
@@ -303,7 +310,8 @@ TEST_F(CanvasSize, ASizePastTheLargestSideOrALayerCutToNothingIsRefusedWithoutAS
   const Case cases[] = {{"the canvas past the largest height", nullptr, 30000, 0, 5000, 0, {21}},
                         {"the canvas past the largest width", nullptr, 0, 32000, 0, 1000, {21}},
                         {"a layer past the largest width", l, 0, 20000, 0, 20000, {21}},
-                        {"a layer cut to nothing", l, -5, 0, -5, 0, {}}};
+                        {"a layer cut to nothing", l, -5, 0, -5, 0, {}},
+                        {"a group's layer past the largest width", group, 0, 20000, 0, 20000, {21}}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     c->current_layer = k.current;
@@ -317,6 +325,7 @@ TEST_F(CanvasSize, ASizePastTheLargestSideOrALayerCutToNothingIsRefusedWithoutAS
     EXPECT_EQ(c->height, 100);
     EXPECT_EQ(l->width, 10);
     EXPECT_EQ(l->height, 10);
+    EXPECT_EQ(member->width, 10);
   }
   c->current_layer = nullptr;
   undo_last_operation(false);
