@@ -17,6 +17,7 @@
 #include "commands/menu_state.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
+#include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
@@ -42,6 +43,7 @@ namespace {
 constexpr int16_t kNoUndoMessage = 249;
 constexpr int16_t kNoTemplateMessage = 217;
 constexpr int16_t kFixedSizeLayerMessage = 574;
+constexpr int16_t kTooLargeMessage = 21;
 constexpr int16_t kMessageList = 1;
 constexpr int16_t kCanvasTitle = 370, kLayerTitle = 371;
 constexpr int16_t kDocInfoControl = 356;
@@ -71,6 +73,21 @@ void target_size(const cruiser* target, int16_t* height, int16_t* width) {
   }
   *height = static_cast<int16_t>(target->bounds.bottom - target->bounds.top);
   *width = static_cast<int16_t>(target->bounds.right - target->bounds.left);
+}
+
+// Whether the margins would take a pixel layer of the group, at any depth, past the largest side.
+bool grows_a_member_too_far(const cruiser* group, int32_t rows, int32_t columns) {
+  const auto* g = dynamic_cast<const cruiser_group*>(group);
+  if (!g) return false;
+  for (const ListNode* n = g->children.next; n && n != &g->children; n = n->next) {
+    const cruiser* member = cruiser::from_link(n);
+    if (member->kind == kind_group) {
+      if (grows_a_member_too_far(member, rows, columns)) return true;
+    } else if (const auto* p = dynamic_cast<const picture*>(member); p && is_pixel_layer_kind(member->kind)) {
+      if (p->height + rows > INT16_MAX || p->width + columns > INT16_MAX) return true;
+    }
+  }
+  return false;
 }
 
 void put_record(int16_t opcode, int16_t top, int16_t left, int16_t bottom, int16_t right) {
@@ -226,8 +243,23 @@ void change_canvas_size(bool use_given, int16_t top, int16_t left, int16_t botto
   }
   cruiser* target = current ? current : c;
   if (!use_given && !run_canvas_size_dialog(target, &top, &left, &bottom, &right)) return;
-  // A document cut to nothing is refused before anything is begun: no empty undo step, no record.
-  if (!current && (c->height + top + bottom < 1 || c->width + left + right < 1)) return;
+  // A size the picture cannot take is refused before anything is begun, so that it leaves no
+  // empty undo step and no record: a document cut to nothing, a layer a script cuts to nothing,
+  // or either grown past the largest side.
+  if (!current || current->kind != kind_group) {
+    int16_t height = 0, width = 0;
+    target_size(target, &height, &width);
+    const int32_t new_height = height + top + bottom, new_width = width + left + right;
+    if (new_height < 1 || new_width < 1) return;
+    if (new_height > INT16_MAX || new_width > INT16_MAX) {
+      error_alert(kTooLargeMessage);
+      return;
+    }
+  } else if (grows_a_member_too_far(current, top + bottom, left + right)) {
+    // One member left at its size among grown ones would be a change half made.
+    error_alert(kTooLargeMessage);
+    return;
+  }
   const bool grows = top > 0 || left > 0 || bottom > 0 || right > 0;
   if (top < 0 || left < 0 || bottom < 0 || right < 0)
     update_canvas_area(c, current ? current->bounds : c->selection_state.marquee);

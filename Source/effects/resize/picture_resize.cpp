@@ -60,13 +60,25 @@ constexpr int16_t kBusyCursorId = 4;
 constexpr int16_t kArrowCursorId = -1;
 constexpr int16_t kProgressTitle = 156;
 
-// Whether a failure inside the resize has already told the user of the memory it lacked, so
-// that the command, which then takes the resize back, tells it once.
-bool memory_alert_shown = false;
+// Whether a failure inside the resize has already told the user why (the memory it lacked, a
+// layer left with no pixel), so that the command, which then takes the resize back, tells it
+// once and tells the right thing.
+bool failure_alert_shown = false;
 
-void alert_no_memory() {
-  error_alert(kNoMemoryMessage);
-  memory_alert_shown = true;
+void alert_failure(int16_t message) {
+  error_alert(message);
+  failure_alert_shown = true;
+}
+
+void alert_no_memory() { alert_failure(kNoMemoryMessage); }
+
+// A layer or a mask that the factor would leave with no pixel on a side, or with a side past
+// the largest (a layer can reach beyond the canvas), stops the resize.
+bool size_fits(int16_t height, int16_t width, double scale) {
+  const int16_t refusal = resize_refusal(width, height, scale);
+  if (refusal == 0) return true;
+  alert_failure(refusal == kResizeTooSmallMessage ? kResizeLayerTooSmallMessage : refusal);
+  return false;
 }
 
 int16_t scaled_length(int16_t length, double scale) {
@@ -112,6 +124,10 @@ int16_t resample_plane(picture_database& live, const picture_database& old, pict
 // One mask of the item resampled to the new size through its own undo node.
 bool resize_mask(UndoRecord* r, cruiser* owner, MaskChannel* m, double scale) {
   if (!m || !m->mask_plane.database()) return true;
+  const ShortRect bounds = mask_bounds_in_canvas(*m);
+  if (!size_fits(static_cast<int16_t>(bounds.bottom - bounds.top), static_cast<int16_t>(bounds.right - bounds.left),
+                 scale))
+    return false;
   if (!snapshot_resized_channel(r, owner, m)) {
     alert_no_memory();
     return false;
@@ -198,8 +214,8 @@ bool resize_pixels(picture* p, double scale) {
     return false;
   }
   const int16_t old_height = p->height, old_width = p->width;
+  if (!size_fits(old_height, old_width, scale)) return false;
   const int16_t height = scaled_length(old_height, scale), width = scaled_length(old_width, scale);
-  if (height < 1 || width < 1) return false;
   // The planes that take part, in the order they are resampled: colour, depth, extra, the two
   // wet-paint planes.
   struct Slot {
@@ -310,9 +326,22 @@ void scale_shape_points(shape* s, Fixed factor) {
   });
 }
 
+int16_t resize_refusal(int16_t width, int16_t height, double scale) {
+  // Computed before the sides are stored, so that a side past the largest is not taken for
+  // what is left of it in sixteen bits.
+  const double w = std::trunc(scale * width + 0.5), h = std::trunc(scale * height + 0.5);
+  if (w > kResizeLargestSide || h > kResizeLargestSide) return kResizeTooLargeMessage;
+  if (w < 1 || h < 1) return kResizeTooSmallMessage;
+  return 0;
+}
+
 bool resize_current_canvas(double scale) {
   canvas* c = current_canvas;
   if (!c || !(scale > 0.0)) return false;
+  if (const int16_t refusal = resize_refusal(c->width, c->height, scale)) {
+    error_alert(refusal);
+    return false;
+  }
   for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) {
     cruiser* layer_item = cruiser::from_link(n);
     if (layer_item->kind == kind_dynamic_layer && !confirm_commit_layer(layer_item)) return false;
@@ -346,14 +375,14 @@ bool resize_current_canvas(double scale) {
     update_menu_state();
     return done;
   };
-  memory_alert_shown = false;
+  failure_alert_shown = false;
   if (!resize_picture(c, scale)) {
     // A resize that failed part way has resized some items and not others: what it did is taken
     // back with its step, so that the picture stays as it was and no step of it is left to undo.
     watch.take_back();
     c->resolution = resolution;
     set_document_changed(c->document_changed, changed);
-    if (!memory_alert_shown) error_alert(kNoMemoryMessage);
+    if (!failure_alert_shown) error_alert(kNoMemoryMessage);
     return finish(false);
   }
   if (watch.take_back_if_lost()) {

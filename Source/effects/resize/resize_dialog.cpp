@@ -35,7 +35,6 @@ constexpr int16_t kUnitNameList = 1954;
 // the two resolutions.
 constexpr int16_t kPercentName = 9;
 constexpr int16_t kNoUndoMessage = 11;
-constexpr int16_t kTooLargeMessage = 21;
 constexpr int16_t kNearlyOneMessage = 349;
 constexpr int16_t kCurrentSizeTitle = 523, kNewSizeTitle = 524;
 constexpr int16_t kDocInfoControl = 356;
@@ -324,7 +323,13 @@ void run_resize_dialog() {
         if (!read_fields(d, f)) break;
         double scale = 1.0;
         if (!resize_scale_of(f, &scale)) {
-          error_alert(kTooLargeMessage);
+          error_alert(kResizeTooLargeMessage);
+          break;
+        }
+        // A side that the factor leaves with no pixel at all is refused while the fields can
+        // still be mended.
+        if (const int16_t refusal = resize_refusal(f.canvas_width, f.canvas_height, scale)) {
+          error_alert(refusal);
           break;
         }
         g_keep_file_size = f.keep_file_size;

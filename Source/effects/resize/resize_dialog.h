@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "effects/resize/picture_resize.h"
+
 constexpr int16_t kResizeDialog = 62;
 constexpr int16_t kResizeWidthUnitMenu = 57;
 constexpr int16_t kResizeHeightUnitMenu = 58;
@@ -14,7 +16,6 @@ constexpr int16_t kPixelsPerInch = 1;
 constexpr int16_t kPixelsPerCm = 2;
 constexpr double kResizeLeastValue = 0.2;
 constexpr double kResizeGreatestValue = 10000.0;
-constexpr int16_t kResizeLargestSide = 32767;
 
 // The dialog's values: the shown ones in their units, the ones the fields go back to, and the
 // canvas they are measured against.

@@ -17,6 +17,7 @@
 #include "document/tree/canvas.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_group.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
@@ -282,6 +283,53 @@ TEST_F(CanvasSize, AReductionToNothingIsRefusedAndOneThatLeavesALayerOutsideRemo
   count = 0;
   for (ListNode* n = c->children.next; n != &c->children; n = n->next) ++count;
   EXPECT_EQ(count, 2);
+}
+
+// Margins that would grow the canvas or a layer past the largest side, or a script's cut that
+// would leave a layer with nothing, are refused before anything is begun: no step to undo that
+// does nothing, no record, and the step before stays the one that undo takes back.
+TEST_F(CanvasSize, ASizePastTheLargestSideOrALayerCutToNothingIsRefusedWithoutAStep) {
+  layer* l = add_square_layer(10, 10, 10);
+  auto* group = new cruiser_group;
+  group->kind = kind_group;
+  layer* member = create_layer(10, 10, kEmptyLayerPixel);
+  ASSERT_NE(member, nullptr);
+  group->append_child(member);
+  c->append_child(group);
+  c->current_layer = nullptr;
+  change_canvas_size(true, 0, 5, 0, 0);
+  ASSERT_EQ(c->width, 105);
+  const UndoRecord* before = newest_undo_record(c);
+  recording_.bytes.clear();
+  struct Case {
+    const char* name;
+    cruiser* current;
+    int16_t top, left, bottom, right;
+    std::vector<int16_t> messages;
+  };
+  const Case cases[] = {{"the canvas past the largest height", nullptr, 30000, 0, 5000, 0, {21}},
+                        {"the canvas past the largest width", nullptr, 0, 32000, 0, 1000, {21}},
+                        {"a layer past the largest width", l, 0, 20000, 0, 20000, {21}},
+                        {"a layer cut to nothing", l, -5, 0, -5, 0, {}},
+                        {"a group's layer past the largest width", group, 0, 20000, 0, 20000, {21}}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    c->current_layer = k.current;
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    change_canvas_size(true, k.top, k.left, k.bottom, k.right);
+    EXPECT_EQ(alerts.messages(), k.messages);
+    EXPECT_EQ(newest_undo_record(c), before);
+    EXPECT_TRUE(recording_.bytes.empty());
+    EXPECT_EQ(c->width, 105);
+    EXPECT_EQ(c->height, 100);
+    EXPECT_EQ(l->width, 10);
+    EXPECT_EQ(l->height, 10);
+    EXPECT_EQ(member->width, 10);
+  }
+  c->current_layer = nullptr;
+  undo_last_operation(false);
+  EXPECT_EQ(c->width, 100);
 }
 
 TEST_F(CanvasSize, MaskChannelsFollowTheCanvas) {

@@ -35,6 +35,7 @@
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
 #include "PicDB/picture_database.h"
+#include "app/text/string_lists.h"
 #include "rip.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -56,11 +57,19 @@ class PictureResize : public effectstest::DocumentWindowTest {
     for (int16_t y = 0; y < p->height; ++y) p->plane_database(plane_colour)->pb_put(y, 0, p->width, row.data());
   }
   std::vector<uint8_t> recorded() const { return recording_.bytes; }
+  // The record a script line parses to, ready to be played back from past its header.
+  static ScriptSession parsed_record(const std::string& text) {
+    ScriptSession rec;
+    ScriptTextCursor cursor = script_cursor(text, &rec);
+    EXPECT_TRUE(resize_image_command(kScriptParse, &rec, nullptr, &cursor)) << text;
+    rec.read_position = 8;
+    return rec;
+  }
   // Each case of a table starts on a new document of the fixture's size in its window.
-  void fresh_document() {
+  void fresh_document(int16_t width = 100) {
     close_all_documents(false);
     tbx_flush_events(kTbxEveryEvent, 0);
-    c = create_canvas(60, 100, "/tmp/effects-document.rif", 0x00FFFFFF, false);
+    c = create_canvas(60, width, "/tmp/effects-document.rif", 0x00FFFFFF, false);
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(open_document_window(c, false, ""));
   }
@@ -254,16 +263,19 @@ TEST_F(PictureResize, ALayerPastTheLeftEdgeAndItsMaskStayOnTheCanvasPixels) {
             canvas_edge);
 }
 
-// A resize that fails part way, with some items resized and others not, or before anything was
-// resized, is taken back whole: the canvas and its layer as they were, no undo step, the
-// document not marked changed, nothing recorded, and the memory message shown once.
-TEST_F(PictureResize, AResizeThatFailsIsTakenBackWholeWithTheMemoryMessage) {
+// A resize that cannot be made, found part way with some items resized and others not, or
+// before anything was resized, is taken back whole: the canvas and its layer as they were, no
+// undo step, the document not marked changed, nothing recorded, and one message that says why.
+TEST_F(PictureResize, AResizeThatCannotBeMadeIsTakenBackWholeAndSaysWhy) {
   // Something one pixel high comes out of a reduction with none: a layer, a dynamic layer in a
-  // group, a shape's layer mask. Each case adds its item and gives back how to check it is as it was.
+  // group, a shape's layer mask, the canvas itself; a side can pass the largest: the canvas's, or
+  // a layer's reaching far beyond it (also where sixteen bits would keep a plausible side of it).
+  // Each case adds its item and gives back how to check it is as it was.
   using Check = std::function<void()>;
   struct Case {
     const char* name;
     double scale;
+    int16_t message;
     std::function<Check()> add;
   };
   const auto one_pixel_layer = [this]() -> Check {
@@ -277,17 +289,29 @@ TEST_F(PictureResize, AResizeThatFailsIsTakenBackWholeWithTheMemoryMessage) {
       EXPECT_EQ(l->bounds.top, 20);
     };
   };
+  const auto layer_on_canvas = [this]() -> Check {
+    layer* l = add_layer(10, 20, 20, 30, 0xFF102030);
+    EXPECT_NE(l, nullptr);
+    return [l] {
+      EXPECT_EQ(l->height, 20);
+      EXPECT_EQ(at(l, 29, 19), 0xFF102030u);
+    };
+  };
+  const auto wide_layer = [this]() -> Check {
+    layer* l = add_layer(0, 0, 4, 20000, 0xFF102030);
+    EXPECT_NE(l, nullptr);
+    return [l] {
+      EXPECT_EQ(l->width, 20000);
+      EXPECT_EQ(l->height, 4);
+    };
+  };
   const Case cases[] = {
-      {"a layer fails after the canvas was resized", 0.4, one_pixel_layer},
-      {"the canvas fails before anything was resized", 0.005, [this]() -> Check {
-         layer* l = add_layer(10, 20, 20, 30, 0xFF102030);
-         EXPECT_NE(l, nullptr);
-         return [l] {
-           EXPECT_EQ(l->height, 20);
-           EXPECT_EQ(at(l, 29, 19), 0xFF102030u);
-         };
-       }},
-      {"a dynamic layer in a group fails", 0.4, [this]() -> Check {
+      {"a layer fails after the canvas was resized", 0.4, kResizeLayerTooSmallMessage, one_pixel_layer},
+      {"the canvas with no pixel high", 0.005, kResizeTooSmallMessage, layer_on_canvas},
+      {"the canvas past the largest side", 400.0, kResizeTooLargeMessage, layer_on_canvas},
+      {"a layer past the largest side", 2.0, kResizeTooLargeMessage, wide_layer},
+      {"a layer past the largest side by more than sixteen bits hold", 3.5, kResizeTooLargeMessage, wide_layer},
+      {"a dynamic layer in a group fails", 0.4, kResizeLayerTooSmallMessage, [this]() -> Check {
          auto* group = new cruiser_group;
          group->kind = kind_group;
          auto* d = new cruiser_plugin;
@@ -304,7 +328,7 @@ TEST_F(PictureResize, AResizeThatFailsIsTakenBackWholeWithTheMemoryMessage) {
            EXPECT_EQ(d->height, 1);
          };
        }},
-      {"a shape's layer mask fails", 0.4, [this]() -> Check {
+      {"a shape's layer mask fails", 0.4, kResizeLayerTooSmallMessage, [this]() -> Check {
          shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 10, 20, 30}), false);
          EXPECT_NE(s, nullptr);
          auto* mask = new LayerMask();
@@ -329,7 +353,7 @@ TEST_F(PictureResize, AResizeThatFailsIsTakenBackWholeWithTheMemoryMessage) {
     testkit::ProgramAlerts alerts({1});
     ASSERT_TRUE(alerts.open());
     EXPECT_FALSE(resize_current_canvas(k.scale));
-    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{k.message});
     EXPECT_EQ(c->undo_records.next, newest) << "a step of the failed resize was left";
     EXPECT_FALSE(c->document_changed.changed);
     EXPECT_TRUE(recorded().empty());
@@ -338,6 +362,23 @@ TEST_F(PictureResize, AResizeThatFailsIsTakenBackWholeWithTheMemoryMessage) {
     EXPECT_EQ(at(c, 99, 59), 0x00204060u);
     as_it_was();
   }
+}
+
+// A recorded resize played back on a picture too large for its factor is refused with the
+// message, the script goes on with its next command and nothing is recorded; the progress of a
+// resize that goes ahead names what it does.
+TEST_F(PictureResize, ARecordTooLargeForThePictureIsRefusedInPlaybackAndTheScriptGoesOn) {
+  ASSERT_NO_FATAL_FAILURE(fresh_document(400));
+  ScriptSession in = parsed_record(" scale 100");
+  recording_.bytes.clear();
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  EXPECT_TRUE(resize_image_command(kScriptPlay, &in, nullptr, nullptr));
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kResizeTooLargeMessage});
+  EXPECT_EQ(c->width, 400);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  EXPECT_TRUE(recorded().empty());
+  EXPECT_TRUE(indexed_pstring_exists(1, 156));
 }
 
 TEST_F(PictureResize, NoCanvasOrAFactorOfNothingChangesNothing) {
@@ -386,19 +427,14 @@ TEST_F(PictureResize, TheScriptRecordParsesClampsPrintsAndPlaysBack) {
   ScriptTextCursor bad = script_cursor(trailing, &out);
   EXPECT_FALSE(resize_image_command(kScriptParse, &out, nullptr, &bad));
   // Played back: the canvas doubles and the recording session gets the same 20 bytes.
-  ScriptSession rec;
-  const std::string two = " scale 2";
-  ScriptTextCursor cursor = script_cursor(two, &rec);
-  ASSERT_TRUE(resize_image_command(kScriptParse, &rec, nullptr, &cursor));
-  ScriptSession in;
-  in.bytes = rec.bytes;
-  in.read_position = 8;
+  ScriptSession in = parsed_record(" scale 2");
+  const std::vector<uint8_t> record = in.bytes;
   const size_t before = recorded().size();
   ASSERT_TRUE(resize_image_command(kScriptPlay, &in, nullptr, nullptr));
   EXPECT_EQ(c->width, 200);
   const std::vector<uint8_t> now = recorded();
   ASSERT_EQ(now.size(), before + 20);
-  EXPECT_TRUE(std::equal(rec.bytes.begin(), rec.bytes.end(), now.begin() + static_cast<long>(before)));
+  EXPECT_TRUE(std::equal(record.begin(), record.end(), now.begin() + static_cast<long>(before)));
 }
 
 // A mask channel of the canvas follows it at the new size and undo gives the old mask back; the

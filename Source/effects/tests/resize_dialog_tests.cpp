@@ -5,6 +5,7 @@
 #include "command_rows.h"
 #include "dialog_answer.h"
 #include "document_window_test.h"
+#include "program_alerts.h"
 
 #include "app/dialogs/unit_fields.h"
 #include "document/tree/canvas.h"
@@ -177,6 +178,28 @@ TEST_F(ResizeDialog, ANewWidthResizesTheCanvasAndRecordsTheFactor) {
   EXPECT_TRUE(answer.seen());
   EXPECT_EQ(c->width, 120);
   EXPECT_EQ(c->height, 80);
+  EXPECT_EQ(newest_undo_record(c)->kind, undo_resize);
+  EXPECT_EQ(recorded_words(79).size(), 1u);
+}
+
+// Four times as wide as high: a height of under half a pixel leaves the width with two.
+class WideResizeDialog : public effectstest::DocumentWindowTest {
+ protected:
+  WideResizeDialog() : DocumentWindowTest(100, 400, 0x00FFFFFF) {}
+};
+
+TEST_F(WideResizeDialog, ASizeWithNoPixelOnASideIsRefusedAndTheDialogStaysForAnother) {
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  testkit::DialogAnswer answer(desktop_, 25);
+  answer.answer({{11, L"0.4"}, {1, {}}, {11, L"50"}, {1, {}}});
+  testkit::run_command_row("MenuCanvas|Resize");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kResizeTooSmallMessage});
+  // The second size was taken, as the only resize.
+  EXPECT_EQ(c->width, 200);
+  EXPECT_EQ(c->height, 50);
+  ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->kind, undo_resize);
   EXPECT_EQ(recorded_words(79).size(), 1u);
 }
