@@ -17,6 +17,7 @@
 #include "commands/menu_state.h"
 #include "composite_methods.h"
 #include "document/imaging/AtrousBlur.h"
+#include "document/layers/current_layer.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layer_creation.h"
 #include "document/tree/canvas.h"
@@ -348,8 +349,11 @@ bool separate_spot_color(picture* source, const ShortRect& rect) {
   canvas* c = current_canvas;
   set_spot_layer_text(l);
   record_spot_color();
-  refresh_layer_controls(true);
+  // The ink layer is chosen alone, as a new layer is: the source layer left selected beside it
+  // would take the next layer command with it.
+  deselect_all_layers(c);
   make_layer_current(c, l);
+  refresh_layer_controls(true);
   update_canvas_area(c, l->bounds);
   set_document_changed(c->document_changed, true);
   update_menu_state();

@@ -14,6 +14,7 @@
 #include "rip.h"
 #include "color/serigraphy/serigraphy_command.h"
 #include "color/serigraphy/spot_color.h"
+#include "document/layers/current_layer.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
@@ -140,6 +141,18 @@ TEST_F(Serigraphy, APlaybackSeparatesColourOneIntoANewInkLayerUnderOneUndoStep) 
   EXPECT_EQ(recorded_words(kSpotColorOpcode).size(), 1u);
   undo_last_operation(false);
   EXPECT_NE(c->current_layer, l);
+}
+
+TEST_F(Serigraphy, TheInkLayerIsTheOnlySelectedLayerAfterASeparationFromALayer) {
+  layer* source = add_layer(0, 0, 40, 30, 0x00FF0000u);
+  ASSERT_NE(source, nullptr);
+  select_layer(c, source, true, false, false);
+  run_spot_color(1);
+  layer* l = spot_layer();
+  ASSERT_NE(l, nullptr);
+  ASSERT_NE(l, source);
+  EXPECT_TRUE(l->selected);
+  EXPECT_FALSE(source->selected) << "the source layer is no longer selected beside the ink layer";
 }
 
 TEST_F(Serigraphy, WithoutWeightsTheWholeAreaTakesTheInk) {
