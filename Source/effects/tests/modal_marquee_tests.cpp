@@ -9,12 +9,10 @@
 #include "commands/main_dispatcher.h"
 #include "document/compositing/redraw.h"
 #include "selection/ants/marching_ants.h"
-#include "selection/selection_outline.h"
 #include "tbx_event.h"
 #include "tbx_rect.h"
 #include "tbx_window.h"
 #include "windows/BrslEditArea.h"
-#include "windows/edit_area_registry.h"
 
 namespace {
 
@@ -34,12 +32,7 @@ class ModalMarquee : public effectstest::DocumentWindowTest {
 
 TEST_F(ModalMarquee, ANullEventUnderADialogDrawsTheAntsThePreviewWipedOut) {
   // The canvas's mask selects a rectangle inside the picture.
-  paint(c, ShortRect{0, 0, kHeight, kWidth}, 0xFFFFFFFF, true);
-  paint(c, ShortRect{20, 30, 90, 120}, 0x00FFFFFF, true);
-  c->selection_active = 1;
-  rebuild_marquee_outline(nullptr);
-  c->selection_state.marquee_shown = 1;
-  BrslEditArea* area = edit_area_of(c);
+  BrslEditArea* area = select_rectangle_shown(ShortRect{20, 30, 90, 120}, 0xFFFFFF);
   ASSERT_NE(area, nullptr);
   ShortRect r{};
   area->DocRectToWindowBounds(ShortRect{10, 20, 100, 130}, r);
