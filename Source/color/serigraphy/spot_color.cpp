@@ -115,6 +115,19 @@ void lay_ink_as_composited(uint32_t* under, const uint32_t* ink, int16_t count) 
   for (int16_t i = 0; i < count; ++i) under[i] = (under[i] & 0x00FFFFFFu) | (kept[i] & 0xFF000000u);
 }
 
+// The separated coverage (0xTTRRGGBB, TT the transparency) is weighed by how selected each pixel
+// of the canvas row under it is (its top byte, 0 selected, 255 not): the ink stays whole where
+// the selection holds and fades out with it. Drawing outside the selection weighs the other way.
+void weigh_ink_by_selection(uint32_t* ink, const uint32_t* canvas_row, int16_t count, bool outside) {
+  for (int16_t i = 0; i < count; ++i) {
+    uint32_t selected = 255 - (canvas_row[i] >> 24);
+    if (outside) selected = 255 - selected;
+    const uint32_t coverage = 255 - (ink[i] >> 24);
+    const uint32_t kept = (coverage * selected + 127) / 255;
+    ink[i] = (ink[i] & 0x00FFFFFFu) | (255 - kept) << 24;
+  }
+}
+
 }  // namespace
 
 SpotColorParams& spot_color_params() {
@@ -277,11 +290,10 @@ void spot_color_pipeline(picture* source, layer* target, const ShortRect& rect, 
   for (int16_t y = out_rect.top; y < out_rect.bottom; ++y) {
     a->pb_get(y, out_rect.left, width, row.data());
     if (merge_by_mask) {
-      if (preview)
-        pixels->pb_get(y, out_rect.left, width, other.data());
-      else
-        target_pixels->pb_get(static_cast<int16_t>(y + dv), static_cast<int16_t>(out_rect.left + dh), width, other.data());
-      merge_row_by_mask(source, y, out_rect.left, width, row.data(), other.data(), false);
+      // Only the canvas is separated under a selection that is not a plain rectangle, so the
+      // source's own row carries the selection.
+      pixels->pb_get(y, out_rect.left, width, other.data());
+      weigh_ink_by_selection(row.data(), other.data(), width, painting_outside_selection(current_canvas));
     }
     if (!preview) {
       target_pixels->pb_put(static_cast<int16_t>(y + dv), static_cast<int16_t>(out_rect.left + dh), width, row.data());
