@@ -286,13 +286,15 @@ void spot_color_pipeline(picture* source, layer* target, const ShortRect& rect, 
   // Rows of the target lie at the same canvas position as the source's.
   const int16_t dv = target ? static_cast<int16_t>(source->origin_v - target->origin_v) : 0;
   const int16_t dh = target ? static_cast<int16_t>(source->origin_h - target->origin_h) : 0;
+  IPictureDatabase* selection = current_canvas ? current_canvas->plane_database(plane_colour) : nullptr;
   int16_t rows_written = 0;
   for (int16_t y = out_rect.top; y < out_rect.bottom; ++y) {
     a->pb_get(y, out_rect.left, width, row.data());
-    if (merge_by_mask) {
-      // Only the canvas is separated under a selection that is not a plain rectangle, so the
-      // source's own row carries the selection.
-      pixels->pb_get(y, out_rect.left, width, other.data());
+    if (merge_by_mask && selection) {
+      // The canvas's row under the source's carries the selection, whether the source is the
+      // canvas or a layer over it.
+      selection->pb_get_extended(static_cast<int16_t>(y + source->origin_v),
+                                 static_cast<int16_t>(out_rect.left + source->origin_h), width, other.data());
       weigh_ink_by_selection(row.data(), other.data(), width, painting_outside_selection(current_canvas));
     }
     if (!preview) {
