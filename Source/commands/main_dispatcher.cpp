@@ -108,17 +108,20 @@ void convert_to_local(TbxWindowRecord* w, ShortPoint* point) {
   tbx_screen_to_port_point(point);
 }
 
+// The front document's selection marquee takes its next step; false without one to step.
+bool step_front_marquee(BrslEditArea* area) {
+  if (!area || !canvas_has_selection(area->GetCanvas(), nullptr)) return false;
+  step_selection_marquee(area, marquee_animation_running() != 0);
+  marquee_animation_running() = 1;
+  return true;
+}
+
 // The idle cursor step: marquees, the help tag, the crop frame and the cursor of the window
 // under the mouse; the sleep it allows.
 uint32_t idle_cursor_step(TbxEventRecord* e) {
   uint32_t t = kCursorSleep;
   BrslEditArea* area = current_edit_area();
-  canvas* c = area ? area->GetCanvas() : nullptr;
-  if (area && canvas_has_selection(c, nullptr)) {
-    step_selection_marquee(area, marquee_animation_running() != 0);
-    marquee_animation_running() = 1;
-    t = kMarqueeSleep;
-  }
+  if (step_front_marquee(area)) t = kMarqueeSleep;
   if (area && area->GetToolboxWindow()) tbx_set_current_port(&area->GetToolboxWindow()->port);
   TbxWindowRecord* w = nullptr;
   const int16_t part = tbx_window_at_point(e->where, &w);
@@ -586,7 +589,12 @@ bool dispatch_event(const TbxEventRecord* event, TbxWindowRecord* dialog, int32_
   if (palettes_shown()) dismiss_palette_tooltip();
   if (event) {
     switch (event->what) {
-      case kTbxNullEvent: background_cursor(*event, dialog); break;
+      case kTbxNullEvent:
+        // A dialog's live preview redraws the document under its selection: the ants go on
+        // marching there, as they do without a dialog, or the preview would wipe them out.
+        step_front_marquee(current_edit_area());
+        background_cursor(*event, dialog);
+        break;
       case kTbxOsEvent:
         if (is_mouse_moved(*event)) background_cursor(*event, dialog);
         break;

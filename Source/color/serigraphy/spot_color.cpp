@@ -17,6 +17,7 @@
 #include "commands/menu_state.h"
 #include "composite_methods.h"
 #include "document/imaging/AtrousBlur.h"
+#include "document/layers/current_layer.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layer_creation.h"
 #include "document/tree/canvas.h"
@@ -112,6 +113,19 @@ void lay_ink_as_composited(uint32_t* under, const uint32_t* ink, int16_t count) 
   IRIP::float_combine_setup(0xFFFF, false, kCompositeNormal, true, false, false, false, false);
   if (FloatCombineProc combine = IRIP::GetFloatCombineProc()) combine(under, ink, count);
   for (int16_t i = 0; i < count; ++i) under[i] = (under[i] & 0x00FFFFFFu) | (kept[i] & 0xFF000000u);
+}
+
+// The separated coverage (0xTTRRGGBB, TT the transparency) is weighed by how selected each pixel
+// of the canvas row under it is (its top byte, 0 selected, 255 not): the ink stays whole where
+// the selection holds and fades out with it. Drawing outside the selection weighs the other way.
+void weigh_ink_by_selection(uint32_t* ink, const uint32_t* canvas_row, int16_t count, bool outside) {
+  for (int16_t i = 0; i < count; ++i) {
+    uint32_t selected = 255 - (canvas_row[i] >> 24);
+    if (outside) selected = 255 - selected;
+    const uint32_t coverage = 255 - (ink[i] >> 24);
+    const uint32_t kept = (coverage * selected + 127) / 255;
+    ink[i] = (ink[i] & 0x00FFFFFFu) | (255 - kept) << 24;
+  }
 }
 
 }  // namespace
@@ -272,15 +286,16 @@ void spot_color_pipeline(picture* source, layer* target, const ShortRect& rect, 
   // Rows of the target lie at the same canvas position as the source's.
   const int16_t dv = target ? static_cast<int16_t>(source->origin_v - target->origin_v) : 0;
   const int16_t dh = target ? static_cast<int16_t>(source->origin_h - target->origin_h) : 0;
+  IPictureDatabase* selection = current_canvas ? current_canvas->plane_database(plane_colour) : nullptr;
   int16_t rows_written = 0;
   for (int16_t y = out_rect.top; y < out_rect.bottom; ++y) {
     a->pb_get(y, out_rect.left, width, row.data());
-    if (merge_by_mask) {
-      if (preview)
-        pixels->pb_get(y, out_rect.left, width, other.data());
-      else
-        target_pixels->pb_get(static_cast<int16_t>(y + dv), static_cast<int16_t>(out_rect.left + dh), width, other.data());
-      merge_row_by_mask(source, y, out_rect.left, width, row.data(), other.data(), false);
+    if (merge_by_mask && selection) {
+      // The canvas's row under the source's carries the selection, whether the source is the
+      // canvas or a layer over it.
+      selection->pb_get_extended(static_cast<int16_t>(y + source->origin_v),
+                                 static_cast<int16_t>(out_rect.left + source->origin_h), width, other.data());
+      weigh_ink_by_selection(row.data(), other.data(), width, painting_outside_selection(current_canvas));
     }
     if (!preview) {
       target_pixels->pb_put(static_cast<int16_t>(y + dv), static_cast<int16_t>(out_rect.left + dh), width, row.data());
@@ -348,8 +363,11 @@ bool separate_spot_color(picture* source, const ShortRect& rect) {
   canvas* c = current_canvas;
   set_spot_layer_text(l);
   record_spot_color();
-  refresh_layer_controls(true);
+  // The ink layer is chosen alone, as a new layer is: the source layer left selected beside it
+  // would take the next layer command with it.
+  deselect_all_layers(c);
   make_layer_current(c, l);
+  refresh_layer_controls(true);
   update_canvas_area(c, l->bounds);
   set_document_changed(c->document_changed, true);
   update_menu_state();

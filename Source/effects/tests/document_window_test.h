@@ -23,6 +23,7 @@
 #include "paint/brush_host.h"
 #include "paint/paint_target.h"
 #include "scripts/session_script.h"
+#include "selection/selection_outline.h"
 #include "tbx_event.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
@@ -32,6 +33,7 @@
 #include "tile_engine_run.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
 
 namespace effectstest {
 
@@ -146,6 +148,16 @@ class DocumentWindowTest : public ::testing::Test {
       if (whole) db->pb_put(y, r.left, r.right - r.left, row.data());
       else db->pb_put_nomask(y, r.left, r.right - r.left, row.data());
     }
+  }
+  // The canvas, painted in the colour, has its mask select the rectangle alone, with the
+  // selection's marquee shown; the view of the canvas comes back.
+  BrslEditArea* select_rectangle_shown(ShortRect r, uint32_t colour) {
+    paint(c, ShortRect{0, 0, c->height, c->width}, 0xFF000000u | colour, true);
+    paint(c, r, colour & 0x00FFFFFFu, true);
+    c->selection_active = 1;
+    rebuild_marquee_outline(nullptr);
+    c->selection_state.marquee_shown = 1;
+    return edit_area_of(c);
   }
   // An image layer of the size at (h, v) of the canvas, filled with the value, on top.
   layer* add_layer(int16_t h, int16_t v, int16_t height, int16_t width, uint32_t fill) {

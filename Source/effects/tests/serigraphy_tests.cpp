@@ -14,6 +14,7 @@
 #include "rip.h"
 #include "color/serigraphy/serigraphy_command.h"
 #include "color/serigraphy/spot_color.h"
+#include "document/layers/current_layer.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
@@ -140,6 +141,49 @@ TEST_F(Serigraphy, APlaybackSeparatesColourOneIntoANewInkLayerUnderOneUndoStep) 
   EXPECT_EQ(recorded_words(kSpotColorOpcode).size(), 1u);
   undo_last_operation(false);
   EXPECT_NE(c->current_layer, l);
+}
+
+TEST_F(Serigraphy, TheInkLayerIsTheOnlySelectedLayerAfterASeparationFromALayer) {
+  layer* source = add_layer(0, 0, 40, 30, 0x00FF0000u);
+  ASSERT_NE(source, nullptr);
+  select_layer(c, source, true, false, false);
+  run_spot_color(1);
+  layer* l = spot_layer();
+  ASSERT_NE(l, nullptr);
+  ASSERT_NE(l, source);
+  EXPECT_TRUE(l->selected);
+  EXPECT_FALSE(source->selected) << "the source layer is no longer selected beside the ink layer";
+}
+
+// Inside a selection that is not a plain rectangle the ink keeps its coverage where the
+// selection holds and fades with the selection's weight, from the canvas and from a layer.
+TEST_F(Serigraphy, UnderASoftSelectionTheInkIsWeighedByHowSelectedEachPixelIs) {
+  for (const bool on_layer : {false, true}) {
+    SCOPED_TRACE(on_layer ? "on a layer" : "on the canvas");
+    paint(c, ShortRect{0, 0, 40, 15}, kRed, true);                  // selected
+    paint(c, ShortRect{0, 15, 40, 30}, 0x80000000u | kRed, true);   // half selected
+    paint(c, ShortRect{0, 30, 40, 60}, 0xFF000000u | kBlue, true);  // not selected
+    if (on_layer) {
+      // The layer's red and blue are opaque wherever the selection is.
+      layer* source = add_layer(0, 0, 40, 60, kBlue);
+      ASSERT_NE(source, nullptr);
+      paint(source, ShortRect{0, 0, 40, 30}, kRed, true);
+      select_layer(c, source, true, false, false);
+    }
+    c->selection_active = 1;
+    c->selection_state.mask_selection = 1;
+    c->mask_bounds = ShortRect{0, 0, 40, 30};
+    run_spot_color(1);
+    c->selection_active = 0;
+    c->selection_state.mask_selection = 0;
+    layer* l = spot_layer();
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(over(l, 5, 20), kGreen) << "opaque ink where the red is selected";
+    const uint32_t half = over(l, 20, 20);
+    EXPECT_EQ(half & 0x00FFFFFFu, kGreen);
+    EXPECT_NEAR(static_cast<int>(half >> 24), 0x80, 1) << "half the coverage where half selected";
+    if (!on_layer) EXPECT_EQ(over(l, 45, 20) >> 24, 0xFFu) << "no ink outside the selection";
+  }
 }
 
 TEST_F(Serigraphy, WithoutWeightsTheWholeAreaTakesTheInk) {

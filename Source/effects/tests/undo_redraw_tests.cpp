@@ -104,12 +104,7 @@ TEST_F(UndoRedraw, UnderASelectionShownAStepKeepsTheAntsOutline) {
   paint(l, ShortRect{10, 10, 290, 240}, 0x00336699, true);
   update_layer_bounds(l, false);
   // The canvas's mask selects a rectangle whose lower edge runs through the step's area.
-  paint(c, ShortRect{0, 0, kHeight, kWidth}, 0xFFEEDDCC, true);
-  paint(c, ShortRect{40, 40, 250, 420}, 0x00EEDDCC, true);
-  c->selection_active = 1;
-  rebuild_marquee_outline(nullptr);
-  c->selection_state.marquee_shown = 1;
-  BrslEditArea* area = edit_area_of(c);
+  BrslEditArea* area = select_rectangle_shown(ShortRect{40, 40, 250, 420}, 0xEEDDCC);
   ASSERT_NE(area, nullptr);
   // The picture the view's own window shows around the step, then the port the ants are drawn
   // into there.
