@@ -78,8 +78,9 @@ void guide_dialog(Guide* guide, bool vertical) {
   void* field = dialog_item_handle(dialog, kGuidePositionField);
 
   const int16_t unit = c->rulers->unit;
-  // A resolution the document shows per centimetre counts per centimetre here too.
-  const double resolution = c->resolution_units[3] != 1 ? c->resolution / 2.54 : c->resolution;
+  // The canvas holds its resolution per inch whatever unit it is shown in, as the rulers read it:
+  // the field must name the place the ruler marks.
+  const double resolution = c->resolution;
   int32_t position = guide->position;
   swatch().colour = guide->colour;
   uint8_t locked = guide->locked;
