@@ -159,7 +159,8 @@ int16_t shape_selection_drag(DocMousePoint& press, int16_t style, const ShapeDra
 
   const int16_t step = zoom_out_step(view);
   const ShortRect bounds{0, 0, c->height, c->width};
-  const ShortPoint press_window = press_window_point(press);
+  ShortPoint press_window = press_window_point(press);
+  if (guides_snap(c)) snap_point_to_guides(c, &press_window);
   ShortRect rect{};
   bool moved = false;
   follow_view_drag(press, [&](ShortPoint at, bool released) {

@@ -24,6 +24,7 @@
 #include "view/Guide.h"
 #include "view/guide_walk.h"
 #include "view/guides.h"
+#include "view/rulers.h"
 
 namespace {
 
@@ -78,8 +79,8 @@ void guide_dialog(Guide* guide, bool vertical) {
   void* field = dialog_item_handle(dialog, kGuidePositionField);
 
   const int16_t unit = c->rulers->unit;
-  // A resolution the document shows per centimetre counts per centimetre here too.
-  const double resolution = c->resolution_units[3] != 1 ? c->resolution / 2.54 : c->resolution;
+  // The field names the place the ruler marks.
+  const double resolution = ruler_resolution(c);
   int32_t position = guide->position;
   swatch().colour = guide->colour;
   uint8_t locked = guide->locked;

@@ -74,9 +74,6 @@ double base_major_step(int16_t unit) {
   }
 }
 
-// The rulers need a positive resolution; a document without one counts as the usual 72.
-double resolution_of(const canvas* c) { return c->resolution > 0 ? c->resolution : 72.0; }
-
 int16_t trunc16(double v) { return static_cast<int16_t>(std::trunc(v)); }
 
 // A tick of the given length inward from the inner edge at p.
@@ -149,6 +146,8 @@ void draw_guide_markers(BrslEditArea* area, bool horizontal, int16_t inner) {
 
 }  // namespace
 
+double ruler_resolution(const canvas* c) { return c->resolution > 0 ? c->resolution : 72.0; }
+
 void draw_rulers(BrslEditArea* area) {
   if (!area || !area->GetCanvas() || !area->GetToolboxWindow()) return;
   const ShortRect v = area->ViewRect();
@@ -184,7 +183,7 @@ void draw_ruler(BrslEditArea* area, bool horizontal, ShortRect rect) {
   if (!c || !c->rulers || !area->GetToolboxWindow()) return;
   TbxCGrafPort* port = &area->GetToolboxWindow()->port;
   tbx_clip_rect(&rect);
-  const double r = resolution_of(c);
+  const double r = ruler_resolution(c);
   const int16_t u = c->rulers->unit;
   const int32_t zoom = area->ViewState().zoom > 0 ? area->ViewState().zoom : 0x10000;
   const double z = zoom / 65536.0;

@@ -25,6 +25,9 @@ extern double ruler_minor_step;
 extern int16_t ruler_subdivisions;
 
 bool rulers_shown(const canvas* c);
+// The pixels per inch the rulers measure the canvas by (its own resolution, which it keeps per
+// inch whatever unit shows it; the usual 72 when it has none).
+double ruler_resolution(const canvas* c);
 void free_rulers(RulerRecord* rulers);
 // The top ruler, the left ruler and the corner box of a view rectangle.
 ShortRect top_ruler_rect(const ShortRect& view);

@@ -240,6 +240,24 @@ TEST_F(SelectionTools, TheDraggedCornerSnapsToAGuideOnlyWhileSnappingIsOn) {
   }
 }
 
+// The corner the drag starts from snaps as the dragged one does, so both edges can sit on guides.
+TEST_F(SelectionTools, ThePressedCornerSnapsToAGuideAsTheDraggedOneDoes) {
+  ASSERT_NE(doc->guides, nullptr);
+  add_guide(doc, 103 << 16, true);
+  add_guide(doc, 104 << 16, false);
+  doc->guides->visible = 1;
+  set_selection_mode(kModeNew);
+  const std::vector<POINT> probes = {{101, 110}, {110, 102}, {104, 105}};
+  for (uint8_t snap : {uint8_t{0}, uint8_t{1}}) {
+    SCOPED_TRACE(snap ? "snapping" : "shown only");
+    doc->guides->snap = snap;
+    select_none(doc);
+    T::CSelRectTool tool(T::kRectSelectionTool);
+    drag_tool(tool, {100, 100}, {140, 120}, 0);
+    EXPECT_EQ(selected(probes), snap ? "001" : "111");
+  }
+}
+
 TEST_F(SelectionTools, TheOvalToolLeavesTheCornersOfItsRectangleOut) {
   set_selection_mode(kModeNew);
   T::CSelOvalTool tool(T::kOvalSelectionTool);

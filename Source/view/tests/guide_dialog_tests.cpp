@@ -62,6 +62,18 @@ TEST_F(GuideDialog, ThePositionShowsInTheRulerUnitAndATypedOneIsAppliedByOk) {
   EXPECT_EQ(doc->document_changed.changed, 1);
 }
 
+// The canvas keeps its resolution per inch whichever unit it is shown in: the dialog reads the
+// guide where the ruler marks it.
+TEST_F(GuideDialog, ACanvasShownPerCentimetreReadsTheGuideAsTheRulerMarksIt) {
+  doc->resolution_units[3] = 2;
+  run({type_text(L"0.5"), press_item(kGuideDialogOk)});
+  EXPECT_EQ(g_hand.shown_texts[0], "1.0");
+  EXPECT_EQ(guide->position, 36 * kOne);
+  doc->rulers->unit = kRulerCentimetres;
+  run({press_item(kGuideDialogCancel)});
+  EXPECT_EQ(g_hand.shown_texts[0], "1.27");
+}
+
 TEST_F(GuideDialog, PixelsShowWholeNumbersAndAValueBeyondTheImageKeepsTheLastGoodOne) {
   doc->rulers->unit = kRulerPixels;
   guide->position = static_cast<int32_t>(36.5 * kOne);
