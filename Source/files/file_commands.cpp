@@ -18,6 +18,7 @@
 #include "commands/menu_table.h"
 #include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_pool.h"
@@ -487,6 +488,9 @@ void revert_document(bool confirmed) {
     release_cruiser(cruiser::from_link(n));
   }
   c->current_layer = nullptr;
+  // A transparent file's canvas is hidden under the layer that holds its picture; that layer has
+  // just gone, and the file read back decides afresh (a flat file shows its canvas).
+  c->flags &= ~kItemHidden;
   free_channel_list(c);
   c->planes[plane_depth].release();
   c->impasto_lit = 0;

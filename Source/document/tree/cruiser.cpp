@@ -22,6 +22,9 @@ cruiser::~cruiser() {
     release_cruiser(linked_raster);
   }
   free_layer_mask(this);
+  // Thumbnails are kept by the item's address: a later item made in the same memory (the layers
+  // a revert reads back) would otherwise show this one's picture.
+  ThumbnailCache::ForgetEverywhere(this);
 }
 
 int32_t cruiser::release() {

@@ -16,7 +16,9 @@
 #include "document/tree/MaskChannel.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channels/channel_lookup.h"
+#include "document/tree/cruiser_kind.h"
 #include "files/doc_file_types.h"
+#include "files/file_commands.h"
 #include "files/formats/bmp/bmp_files.h"
 #include "files/formats/foreign_formats.h"
 #include "files/open_flow.h"
@@ -234,6 +236,25 @@ TEST_F(RasterFormats, TheSaveAndOpenFlowsWriteAndReadEachTypeUnderItsName) {
     EXPECT_EQ(read_code, code);
     EXPECT_EQ(rgb_of(back), rgb_of(c)) << extension;
   }
+  EXPECT_TRUE(alerts->messages().empty());
+}
+
+// A transparent PNG opens with its canvas hidden under the picture's layer; saved as a flat type
+// and reverted, the document is the flat file again, its canvas shown, not an empty checkerboard.
+TEST_F(RasterFormats, RevertingAFlatFileShowsItsCanvasWhateverHidItBefore) {
+  const std::string path = folder + "/flat.bmp";
+  canvas* c = keep(make_canvas(9, 11, path, 5));
+  c->file_info->SetType(kDocFileBmp);
+  c->has_file = 1;
+  ASSERT_EQ(save_document(c, 0, false, false, false), 0);
+  const std::vector<uint32_t> saved = rgb_of(c);
+  c->append_child(add_layer(c, ShortRect{1, 1, 6, 6}, 7, "Picture"));
+  c->flags |= kItemHidden;
+  current_canvas = c;
+  revert_document(true);
+  EXPECT_EQ(c->flags & kItemHidden, 0u);
+  EXPECT_TRUE(list_head_empty(c->children));
+  EXPECT_EQ(rgb_of(c), saved);
   EXPECT_TRUE(alerts->messages().empty());
 }
 

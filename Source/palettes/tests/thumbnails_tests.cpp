@@ -6,6 +6,8 @@
 
 #include "bound_control_spy.h"
 #include "content/contents_manager.h"
+#include "document/layers/current_layer.h"
+#include "document/tree/cruiser_group.h"
 #include "palettes/CThumbListSettings.h"
 #include "palettes/ThumbnailCache.h"
 #include "tbx_file_sandbox.h"
@@ -53,6 +55,27 @@ TEST(ThumbnailCacheTest, ForgettingDeletesEverySizeOfAKeyAndTheCompositesApart) 
   delete_thumbnail_cache(cache);  // the rest goes with the cache
   EXPECT_EQ(g_deleted.back(), "mask again");
   EXPECT_EQ(g_deleted.size(), 5u);
+}
+
+// A layer let go of (a revert empties the document and reads its file back) takes its thumbnails
+// along: the next layer made at the same address must not show the old one's.
+TEST(ThumbnailCacheTest, AnItemsThumbnailsGoWithTheItem) {
+  g_deleted.clear();
+  ThumbnailCache* cache = ThumbnailCache::Create(nullptr);
+  ASSERT_NE(cache, nullptr);
+  cruiser_group* gone = create_layer_group();
+  cruiser_group* kept = create_layer_group();
+  ASSERT_NE(gone, nullptr);
+  ASSERT_NE(kept, nullptr);
+  cache->Insert(new Noted("gone 32"), gone, 32);
+  cache->Insert(new Noted("kept 32"), kept, 32);
+  const void* address = gone;
+  release_cruiser(gone);
+  EXPECT_EQ(g_deleted, (std::vector<std::string>{"gone 32"}));
+  EXPECT_TRUE(cache->IsMissing(address, 32));
+  EXPECT_NE(cache->Find(kept, 32), nullptr);
+  release_cruiser(kept);
+  delete_thumbnail_cache(cache);
 }
 
 TEST(ThumbnailCacheTest, WithoutADocumentOnlyACachedCompositeIsGivenAndNothingIsMade) {

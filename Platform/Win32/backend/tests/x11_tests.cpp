@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <atomic>
 #include <algorithm>
@@ -243,6 +244,27 @@ TEST(ClipboardConvert, BitmapsThroughBmpAndPng) {
   truncated.resize(20);
   EXPECT_FALSE(dib_to_bmp_file(truncated));
   EXPECT_FALSE(png_to_dib({1, 2, 3}));
+}
+
+// Another program's transparent picture comes in as it shows on white paper: a program that reads
+// the bitmap's colours alone would otherwise see black wherever the picture was clear.
+TEST(ClipboardConvert, ATransparentPngComesInOverWhite) {
+  // B G R A: clear black, red at half cover, opaque blue.
+  const uint8_t pixels[] = {0, 0, 0, 0, 0, 0, 0xFF, 0x80, 0xFF, 0, 0, 0xFF};
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 3;
+  image.height = 1;
+  image.format = PNG_FORMAT_BGRA;
+  png_alloc_size_t size = 0;
+  ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels, 0, nullptr));
+  std::vector<uint8_t> png(size);
+  ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, nullptr));
+  auto dib = png_to_dib(png);
+  ASSERT_TRUE(dib);
+  ASSERT_EQ(dib->size(), 40u + 12);
+  const std::vector<uint8_t> seen(dib->begin() + 40, dib->end());
+  EXPECT_EQ(seen, (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF}));
 }
 
 // The owner's answer to a selection request whose property it has filled.

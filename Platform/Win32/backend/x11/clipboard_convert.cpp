@@ -112,6 +112,13 @@ std::optional<std::vector<uint8_t>> png_to_dib(const std::vector<uint8_t>& png) 
     png_image_free(&image);
     return std::nullopt;
   }
+  // A bitmap's fourth byte is no transparency to whoever takes it: a clear pixel would show the
+  // colour it happens to hold (black, mostly). The picture is given as it looks on white paper.
+  for (size_t i = kInfoHeader; i + 3 < dib.size(); i += 4) {
+    const uint32_t a = dib[i + 3];
+    for (size_t k = 0; k < 3; ++k) dib[i + k] = static_cast<uint8_t>((dib[i + k] * a + 255 * (255 - a) + 127) / 255);
+    dib[i + 3] = 0xFF;
+  }
   wr32(dib, 0, kInfoHeader);
   wr32(dib, 4, image.width);
   wr32(dib, 8, image.height);
