@@ -64,18 +64,33 @@ bool claim_row(ReducedCopy* copy, uint8_t& state, uint8_t& expected) {
 
 namespace {
 
+// The rows [from, to) of a copy of means that read tile rows [top, bottom).
+struct CopyRows {
+  int32_t from, to;
+};
+CopyRows rows_reading(const ReducedCopy& copy, int32_t top, int32_t bottom) {
+  top = std::max(top, 0);
+  bottom = std::min(bottom, kTileSide);
+  if (bottom <= top) return {0, 0};
+  const int32_t step = copy.step, n = copy.outputs;
+  // A block's mean reads all of its rows; its 2 x 2 mean i reads its rows i and i + 1.
+  const int32_t first = top % step, last = (bottom - 1) % step;
+  return {n * (top / step) + (n == 1 ? 0 : std::max(first - 1, 0)),
+          n * ((bottom - 1) / step) + (n == 1 ? 0 : std::min(last, n - 1)) + 1};
+}
+
 // The tile's copy of the kind, step, phase and size, the current one when it is good for them,
 // else started over for them (see prepare_reduced_copy).
-ReducedCopy* copy_for(ITile* tile, ReducedKind kind, int32_t step, int32_t phase_x, int32_t phase_y, int32_t width,
-                      int32_t height, bool in_use) {
+ReducedCopy* copy_for(ITile* tile, ReducedKind kind, int32_t step, int32_t outputs, int32_t phase_x, int32_t phase_y,
+                      int32_t width, int32_t height, bool in_use) {
   ReducedCopy* copy = tile->reduced_copy;
   // A copy held for a writer is neither read nor made again while the writer writes: the view
   // reads the tile itself, and the writer's hand-back makes the copy good again.
   if (copy && __atomic_load_n(&copy->held, __ATOMIC_ACQUIRE)) return nullptr;
   const bool good = copy && tile->has_flags(kTileReduced);
   auto same = [&] {
-    return copy->kind == kind && copy->step == step && copy->phase_x == phase_x && copy->phase_y == phase_y &&
-           copy->width == width && copy->rows == height;
+    return copy->kind == kind && copy->step == step && copy->outputs == outputs && copy->phase_x == phase_x &&
+           copy->phase_y == phase_y && copy->width == width && copy->rows == height;
   };
   if (good && same()) return copy;
   if (in_use) return nullptr;
@@ -104,17 +119,17 @@ ReducedCopy* copy_for(ITile* tile, ReducedKind kind, int32_t step, int32_t phase
   if (!same()) {
     copy->kind = kind;
     copy->step = step;
+    copy->outputs = outputs;
     copy->phase_x = phase_x;
     copy->phase_y = phase_y;
     copy->width = width;
     copy->rows = height;
     copy->pitch = pitch;
     std::fill(std::begin(copy->copy_row_of), std::end(copy->copy_row_of), kNoCopyRow);
-    for (int32_t c = 0; c < height; ++c) {
-      if (kind == kReducedSamples)
-        copy->copy_row_of[phase_y + step * c] = static_cast<uint8_t>(c);
-      else
-        std::fill_n(copy->copy_row_of + step * c, step, static_cast<uint8_t>(c));
+    if (kind == kReducedSamples) {
+      for (int32_t c = 0; c < height; ++c) copy->copy_row_of[phase_y + step * c] = static_cast<uint8_t>(c);
+    } else {
+      for (int32_t r = 0; r < kTileSide; ++r) copy->copy_row_of[r] = static_cast<uint8_t>(rows_reading(*copy, r, r + 1).from);
     }
     // The copy's rows (columns) before tile row (column) r: those of its first ones that lie above r.
     for (int32_t r = 0, row = 0, column = 0; r <= kTileSide; ++r) {
@@ -137,15 +152,16 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
   const int32_t width = values_across(phase_x, step, std::min(columns, kTileSide));
   const int32_t height = values_across(phase_y, step, std::min(rows, kTileSide));
   if (width <= 0 || height <= 0) return nullptr;
-  return copy_for(tile, kReducedSamples, step, phase_x, phase_y, width, height, in_use);
+  return copy_for(tile, kReducedSamples, step, 1, phase_x, phase_y, width, height, in_use);
 }
 
-ReducedCopy* prepare_averaged_copy(ITile* tile, int32_t step, ReducedKind kind, bool in_use) {
+ReducedCopy* prepare_averaged_copy(ITile* tile, int32_t step, ReducedKind kind, bool in_use, int32_t outputs) {
   if (!tile || !tile->tile_pixels || kind == kReducedSamples || step < 2 || step > kMostReducedStep ||
-      kTileSide % step)
+      kTileSide % step || outputs < 1 || (outputs > 1 && outputs >= step))
     return nullptr;
   // The means of the whole tile, edge tiles too: the reduction averages every block of the tile.
-  return copy_for(tile, kind, step, 0, 0, kTileSide / step, kTileSide / step, in_use);
+  const int32_t side = kTileSide / step * outputs;
+  return copy_for(tile, kind, step, outputs, 0, 0, side, side, in_use);
 }
 
 const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values, int32_t copy_row) {
@@ -215,10 +231,24 @@ CopyColumns copy_columns(const ReducedCopy& copy, int32_t first, int32_t end) {
   return {copy.first_column_at[std::clamp(first, 0, kTileSide)], copy.first_column_at[std::clamp(end, 0, kTileSide)]};
 }
 
+// The rows of a copy of means that read what a writer wrote left to be made again, from all the
+// tile rows they read, by the next view that reads them; false when another thread is making one
+// of them at this moment (it may keep values from before the write).
+bool forget_rows(ReducedCopy* copy, CopyRows rows) {
+  for (int32_t c = rows.from; c < rows.to; ++c) {
+    // Ordered after the hold, see claim_row.
+    const uint8_t state = __atomic_load_n(&copy->row_state[c], __ATOMIC_SEQ_CST);
+    if (state == kRowBeingMade) return false;
+    if (state == kRowMade) __atomic_store_n(&copy->row_state[c], kRowNotMade, __ATOMIC_RELEASE);
+  }
+  return true;
+}
+
 // The copy's sampled values of tile row tile_row in its columns cols brought up to date from the
 // tile, where the copy has made that row; false when another thread is making the row at this
-// moment (it may keep values from before the write).
+// moment (it may keep values from before the write). A copy of means forgets the rows that read it.
 bool bring_row_into_copy(ReducedCopy* copy, const uint32_t* tile_values, int32_t tile_row, CopyColumns cols) {
+  if (copy->kind != kReducedSamples) return forget_rows(copy, rows_reading(*copy, tile_row, tile_row + 1));
   const uint8_t copy_row = copy->copy_row_of[tile_row];
   if (copy_row == kNoCopyRow) return true;
   // A made row goes back to not made only when the copy is started over, which no redraw does
@@ -226,11 +256,6 @@ bool bring_row_into_copy(ReducedCopy* copy, const uint32_t* tile_values, int32_t
   const uint8_t state = __atomic_load_n(&copy->row_state[copy_row], __ATOMIC_SEQ_CST);
   if (state == kRowBeingMade) return false;
   if (state != kRowMade) return true;
-  // A row of means is made again from all its block's rows, by the next view that reads it.
-  if (copy->kind != kReducedSamples) {
-    __atomic_store_n(&copy->row_state[copy_row], kRowNotMade, __ATOMIC_RELEASE);
-    return true;
-  }
   const int32_t step = copy->step;
   const uint32_t* row = tile_values + static_cast<ptrdiff_t>(tile_row) * kTileSide + copy->phase_x;
   uint32_t* out = copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->pitch;
@@ -264,19 +289,19 @@ void reduced_copy_area_written(ITile* tile, int32_t left, int32_t top, int32_t r
     return;
   }
   left = std::max(left, 0);
-  top = std::max(top, 0);
+  top = std::clamp(top, 0, kTileSide);
   right = std::min(right, kTileSide);
   bottom = std::min(bottom, kTileSide);
   // Another write meanwhile dropped the copy: there is nothing to bring up to date.
   const bool was_good = tile->has_flags(kTileReduced);
   bool good = was_good;
-  if (good && right > left) {
-    // Only the rows the copy samples, from the first at or below top; of means, from the row of
-    // the block top lies in.
+  if (good && right > left && copy->kind != kReducedSamples) {
+    good = forget_rows(copy, rows_reading(*copy, top, bottom));
+  } else if (good && right > left) {
+    // Only the rows the copy samples, from the first at or below top.
     const int32_t step = copy->step;
     const CopyColumns cols = copy_columns(*copy, left, right);
-    const int32_t first = copy->kind == kReducedSamples || top >= kTileSide ? copy->first_row_at[top] : copy->copy_row_of[top];
-    for (int32_t c = first, end = bottom > top ? copy->first_row_at[bottom] : c; good && c < end; ++c)
+    for (int32_t c = copy->first_row_at[top], end = bottom > top ? copy->first_row_at[bottom] : c; good && c < end; ++c)
       good = bring_row_into_copy(copy, tile->tile_pixels, copy->phase_y + step * c, cols);
   }
   if (was_good && !good) tile->clear_flags(kTileReduced);

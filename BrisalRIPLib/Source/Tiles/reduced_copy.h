@@ -26,12 +26,14 @@
 #include "Tiles/tile_constants.h"
 
 // What a copy's values are. Averaged display reduces a tile by the means of its step x step
-// blocks rather than by sampling it; the means of an unchanged tile are the same in every redraw,
-// so they are kept as its copy too, and only the rows of blocks a writer wrote are made again.
+// blocks rather than by sampling it (from 50 % to 80 %, by the means of the 2 x 2 pixels at each
+// of a block's first offsets, which overlap); the means of an unchanged tile are the same in every
+// redraw, so they are kept as its copy too, and only the rows of means a writer's rows reach are
+// made again.
 enum ReducedKind : uint8_t {
   kReducedSamples = 0,        // every step-th value of every step-th row, from the phase
-  kReducedWeightedMeans = 1,  // each block's mean, colours weighted by their opacity
-  kReducedOpaqueMeans = 2,    // each block's mean, every pixel counted as opaque
+  kReducedWeightedMeans = 1,  // block means, colours weighted by their opacity
+  kReducedOpaqueMeans = 2,    // block means, every pixel counted as opaque
 };
 
 struct ReducedCopy {
@@ -43,6 +45,10 @@ struct ReducedCopy {
   int32_t rows = 0;     // rows of the copy
   int32_t pitch = 0;    // values from one row's start to the next: whole cache lines
   int32_t capacity = 0; // values the memory holds
+  // A copy of means: the values each block gives across and down, 1 for its mean, more for the
+  // means of the 2 x 2 pixels at each of its first `outputs` offsets (value i of a block reads
+  // its rows and columns i and i + 1).
+  int32_t outputs = 1;
   // 1 while a writer that hands the tile back writes it (hold_reduced_copy): no view reads the
   // copy or makes a row of it meanwhile. Its own byte, so that the hand-back lets go of it with
   // a plain store rather than a locked change of the tile's flags.
@@ -50,7 +56,7 @@ struct ReducedCopy {
   // Per row of the copy: 0 not made, 1 being made by one thread, 2 made.
   uint8_t row_state[RIP::kTileSide] = {};
   // Per tile row: the copy's row that holds it, kNoCopyRow for the rows the copy skips (a copy of
-  // means skips none: the row of the block the tile row lies in).
+  // means skips none: the first of its rows that reads the tile row).
   uint8_t copy_row_of[RIP::kTileSide] = {};
   // Per tile row (column) from 0 to kTileSide: the copy's first row (column) at or after it, up to
   // rows (width), so that a writer finds the copy's part of what it wrote without dividing.
@@ -82,13 +88,14 @@ constexpr int32_t kMostReducedStep = 16;
 // view that reads an edge tile samples no more of it than it shows.
 ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, int32_t phase_y, bool in_use,
                                   int32_t columns = RIP::kTileSide, int32_t rows = RIP::kTileSide);
-// The tile's copy of block means for a box reduction by step (a divisor of the tile's side, 2 up
-// to kMostReducedStep), made ready as prepare_reduced_copy makes a sampled one: the current copy
-// when it holds these means, else its memory started over for them with no row made. Its rows
-// are made by the views that read them (claim_reduced_copy_row, publish_reduced_copy_rows), each
-// the means of step tile rows; a write into the tile leaves the rows of the blocks it wrote to be
-// made again and the others as they are.
-ReducedCopy* prepare_averaged_copy(ITile* tile, int32_t step, ReducedKind kind, bool in_use);
+// The tile's copy of block means for a reduction by blocks of step tile pixels (a divisor of the
+// tile's side, 2 up to kMostReducedStep), each giving outputs x outputs values (1: the box's mean;
+// 2 to step - 1: the overlapping 2 x 2 means at its first offsets), made ready as
+// prepare_reduced_copy makes a sampled one: the current copy when it holds these means, else its
+// memory started over for them with no row made. Its rows are made by the views that read them
+// (claim_reduced_copy_row, publish_reduced_copy_rows); a write into the tile leaves the rows of
+// means that read the rows it wrote to be made again and the others as they are.
+ReducedCopy* prepare_averaged_copy(ITile* tile, int32_t step, ReducedKind kind, bool in_use, int32_t outputs = 1);
 // Row copy_row of the copy (tile row phase_y + step * copy_row), made from the tile's values
 // first if no thread has made it yet; null when another thread is making it at this moment, or
 // a writer holds the copy (the caller then reads the tile itself).

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 #include "engine_fixture.h"
 #include "Tiles/reduced_copy.h"
@@ -457,6 +458,73 @@ TEST_F(Database, AnAveragedCopyIsMadeAgainExactlyWhereTheTileWasWritten) {
   EXPECT_EQ(sampled->kind, kReducedSamples);
   EXPECT_EQ(sampled->copy_row_of[5], 0);
   EXPECT_EQ(sampled->copy_row_of[6], kNoCopyRow);
+  db->dispose_database();
+}
+
+// The copies of the overlapping means of views between 50 % and 80 % (3 x 3 blocks giving 2 x 2
+// values, 5 x 5 giving 4 x 4, value i of a block reading its rows i and i + 1): a write leaves to
+// be made again exactly the copy rows that read a row it wrote, by picture rows and by an area
+// handed back; a copy of other blocks or outputs is not these means, and outputs that a block
+// cannot give are refused.
+TEST_F(Database, ACopyOfOverlappingMeansIsMadeAgainWhereItsRowsReadWhatWasWritten) {
+  IPictureDatabase* db = make_db(240, 240, 0);
+  ITile* t = db->load_tile(0, 0, true, false);
+  ASSERT_NE(t, nullptr);
+  std::vector<uint32_t> row(240, 0x00ABCDEF);
+  struct Case {
+    int32_t block, outputs, side;
+    std::vector<int16_t> written;       // picture rows
+    std::vector<int32_t> left;          // copy rows to be made again
+    int32_t top, bottom;                // an area handed back
+    std::vector<int32_t> left_by_area;  // copy rows to be made again
+  };
+  const Case cases[] = {
+      // Rows 3, 4 and 5 of block 1 are read by its values 0; 0 and 1; 1.
+      {3, 2, 160, {3}, {2}, 47, 66, {31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43}},
+      {3, 2, 160, {4}, {2, 3}, 0, 1, {0}},
+      {3, 2, 160, {5, 239}, {3, 159}, 238, 240, {158, 159}},
+      // Row 9 is the last of block 1 (value 3); row 10 the first of block 2.
+      {5, 4, 192, {9}, {7}, 9, 11, {7, 8}},
+      {5, 4, 192, {6, 7}, {4, 5, 6}, 12, 13, {9, 10}},
+  };
+  for (const Case& c : cases) {
+    const std::string where = std::to_string(c.block) + " to " + std::to_string(c.outputs) + ", row " +
+                              std::to_string(c.written.front());
+    ASSERT_NE(db->load_tile(0, 0, true, false), nullptr);
+    ReducedCopy* copy = prepare_averaged_copy(t, c.block, kReducedWeightedMeans, false, c.outputs);
+    ASSERT_NE(copy, nullptr) << where;
+    EXPECT_EQ(copy->width, c.side) << where;
+    EXPECT_EQ(copy->rows, c.side) << where;
+    EXPECT_EQ(copy->outputs, c.outputs) << where;
+    auto make_all = [&] {
+      std::vector<int16_t> rows;
+      for (int32_t r = 0; r < copy->rows; ++r)
+        if (claim_reduced_copy_row(copy, r)) rows.push_back(static_cast<int16_t>(r));
+      publish_reduced_copy_rows(copy, rows.data(), static_cast<int32_t>(rows.size()));
+      return static_cast<int32_t>(rows.size());
+    };
+    auto not_made = [&] {
+      std::vector<int32_t> rows;
+      for (int32_t r = 0; r < copy->rows; ++r)
+        if (!reduced_copy_row_made(*copy, r)) rows.push_back(r);
+      return rows;
+    };
+    EXPECT_EQ(make_all(), c.side) << where;
+    EXPECT_EQ(prepare_averaged_copy(t, c.block, kReducedWeightedMeans, true, c.outputs), copy) << where;
+    // The box means of the same blocks, or other outputs, are not these.
+    EXPECT_EQ(prepare_averaged_copy(t, c.block, kReducedWeightedMeans, true), nullptr) << where;
+    EXPECT_EQ(prepare_averaged_copy(t, c.block, kReducedOpaqueMeans, true, c.outputs), nullptr) << where;
+    for (const int16_t y : c.written) db->pb_put(y, 100, 3, row.data());
+    EXPECT_TRUE(t->has_flags(RIP::kTileReduced)) << where;
+    EXPECT_EQ(not_made(), c.left) << where;
+    make_all();
+    ASSERT_EQ(db->GetLoadTileToHandBack(0, 0), t);
+    IPictureDatabase::hand_back_tile(t, 0, c.top, 240, c.bottom);
+    EXPECT_TRUE(t->has_flags(RIP::kTileReduced)) << where;
+    EXPECT_EQ(not_made(), c.left_by_area) << where;
+  }
+  for (const auto& [block, outputs] : {std::pair{3, 3}, std::pair{2, 2}, std::pair{5, 5}, std::pair{7, 2}, std::pair{3, 0}})
+    EXPECT_EQ(prepare_averaged_copy(t, block, kReducedWeightedMeans, false, outputs), nullptr) << block << " " << outputs;
   db->dispose_database();
 }
 

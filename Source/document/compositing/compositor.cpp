@@ -894,9 +894,13 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                }
                runner.now();
                job.source = with_wet_paint(c, e, job.source, row, col, piece, true);
-               if (mask_in_use)
+               if (mask_in_use) {
                  job.mask = layer_mask_block(e->layer_mask, row * RIP::kTileSide + e->origin_v,
                                                 col * RIP::kTileSide + e->origin_h);
+                 // A masked layer's tile keeps its means as any other (not with wet paint laid
+                 // over it, nor a selection blend).
+                 if (!toned_selection) job.reduced = reduced_copy_for_job(tile.tile, job, held_by_work(tile.tile));
+               }
                combine_tile_rows(job);
              });
     // What was collected for this layer carries its own set-up and runs with the layers after

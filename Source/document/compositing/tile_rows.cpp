@@ -263,41 +263,85 @@ void box_means_row(const uint32_t* source, int32_t stride, int32_t c, int32_t by
   }
 }
 
-// The state made to sample a box reduction by c that lies in source with a stride of n_stride.
-void sample_box_reduction(ReductionState& s, int32_t c, const uint32_t* source, int32_t n_stride) {
-  s.source = source;
-  s.stride = n_stride;
-  scale_state(s, c << 16);
+// Row oy of the reduction by blocks of `block` source pixels that give `outputs` pixels across
+// and down, each the mean of the 2 x 2 pixels at its own offset in the block.
+void block_means_row(const uint32_t* source, int32_t stride, int32_t block, int32_t outputs, int32_t oy, bool opaque,
+                     uint32_t* out) {
+  const int32_t blocks = RIP::kTileSide / block;
+  const int32_t sy = block * (oy / outputs) + oy % outputs;
+  const uint32_t* r0 = source + sy * stride;
+  const uint32_t* r1 = r0 + stride;
+  for (int32_t b = 0; b < blocks; ++b)
+    for (int32_t j = 0; j < outputs; ++j) {
+      const int32_t sx = block * b + j;
+      out[outputs * b + j] = average_2x2_weighted(r0[sx], r0[sx + 1], r1[sx], r1[sx + 1], opaque);
+    }
 }
 
-void reduce_box(ReductionState& s, int32_t c, bool opaque) {
-  uint32_t* out = reduced_pixels(s);
-  const int32_t n = RIP::kTileSide / c;
-  const RowSpan rows = reduced_rows(s, c << 16, n);
-  for (int32_t by = rows.from; by < rows.to; ++by) box_means_row(s.source, s.stride, c, by, opaque, out + by * n);
-  if (s.mask) {
-    uint8_t* m = reduced_mask(s);
-    const int32_t row_bytes = 4 * RIP::kTileSide / c;
-    for (int32_t by = rows.from; by < rows.to; ++by)
+// Row oy of the reduction's pixels.
+void averaged_row(const uint32_t* source, int32_t stride, const Averaging& a, int32_t oy, bool opaque, uint32_t* out) {
+  if (a.outputs == 1)
+    box_means_row(source, stride, a.block, oy, opaque, out);
+  else
+    block_means_row(source, stride, a.block, a.outputs, oy, opaque, out);
+}
+
+// The state's mask bytes reduced as the pixels are, by plain means, in rows [from, to) of the
+// reduction, into the mask scratch (packed, four bytes a reduced pixel's width).
+void reduce_mask(ReductionState& s, const Averaging& a, RowSpan rows) {
+  if (!s.mask) return;
+  uint8_t* m = reduced_mask(s);
+  const int32_t n = a.side(), c = a.block;
+  const int32_t row_bytes = 4 * n;
+  for (int32_t oy = rows.from; oy < rows.to; ++oy) {
+    uint8_t* out = m + oy * row_bytes;
+    if (a.outputs == 1) {
       for (int32_t bx = 0; bx < n; ++bx) {
         uint32_t sum = 0;
         for (int32_t y = 0; y < c; ++y)
-          for (int32_t x = 0; x < c; ++x) sum += s.mask[(by * c + y) * s.mask_stride + bx * c + x];
-        m[by * row_bytes + bx] = static_cast<uint8_t>(sum / (c * c));
+          for (int32_t x = 0; x < c; ++x) sum += s.mask[(oy * c + y) * s.mask_stride + bx * c + x];
+        out[bx] = static_cast<uint8_t>(sum / (c * c));
       }
-    s.mask = m;
-    s.mask_stride = row_bytes;
+      continue;
+    }
+    const uint8_t* r0 = s.mask + (c * (oy / a.outputs) + oy % a.outputs) * s.mask_stride;
+    const uint8_t* r1 = r0 + s.mask_stride;
+    for (int32_t b = 0; b < RIP::kTileSide / c; ++b)
+      for (int32_t j = 0; j < a.outputs; ++j) {
+        const int32_t sx = c * b + j;
+        out[a.outputs * b + j] = static_cast<uint8_t>((r0[sx] + r0[sx + 1] + r1[sx] + r1[sx + 1]) >> 2);
+      }
   }
-  sample_box_reduction(s, c, out, n);
+  s.mask = m;
+  s.mask_stride = row_bytes;
 }
 
-// The box reduction by c read from the tile's copy of its means, the rows the state samples made
-// first where no redraw made them since the tile last changed; false (nothing changed) when one of
-// them cannot be had now (another thread is making it, or a writer holds the copy), and the tile
-// is then reduced as it stands.
-bool reduce_box_from_copy(ReductionState& s, int32_t c, bool opaque, ReducedCopy* copy) {
-  if (!copy || copy->kind == kReducedSamples || copy->step != c || s.mask) return false;
-  const RowSpan rows = reduced_rows(s, c << 16, copy->rows);
+// The reduction a of the state's tile: its rows the sampled window rows read, into the scratch.
+void reduce_averaged(ReductionState& s, const Averaging& a, bool opaque) {
+  uint32_t* out = reduced_pixels(s);
+  const int32_t n = a.side();
+  const RowSpan rows = reduced_rows(s, a.factor, n);
+  for (int32_t oy = rows.from; oy < rows.to; ++oy) averaged_row(s.source, s.stride, a, oy, opaque, out + oy * n);
+  reduce_mask(s, a, rows);
+  s.source = out;
+  s.stride = n;
+  scale_state(s, a.factor);
+}
+
+// Room for the reduction: the state's own, or the compositor's scratch tiles.
+bool have_reduction_room(const ReductionState& s) {
+  return (s.room_pixels && s.room_mask) || grab_reduction_tiles();
+}
+
+// The reduction a read from the tile's copy of its means, the rows the state samples made first
+// where no redraw made them since the tile last changed; false (nothing changed) when one of them
+// cannot be had now (another thread is making it, or a writer holds the copy), and the tile is
+// then reduced as it stands. Mask bytes given with the tile are reduced as they stand: the mask
+// is a picture of its own, written apart from the tile.
+bool reduce_from_copy(ReductionState& s, const Averaging& a, bool opaque, ReducedCopy* copy) {
+  if (!copy || copy->kind == kReducedSamples || copy->step != a.block || copy->outputs != a.outputs) return false;
+  if (s.mask && !have_reduction_room(s)) return false;
+  const RowSpan rows = reduced_rows(s, a.factor, copy->rows);
   int16_t made[RIP::kTileSide];
   int32_t made_count = 0;
   bool waits = false;
@@ -308,52 +352,18 @@ bool reduce_box_from_copy(ReductionState& s, int32_t c, bool opaque, ReducedCopy
       waits = true;
       continue;
     }
-    box_means_row(s.source, s.stride, c, by, opaque, out);
+    averaged_row(s.source, s.stride, a, by, opaque, out);
     made[made_count++] = static_cast<int16_t>(by);
   }
   publish_reduced_copy_rows(copy, made, made_count);
   if (waits)
     for (int32_t by = rows.from; by < rows.to; ++by)
       if (!wait_for_reduced_copy_row(*copy, by)) return false;
-  sample_box_reduction(s, c, copy->values(), copy->pitch);
+  reduce_mask(s, a, rows);
+  s.source = copy->values();
+  s.stride = copy->pitch;
+  scale_state(s, a.factor);
   return true;
-}
-
-// Blocks of `block` source pixels give `outputs` pixels, each the mean of the 2 x 2 pixels at
-// its own offset in the block.
-void reduce_blocks(ReductionState& s, int32_t block, int32_t outputs, int32_t factor, bool opaque) {
-  uint32_t* out = reduced_pixels(s);
-  const int32_t blocks = RIP::kTileSide / block;
-  const int32_t n = blocks * outputs;
-  const RowSpan rows = reduced_rows(s, factor, n);
-  for (int32_t oy = rows.from; oy < rows.to; ++oy) {
-    const int32_t sy = block * (oy / outputs) + oy % outputs;
-    const uint32_t* r0 = s.source + sy * s.stride;
-    const uint32_t* r1 = r0 + s.stride;
-    for (int32_t b = 0; b < blocks; ++b)
-      for (int32_t j = 0; j < outputs; ++j) {
-        const int32_t sx = block * b + j;
-        out[oy * n + outputs * b + j] = average_2x2_weighted(r0[sx], r0[sx + 1], r1[sx], r1[sx + 1], opaque);
-      }
-  }
-  if (s.mask) {
-    uint8_t* m = reduced_mask(s);
-    const int32_t row_bytes = 4 * n;
-    for (int32_t oy = rows.from; oy < rows.to; ++oy) {
-      const uint8_t* r0 = s.mask + (block * (oy / outputs) + oy % outputs) * s.mask_stride;
-      const uint8_t* r1 = r0 + s.mask_stride;
-      for (int32_t b = 0; b < blocks; ++b)
-        for (int32_t j = 0; j < outputs; ++j) {
-          const int32_t sx = block * b + j;
-          m[oy * row_bytes + outputs * b + j] = static_cast<uint8_t>((r0[sx] + r0[sx + 1] + r1[sx] + r1[sx + 1]) >> 2);
-        }
-    }
-    s.mask = m;
-    s.mask_stride = row_bytes;
-  }
-  s.source = out;
-  s.stride = n;
-  scale_state(s, factor);
 }
 
 }  // namespace
@@ -385,6 +395,14 @@ int16_t reduction_step(int32_t z) {
   return kStepTable[std::min(z >> 16, 16)];
 }
 
+Averaging averaging_for(int32_t z) {
+  if (z < kFiveToFour) return {};
+  if (z < kThreeToTwo) return {5, 4, kFiveToFour};
+  if (z < kBoxFrom) return {3, 2, kThreeToTwo};
+  const int32_t c = reduction_step(z);
+  return {c, 1, c << 16};
+}
+
 uint32_t average_2x2_weighted(uint32_t a, uint32_t b, uint32_t c, uint32_t d, bool opaque) {
   const uint32_t* const px[4] = {&a, &b, &c, &d};
   return weighted_mean<4>(px, opaque);
@@ -397,24 +415,15 @@ bool grab_reduction_tiles() {
   return compositor_grabbed_tiles[0] && compositor_grabbed_tiles[1];
 }
 
-namespace {
-
-// Room for the reduction: the state's own, or the compositor's scratch tiles.
-bool have_reduction_room(const ReductionState& s) {
-  return (s.room_pixels && s.room_mask) || grab_reduction_tiles();
-}
-
-}  // namespace
-
 bool reduce_tile_3_to_2(ReductionState& s, bool opaque) {
   if (!s.source || !have_reduction_room(s)) return false;
-  reduce_blocks(s, 3, 2, kThreeToTwo, opaque);
+  reduce_averaged(s, averaging_for(kThreeToTwo), opaque);
   return true;
 }
 
 bool reduce_tile_5_to_4(ReductionState& s, bool opaque) {
   if (!s.source || !have_reduction_room(s)) return false;
-  reduce_blocks(s, 5, 4, kFiveToFour, opaque);
+  reduce_averaged(s, averaging_for(kFiveToFour), opaque);
   return true;
 }
 
@@ -424,16 +433,10 @@ void reduce_tile_for_zoom(ReductionState& s, bool opaque, ReducedCopy* copy) {
   const int32_t z = tbx_fixed_div(0x10000, s.zoom);
   s.zoom = z;
   if (!s.source || z < kFiveToFour) return;
-  if (z >= kBoxFrom && reduce_box_from_copy(s, reduction_step(z), opaque, copy)) return;
+  const Averaging a = averaging_for(z);
+  if (reduce_from_copy(s, a, opaque, copy)) return;
   // Without scratch tiles the unreduced tile is sampled.
-  if (!have_reduction_room(s)) return;
-  if (z < kThreeToTwo) {
-    reduce_tile_5_to_4(s, opaque);
-  } else if (z < kBoxFrom) {
-    reduce_tile_3_to_2(s, opaque);
-  } else {
-    reduce_box(s, reduction_step(z), opaque);
-  }
+  if (have_reduction_room(s)) reduce_averaged(s, a, opaque);
 }
 
 }  // namespace
@@ -446,15 +449,7 @@ bool averages_at_zoom(int32_t zoom) {
 
 void snap_rect_to_zoom_step(ShortRect& r, int32_t zoom) {
   if (!averaged_zoomed_out_display()) return;
-  const int32_t z = tbx_fixed_div(0x10000, zoom);
-  int32_t c;
-  if (z >= kFiveToFour && z < kThreeToTwo) {
-    c = 5;
-  } else if (z >= kThreeToTwo && z < kBoxFrom) {
-    c = 3;
-  } else {
-    c = reduction_step(z);
-  }
+  const int32_t c = averaging_for(tbx_fixed_div(0x10000, zoom)).block;
   if (c == 0) return;
   r.top = static_cast<int16_t>(r.top - r.top % c);
   r.left = static_cast<int16_t>(r.left - r.left % c);
@@ -616,12 +611,12 @@ ReducedCopy* reduced_copy_for_job(ITile* tile, const TileCombineJob& job, bool i
   if (job.stride != RIP::kTileSide) return nullptr;
   if (averaged_zoomed_out_display()) {
     if (!compositor_settings().kept_means) return nullptr;
-    // The means serve whatever the view's turn. A job with a layer mask's bytes reduces them
-    // together with the tile's pixels, in its own room.
-    if (job.mode > combine_lookup || job.mode == combine_checkerboard || job.mask || job.zoom <= 0) return nullptr;
-    const int16_t step = reduction_step(tbx_fixed_div(0x10000, job.zoom));
-    if (step == 0) return nullptr;
-    return prepare_averaged_copy(tile, step, means_kind(job.mode), in_use);
+    // The means serve whatever the view's turn; a layer mask's bytes given with the tile are
+    // reduced beside them.
+    if (job.mode > combine_lookup || job.mode == combine_checkerboard || job.zoom <= 0) return nullptr;
+    const Averaging a = averaging_for(tbx_fixed_div(0x10000, job.zoom));
+    if (a.block == 0) return nullptr;
+    return prepare_averaged_copy(tile, a.block, means_kind(job.mode), in_use, a.outputs);
   }
   if (job.mode != combine_copy && !(job.mode == combine_masked && !job.mask)) return nullptr;
   const ReductionState s = source_state(job);

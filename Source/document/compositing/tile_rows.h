@@ -138,6 +138,15 @@ void combine_mask_rows(const MaskCombineJob& job);
 
 // The reduction step for a 16.16 zoom-out factor z = 1 / zoom (0: no box reduction).
 int16_t reduction_step(int32_t z);
+// The reduction a 16.16 zoom-out factor z averages a tile by (block 0: none): blocks of `block`
+// source pixels, each giving outputs x outputs pixels (1: the box's mean; more: the means of the
+// 2 x 2 pixels at each of its first offsets), the source space scaled down by factor.
+struct Averaging {
+  int32_t block = 0, outputs = 1, factor = 0x10000;
+  // Values across (and down) the reduced tile.
+  int32_t side() const { return RIP::kTileSide / block * outputs; }
+};
+Averaging averaging_for(int32_t z);
 
 // What a reduction changes: the source, its mask bytes and stride, the four steps, the start
 // point and the bounds, all in the reduced tile's space; zoom becomes 1 / zoom.

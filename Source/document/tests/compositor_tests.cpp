@@ -775,15 +775,23 @@ TEST_F(CompositorModesTest, AveragedViewsOnEveryThreadGiveThePixelsOfOne) {
   }
 }
 
-// Averaged zoomed-out views keep each tile's block means from one redraw to the next. Whatever
-// reaches the tiles between redraws (rows written into the canvas and a layer, a tile taken for
-// writing, a dab's tile handed back, a layer's opacity, method or visibility changed, the view
-// scrolled), on one thread and several, turned or not, the window shows what averaging every tile
-// again shows; and the means of tiles nothing wrote are read from the copies.
+// Averaged zoomed-out views keep each tile's block means from one redraw to the next, at 50 % and
+// below and between 50 % and 80 % (where the means overlap), a layer with a mask in use among
+// them. Whatever reaches the tiles between redraws (rows written into the canvas and a layer, a
+// tile taken for writing, a dab's tile handed back, the mask written, turned off and on, a
+// layer's opacity, method or visibility changed, the view scrolled), on one thread and several,
+// turned or not, the window shows what averaging every tile again shows; and the means of tiles
+// nothing wrote are read from the copies, the masked layer's too.
 TEST_F(CompositorModesTest, AveragedViewsKeepingTheTilesMeansShowWhatAveragingThemAgainShows) {
   add_layer(0, 10, 20, 280, 300, 0x80FF0000);
   layer* middle = add_layer(3, 0, 0, 300, 500, 0xC0000000);
   layer* top = add_layer(0, 100, 50, 150, 400, 0x40336699);
+  ListHead holder;
+  list_head_init(holder);
+  LayerMask* mask = add_mask<LayerMask>(holder, 200, 30, 170);
+  list_unlink(mask->link);
+  middle->layer_mask = mask;
+  mask->enabled = 1;
   uint8_t& bits = preference_record().level;
   testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
   const ShortRect area{0, 0, 290, 517};
@@ -807,6 +815,12 @@ TEST_F(CompositorModesTest, AveragedViewsKeepingTheTilesMeansShowWhatAveragingTh
       {"nothing", [] {}},
       {"canvas rows written", [&] { write_rows(canvas_db, 20, 5); }},
       {"layer rows written", [&] { write_rows(middle->plane_database(plane_colour), 100, 90); }},
+      // Rows that the overlapping means of two rows of blocks read.
+      {"single rows written",
+       [&] {
+         write_rows(canvas_db, 100, 1);
+         write_rows(middle->plane_database(plane_colour), 103, 1);
+       }},
       {"tile taken for writing",
        [&] {
          ITile* tile = canvas_db->load_tile(1, 0, true, false);
@@ -822,6 +836,13 @@ TEST_F(CompositorModesTest, AveragedViewsKeepingTheTilesMeansShowWhatAveragingTh
            IPictureDatabase::hand_back_tile(tile, 40, 130, 49, 141);
          }
        }},
+      {"mask rows written",
+       [&] {
+         std::vector<uint8_t> bytes(90, static_cast<uint8_t>(colour += 77));
+         for (int16_t y = 40; y < 47; ++y) mask->mask_plane.database()->pb_put_mask_packed(y, 150, 90, bytes.data());
+       }},
+      {"mask off", [&] { mask->enabled = 0; }},
+      {"mask on", [&] { mask->enabled = 1; }},
       {"opacity", [&] { middle->attributes.opacity = 0x5000; }},
       {"method", [&] { top->composite_method = kCompositeMultiply; }},
       {"hidden", [&] { top->flags |= kItemHidden; }},
@@ -838,7 +859,8 @@ TEST_F(CompositorModesTest, AveragedViewsKeepingTheTilesMeansShowWhatAveragingTh
     double angle;
   };
   const FixedPoint centre = c->view.docCentre;
-  for (const View v : {View{0x8000, 0.0}, View{0x4000, 0.0}, View{0x2900, 0.0}, View{0x1EB8, 0.0}, View{0x4000, 0.5}})
+  for (const View v : {View{0x8000, 0.0}, View{0x4000, 0.0}, View{0x2900, 0.0}, View{0x1EB8, 0.0}, View{0x4000, 0.5},
+                       View{0xA8F6, 0.0}, View{0xC000, 0.0}, View{0xA8F6, 0.5}})
     for (const int32_t threads : {1, 4}) {
       c->view.docCentre = centre;
       show_view(v.zoom, v.angle);
@@ -850,14 +872,23 @@ TEST_F(CompositorModesTest, AveragedViewsKeepingTheTilesMeansShowWhatAveragingTh
         for (const char* redraw : {"first", "again"})
           ASSERT_EQ(composite(true), composite(false)) << where << ", " << change.what << ", " << redraw;
       }
-      // A canvas tile and a layer tile no write reached hold their means.
-      for (IPictureDatabase* db : {canvas_db, middle->plane_database(plane_colour)}) {
+      // The masked layer's tile, its copy dropped, makes its means again with its mask in use.
+      IPictureDatabase* middle_db = middle->plane_database(plane_colour);
+      ASSERT_NE(middle_db->load_tile(static_cast<int16_t>(middle_db->GetXTiles() - 1), 0, true, false), nullptr);
+      ASSERT_EQ(composite(true), composite(false)) << where << ", masked tile written";
+      // A canvas tile and a layer tile no write reached since hold their means.
+      for (IPictureDatabase* db : {canvas_db, middle_db}) {
         ITile* tile = db->GetTileControl(db->GetXTiles() - 1)->GetTile();
         ASSERT_TRUE(tile && tile->reduced_copy && tile->has_flags(RIP::kTileReduced)) << where;
         EXPECT_EQ(tile->reduced_copy->kind, db == canvas_db ? kReducedOpaqueMeans : kReducedWeightedMeans) << where;
-        EXPECT_EQ(tile->reduced_copy->step, reduction_step(tbx_fixed_div(0x10000, v.zoom))) << where;
+        const Averaging a = averaging_for(tbx_fixed_div(0x10000, v.zoom));
+        EXPECT_EQ(tile->reduced_copy->step, a.block) << where;
+        EXPECT_EQ(tile->reduced_copy->outputs, a.outputs) << where;
       }
     }
+  middle->layer_mask = nullptr;
+  mask->mask_plane.release();
+  delete mask;
 }
 
 // A tall window holds many bands in hand at once, each cut into shares of a few rows: on any
