@@ -28,7 +28,7 @@ struct TextPaletteState {
   int16_t settings_target = 0;  // 0 the text, 1 its shadow
   int16_t font_index = 1;
   int32_t point_size = 24 << 16;
-  int32_t tracking = 0x1000;
+  int32_t tracking = 0;  // what a new text layer starts with, as the reset gives too
   int32_t leading = 0x10000;
   int32_t opacity = 0x10000;
   int32_t blur = 0;

@@ -15,6 +15,7 @@
 #include "color/colour_controls.h"
 #include "content/gradients/gradient_library.h"
 #include "effects/current_gradient.h"
+#include "effects/fill_settings.h"
 #include "effects/focus/slider_effect_dialog.h"
 #include "effects/gradients/control_point_gradients.h"
 #include "effects/gradients/gradient_ramp.h"
@@ -490,4 +491,5 @@ void edit_gradient_command() {
   redraw_bound_controls(kLinearGradControl, true);
   redraw_bound_controls(kFillPreviewControl, false);
   redraw_bound_controls(kBucketFillSourceControl, false);
+  if (fill_with_setting == kFillWithGradient) redraw_bound_controls(kFillSelectorControl, false);
 }

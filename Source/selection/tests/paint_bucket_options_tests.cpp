@@ -7,6 +7,7 @@
 
 #include "color/current_colours.h"
 #include "desktop.h"
+#include "effects/fill_selector.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "selection/paint_bucket.h"
@@ -223,6 +224,24 @@ TEST(PaintBucketPage, ThePropertyBarsBucketPageShowsTheBucketsOwnValues) {
   }
   EXPECT_EQ(cells, (std::vector<int32_t*>{bucket_tolerance_slider_value(), bucket_feather_slider_value()}));
   EXPECT_EQ(swatch_control, kBucketFillSourceControl);
+  dispose_palette(bar);
+  clear_control_bindings();
+}
+
+// A click on the bar's fill swatch picks what the bucket fills with, as the fill selector does,
+// and the swatch is drawn again whenever that changes: a colour picked there shows in it at once.
+TEST(PaintBucketPage, TheFillSwatchIsTheFillSelector) {
+  clear_control_bindings();
+  testkit::ProgramAlerts program;
+  ASSERT_TRUE(program.open());
+  init_fill_selector_object();
+  PaletteRecord* bar = read_palette_resource(kPropertyBarPalette);
+  ASSERT_NE(bar, nullptr);
+  auto* swatch = static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kFillSelectorControl));
+  ASSERT_NE(swatch, nullptr);
+  EXPECT_EQ(swatch->page, kBucketPropertyBarPage);
+  EXPECT_EQ(swatch->draw_control, kBucketFillSourceControl);
+  EXPECT_EQ(area_click_proc(swatch), &fill_selector_click);
   dispose_palette(bar);
   clear_control_bindings();
 }

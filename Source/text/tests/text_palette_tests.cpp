@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "bound_control_spy.h"
+#include "document/tree/canvas.h"
+#include "document/tree/text_cruiser.h"
+#include "text/TextRecord.h"
 #include "text/text_palette.h"
+#include "text/text_record.h"
 
 namespace {
 
@@ -39,6 +43,27 @@ TEST(TextPaletteChoices, TheControlsShowTheStateTheTextToolStartsWith) {
   EXPECT_EQ(curve.values.back(), 3);
   EXPECT_TRUE(centering.enabled.back());
   EXPECT_TRUE(direction.enabled.back());
+  text_palette_state() = saved;
+}
+
+// The palette shows the settings a new text starts with: before any text was current, a text
+// made now has the point size, tracking, leading and opacity the palette's state holds.
+TEST(TextPaletteChoices, ANewTextStartsWithWhatThePaletteShows) {
+  const TextPaletteState saved = text_palette_state();
+  text_palette_state() = TextPaletteState{};
+  const TextPaletteState& shown = text_palette_state();
+  canvas document;
+  document.resolution = 72.0f;
+  document.width = 200;
+  document.height = 100;
+  text_cruiser* layer = create_text_layer(10 << 16, 20 << 16, &document, nullptr);
+  ASSERT_NE(layer, nullptr);
+  const TextRecord& made = *layer->text_record;
+  EXPECT_EQ(text_palette_fixed(made.point_size), shown.point_size);
+  EXPECT_EQ(text_palette_fixed(made.tracking), shown.tracking);
+  EXPECT_EQ(text_palette_fixed(made.leading), shown.leading);
+  EXPECT_EQ(text_palette_fixed(made.opacity), shown.opacity);
+  delete layer;
   text_palette_state() = saved;
 }
 
