@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "app/dialogs/alerts.h"
@@ -90,6 +91,24 @@ int16_t scaled_length(int16_t length, double scale) {
 // canvas pixels it lay on, and off its own mask.
 int16_t scaled_position(int16_t position, double scale) {
   return static_cast<int16_t>(std::floor(scale * position + 0.5));
+}
+
+// A layer can lie far off the canvas: its place and far edges, scaled, must still be held in
+// sixteen bits, or the resize would move it somewhere else entirely. Refused as a side past the
+// largest is.
+bool place_fits(const picture& p, double scale) {
+  const auto fits = [scale](int32_t position) {
+    const double scaled = std::floor(scale * position + 0.5);
+    return scaled >= INT16_MIN && scaled <= INT16_MAX;
+  };
+  const ShortRect& b = p.bounds;
+  const bool placed = fits(p.origin_h) && fits(p.origin_v) && fits(b.top) && fits(b.left);
+  // The far edges are the scaled near ones with the scaled sides.
+  const double bottom = std::floor(scale * b.top + 0.5) + std::trunc(scale * p.height + 0.5),
+               right = std::floor(scale * b.left + 0.5) + std::trunc(scale * p.width + 0.5);
+  if (placed && bottom <= INT16_MAX && right <= INT16_MAX) return true;
+  alert_failure(kResizeTooLargeMessage);
+  return false;
 }
 
 Fixed fixed_scale(double scale) { return static_cast<Fixed>(std::trunc(scale * 65536 + 0.5)); }
@@ -215,6 +234,7 @@ bool resize_pixels(picture* p, double scale) {
   }
   const int16_t old_height = p->height, old_width = p->width;
   if (!size_fits(old_height, old_width, scale)) return false;
+  if (!p->is_canvas && !place_fits(*p, scale)) return false;
   const int16_t height = scaled_length(old_height, scale), width = scaled_length(old_width, scale);
   // The planes that take part, in the order they are resampled: colour, depth, extra, the two
   // wet-paint planes.

@@ -26,7 +26,8 @@ bool resize_picture(cruiser* item, double scale);
 // The current canvas with its whole layer stack, as one undo step; false when there is no
 // canvas, the factor would leave a side with no pixel or more than the largest (refused with its
 // message, nothing touched), a layer's commit is refused, the undo step cannot begin or the
-// resize fails. A resize that fails part way, or whose rows the tile engine could not all
+// resize fails (a layer too small or too large for the factor, or lying so far off the canvas
+// that its scaled place would pass what sixteen bits hold). A resize that fails part way, or whose rows the tile engine could not all
 // serve, is taken back whole with the memory message: the picture as it was, no step and
 // nothing recorded.
 bool resize_current_canvas(double scale);

@@ -305,7 +305,23 @@ TEST_F(PictureResize, AResizeThatCannotBeMadeIsTakenBackWholeAndSaysWhy) {
       EXPECT_EQ(l->height, 4);
     };
   };
+  // A layer far off the canvas, whose place or far edge the factor would carry past sixteen bits.
+  const auto far_layer = [this](int16_t h, int16_t width) {
+    return [this, h, width]() -> Check {
+      layer* l = add_layer(h, 20, 4, width, 0xFF102030);
+      EXPECT_NE(l, nullptr);
+      return [l, h, width] {
+        EXPECT_EQ(l->origin_h, h);
+        EXPECT_EQ(l->bounds.left, h);
+        EXPECT_EQ(l->bounds.right, h + width);
+        EXPECT_EQ(l->width, width);
+      };
+    };
+  };
   const Case cases[] = {
+      {"a layer far left of the canvas", 3.0, kResizeTooLargeMessage, far_layer(-20000, 30)},
+      {"a layer far right of the canvas", 3.0, kResizeTooLargeMessage, far_layer(30000, 30)},
+      {"a layer whose far edge passes sixteen bits", 3.0, kResizeTooLargeMessage, far_layer(10000, 10000)},
       {"a layer fails after the canvas was resized", 0.4, kResizeLayerTooSmallMessage, one_pixel_layer},
       {"the canvas with no pixel high", 0.005, kResizeTooSmallMessage, layer_on_canvas},
       {"the canvas past the largest side", 400.0, kResizeTooLargeMessage, layer_on_canvas},

@@ -59,8 +59,7 @@ std::string alt_attribute(const unsigned char* altText) {
 
 // The status line a rollover shows: the ALT text as the page's ALT attribute shows it, written
 // for a script string. Its portable characters from 0x80 on become escapes of the characters
-// their references name, and what would end the string or the script (line ends, other control
-// characters, "<") escapes too; the rest as every script string of the page.
+// their references name; the rest as every script string of the page.
 std::string status_script_text(const unsigned char* altText) {
   const bool japanese = QZIsJapanSystem();
   unsigned char portable[256];
@@ -75,9 +74,6 @@ std::string status_script_text(const unsigned char* altText) {
       const uint8_t code = kAltCodes[b - 0x80];
       const char32_t c = plat::single_byte_to_unicode(CP_WINDOWS_1252, code);
       std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c ? c : code));
-      out += escape;
-    } else if (b < 0x20 || b == '<') {
-      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(b));
       out += escape;
     } else {
       out += escape_page_string(std::string(1, static_cast<char>(b)));
@@ -266,7 +262,15 @@ bool needs_name_prefix(const std::string& name) {
 
 std::string escape_page_string(const std::string& text) {
   std::string out;
+  char escape[8];
   for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    // A line end or other control character would end the string, and "</" the whole script.
+    if (b < 0x20 || c == '<') {
+      std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned>(b));
+      out += escape;
+      continue;
+    }
     if (c == '"' || c == '\'') out += '\\';
     out += c == '\\' ? '/' : c;
   }

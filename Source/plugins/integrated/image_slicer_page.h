@@ -14,7 +14,9 @@ constexpr int32_t kPageNameError = static_cast<int32_t>(0x4E414D3F);  // 'NAM?'
 int32_t write_sliced_page(const unsigned char* pagePath);
 // Characters 0x80 and above of the portable set as numeric references, at most 255 in all.
 void escape_alt_text(unsigned char* text);
-// For script strings: quotes and apostrophes get a backslash, backslashes turn into slashes.
+// For script strings: quotes and apostrophes get a backslash, backslashes turn into slashes,
+// and "<" and control characters become \xNN escapes, so nothing in the text ends the string or
+// the script.
 std::string escape_page_string(const std::string& text);
 // Whether a slice's name needs the "i" in front to make a NAME the script and the browser take
 // (an empty one or a number).

@@ -804,6 +804,26 @@ TEST_F(ImageSlicerTest, TheRolloverStatusLineReadsAsTheAltText) {
   }
 }
 
+// A slice name is data in every script string of the page: its "<" and line ends are escapes
+// there, so a name holding "</script>" or a line break neither ends the script nor the string.
+TEST_F(ImageSlicerTest, ASliceNameCannotEndTheScriptOrItsStrings) {
+  auto s = grid(kHeight, kWidth);
+  s->exportRollovers = 1;
+  s->upperCaseTags = 0;
+  s->Cell(1)->rollovers = 2;
+  pstr_from_bytes("a</script>\nb", s->Cell(1)->name);
+  s->Cell(1)->defaultName = 0;
+  const std::string page = page_of(*s, "script.html");
+  EXPECT_EQ(count_of(page, "</script>"), 1u) << page;
+  for (const char* text :
+       {"mouseOverArray[\"a\\x3C/script>\\x0Ab_normal\"] = new Image(",
+        "mouseOverArray[\"a\\x3C/script>\\x0Ab_over\"].src = \"img/a\\x3C_script>_b_over.gif\";\r\n",
+        "mouseOverArray[\"a\\x3C/script>\\x0Ab_status\"] = \"",
+        "onMouseOver=\"return doMouseOver('a\\x3C/script&gt;\\x0Ab', '_over');\"",
+        "onMouseDown=\"doMouseOver('a\\x3C/script&gt;\\x0Ab', '_down');\""})
+    EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+}
+
 TEST_F(ImageSlicerTest, RolloversGetTheScriptAndLowerCaseTagsHoldThroughout) {
   auto s = grid(kHeight, kWidth);
   s->AddCuts(40, 0);
