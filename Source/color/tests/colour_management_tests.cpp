@@ -567,6 +567,39 @@ TEST_F(DocumentColour, PlacingInTheImagesProfileConvertsTheDocumentThroughTheSet
   EXPECT_GT(paper & 0xFF, 0xF0u);
 }
 
+// A document whose pixels could not be converted into the placed image's profile (its own
+// profile does not open, so no transform can be built) keeps the profile its pixels are in.
+TEST_F(DocumentColour, PlacingInTheImagesProfileKeepsTheDocumentsProfileWhenTheConversionFails) {
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("cm_place_failed"));
+  canvas& receiving = *new canvas;
+  canvas* before = current_canvas;
+  struct Receiving {
+    canvas* document;
+    canvas* before;
+    ~Receiving() {
+      current_canvas = before;
+      release_cruiser(document);
+    }
+  } going{&receiving, before};
+  receiving.is_canvas = 1;
+  ASSERT_TRUE(receiving.planes[plane_colour].adopt(IRIP::CreatePictureDatabase(4, 4, 0x00FFFFFF, tdt_pixel32, 0, 0),
+                                                   &receiving));
+  receiving.colour_document->AssignProfileFile(L"/no/such/profile.icc");
+  ASSERT_FALSE(receiving.colour_document->GetProfile()->is_open());
+  current_canvas = &receiving;
+  answer_place_question(L"ImageProfile");
+  const bool placed = resolve(icmtest::linear_rgb_profile(cmtest::kLinearDescription), true, true, &receiving);
+  stop_answering_place_question();
+  ASSERT_TRUE(placed);
+  cm->ApplyPlaceEffect(&receiving);
+  EXPECT_FALSE(receiving.colour_document->GetProfile()->is_open());
+  EXPECT_NE(receiving.colour_document->GetProfile()->description, cmtest::kLinearDescription);
+  uint32_t paper = 0;
+  receiving.plane_database(plane_colour)->pb_get(1, 1, 1, &paper);
+  EXPECT_EQ(paper, 0x00FFFFFFu);
+}
+
 // Placed without a profile, the receiving document goes without one of its own only once the
 // place goes ahead; the effect is carried out once.
 TEST_F(DocumentColour, PlacingWithoutAProfileDropsTheDocumentsOnlyWhenThePlaceGoesAhead) {
