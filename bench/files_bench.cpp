@@ -25,6 +25,9 @@
 #include "document/tree/DocFileInfo.h"
 #include "document/tree/layer.h"
 #include "files/doc_file_types.h"
+#include "files/document_preview.h"
+#include "tbx_memory.h"
+#include <sstream>
 #include "files/native/native_reader.h"
 #include "files/native/riff_plane_coding.h"
 #include "files/save_flow.h"
@@ -129,6 +132,22 @@ void BM_NativeSave(benchmark::State& state) {
   }
   state.counters["file_MB"] = double(std::filesystem::file_size(f.folder + "/bench.rif")) / 1e6;
   state.SetItemsProcessed(state.iterations() * int64_t{kW} * kH * kLayers);
+}
+
+// The two small pictures a native save (and so every crash-recovery round) writes: the preview
+// and the composite JPEG.
+void BM_NativePreviews(benchmark::State& state) {
+  Fixture& f = fixture();
+  if (!f.c) {
+    state.SkipWithError("cannot make the document");
+    return;
+  }
+  for (auto _ : state) {
+    TbxHandle preview = build_document_preview(f.c);
+    std::stringbuf jpeg;
+    if (!preview || !write_composite_jpeg(f.c, &jpeg)) state.SkipWithError("no preview");
+    tbx_free_handle(preview);
+  }
 }
 
 void BM_NativeOpen(benchmark::State& state) {
@@ -253,6 +272,7 @@ void BM_LibpngRead(benchmark::State& state) {
 }
 
 BENCHMARK(BM_NativeSave)->Arg(1)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_NativePreviews)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_NativeOpen)->Arg(1)->Arg(4)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LibpngWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_LibpngRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

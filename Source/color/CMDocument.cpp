@@ -92,10 +92,12 @@ void CMDocument::ApplyPlaceEffect(canvas* receiving) {
     case PlaceProfileAction::convert_to_image_profile: {
       const auto size = static_cast<uint32_t>(effect.profile.size());
       ICMProfile* image_profile = Win_CMProfile::Create();
-      if (image_profile && image_profile->OpenFromMemory(effect.profile.data(), size))
-        receiving->convert_to_profile(image_profile, selected_cm_engine(), cm_icm_intent(), false);
+      const bool converted = image_profile && image_profile->OpenFromMemory(effect.profile.data(), size) &&
+                             receiving->convert_to_profile(image_profile, selected_cm_engine(), cm_icm_intent(), false);
       if (image_profile) image_profile->Release();
-      receiving->colour_document->AssignProfileData(effect.profile.data(), size);
+      // Pixels left as they were keep the profile they are in: the image's profile over them would
+      // show every colour of the document wrong.
+      if (converted) receiving->colour_document->AssignProfileData(effect.profile.data(), size);
       break;
     }
     case PlaceProfileAction::drop_profile:

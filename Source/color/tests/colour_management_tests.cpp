@@ -371,6 +371,23 @@ TEST(ColourSettings, FillingAListTellsOnlyOfAChangeAndKeepsAListedSelection) {
 }
 
 // A document's colour state, with the settings held open as the settings dialog holds them.
+// A document receiving a placed image: 4 x 4 pixels of white paper once asked for. Released (and
+// the current document given back) before the tile engine stops, also when an assertion ends
+// the test early.
+struct ReceivingDocument {
+  canvas& document = *new canvas;
+  canvas* before = current_canvas;
+  ~ReceivingDocument() {
+    current_canvas = before;
+    release_cruiser(&document);
+  }
+  bool paper_pixels() {
+    document.is_canvas = 1;
+    return document.planes[plane_colour].adopt(IRIP::CreatePictureDatabase(4, 4, 0x00FFFFFF, tdt_pixel32, 0, 0),
+                                               &document);
+  }
+};
+
 class DocumentColour : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -526,20 +543,9 @@ TEST_F(DocumentColour, PlacingInTheImagesProfileConvertsTheDocumentThroughTheSet
   cmsCloseProfile(made);
   const Bytes standard = icmtest::srgb_profile(cmtest::kSrgbDescription);
 
-  canvas& receiving = *new canvas;
-  canvas* before = current_canvas;
-  // Released before the tile engine stops, also when an assertion ends the test early.
-  struct Receiving {
-    canvas* document;
-    canvas* before;
-    ~Receiving() {
-      current_canvas = before;
-      release_cruiser(document);
-    }
-  } going{&receiving, before};
-  receiving.is_canvas = 1;
-  ASSERT_TRUE(receiving.planes[plane_colour].adopt(IRIP::CreatePictureDatabase(4, 4, 0x00FFFFFF, tdt_pixel32, 0, 0),
-                                                   &receiving));
+  ReceivingDocument going;
+  canvas& receiving = going.document;
+  ASSERT_TRUE(going.paper_pixels());
   receiving.colour_document->AssignProfileData(standard.data(), static_cast<uint32_t>(standard.size()));
   current_canvas = &receiving;
   settings.intent.SetValue(kIntentIndexAbsolute);
@@ -565,6 +571,29 @@ TEST_F(DocumentColour, PlacingInTheImagesProfileConvertsTheDocumentThroughTheSet
   // (the channels are 0xRRGGBB).
   EXPECT_LT((paper >> 16) & 0xFF, 0xF0u);
   EXPECT_GT(paper & 0xFF, 0xF0u);
+}
+
+// A document whose pixels could not be converted into the placed image's profile (its own
+// profile does not open, so no transform can be built) keeps the profile its pixels are in.
+TEST_F(DocumentColour, PlacingInTheImagesProfileKeepsTheDocumentsProfileWhenTheConversionFails) {
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("cm_place_failed"));
+  ReceivingDocument going;
+  canvas& receiving = going.document;
+  ASSERT_TRUE(going.paper_pixels());
+  receiving.colour_document->AssignProfileFile(L"/no/such/profile.icc");
+  ASSERT_FALSE(receiving.colour_document->GetProfile()->is_open());
+  current_canvas = &receiving;
+  answer_place_question(L"ImageProfile");
+  const bool placed = resolve(icmtest::linear_rgb_profile(cmtest::kLinearDescription), true, true, &receiving);
+  stop_answering_place_question();
+  ASSERT_TRUE(placed);
+  cm->ApplyPlaceEffect(&receiving);
+  EXPECT_FALSE(receiving.colour_document->GetProfile()->is_open());
+  EXPECT_NE(receiving.colour_document->GetProfile()->description, cmtest::kLinearDescription);
+  uint32_t paper = 0;
+  receiving.plane_database(plane_colour)->pb_get(1, 1, 1, &paper);
+  EXPECT_EQ(paper, 0x00FFFFFFu);
 }
 
 // Placed without a profile, the receiving document goes without one of its own only once the

@@ -144,14 +144,17 @@ bool paste_clipboard(int16_t use_position, int16_t left, int16_t top) {
   c->set_current_layer(n);
   if (n->kind == kind_group) recompute_group_bounds(n);
   move_layer_by(n, static_cast<int16_t>(t.left - n->bounds.left), static_cast<int16_t>(t.top - n->bounds.top));
+  UndoRecord* step = nullptr;
   if (begin_undo_record(c, undo_layer_added, kPasteOpcode, false)) {
-    if (UndoRecord* r = newest_undo_record(c)) {
-      r->first_object = nullptr;
-      r->second_object = n;
+    if ((step = newest_undo_record(c))) {
+      step->first_object = nullptr;
+      step->second_object = n;
     }
   }
   update_layer_area(c, n);
-  select_none(c);
+  // The selection goes off with the paste's own step: taking the paste back puts it in force
+  // again, so that a selection step undone after it keeps the selection for its redo.
+  select_none_with_step(c, step);
   select_tool(Vantyr::Brisal::Tools::kLayerAdjusterTool);
   rebuild_channels_list();
   refresh_layer_controls(true);

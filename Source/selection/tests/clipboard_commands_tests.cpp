@@ -29,6 +29,7 @@
 #include "selection/selection_mask.h"
 #include "selection/selection_script_commands.h"
 #include "selection/selection_state.h"
+#include "selection/shape_selections.h"
 #include "selection_fixture.h"
 #include "program_alerts.h"
 #include "scoped_override.h"
@@ -327,6 +328,56 @@ TEST_F(ClipboardCommands, UndoingACutOrAClearPutsTheSelectionBackAndRedoTakesItA
       c->set_current_layer(nullptr);
     }
   }
+}
+
+// A paste switches the selection off with its own step: undoing it puts the rectangle back in
+// force, and the rectangle's own step undone after it still has the rectangle for its redo.
+TEST_F(ClipboardCommands, UndoAndRedoThroughARectangleSelectionAndAPasteKeepTheSelection) {
+  const ShortRect rect{10, 20, 30, 60};
+  ASSERT_TRUE(select_rect_shape(c, rect, true));
+  ASSERT_TRUE(copy_selection());
+  set_current_edit_area(edit_area_of(c));  // as the window's activation makes it
+  paste_in_place(true);
+  auto* pasted = dynamic_cast<layer*>(c->current_layer);
+  ASSERT_NE(pasted, nullptr);
+  auto same_rect = [](const ShortRect& a, const ShortRect& b) {
+    return a.top == b.top && a.left == b.left && a.bottom == b.bottom && a.right == b.right;
+  };
+  struct State {
+    bool selected;
+    bool pasted_layer;
+  };
+  auto expect_state = [&](const char* step, State want) {
+    SCOPED_TRACE(step);
+    uint8_t rectangle = 0;
+    EXPECT_EQ(canvas_has_selection(c, &rectangle), want.selected);
+    if (want.selected) {
+      EXPECT_EQ(rectangle, 1);
+      EXPECT_TRUE(same_rect(c->selection_state.marquee, rect));
+      EXPECT_TRUE(c->draw_restricted && c->draw_inside);
+      EXPECT_EQ(mask_at(c, 30, 15), 0);    // inside the rectangle
+      EXPECT_EQ(mask_at(c, 70, 15), 255);  // outside it
+    }
+    EXPECT_EQ(!list_head_empty(c->children) && c->children.next == &pasted->link, want.pasted_layer);
+    EXPECT_EQ(pixel(c, 30, 15) & 0x00FFFFFF, 0x102030u);
+    if (want.pasted_layer) {
+      EXPECT_TRUE(same_rect(pasted->bounds, rect));
+      const auto h = static_cast<int16_t>(rect.left + 5 - pasted->origin_h);
+      const auto v = static_cast<int16_t>(rect.top + 5 - pasted->origin_v);
+      EXPECT_EQ(pixel(pasted, h, v), 0x00102030u);  // the copied colour, opaque
+    }
+  };
+  expect_state("pasted", {false, true});
+  undo_last_operation(false);
+  expect_state("paste undone", {true, false});
+  undo_last_operation(false);
+  expect_state("rectangle undone", {false, false});
+  redo_last_operation();
+  expect_state("rectangle redone", {true, false});
+  redo_last_operation();
+  expect_state("paste redone", {false, true});
+  undo_last_operation(false);
+  expect_state("paste undone again", {true, false});
 }
 
 // The selection a cut or a delete puts back on undo comes with the marquee as the user left it:
