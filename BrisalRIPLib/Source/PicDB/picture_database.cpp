@@ -255,7 +255,7 @@ ITile* IPictureDatabase::load_tile_internal(int16_t column, int16_t row, bool fo
       RIP_CRITICAL_TILE_FILL
       {
         claimed->owner_control = k;
-        claimed->tile_value = k->fill_value;
+        manager.set_tile_value(claimed, k->fill_value);
         __atomic_store_n(&claimed->tile_flags, flags | (lock ? kTileLocked : 0), __ATOMIC_RELEASE);
         if (lock) *locked_here = true;
         claimed->use_stamp = next_use_stamp();
@@ -446,7 +446,7 @@ ITile* IPictureDatabase::load_unaligned_tile(const Rect* rect, bool force) {
       use.release();
     }
   }
-  out->tile_value = dst[0];
+  manager.set_tile_value(out, dst[0]);
   bool all_equal = true;
   for (int32_t i = 1; i < kTileValues && all_equal; ++i) all_equal = dst[i] == dst[0];
   if (all_equal) out->set_flags(kTileConstant);
@@ -489,7 +489,7 @@ void IPictureDatabase::preload_tile(int16_t column, int16_t row) {
       RIP_CRITICAL_TILE_FILL
       {
         claimed->owner_control = k;
-        claimed->tile_value = k->fill_value;
+        manager.set_tile_value(claimed, k->fill_value);
         __atomic_store_n(&claimed->tile_flags, k->IsConstant() ? kTileConstant : 0u, __ATOMIC_RELEASE);
         claimed->use_stamp = next_use_stamp();
         claimed->owner_db = this;

@@ -271,7 +271,7 @@ bool ITileManager::write_tile(ITile* tile, ITileControl* control) {
     const uint32_t value = tile->tile_pixels[0];
     control->SetFlag(kCtlConstant);
     control->fill_value = value;
-    tile->tile_value = value;
+    set_tile_value(tile, value);
     tile->clear_flags(kTileDirty);
     tile->set_flags(kTileConstant);
     if (control->IsOnDisk()) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <list>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "Tiles/tile_constants.h"
@@ -38,6 +40,9 @@ class ITileManager {
   void SetTempFileName(const unsigned char* pascal_name);
   ITile* get_free_tile(gft_types kind, uint32_t value = 0);
   ITile* grab_tile();
+  // Every value a tile takes is set here, so that a constant-match request finds the tiles of
+  // that value without looking over the whole pool.
+  void set_tile_value(ITile* tile, uint32_t value);
   void ungrab_tile(ITile* tile);
   void MoveToListFront(ITile* tile);
   void MoveToListBack(ITile* tile);
@@ -123,6 +128,11 @@ class ITileManager {
   std::list<ITile*>::iterator* place_of(const ITile* tile);
   void index_list();
   ITile* choose_tile(gft_types kind, uint32_t value);
+  // The constant-match candidate: of the listed tiles flagged constant with the value and
+  // neither locked nor read-pending, the one used longest ago (the lower pool entry on a tie).
+  ITile* oldest_constant_tile(uint32_t value);
+  void file_value(int32_t entry, uint32_t value);
+  void unfile_value(int32_t entry);
 
   int32_t max_tiles;
   int32_t n_tiles;
@@ -134,6 +144,19 @@ class ITileManager {
   // Each pool entry's place on tile_list (the list's end when it is not on it), so that a tile is
   // moved or taken off without walking the list.
   std::vector<std::list<ITile*>::iterator> list_places;
+  // The pool entries filed under each tile value set (a superset of the tiles flagged constant
+  // with it: an entry whose value changed since is dropped when next looked at), and each
+  // entry's value and place there. With the memory full a zoomed-out redraw asks for a tile of
+  // a mask's constant value once per constant tile it reads, and looking over the whole pool
+  // each time took two thirds of the redraw.
+  std::unordered_map<uint32_t, std::vector<int32_t>> value_entries;
+  struct ValueFiling {
+    bool filed = false;
+    uint32_t value = 0;
+    uint32_t place = 0;
+  };
+  std::vector<ValueFiling> value_filings;
+  std::mutex value_lock;
   HANDLE temp_file;
   int32_t pool_count;
   ITile* pool_entries;

@@ -194,6 +194,11 @@ void ITileManager::CleanUpTilePool() {
   }
   for (int32_t i = 0; i < pool_count && pool_entries; ++i) free_reduced_copy(&pool_entries[i]);
   list_places.clear();
+  {
+    std::lock_guard<std::mutex> hold(value_lock);
+    value_entries.clear();
+    value_filings.clear();
+  }
   std::free(pool_entries);
   pool_entries = nullptr;
   reserve_base = pool_base = nullptr;
@@ -231,15 +236,17 @@ ITile* ITileManager::choose_tile(gft_types kind, uint32_t value) {
     // The entries are looked over in the pool's order, one after the other, rather than down the
     // list: with the memory full every tile a redraw brings in asks for one, and walking the
     // list's scattered nodes for thousands of tiles each time took a fifth of a zoomed-out redraw.
-    for (size_t i = 0, n = std::min(list_places.size(), static_cast<size_t>(pool_count)); i < n; ++i) {
-      if (list_places[i] == tile_list->end()) continue;
-      ITile* t = &pool_entries[i];
-      if (t->use_stamp >= best_stamp || t->has_flags(kTileLocked | kTileReadPending)) continue;
-      if (kind == gft_const_match && !(t->has_flags(kTileConstant) && t->tile_value == value))
-        continue;
-      best = t;
-      best_stamp = t->use_stamp;
-      if (best_stamp == 0) break;
+    if (kind == gft_const_match) {
+      best = oldest_constant_tile(value);
+    } else {
+      for (size_t i = 0, n = std::min(list_places.size(), static_cast<size_t>(pool_count)); i < n; ++i) {
+        if (list_places[i] == tile_list->end()) continue;
+        ITile* t = &pool_entries[i];
+        if (t->use_stamp >= best_stamp || t->has_flags(kTileLocked | kTileReadPending)) continue;
+        best = t;
+        best_stamp = t->use_stamp;
+        if (best_stamp == 0) break;
+      }
     }
     const bool may_commit = kind == gft_ordinary || kind == gft_preread;
     auto commit = [&]() -> ITile* {
@@ -284,6 +291,66 @@ ITile* ITileManager::choose_tile(gft_types kind, uint32_t value) {
   }
 }
 
+ITile* ITileManager::oldest_constant_tile(uint32_t value) {
+  std::lock_guard<std::mutex> hold(value_lock);
+  const auto found = value_entries.find(value);
+  if (found == value_entries.end()) return nullptr;
+  std::vector<int32_t>& entries = found->second;
+  const size_t listed = std::min(list_places.size(), static_cast<size_t>(pool_count));
+  ITile* best = nullptr;
+  int32_t best_entry = 0;
+  uint32_t best_stamp = 0x7FFFFFFF;
+  for (size_t k = 0; k < entries.size();) {
+    const int32_t entry = entries[k];
+    ITile* t = &pool_entries[entry];
+    if (t->tile_value != value) {
+      // Its value changed since: the entry stands under its new value now, or under none until
+      // it takes one.
+      unfile_value(entry);
+      continue;
+    }
+    ++k;
+    if (static_cast<size_t>(entry) >= listed || list_places[entry] == tile_list->end()) continue;
+    if (t->has_flags(kTileLocked | kTileReadPending) || !t->has_flags(kTileConstant)) continue;
+    if (t->use_stamp > best_stamp || (t->use_stamp == best_stamp && (!best || entry > best_entry)))
+      continue;
+    best = t;
+    best_entry = entry;
+    best_stamp = t->use_stamp;
+  }
+  return best;
+}
+
+void ITileManager::set_tile_value(ITile* tile, uint32_t value) {
+  tile->tile_value = value;
+  if (!pool_entries || tile < pool_entries || tile >= pool_entries + pool_count) return;
+  std::lock_guard<std::mutex> hold(value_lock);
+  file_value(static_cast<int32_t>(tile - pool_entries), value);
+}
+
+void ITileManager::file_value(int32_t entry, uint32_t value) {
+  if (value_filings.size() < static_cast<size_t>(pool_count)) value_filings.resize(static_cast<size_t>(pool_count));
+  ValueFiling& filing = value_filings[static_cast<size_t>(entry)];
+  if (filing.filed && filing.value == value) return;
+  unfile_value(entry);
+  std::vector<int32_t>& entries = value_entries[value];
+  filing = ValueFiling{true, value, static_cast<uint32_t>(entries.size())};
+  entries.push_back(entry);
+}
+
+void ITileManager::unfile_value(int32_t entry) {
+  if (static_cast<size_t>(entry) >= value_filings.size()) return;
+  ValueFiling& filing = value_filings[static_cast<size_t>(entry)];
+  if (!filing.filed) return;
+  std::vector<int32_t>& entries = value_entries[filing.value];
+  const int32_t moved = entries.back();
+  entries[filing.place] = moved;
+  value_filings[static_cast<size_t>(moved)].place = filing.place;
+  entries.pop_back();
+  if (entries.empty()) value_entries.erase(filing.value);
+  filing.filed = false;
+}
+
 ITile* ITileManager::get_free_tile(gft_types kind, uint32_t value) {
   ITile* tile = nullptr;
   const bool parallel = omp_in_parallel() != 0;
@@ -317,6 +384,14 @@ std::list<ITile*>::iterator* ITileManager::place_of(const ITile* tile) {
 
 void ITileManager::index_list() {
   list_places.assign(pool_entries ? static_cast<size_t>(pool_count) : 0, tile_list->end());
+  {
+    std::lock_guard<std::mutex> hold(value_lock);
+    value_entries.clear();
+    value_filings.assign(list_places.size(), ValueFiling{});
+    for (int32_t i = 0; i < static_cast<int32_t>(list_places.size()); ++i)
+      if (pool_entries[i].committed && pool_entries[i].has_flags(kTileConstant))
+        file_value(i, pool_entries[i].tile_value);
+  }
   for (auto at = tile_list->begin(); at != tile_list->end(); ++at)
     if (auto* place = place_of(*at)) *place = at;
 }

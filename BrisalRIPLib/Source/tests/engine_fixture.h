@@ -29,6 +29,8 @@ struct TileManagerAccess {
   static bool close(ITileManager& m) { return m.close_temp_file(); }
   static bool expand(ITileManager& m, int16_t slot) { return m.expand_temp_file(slot); }
   static ITile* pool_entry(ITileManager& m, int32_t i) { return &m.pool_entries[i]; }
+  static void take_off_list(ITileManager& m, ITile* t) { m.remove_from_list(t); }
+  static void put_on_list(ITileManager& m, ITile* t) { m.put_on_list(t, false); }
   static void take_all_slots(ITileManager& m) {
     for (int32_t i = 1; i < m.slot_count; ++i) m.slot_map[i] = 1;
   }

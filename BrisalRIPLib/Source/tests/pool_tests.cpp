@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <random>
 #include <ostream>
 #include "engine_fixture.h"
 
@@ -248,6 +249,89 @@ TEST_F(Pool, FailedCommitsFallBackToTheLeastRecentlyUsedTile) {
   EXPECT_EQ(manager().get_free_tile(gft_ordinary), b);
   EXPECT_EQ(manager().get_n_tiles(), 2);
   plat::set_virtual_commit_limit(0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace RIP;
+
+// What a constant-match request chose by looking over every pool entry in order: the tile with
+// the lowest stamp (the first on a tie) of those on the list, below the largest signed stamp,
+// neither locked nor read-pending, flagged constant with the value.
+ITile* walked_constant_match(ITileManager& m, uint32_t value) {
+  const std::list<ITile*>& list = TileManagerAccess::tile_list(m);
+  ITile* best = nullptr;
+  uint32_t best_stamp = 0x7FFFFFFF;
+  for (int32_t i = 0; i < m.get_pool_count(); ++i) {
+    ITile* t = TileManagerAccess::pool_entry(m, i);
+    if (std::find(list.begin(), list.end(), t) == list.end()) continue;
+    if (t->use_stamp >= best_stamp || t->has_flags(kTileLocked | kTileReadPending)) continue;
+    if (!(t->has_flags(kTileConstant) && t->tile_value == value)) continue;
+    best = t;
+    best_stamp = t->use_stamp;
+    if (best_stamp == 0) break;
+  }
+  return best;
+}
+
+TEST_F(Pool, ConstantMatchesGiveTheTileTheWholePoolWalkGaveThroughEveryChange) {
+  std::vector<ITile*> tiles = take(40);
+  ASSERT_EQ(tiles.size(), 40u);
+  // Tiles of only a few values, stamps that tie and stamps too large to count, locks, pending
+  // reads, tiles off the list, values changed with and without the constant flag, and matched
+  // tiles reset and handed on: every request must find what the walk found.
+  const uint32_t values[] = {0u, 1u, 0xFFFFFFFFu, 0x80FF00FFu};
+  const uint32_t stamps[] = {0u, 0u, 5u, 5u, 0x7FFFFFFEu, 0x7FFFFFFFu, 0x80000000u};
+  std::mt19937 random(93);
+  const auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  int matched = 0, missed = 0;
+  for (int step = 0; step < 6000; ++step) {
+    ITile* t = tiles[pick(tiles.size())];
+    switch (pick(8)) {
+      case 0:
+        // A tile made constant, as a read or a write-back makes it: scratch, so that a match
+        // needs no owner to hand it on.
+        manager().set_tile_value(t, values[pick(4)]);
+        t->set_flags(kTileConstant | kTileScratch);
+        break;
+      case 1:
+        manager().set_tile_value(t, values[pick(4)]);  // a value that is not constant (yet)
+        break;
+      case 2:
+        t->clear_flags(kTileConstant);  // written to
+        break;
+      case 3:
+        t->has_flags(kTileLocked) ? t->Unlock() : t->Lock();
+        break;
+      case 4:
+        t->has_flags(kTileReadPending) ? t->clear_flags(kTileReadPending) : t->set_flags(kTileReadPending);
+        break;
+      case 5:
+        t->use_stamp = pick(3) == 0 ? RIP::next_use_stamp() : stamps[pick(7)];
+        break;
+      case 6:
+        if (pick(2) == 0) TileManagerAccess::take_off_list(manager(), t);
+        else TileManagerAccess::put_on_list(manager(), t);
+        break;
+      default: {
+        const uint32_t value = values[pick(4)];
+        ITile* walked = walked_constant_match(manager(), value);
+        ITile* got = manager().get_free_tile(gft_const_match, value);
+        ASSERT_EQ(got, walked) << "step " << step << " value " << value;
+        if (got) {
+          ++matched;
+          EXPECT_TRUE(got->has_flags(kTileFree));
+          EXPECT_EQ(TileManagerAccess::tile_list(manager()).back(), got);
+        } else {
+          ++missed;
+        }
+      }
+    }
+  }
+  EXPECT_GT(matched, 100);
+  EXPECT_GT(missed, 100);
 }
 
 }  // namespace
