@@ -96,7 +96,7 @@ TEST_F(ColorSelect, PlayedBackColorSelectReplacesTheSelectionRecordsAndUndoes) {
 
 TEST_F(ColorSelect, PlayedBackColorMaskMakesASelectedChannelThatOneUndoRemoves) {
   const int32_t channels = channel_count(c);
-  prepare_red(1);  // inverse: the range gets 255 in the channel
+  prepare_red();  // the range is covered in the channel, as a saved selection of it would be
   const uint32_t before = at(c, 5, 5);
   run_color_select(1, 0);
   ASSERT_EQ(channel_count(c), channels + 1);
@@ -111,6 +111,28 @@ TEST_F(ColorSelect, PlayedBackColorMaskMakesASelectedChannelThatOneUndoRemoves) 
   EXPECT_EQ(at(c, 5, 5), before) << "the selection stays as it was";
   undo_last_operation(false);
   EXPECT_EQ(channel_count(c), channels);
+}
+
+TEST_F(ColorSelect, AChannelKeepsTheRangeAsItsAmountByItsInvertedFlag) {
+  prepare_red();
+  run_color_select(1, 0);
+  ChannelEntry* e = c->current_channel;
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->kind, kChannelEntryCanvasMask);
+  struct Case {
+    uint8_t channel_inverted, inverse, inside, outside;
+  } cases[] = {{0, 0, 255, 0}, {0, 1, 0, 255}, {1, 0, 0, 255}, {1, 1, 255, 0}};
+  for (const Case& k : cases) {
+    e->mask->flags = k.channel_inverted;
+    prepare_red(k.inverse);
+    color_range_mask_pass(c, ShortRect{0, 0, 20, 40}, 0, 0);
+    uint8_t inside = 0, outside = 0;
+    e->mask->mask_plane.database()->pb_get_mask_packed(5, 5, 1, &inside, false);
+    e->mask->mask_plane.database()->pb_get_mask_packed(5, 30, 1, &outside, false);
+    EXPECT_EQ(inside, k.inside) << "inverted channel " << int{k.channel_inverted} << " inverse " << int{k.inverse};
+    EXPECT_EQ(outside, k.outside) << "inverted channel " << int{k.channel_inverted} << " inverse " << int{k.inverse};
+    free_range_weight_tables();
+  }
 }
 
 TEST_F(ColorSelect, OnALayerTheCanvasSelectionIsWrittenAtTheLayerAndItsTransparencyIsAFloor) {
