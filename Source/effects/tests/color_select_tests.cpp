@@ -6,8 +6,11 @@
 #include "dialog_answer.h"
 #include "document_window_test.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "app/dialogs/legacy_slider.h"
+#include "app/graphics/interface_fonts.h"
 #include "color/adjust/color_select.h"
 #include "color/adjust/colour_shift.h"
 #include "color/current_colours.h"
@@ -21,8 +24,41 @@
 #include "selection/draw_mode.h"
 #include "selection/select_none.h"
 #include "selection/selection_state.h"
+#include "tbx_dialog.h"
+#include "tbx_draw.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
 
 namespace {
+
+// Where each slider's title and value text lie while the dialog is open, against the preview and
+// the dialog's right edge, measured from a timer inside the dialog's loop.
+struct SliderTexts {
+  int sliders = 0;
+  int16_t leftmost_title = 0x7FFF, preview_right = 0, rightmost_slider = 0, dialog_right = 0;
+};
+SliderTexts g_texts;
+
+void CALLBACK measure_slider_texts(HWND, UINT, UINT_PTR, DWORD) {
+  TbxWindowRecord* d = tbx_front_window();
+  if (g_texts.sliders || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != 10) return;
+  ShortRect preview{};
+  tbx_get_dialog_item(d, 3, nullptr, nullptr, &preview);
+  g_texts.preview_right = preview.right;
+  g_texts.dialog_right = d->port.portRect.right;
+  tbx_set_current_port(&d->port);
+  ListHead& list = slider_list();
+  for (ListNode* n = list.next; n && n != &list; n = n->next) {
+    auto* s = static_cast<LegacySlider*>(n);
+    if (s->port != &d->port) continue;
+    use_ui_font();
+    tbx_set_text_size(slider_text_size());
+    const auto title_left = static_cast<int16_t>(s->frame_rect.left - tbx_pstr_width(s->title) - 7);
+    g_texts.leftmost_title = std::min(g_texts.leftmost_title, title_left);
+    g_texts.rightmost_slider = std::max(g_texts.rightmost_slider, s->frame_rect.right);
+    ++g_texts.sliders;
+  }
+}
 
 class ColorSelect : public effectstest::DocumentWindowTest {
  protected:
@@ -159,6 +195,24 @@ TEST_F(ColorSelect, TheDialogCancelsWithoutAChangeAndOkSelects) {
   EXPECT_TRUE(answer.seen());
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kColorRangeOpcode);
+}
+
+// Every slider's title, the longest ("Saturation Extents") too, lies clear of the preview, and
+// the sliders with their values inside the dialog, in both commands.
+TEST_F(ColorSelect, TheSliderTitlesLieClearOfThePreview) {
+  for (const char* row : {"MenuSelect|Color_Select", "MenuMasksPal|New_From_Color_Range"}) {
+    SCOPED_TRACE(row);
+    g_texts = SliderTexts{};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 5, measure_slider_texts);
+    testkit::DialogAnswer answer(desktop_, 10);
+    answer.clicks({2});
+    testkit::run_command_row(row);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(answer.seen());
+    ASSERT_EQ(g_texts.sliders, 6);
+    EXPECT_GE(g_texts.leftmost_title, g_texts.preview_right + 4);
+    EXPECT_LE(g_texts.rightmost_slider + 35, g_texts.dialog_right);
+  }
 }
 
 // Through the dialog as a person runs them: Color Select's selection is in force at once, with
