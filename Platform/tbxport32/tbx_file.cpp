@@ -236,14 +236,10 @@ TbxResult store_text(const std::string& text, char* out, int32_t size) {
 }
 
 // A reference the layer makes holds the path in the program's code page, as the folder listing's
-// do; a path the code page cannot keep is held whole, as UTF-8 behind a mark that no code-page
-// path begins with, so that a folder with such letters is still reached and never another one.
-constexpr char kWholePathMark = '\x01';
-
+// do, or whole behind the mark when the code page cannot keep it (plat::ansi_from_path).
 TbxResult write_ref(const std::string& posix, TbxFileRef* out) {
   if (!out) return kTbxParamErr;
-  const std::string held =
-      plat::tbx_code_page_keeps(posix) ? plat::tbx_native_path(posix) : kWholePathMark + posix;
+  const std::string held = plat::tbx_native_path(posix);
   if (held.size() >= sizeof out->path) return kTbxNameTooLongErr;
   std::memset(out->path, 0, sizeof out->path);
   std::memcpy(out->path, held.data(), held.size());
@@ -254,7 +250,7 @@ std::string ref_path(const TbxFileRef* ref) {
   char buffer[kTbxFileRefSize + 1];
   std::memcpy(buffer, ref->path, kTbxFileRefSize);
   buffer[kTbxFileRefSize] = 0;
-  if (buffer[0] == kWholePathMark) return buffer[1] == '/' ? normalise(buffer + 1) : "";
+  if (buffer[0] == plat::kWholePathMark) return buffer[1] == '/' ? normalise(buffer + 1) : "";
   return plat::tbx_posix_path(buffer);
 }
 

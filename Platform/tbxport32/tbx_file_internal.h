@@ -12,10 +12,10 @@ namespace plat {
 // A program path (system code page, Windows or POSIX form) as an absolute, normalised POSIX
 // path; "" for an empty or null path.
 std::string tbx_posix_path(const char* native);
-// A POSIX path as the program sees it (system code page).
+// A POSIX path as the program sees it (system code page, or whole behind plat::kWholePathMark).
 std::string tbx_native_path(const std::string& posix);
-// Whether the POSIX path comes back from the system code page as it was. A letter the code page
-// lacks turns into '?', and the path then names another file (and two such paths the same one).
+// Whether the POSIX path comes back from the program's form as it was (only a path that is no
+// UTF-8 does not); a path narrowed to '?' would name another file, and two such paths the same one.
 bool tbx_code_page_keeps(const std::string& posix);
 // Whether a program path holds a letter that was lost on its way into the code page: '?' and '*'
 // are no letters of a file name, so such a path names no file the user meant.

@@ -143,11 +143,18 @@ bool type_offered(const Request& r, uint32_t type) {
 // one).
 bool kept_by_code_page(const std::string& disk_path) { return plat::tbx_code_page_keeps(disk_path); }
 
+// A folder whose letters the code page lacks reaches the program whole, but a file's own name is
+// what the program shows and edits as text in its code page, so such a name is not taken.
+bool name_in_code_page(const std::string& name) {
+  const std::string held = plat::tbx_native_path(name);
+  return held.empty() || held[0] != plat::kWholePathMark;
+}
+
 // Why the program cannot be handed the path, in words for the user; empty when the name itself is
 // not at fault.
 std::wstring refusal_reason(const std::string& path) {
   const fs::path p(path);
-  if (!kept_by_code_page(p.filename().string()))
+  if (!kept_by_code_page(p.filename().string()) || !name_in_code_page(p.filename().string()))
     return L"The file name holds letters that cannot be used in a file name here.\nUse a name in other letters.";
   if (!kept_by_code_page(p.parent_path().string()))
     return L"The folder's name holds letters that cannot be used here.\nChoose another folder.";
@@ -160,7 +167,7 @@ std::wstring refusal_reason(const std::string& path) {
 // Fills the reply for the path; false when the dialog cannot accept it.
 bool confirm(const Request& r, const std::string& path, TbxFileReply* reply) {
   *reply = TbxFileReply{};
-  if (path.empty() || !kept_by_code_page(path)) return false;
+  if (path.empty() || !kept_by_code_page(path) || !name_in_code_page(fs::path(path).filename().string())) return false;
   const std::string named = program_path(path);
   FileLocation location;
   if (tbx_path_to_file_location(named.c_str(), &location, nullptr) != kTbxNoErr || location.name[0] == 0) return false;

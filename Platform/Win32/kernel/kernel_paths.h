@@ -34,7 +34,11 @@ std::string map_path(std::string_view path);
 // matches, else the mapped path with as much of its folder part resolved as exists.
 std::string resolve_path(std::string_view path);
 
-// The program's ANSI names (system code page) and wide names, as UTF-8 names on disk.
+// The program's ANSI names (system code page) and wide names, as UTF-8 names on disk. A path or
+// name the code page cannot keep (a home folder "Пётр", say) is handed to the program whole, as
+// its UTF-8 behind kWholePathMark, which no code-page path begins with: the program keeps and
+// passes such text back unchanged, so the folder is reached and never one named with '?'.
+constexpr char kWholePathMark = '\x01';
 std::string path_from_ansi(LPCSTR path);
 std::string path_from_wide(LPCWSTR path);
 std::string ansi_from_path(std::string_view utf8);

@@ -164,9 +164,17 @@ std::string resolve_path(std::string_view path) {
   return resolved;
 }
 
-std::string path_from_ansi(LPCSTR path) { return path ? to_utf8(widen(path, CP_ACP)) : ""; }
+std::string path_from_ansi(LPCSTR path) {
+  if (!path) return "";
+  if (path[0] == kWholePathMark) return path + 1;
+  return to_utf8(widen(path, CP_ACP));
+}
 std::string path_from_wide(LPCWSTR path) { return path ? to_utf8(path) : ""; }
-std::string ansi_from_path(std::string_view utf8) { return narrow(from_utf8(utf8), CP_ACP); }
+std::string ansi_from_path(std::string_view utf8) {
+  std::string ansi = narrow(from_utf8(utf8), CP_ACP);
+  if (to_utf8(widen(ansi, CP_ACP)) == utf8) return ansi;
+  return kWholePathMark + std::string(utf8);
+}
 std::wstring wide_from_path(std::string_view utf8) { return from_utf8(utf8); }
 
 uint32_t sector_size_for_path(const std::string& posix_path) {

@@ -192,7 +192,8 @@ TEST_F(Files, FileLocationsReferencesAndPathsRoundTrip) {
 }
 
 // The code page has no room for a Japanese letter: it would come back as '?', which names the
-// decoy folder beside it. A reference reaches the folder the user has; a path as text is refused.
+// decoy folder beside it. A reference reaches the folder the user has, and so does its path as
+// text, handed over whole.
 TEST_F(Files, AFolderWhoseNameTheCodePageLacksIsReachedWholeOrRefused) {
   const std::string harbour = dir_ + "/\xE6\xB8\xAF";
   mkdir(harbour.c_str(), 0700);
@@ -228,11 +229,17 @@ TEST_F(Files, AFolderWhoseNameTheCodePageLacksIsReachedWholeOrRefused) {
   tbx_close_file(ref);
   EXPECT_EQ(std::string(bytes, static_cast<size_t>(count)), "whole");
 
-  // As text for the program the path would lose its letter: refused, never the decoy's path.
+  // As text for the program the path keeps its letter, and names the harbour, never the decoy.
   char text[1024] = {};
-  EXPECT_EQ(tbx_file_ref_to_path(&in_harbour, text, sizeof text), kTbxBadNameErr);
-  EXPECT_EQ(tbx_file_ref_to_path(&file, text, sizeof text), kTbxBadNameErr);
-  EXPECT_EQ(tbx_folder_path(harbour_id, volume_, text, sizeof text), kTbxBadNameErr);
+  ASSERT_EQ(tbx_file_ref_to_path(&in_harbour, text, sizeof text), kTbxNoErr);
+  EXPECT_EQ(plat::path_from_ansi(text), harbour);
+  ASSERT_EQ(tbx_file_ref_to_path(&file, text, sizeof text), kTbxNoErr);
+  EXPECT_EQ(plat::path_from_ansi(text), harbour + "/a.rif");
+  FileLocation again;
+  ASSERT_EQ(tbx_path_to_file_location(text, &again, nullptr), kTbxNoErr);
+  EXPECT_EQ(uint32_t{again.parentId}, harbour_id);
+  ASSERT_EQ(tbx_folder_path(harbour_id, volume_, text, sizeof text), kTbxNoErr);
+  EXPECT_EQ(plat::path_from_ansi(text), harbour);
   EXPECT_EQ(tbx_set_current_folder(dir_.c_str()), kTbxNoErr);
   ASSERT_EQ(tbx_get_current_folder(text, sizeof text), kTbxNoErr);
   EXPECT_EQ(std::string(text), dir_);

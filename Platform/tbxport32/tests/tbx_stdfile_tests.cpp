@@ -534,8 +534,9 @@ TEST_F(StdFileTest, AccentedNamesReachTheProgramInItsCodePageForSaveAndOpen) {
 }
 
 // A name the program cannot be handed as it stands is refused with its reason: letters its code
-// page lacks (which would come back as '?' and name another file, two such names the same one),
-// in the name or in the folder, and a name longer than a file location holds. Nothing is chosen.
+// page lacks in the name (which would come back as '?' and name another file, two such names the
+// same one), and a name longer than a file location holds. Nothing is chosen. A folder with such
+// letters is handed over whole, so a file in it is taken.
 TEST_F(StdFileTest, ANameTheProgramCannotHoldIsRefusedWithItsReason) {
   const uint32_t table[] = {fourcc("RIFF")};
   const std::string cjk_folder = folder_ + "/\xE7\x94\xBB";
@@ -546,7 +547,6 @@ TEST_F(StdFileTest, ANameTheProgramCannotHoldIsRefusedWithItsReason) {
     const char* reason;
   } cases[] = {
       {folder_ + "/\xE6\xB8\xAF \xE5\xA4\x9C.rif", "letters"},
-      {cjk_folder + "/harbour.rif", "letters"},
       {folder_ + "/" + std::string(61, 'h') + ".rif", "too long"},
   };
   for (const auto& c : cases) {
@@ -572,6 +572,15 @@ TEST_F(StdFileTest, ANameTheProgramCannotHoldIsRefusedWithItsReason) {
   tbx_set_file_dialog_types(0, -1, nullptr);
   EXPECT_EQ(reply.good, 1);
   EXPECT_EQ(reply.name[0], 63);
+  tbx_set_file_dialog_types(1, 0, table);
+  tbxtest_push_file_answer(1, (cjk_folder + "/harbour.rif").c_str());
+  tbx_standard_put_file(ShortPoint{40, 40}, tbxtest::PStr("Save"), tbxtest::PStr("x"), &reply, 0, nullptr);
+  tbx_set_file_dialog_types(0, -1, nullptr);
+  ASSERT_EQ(reply.good, 1);
+  EXPECT_EQ(tbxtest::text_of(reply.name), "harbour.rif");
+  std::string located;
+  ASSERT_EQ(plat::tbx_location_path(volume_, folder_of(reply), reply.name, &located), kTbxNoErr);
+  EXPECT_EQ(located, cjk_folder + "/harbour.rif");
 }
 
 // The type box promises no more than the dialog lists: an entry of every known type comes first

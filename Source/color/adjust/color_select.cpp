@@ -356,9 +356,12 @@ void color_range_mask_pass(picture* target, const ShortRect& rect, uint8_t selec
       for (size_t i = 0; i < under.size(); ++i) under[i] = (under[i] & 0x00FFFFFFu) | (row[i] & 0xFF000000u);
       canvas_pixels->pb_put(cy, cx, count, under.data());
     } else if (into == Into::mask_channel) {
-      IPictureDatabase* values = channel.object.channel->mask_plane.database();
-      values->pb_put_mask(static_cast<int16_t>(y + dv - channel.offset_v), static_cast<int16_t>(rect.left + dh - channel.offset_h),
-                          count, row.data(), 3, false);
+      // The mask byte is a selection's (0 where the range is); a channel holds the amount itself
+      // (255 where the range is) unless its inverted flag says it keeps it the selection's way.
+      MaskChannel* mask = channel.object.channel;
+      mask->mask_plane.database()->pb_put_mask(static_cast<int16_t>(y + dv - channel.offset_v),
+                                               static_cast<int16_t>(rect.left + dh - channel.offset_h), count,
+                                               row.data(), 3, mask->flags == 0);
     } else {
       pixels->pb_put(y, rect.left, count, row.data());
     }

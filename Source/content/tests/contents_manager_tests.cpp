@@ -60,6 +60,29 @@ TEST_F(ContentsTest, StartupMakesThePreferenceFileInTheUsersFolderAndKeepsTheCur
   EXPECT_TRUE(delete_contents_manager());  // nothing left to delete is no failure
 }
 
+// An artist's own name in the settings folder's path, in letters the code page lacks: the
+// folders and the preference file are made there, and a second start reads what the first kept.
+TEST_F(ContentsTest, StartupWorksInAFolderWhoseNameTheCodePageLacks) {
+  const std::string kept = std::getenv("XDG_CONFIG_HOME");
+  for (const char* name : {"\xD0\x9F\xD1\x91\xD1\x82\xD1\x80", "\xE6\x97\xA5\xE6\x9C\xAC"}) {
+    const std::string home = kept + "/" + name + "/x";
+    std::filesystem::create_directories(home);
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0) << name;
+    EXPECT_EQ(preference_file_path().rfind(home + "/", 0), 0u) << preference_file_path();
+    EXPECT_FALSE(tbxtest::read_file(preference_file_path()).empty()) << name;
+    const uint8_t levels = 12;
+    store_in_preferences(kUndoLevelsType, kUndoLevelsId, &levels, 1);
+    EXPECT_TRUE(delete_contents_manager());
+    ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0) << name;
+    EXPECT_EQ(stored_undo_levels(), 12) << name;
+    EXPECT_TRUE(delete_contents_manager());
+    delete_workspace_manager();
+    setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    std::filesystem::remove_all(kept + "/" + name);
+  }
+}
+
 TEST_F(ContentsTest, StoredResourcesSurviveARestartUnlessTheDefaultsAreAskedFor) {
   const uint8_t levels = 12;
   ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);

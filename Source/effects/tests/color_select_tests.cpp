@@ -6,8 +6,11 @@
 #include "dialog_answer.h"
 #include "document_window_test.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "app/dialogs/legacy_slider.h"
+#include "app/graphics/interface_fonts.h"
 #include "color/adjust/color_select.h"
 #include "color/adjust/colour_shift.h"
 #include "color/current_colours.h"
@@ -21,8 +24,41 @@
 #include "selection/draw_mode.h"
 #include "selection/select_none.h"
 #include "selection/selection_state.h"
+#include "tbx_dialog.h"
+#include "tbx_draw.h"
+#include "tbx_port.h"
+#include "tbx_window.h"
 
 namespace {
+
+// Where each slider's title and value text lie while the dialog is open, against the preview and
+// the dialog's right edge, measured from a timer inside the dialog's loop.
+struct SliderTexts {
+  int sliders = 0;
+  int16_t leftmost_title = 0x7FFF, preview_right = 0, rightmost_slider = 0, dialog_right = 0;
+};
+SliderTexts g_texts;
+
+void CALLBACK measure_slider_texts(HWND, UINT, UINT_PTR, DWORD) {
+  TbxWindowRecord* d = tbx_front_window();
+  if (g_texts.sliders || !d || !tbx_is_dialog(d) || tbx_count_dialog_items(d) != 10) return;
+  ShortRect preview{};
+  tbx_get_dialog_item(d, 3, nullptr, nullptr, &preview);
+  g_texts.preview_right = preview.right;
+  g_texts.dialog_right = d->port.portRect.right;
+  tbx_set_current_port(&d->port);
+  ListHead& list = slider_list();
+  for (ListNode* n = list.next; n && n != &list; n = n->next) {
+    auto* s = static_cast<LegacySlider*>(n);
+    if (s->port != &d->port) continue;
+    use_ui_font();
+    tbx_set_text_size(slider_text_size());
+    const auto title_left = static_cast<int16_t>(s->frame_rect.left - tbx_pstr_width(s->title) - 7);
+    g_texts.leftmost_title = std::min(g_texts.leftmost_title, title_left);
+    g_texts.rightmost_slider = std::max(g_texts.rightmost_slider, s->frame_rect.right);
+    ++g_texts.sliders;
+  }
+}
 
 class ColorSelect : public effectstest::DocumentWindowTest {
  protected:
@@ -96,7 +132,7 @@ TEST_F(ColorSelect, PlayedBackColorSelectReplacesTheSelectionRecordsAndUndoes) {
 
 TEST_F(ColorSelect, PlayedBackColorMaskMakesASelectedChannelThatOneUndoRemoves) {
   const int32_t channels = channel_count(c);
-  prepare_red(1);  // inverse: the range gets 255 in the channel
+  prepare_red();  // the range is covered in the channel, as a saved selection of it would be
   const uint32_t before = at(c, 5, 5);
   run_color_select(1, 0);
   ASSERT_EQ(channel_count(c), channels + 1);
@@ -111,6 +147,28 @@ TEST_F(ColorSelect, PlayedBackColorMaskMakesASelectedChannelThatOneUndoRemoves) 
   EXPECT_EQ(at(c, 5, 5), before) << "the selection stays as it was";
   undo_last_operation(false);
   EXPECT_EQ(channel_count(c), channels);
+}
+
+TEST_F(ColorSelect, AChannelKeepsTheRangeAsItsAmountByItsInvertedFlag) {
+  prepare_red();
+  run_color_select(1, 0);
+  ChannelEntry* e = c->current_channel;
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->kind, kChannelEntryCanvasMask);
+  struct Case {
+    uint8_t channel_inverted, inverse, inside, outside;
+  } cases[] = {{0, 0, 255, 0}, {0, 1, 0, 255}, {1, 0, 0, 255}, {1, 1, 255, 0}};
+  for (const Case& k : cases) {
+    e->mask->flags = k.channel_inverted;
+    prepare_red(k.inverse);
+    color_range_mask_pass(c, ShortRect{0, 0, 20, 40}, 0, 0);
+    uint8_t inside = 0, outside = 0;
+    e->mask->mask_plane.database()->pb_get_mask_packed(5, 5, 1, &inside, false);
+    e->mask->mask_plane.database()->pb_get_mask_packed(5, 30, 1, &outside, false);
+    EXPECT_EQ(inside, k.inside) << "inverted channel " << int{k.channel_inverted} << " inverse " << int{k.inverse};
+    EXPECT_EQ(outside, k.outside) << "inverted channel " << int{k.channel_inverted} << " inverse " << int{k.inverse};
+    free_range_weight_tables();
+  }
 }
 
 TEST_F(ColorSelect, OnALayerTheCanvasSelectionIsWrittenAtTheLayerAndItsTransparencyIsAFloor) {
@@ -137,6 +195,24 @@ TEST_F(ColorSelect, TheDialogCancelsWithoutAChangeAndOkSelects) {
   EXPECT_TRUE(answer.seen());
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kColorRangeOpcode);
+}
+
+// Every slider's title, the longest ("Saturation Extents") too, lies clear of the preview, and
+// the sliders with their values inside the dialog, in both commands.
+TEST_F(ColorSelect, TheSliderTitlesLieClearOfThePreview) {
+  for (const char* row : {"MenuSelect|Color_Select", "MenuMasksPal|New_From_Color_Range"}) {
+    SCOPED_TRACE(row);
+    g_texts = SliderTexts{};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 5, measure_slider_texts);
+    testkit::DialogAnswer answer(desktop_, 10);
+    answer.clicks({2});
+    testkit::run_command_row(row);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(answer.seen());
+    ASSERT_EQ(g_texts.sliders, 6);
+    EXPECT_GE(g_texts.leftmost_title, g_texts.preview_right + 4);
+    EXPECT_LE(g_texts.rightmost_slider + 35, g_texts.dialog_right);
+  }
 }
 
 // Through the dialog as a person runs them: Color Select's selection is in force at once, with

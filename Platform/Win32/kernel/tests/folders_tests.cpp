@@ -252,6 +252,28 @@ TEST_F(FileNames, MoveNeverReplacesUnlessAskedAndCopyKeepsContent) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+// A name the code page keeps goes over in it; one it lacks (an artist's own name in the home
+// folder) goes over whole, and the file calls reach it by that text.
+TEST_F(FileNames, APathTheCodePageLacksComesBackWholeAndReachesTheFile) {
+  const std::string cafe = path("caf\xC3\xA9");
+  EXPECT_EQ(plat::ansi_from_path(cafe), path("caf\xE9"));
+  EXPECT_EQ(plat::path_from_ansi(plat::ansi_from_path(cafe).c_str()), cafe);
+  for (const char* name : {"\xD0\x9F\xD1\x91\xD1\x82\xD1\x80", "\xE6\x97\xA5\xE6\x9C\xAC"}) {
+    const std::string folder = path(name);
+    const std::string ansi = plat::ansi_from_path(folder);
+    EXPECT_EQ(ansi.find('?'), std::string::npos) << ansi;
+    EXPECT_EQ(plat::path_from_ansi(ansi.c_str()), folder);
+    ASSERT_TRUE(CreateDirectoryA(ansi.c_str(), nullptr)) << name;
+    EXPECT_EQ(GetFileAttributesA(ansi.c_str()), FILE_ATTRIBUTE_DIRECTORY);
+    const std::string file = plat::ansi_from_path(folder + "/f");
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << name;
+    CloseHandle(h);
+    EXPECT_EQ(read_text(std::string(name) + "/f"), "");
+    EXPECT_EQ(GetFileAttributesA(path("?").c_str()), INVALID_FILE_ATTRIBUTES) << "never a folder named '?'";
+  }
+}
+
 TEST_F(FileNames, FoldersAndAttributes) {
   std::string sub = path("sub");
   EXPECT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));
