@@ -310,7 +310,7 @@ bool tbx_print_job_dialog(TbxPrintRecordHandle record) {
   ofn.nMaxFile = static_cast<DWORD>(file.size());
   ofn.lpstrTitle = L"Print to File";
   ofn.lpstrDefExt = L"ps";
-  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST;
+  ofn.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
   if (!GetSaveFileNameW(&ofn)) return false;
   l.destination.file = plat::to_utf8(file.c_str());
   return true;

@@ -198,4 +198,44 @@ TEST_F(SelectionClipboard, SelectCopyPasteMoveDropFillAndUndoEachStep) {
   EXPECT_EQ(new_pixel, kRed);
 }
 
+// A picture another program left on the clipboard before the program started is taken in as it
+// starts: with no document open, Paste into New Image is offered before any key is pressed.
+TEST_F(SelectionClipboard, APictureOnTheClipboardBeforeStartUpCanBePastedIntoANewImage) {
+  constexpr int kWidth = 40, kHeight = 30;
+  std::vector<uint8_t> dib(40 + kWidth * kHeight * 4, 0);
+  auto put = [&](size_t at, uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) dib[at + i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
+  };
+  put(0, 40, 4);
+  put(4, kWidth, 4);
+  put(8, kHeight, 4);
+  put(12, 1, 2);
+  put(14, 32, 2);
+  for (size_t at = 40; at < dib.size(); at += 4) dib[at + 2] = 0xFF;  // red
+  desktop->external_clipboard({{8u /* CF_DIB */, dib}});
+  desktop->run_until_idle();
+  bool no_document = false, offered = false;
+  int width = 0, height = 0;
+  bool done = false;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    no_document = current_canvas == nullptr;
+    offered = is_named_command_enabled("MenuEdit|Paste_In_New_Image");
+    if (const cruiser* item = private_clipboard_item()) {
+      width = item->bounds.right - item->bounds.left;
+      height = item->bounds.bottom - item->bounds.top;
+    }
+    Ticker::stop();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_afresh();
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(no_document);
+  EXPECT_TRUE(offered);
+  EXPECT_EQ(width, kWidth);
+  EXPECT_EQ(height, kHeight);
+}
+
 }  // namespace

@@ -50,6 +50,7 @@ struct FileDialog {
   bool ok = false;
   DWORD error = 0;
   bool answered = false;
+  bool read_only_box = false;
 
   DWORD flags() const { return a ? a->Flags : w->Flags; }
   bool explorer() const { return (flags() & OFN_EXPLORER) != 0; }
@@ -470,6 +471,7 @@ void init(FileDialog& d) {
   if (d.flags() & OFN_HIDEREADONLY) ShowWindow(GetDlgItem(d.dlg, chx1), SW_HIDE);
   else CheckDlgButton(d.dlg, chx1, (d.flags() & OFN_READONLY) ? BST_CHECKED : BST_UNCHECKED);
   if (!(d.flags() & OFN_SHOWHELP)) ShowWindow(GetDlgItem(d.dlg, pshHelp), SW_HIDE);
+  d.read_only_box = (GetWindowLongPtrW(GetDlgItem(d.dlg, chx1), GWL_STYLE) & WS_VISIBLE) != 0;
   // The name the caller offers, without its folder.
   std::wstring initial = d.w->lpstrFile ? d.w->lpstrFile : L"";
   size_t slash = initial.find_last_of(L"/\\");
@@ -656,6 +658,7 @@ BOOL run(FileDialog& d) {
   for (const Filter& f : d.filters) rec.types.push_back(f.label);
   INT_PTR r = DialogBoxIndirectParamW(nullptr, &t, owner_of(d.w->hwndOwner), dialog_proc, reinterpret_cast<LPARAM>(&d));
   rec.answered = d.answered;
+  rec.read_only_box = d.read_only_box;
   if (d.opened_filter >= 0) rec.opened_type = d.filters[static_cast<size_t>(d.opened_filter)].label;
   common_dialog_answers().record(rec);
   if (r == -1) return set_error(CDERR_DIALOGFAILURE), FALSE;

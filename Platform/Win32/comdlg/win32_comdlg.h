@@ -344,6 +344,7 @@ struct CommonDialogRecord {
   bool answered = false;
   std::vector<std::wstring> types = {};  // a file dialog's type box, as it reads
   std::wstring opened_type = {};         // the entry the type box showed when the dialog opened
+  bool read_only_box = false;            // a file dialog showed its "Open as read-only" box
 };
 
 class CommonDialogAnswers {

@@ -94,6 +94,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_scanner.h"
 #include "scripts/script_startup.h"
+#include "selection/private_clipboard.h"
 #include "selection/selection_work_areas.h"
 #include "shapes/segment_flattening.h"
 #include "shapes/shape_work_blocks.h"
@@ -691,6 +692,9 @@ bool start_up() {
   // opened again from the last run, shows its own dialogs and windows over nothing of it.
   splash_close();
   prep_desired_memory();
+  // A picture another program left on the system clipboard is taken in before the menus are
+  // first brought up to date, so that the paste commands offer it at once.
+  update_edit_command_sources();
   update_menu_state();
   if (!make_popup_window()) return false;
   // The workspace shows the frame with the palettes it places; without one the frame is shown

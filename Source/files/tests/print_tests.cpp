@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -310,6 +311,29 @@ TEST_F(Printing, PrintingToAFileWithANonAsciiNameWritesThatFile) {
   std::string ps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(ps.substr(0, 15), "%!PS-Adobe-3.0\n");
   EXPECT_NE(ps.find("%%Title: (Gr\xC3\xBC\xC3\x9F" "e.png)"), std::string::npos);
+}
+
+// The file a job prints to is written, never opened, so its dialog offers no read-only choice.
+TEST_F(Printing, ThePrintToFileDialogShowsNoReadOnlyBox) {
+  make_document();
+  print_settings().method = kPrintColourPostScript;
+  tbx_set_print_file("");
+  plat::common_dialog_answers().clear();
+  plat::CommonDialogAnswer print;
+  print.kind = plat::CommonDialogAnswer::Kind::Print;
+  plat::common_dialog_answers().push(print);
+  plat::CommonDialogAnswer file;
+  file.kind = plat::CommonDialogAnswer::Kind::File;
+  file.path = utf8_to_w(folder) + L"/job.ps";
+  plat::common_dialog_answers().push(file);
+  EXPECT_EQ(print_document(true, false), 0);
+  const std::vector<plat::CommonDialogRecord> shown = plat::common_dialog_answers().shown();
+  plat::common_dialog_answers().clear();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back().kind, L"save");
+  EXPECT_EQ(shown.back().title, L"Print to File");
+  EXPECT_FALSE(shown.back().read_only_box);
+  EXPECT_TRUE(std::filesystem::exists(folder + "/job.ps"));
 }
 
 TEST(PrintLayout, TheLayoutFollowsTheResolutionTheFitAndTheMethod) {
