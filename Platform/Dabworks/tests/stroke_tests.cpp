@@ -1236,6 +1236,16 @@ TEST_F(Stroke, PaintOverTheEdgeOfATilingPictureComesBackOnTheOtherSide) {
       EXPECT_EQ(at(c.ch, c.cv), 0x00FFFFFFu);
     }
   }
+  // One dab laid after such a stroke, on a picture that does not tile, stops at its edge.
+  make_canvas(200, 100, 0x00FFFFFF)->tiling = 1;
+  stroke(150, 50, 230, 50, 20);
+  canvas* plain = make_canvas(200, 100, 0x00FFFFFF);
+  host_->stroke_undo_open = 1;
+  Rect r{};
+  StructuredCloneParams clone{};
+  dab_of_paint(DabPosition{198 << 16, 50 << 16}, &r, 0x10000, 0, 0x10000, 0x10000, 0, 0, 0, false, clone);
+  EXPECT_NE(plain->planes[0]->GetPixel(50, 198), 0x00FFFFFFu);
+  EXPECT_EQ(plain->planes[0]->GetPixel(50, 1), 0x00FFFFFFu);
 }
 
 }  // namespace
