@@ -376,4 +376,40 @@ Engine::CellReader Engine::shown_colours() const {
   };
 }
 
+void Engine::lay_wrapped_copies(const DabParams& d, BuiltDab* dab, bool hose, const Rect& clip, StampStrength strength,
+                                bool single) {
+  const int32_t width = clip.right, height = clip.bottom;
+  if (width <= 0 || height <= 0) return;
+  // How far the dab reaches from its centre, generously: a stamp that misses the picture lays
+  // nothing.
+  const double reach = d.radius * std::max({1.0, d.squeeze_x, d.squeeze_y}) * 2.0 + 4.0;
+  const int32_t shift = frame_.tiling_offset;
+  // The picture shows again as tiles; tile (i, j) holds the picture moved by (tx, ty). The part
+  // of the dab over that tile is the picture's, moved back.
+  for (int32_t j = -1; j <= 1; ++j) {
+    for (int32_t i = -2; i <= 2; ++i) {
+      if (i == 0 && j == 0) continue;
+      double tx = static_cast<double>(i) * width, ty = static_cast<double>(j) * height;
+      if (frame_.tiling == 2) tx -= static_cast<double>(j) * shift;
+      if (frame_.tiling == 3) ty -= static_cast<double>(i) * shift;
+      DabParams copy = d;
+      copy.x = d.x - tx;
+      copy.y = d.y - ty;
+      if (copy.x + reach < 0 || copy.x - reach >= width || copy.y + reach < 0 || copy.y - reach >= height) continue;
+      small_.taken = false;
+      if (model_)
+        stamp_model(copy, clip);
+      else if (hose)
+        stamp_nozzle(copy, clip);
+      else if (brush_.stroke_type == brush::kStrokeRake)
+        stamp_rake(copy, dab, clip, strength);
+      else
+        dab->stamp(copy.x, copy.y, copy.radius, copy.angle, clip, footprint_, strength, copy.squeeze_x, copy.squeeze_y,
+                   nullptr);
+      if (footprint_.empty()) continue;
+      paint_footprint(copy, single);
+    }
+  }
+}
+
 }  // namespace dabworks

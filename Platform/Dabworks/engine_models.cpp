@@ -45,12 +45,18 @@ bool Engine::pattern_at(int32_t x, int32_t y, uint32_t* value) {
   // that the stroke does not paint the canvas back onto itself.
   const ClonePoint s = mapping_.map(ClonePoint{static_cast<double>(x), static_cast<double>(y)});
   if (!std::isfinite(s.x) || !std::isfinite(s.y)) return false;
-  const auto tile = [](double at, int32_t side) {
-    const auto whole = static_cast<int64_t>(std::floor(std::clamp(at, -1e9, 1e9) + 0.5));
-    return static_cast<int32_t>(((whole % side) + side) % side);
-  };
-  const int32_t sx = tile(s.x, clone_width_);
-  const int32_t sy = tile(s.y, clone_height_);
+  const int64_t width = clone_width_, height = clone_height_;
+  int64_t wx = static_cast<int64_t>(std::floor(std::clamp(s.x, -1e9, 1e9) + 0.5));
+  int64_t wy = static_cast<int64_t>(std::floor(std::clamp(s.y, -1e9, 1e9) + 0.5));
+  // A pattern tiled with shifted rows or columns moves each tile row (or column) on by its
+  // offset, as the pattern's own reads do.
+  uint16_t shift = 0;
+  const int16_t tiling = functions_.picture_tiling && clone_picture_ ? functions_.picture_tiling(clone_picture_, &shift) : 0;
+  const auto floor_div = [](int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+  if (tiling == 2) wx += static_cast<int64_t>(shift) * floor_div(wy, height);
+  if (tiling == 3) wy += static_cast<int64_t>(shift) * floor_div(wx, width);
+  const auto sx = static_cast<int32_t>(((wx % width) + width) % width);
+  const auto sy = static_cast<int32_t>(((wy % height) + height) % height);
   *value = clone_db_->GetPixel(static_cast<int16_t>(sy), static_cast<int16_t>(sx));
   return true;
 }

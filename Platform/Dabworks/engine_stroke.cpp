@@ -150,6 +150,10 @@ void Engine::take_stroke_frame() {
   frame_.width = clip.right;
   frame_.origin_h = host_origin_h();
   frame_.origin_v = host_origin_v();
+  frame_.tiling = 0;
+  frame_.tiling_offset = 0;
+  if (functions_.picture_tiling && context_.paint_target && *context_.paint_target)
+    frame_.tiling = functions_.picture_tiling(*context_.paint_target, &frame_.tiling_offset);
   frame_.ready = true;
 }
 

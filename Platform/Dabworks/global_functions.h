@@ -77,6 +77,8 @@ using SelectionState = IPictureDatabase* (*)(canvas* c, int16_t* draw_mode);
 using ChannelMask = IPictureDatabase* (*)(void* channel_entry, int32_t* kind);
 // The picture's wet paint, made with its wet plane when it has none; null when memory is short.
 using PrepareWetPaint = DirezazIda* (*)(picture* p);
+// A picture's tiling mode (0 when it does not tile, else 1 to 3) and its brick offset in pixels.
+using PictureTiling = int16_t (*)(picture* p, uint16_t* offset);
 }  // namespace host_proc
 
 // Selection draw modes answered by get_selection_state. The selection mask byte measures how
@@ -168,9 +170,10 @@ struct BrisalGlobalFunctions {
   host_proc::ChannelMask get_channel_mask;                  // 77: a channel entry's packed mask plane
   host_proc::PrepareWetPaint prepare_wet_paint;             // 78: a picture's wet paint and plane
   host_proc::CanvasPixel sample_canvas_shown;               // 79: what the canvas shows at a point
+  host_proc::PictureTiling picture_tiling;                  // 80: whether painting wraps round a picture
 };
 
-inline constexpr int32_t kHostFunctionSlots = 80;
+inline constexpr int32_t kHostFunctionSlots = 81;
 static_assert(sizeof(BrisalGlobalFunctions) == kHostFunctionSlots * sizeof(void*));
 static_assert(offsetof(BrisalGlobalFunctions, begin_stroke_undo_callback) == 56 * sizeof(void*));
 static_assert(offsetof(BrisalGlobalFunctions, touch_tile_for_undo) == 60 * sizeof(void*));

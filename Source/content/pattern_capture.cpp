@@ -398,8 +398,10 @@ bool capture_pattern_handler(int16_t mode, ScriptSession* session, ScriptRecordH
         return true;
       }
       char line[400];
-      std::snprintf(line, sizeof line, "capture_pattern wrap_around %d half_drop_offset %8.4f name \"%.*s\"\n",
-                    r.wrap_around, static_cast<double>(r.offset), r.name[0], reinterpret_cast<const char*>(r.name + 1));
+      // The name is quoted as the scanner reads it back, so that a quote inside it survives.
+      const std::string name = quoted_script_text(std::string(reinterpret_cast<const char*>(r.name + 1), r.name[0]));
+      std::snprintf(line, sizeof line, "capture_pattern wrap_around %d half_drop_offset %8.4f name %s\n",
+                    r.wrap_around, static_cast<double>(r.offset), name.c_str());
       script_print_line(line);
       return true;
     }

@@ -81,6 +81,13 @@ uint32_t canvas_shown_callback(canvas* c, int16_t h, int16_t v) {
                                  std::clamp<int16_t>(v, 0, static_cast<int16_t>(c->height - 1)));
 }
 
+int16_t picture_tiling_callback(picture* p, uint16_t* offset) {
+  *offset = 0;
+  if (!p || !picture_tiles(*p)) return 0;
+  *offset = picture_tiling_offset(*p);
+  return picture_tiling_mode(*p);
+}
+
 IPictureDatabase* channel_mask_callback(void* entry, int32_t* kind) {
   const auto* row = static_cast<const ChannelEntry*>(entry);
   *kind = channel_entry_kind(row);
@@ -263,6 +270,7 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.get_selection_state = selection_state_callback;
   f.get_channel_mask = channel_mask_callback;
   f.sample_canvas_shown = canvas_shown_callback;
+  f.picture_tiling = picture_tiling_callback;
   f.prepare_wet_paint = prepare_wet_paint;
   f.record_dry_callback = record_dry_command;
   f.build_gradient_ramp = build_engine_gradient_ramp;

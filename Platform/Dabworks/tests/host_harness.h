@@ -35,6 +35,8 @@ class picture {
   int16_t height = 0;
   int16_t width = 0;
   DirezazIda* wet_paint = nullptr;  // owned; made with the wet plane by prepare_wet_paint
+  int16_t tiling = 0;               // 0 paints up to the edges; 1 to 3 wraps round them
+  uint16_t tiling_offset = 0;
 };
 class canvas : public picture {};
 
@@ -241,6 +243,10 @@ inline void fill_tables(Host& h) {
   f.plugin_picture_size_callback = [](picture* p, int16_t* height, int16_t* width) {
     *height = p ? p->height : 0;
     *width = p ? p->width : 0;
+  };
+  f.picture_tiling = [](picture* p, uint16_t* offset) -> int16_t {
+    *offset = p ? p->tiling_offset : 0;
+    return p ? p->tiling : 0;
   };
   f.get_plane_database = [](picture* p, int16_t plane) -> IPictureDatabase* {
     return p && plane >= 0 && plane < 5 ? p->planes[plane] : nullptr;

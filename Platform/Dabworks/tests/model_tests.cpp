@@ -288,6 +288,26 @@ TEST_F(Models, ThePatternSourceIsAnchoredToTheCanvas) {
   EXPECT_EQ(at(cv, 300, 60) & 0x00FFFFFFu, tile[static_cast<size_t>(60 % 32) * 32 + 300 % 32]);
 }
 
+// A pattern whose tile rows are shifted shows the shift under the pattern brush as the palette
+// shows it: each row of tiles moved on by the offset.
+TEST_F(Models, ThePatternSourceKeepsTheShiftOfItsTileRows) {
+  host_->current.brush_source = 3;
+  picture* pattern = make_picture(32, 32, 0);
+  pattern->tiling = 2;
+  pattern->tiling_offset = 5;
+  std::vector<uint32_t> tile(32 * 32);
+  for (size_t i = 0; i < tile.size(); ++i) tile[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00FFFFFFu;
+  put_pixels(pattern->planes[0], 32, 32, tile);
+  host_->clone_source = pattern;
+  host_->current.radius = 10.0f;
+  use(13);
+  canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+  stroke(40, 150, 560, 150, 30);
+  // Row 150 lies in the fifth row of tiles (150 / 32 = 4), moved on by 4 x 5 pixels.
+  for (int16_t x : {100, 200, 450})
+    EXPECT_EQ(at(cv, x, 150) & 0x00FFFFFFu, tile[static_cast<size_t>(150 % 32) * 32 + (x + 20) % 32]) << x;
+}
+
 // With the canvas itself made the clone source by a source click, the pattern brush paints the
 // canvas from where the click put the source, as a cloner would, instead of painting each place
 // back onto itself.

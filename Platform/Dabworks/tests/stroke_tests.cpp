@@ -1202,4 +1202,50 @@ TEST_F(MaskPainting, ABigDabPaintsTheSameOnOneThreadAndOnMany) {
   omp_set_num_threads(omp_get_num_procs());
 }
 
+// A tiling picture shows itself again past its edges, so paint carried over an edge lands on the
+// other side: straight across for plain tiling, moved along by the brick offset for shifted rows
+// (over the bottom edge) and shifted columns (over the right edge). Without tiling it stops.
+TEST_F(Stroke, PaintOverTheEdgeOfATilingPictureComesBackOnTheOtherSide) {
+  struct Case {
+    int16_t tiling;
+    uint16_t offset;
+    double x0, y0, x1, y1;    // the stroke, running over an edge
+    int16_t wh, wv;           // where its far end lands inside the picture
+    int16_t ch, cv;           // where it would land without the brick offset
+  };
+  const Case cases[] = {
+      {1, 0, 150, 50, 230, 50, 15, 50, 15, 50},
+      {2, 40, 100, 60, 100, 130, 140, 15, 100, 15},
+      {3, 30, 150, 50, 230, 50, 15, 80, 15, 50},
+      {0, 0, 150, 50, 230, 50, -1, -1, 15, 50},
+  };
+  host_->current.radius = 4.0f;
+  build();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tiling);
+    canvas* target = make_canvas(200, 100, 0x00FFFFFF);
+    target->tiling = c.tiling;
+    target->tiling_offset = c.offset;
+    stroke(c.x0, c.y0, c.x1, c.y1, 20);
+    const auto px = pixels(target->planes[0], 200, 100);
+    auto at = [&](int16_t h, int16_t v) { return px[static_cast<size_t>(v) * 200 + h] & 0x00FFFFFFu; };
+    if (c.wh >= 0) {
+      EXPECT_NE(at(c.wh, c.wv), 0x00FFFFFFu);
+      if (c.wh != c.ch || c.wv != c.cv) EXPECT_EQ(at(c.ch, c.cv), 0x00FFFFFFu);
+    } else {
+      EXPECT_EQ(at(c.ch, c.cv), 0x00FFFFFFu);
+    }
+  }
+  // One dab laid after such a stroke, on a picture that does not tile, stops at its edge.
+  make_canvas(200, 100, 0x00FFFFFF)->tiling = 1;
+  stroke(150, 50, 230, 50, 20);
+  canvas* plain = make_canvas(200, 100, 0x00FFFFFF);
+  host_->stroke_undo_open = 1;
+  Rect r{};
+  StructuredCloneParams clone{};
+  dab_of_paint(DabPosition{198 << 16, 50 << 16}, &r, 0x10000, 0, 0x10000, 0x10000, 0, 0, 0, false, clone);
+  EXPECT_NE(plain->planes[0]->GetPixel(50, 198), 0x00FFFFFFu);
+  EXPECT_EQ(plain->planes[0]->GetPixel(50, 1), 0x00FFFFFFu);
+}
+
 }  // namespace

@@ -1029,6 +1029,22 @@ TEST_F(PatternCapture, APlayedCaptureStoresTheDocumentAsAShiftedPatternAndRecord
   EXPECT_EQ(stored & 0x00FFFFFF, 0x0007000Cu);
 }
 
+// A pattern's name may hold accents and quotes: the printed session reads back to the same name.
+TEST_F(PatternCapture, ANameWithQuotesAndAccentsPrintsAsItReadsBack) {
+  const std::string line = "capture_pattern wrap_around 0 half_drop_offset   0.0000 name \"Caf\xC3\xA9 \"\"Noir\"\"\"\n";
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_string(line, &compiled));
+  std::string printed;
+  compiled.read_position = 0;
+  ASSERT_TRUE(print_session(&compiled, &printed));
+  EXPECT_EQ(printed, line);
+  compiled.read_position = 0;
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(text_of(current_pattern_name()), "Caf\xC3\xA9 \"Noir\"");
+  EXPECT_EQ(recorded(), line);
+}
+
 TEST_F(PatternCapture, TheDialogsTilingIsKeptOnOkAndPutBackOnCancel) {
   {
     testkit::DialogAnswer answer(desktop_, 9);

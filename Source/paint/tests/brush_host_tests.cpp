@@ -201,6 +201,28 @@ INSTANTIATE_TEST_SUITE_P(CanvasAndLayer, StrokeUndo, ::testing::Combine(::testin
                                   (std::get<1>(info.param) ? "Aliased" : "Copied");
                          });
 
+// A document made a pattern repeats past its edges, so a stroke carried over its right edge goes
+// on at its left; undo and redo take and give back both parts.
+TEST_F(BrushHostTest, AStrokeOverAPatternDocumentsEdgeGoesOnAtTheOtherSide) {
+  canvas* c = make_canvas();
+  c->wrap_around = 1;
+  c->wrap_values[0] = 1;
+  const std::vector<uint32_t> before = pixels(c);
+  stroke(440.0, 150.0, 560.0, 150.0, 12);
+  const std::vector<uint32_t> after = pixels(c);
+  int32_t changed_left = 0;
+  for (int32_t y = 130; y < 170; ++y)
+    for (int32_t x = 0; x < 40; ++x) {
+      const size_t i = static_cast<size_t>(y) * c->width + x;
+      if (before[i] != after[i]) ++changed_left;
+    }
+  EXPECT_GT(changed_left, 50);
+  undo_last_operation(false);
+  EXPECT_EQ(pixels(c), before);
+  redo_last_operation();
+  EXPECT_EQ(pixels(c), after);
+}
+
 TEST_F(BrushHostTest, PaintTargetFollowsTheDocument) {
   EXPECT_FALSE(set_paint_target());  // no document
   EXPECT_EQ(paint_target, nullptr);
