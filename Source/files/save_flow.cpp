@@ -30,6 +30,8 @@
 #include "files/file_commands.h"
 #include "files/formats/foreign_formats.h"
 #include "files/formats/tga/tga_files.h"
+#include "files/native/native_items.h"
+#include "PicDB/picture_database.h"
 #include "files/native/native_writer.h"
 #include "files/open_flow.h"
 #include "files/saved_sf_state.h"
@@ -54,6 +56,7 @@ constexpr int16_t kOtherReasonItem = 8;
 constexpr int16_t kOpenElsewhereItem = 9;
 constexpr int32_t kShownNameLength = 64;  // leaves the message room in one alert text
 constexpr int16_t kNoTypeMessage = 139;
+constexpr int16_t kReliefLostWarning = 1223;  // message list: impasto depth left out
 constexpr int16_t kReplaceFailedMessage = 22;
 constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kSaveOpcode = 140;
@@ -83,6 +86,23 @@ std::wstring warning_text(int16_t list, int16_t item) {
 }
 
 bool warned_off(int16_t list, int16_t item) { return message_box(warning_text(list, item), 2) != 1; }
+
+// Impasto paint that only the native type keeps: a depth plane with a tile off the flat level, on
+// the canvas or on any image layer. A plane that was made but never painted is no loss.
+bool has_relief(const picture& p) {
+  if (!member_present(p, plane_depth)) return false;
+  int32_t top, left, bottom, right;
+  return const_cast<picture&>(p).plane_database(plane_depth)->FindDatabaseTileBounds(top, left, bottom, right, 0xFFFF);
+}
+
+bool document_has_relief(canvas* c) {
+  bool found = has_relief(*c);
+  for_each_layer_below(*c, [&](cruiser* item) {
+    if (found || item->kind != kind_image_layer) return;
+    if (const picture* p = dynamic_cast<const picture*>(item)) found = has_relief(*p);
+  }, false);
+  return found;
+}
 
 bool path_exists(const std::string& path) {
   TQZFile* f = TQZFile::Create(TQZStringUTF8(path));
@@ -402,6 +422,7 @@ int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_back
       }
     }
     if (!list_head_empty(c->mask_channels) && warned_off(1, 542)) return kSaveWarningRefused;
+    if (document_has_relief(c) && warned_off(1, kReliefLostWarning)) return kSaveWarningRefused;
   }
   set_cursor_by_id(kBusyCursorId, 0);
   const std::string target = c->file_name;

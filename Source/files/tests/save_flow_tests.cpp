@@ -20,6 +20,7 @@
 #include "dialog_answer.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/DocFileInfo.h"
+#include "effects/impasto_surface.h"
 #include "files/doc_file_types.h"
 #include "files/file_commands.h"
 #include "files/native/native_reader.h"
@@ -331,6 +332,60 @@ TEST_F(SaveFlow, ALayeredDocumentIsWarnedInWordsBeforeItsLayersAreMerged) {
       EXPECT_EQ(result, kSaveWarningRefused);
       ASSERT_EQ(boxes.size(), 1u);
       EXPECT_NE(boxes[0].text.find(k.told), std::wstring::npos) << boxes[0].text;
+      EXPECT_TRUE(names_in(folder).empty());
+    }
+    for (const std::string& n : names_in(folder)) std::remove((folder + "/" + n).c_str());
+  }
+  plat::message_box_answers().clear();
+}
+
+// Impasto relief lives only in the native file: before a document whose canvas or layer carries
+// painted depth goes to another type (PSD, which keeps the layers, included) the user is told that
+// the paint goes flat, and Cancel writes nothing. A depth plane that was made but never painted,
+// and the native type, save without a question.
+TEST_F(SaveFlow, PaintedImpastoDepthIsWarnedOfBeforeAFileTypeThatDropsIt) {
+  enum class Relief { none, flat_plane, on_canvas, on_layer };
+  struct Case {
+    int16_t type;
+    const char* name;
+    Relief relief;
+    bool warned;
+  } const cases[] = {
+      {kDocFileJpeg, "picture.jpg", Relief::on_canvas, true},
+      {kDocFilePng, "picture.png", Relief::on_canvas, true},
+      {kDocFilePsd, "picture.psd", Relief::on_layer, true},
+      {kDocFilePsd, "picture.psd", Relief::flat_plane, false},
+      {kDocFilePng, "picture.png", Relief::none, false},
+      {kDocFileNative, "picture.rif", Relief::on_canvas, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.name) + " relief " + std::to_string(static_cast<int>(k.relief)));
+    if (doc) release_cruiser(doc);
+    doc = new_document(k.name);
+    doc->file_info->SetType(k.type);
+    picture* painted = doc;
+    if (k.relief == Relief::on_layer) {
+      layer* l = add_layer(doc, ShortRect{4, 4, 12, 20}, 5, "thick paint");
+      ASSERT_NE(l, nullptr);
+      doc->append_child(l);
+      painted = l;
+    }
+    if (k.relief != Relief::none) ASSERT_TRUE(ensure_depth_database(painted));
+    if (k.relief == Relief::on_canvas || k.relief == Relief::on_layer) {
+      const uint32_t ridge[3] = {0x9000, 0xC000, 0x9000};
+      painted->plane_database(plane_depth)->pb_put_nomask(2, 3, 3, ridge);
+    }
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDCANCEL);
+    const int16_t result = save_document(doc, 1, true, false, true);
+    const auto boxes = plat::message_box_answers().shown();
+    if (!k.warned) {
+      EXPECT_EQ(result, kSaveWritten);
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      EXPECT_EQ(result, kSaveWarningRefused);
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_NE(boxes[0].text.find(L"flat, without its depth"), std::wstring::npos) << boxes[0].text;
       EXPECT_TRUE(names_in(folder).empty());
     }
     for (const std::string& n : names_in(folder)) std::remove((folder + "/" + n).c_str());
