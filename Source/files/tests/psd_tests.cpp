@@ -16,6 +16,7 @@
 #include "color/CMDocument.h"
 #include "color/ICMProfile.h"
 #include "colour_profiles.h"
+#include "composite_methods.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/composited_rows.h"
 #include "document/tree/GuideSet.h"
@@ -383,6 +384,41 @@ TEST_F(PsdFiles, TheFrameHoldsTheSectionsAtTheirLengths) {
       for (int16_t x = 0; x < 30; ++x)
         ASSERT_EQ(uint8_t(raw[picture_at + (channel * 24 + y) * 30 + x]), uint8_t(row[x] >> (16 - 8 * channel)))
             << "channel " << channel << " at " << x << "," << y;
+  }
+  release_cruiser(c);
+}
+
+// Methods the format has no key for (absorption glaze is one a painter picks from the Layers
+// palette) still go out with a key other programs know; four zero bytes are none.
+TEST_F(PsdFiles, EveryLayerRecordCarriesABlendKeyOtherProgramsKnow) {
+  canvas* c = make_canvas(8, 8, folder + "/keys.psd", 2);
+  const int16_t methods[] = {kCompositeAbsorptionGlaze, kCompositeUnassigned7, kCompositeScreen};
+  for (int16_t m : methods) {
+    layer* l = add_layer(c, ShortRect{1, 1, 6, 6}, 3, "Layer");
+    l->composite_method = m;
+    c->append_child(l);
+  }
+  for (bool uncompressed : {false, true}) {
+    SCOPED_TRACE(uncompressed ? "raw" : "packed");
+    const std::string f = saved(c, uncompressed);
+    const auto be = [&](size_t at, int bytes) {
+      uint32_t v = 0;
+      for (int i = 0; i < bytes; ++i) v = v << 8 | uint8_t(f.at(at + i));
+      return v;
+    };
+    size_t at = 34 + be(30, 4) + 8;
+    ASSERT_EQ(be(at, 2), 4u);
+    at += 2;
+    std::vector<std::string> keys;
+    for (int record = 0; record < 4; ++record) {
+      at += 16;
+      at += 2 + 6 * be(at, 2);
+      EXPECT_EQ(f.substr(at, 4), "8BIM");
+      keys.push_back(f.substr(at + 4, 4));
+      at += 12;
+      at += 4 + be(at, 4);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"norm", "norm", "norm", "scrn"}));
   }
   release_cruiser(c);
 }

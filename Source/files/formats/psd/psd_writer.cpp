@@ -382,7 +382,10 @@ bool write_record(SectionWriter& w, const PsdRecordSource& s) {
   put32(w.out, kPsdResourceSignature);
   if (s.kind == RecordKind::pixels) {
     const auto* l = dynamic_cast<const layer*>(s.pixels);
-    put32(w.out, l ? psd_blend_key_for_method(l->composite_method, l->wet_layer != nullptr) : fourcc("norm"));
+    // A method the format has no key for goes out as normal: four zero bytes are no key at all,
+    // and other programs refuse or misread such a record.
+    const uint32_t key = l ? psd_blend_key_for_method(l->composite_method, l->wet_layer != nullptr) : 0;
+    put32(w.out, key ? key : fourcc("norm"));
     w.out.put(static_cast<char>(s.named->attributes.opacity / 257));
   } else {
     put32(w.out, fourcc("norm"));
