@@ -30,6 +30,21 @@ class Models : public EngineHarness {
     build();
   }
   uint32_t at(canvas* cv, int32_t x, int32_t y) { return cv->planes[0]->GetPixel(static_cast<int16_t>(y), static_cast<int16_t>(x)); }
+  // A 32 x 32 pattern of scattered colours, tiled as asked, made the pattern brush's source; the
+  // tile's pixels are returned to be looked up under the strokes.
+  std::vector<uint32_t> use_pattern_source(int16_t tiling, uint16_t offset) {
+    host_->current.brush_source = 3;
+    picture* pattern = make_picture(32, 32, 0);
+    pattern->tiling = tiling;
+    pattern->tiling_offset = offset;
+    std::vector<uint32_t> tile(32 * 32);
+    for (size_t i = 0; i < tile.size(); ++i) tile[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00FFFFFFu;
+    put_pixels(pattern->planes[0], 32, 32, tile);
+    host_->clone_source = pattern;
+    host_->current.radius = 10.0f;
+    use(13);
+    return tile;
+  }
   // Painted pixels of one column or row.
   int32_t painted_across(canvas* cv, int32_t x, uint32_t ground) {
     int32_t n = 0;
@@ -272,13 +287,7 @@ TEST_F(Models, ThePixelAirbrushSpraysSinglePixels) {
 TEST_F(Models, ThePatternSourceIsAnchoredToTheCanvas) {
   host_->current.brush_source = 3;
   use(13);
-  picture* pattern = make_picture(32, 32, 0);
-  std::vector<uint32_t> tile(32 * 32);
-  for (size_t i = 0; i < tile.size(); ++i) tile[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00FFFFFFu;
-  put_pixels(pattern->planes[0], 32, 32, tile);
-  host_->clone_source = pattern;
-  host_->current.radius = 10.0f;
-  use(13);
+  const std::vector<uint32_t> tile = use_pattern_source(0, 0);
   canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
   stroke(40, 150, 560, 150, 30);
   stroke(300, 40, 300, 260, 30);
@@ -291,16 +300,7 @@ TEST_F(Models, ThePatternSourceIsAnchoredToTheCanvas) {
 // A pattern whose tile rows are shifted shows the shift under the pattern brush as the palette
 // shows it: each row of tiles moved on by the offset.
 TEST_F(Models, ThePatternSourceKeepsTheShiftOfItsTileRows) {
-  host_->current.brush_source = 3;
-  picture* pattern = make_picture(32, 32, 0);
-  pattern->tiling = 2;
-  pattern->tiling_offset = 5;
-  std::vector<uint32_t> tile(32 * 32);
-  for (size_t i = 0; i < tile.size(); ++i) tile[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00FFFFFFu;
-  put_pixels(pattern->planes[0], 32, 32, tile);
-  host_->clone_source = pattern;
-  host_->current.radius = 10.0f;
-  use(13);
+  const std::vector<uint32_t> tile = use_pattern_source(2, 5);
   canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
   stroke(40, 150, 560, 150, 30);
   // Row 150 lies in the fifth row of tiles (150 / 32 = 4), moved on by 4 x 5 pixels.

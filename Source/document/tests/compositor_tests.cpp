@@ -486,6 +486,17 @@ Mask* add_mask(ListHead& list, uint8_t value_left, uint8_t value_right, int16_t 
   return m;
 }
 
+// A layer mask in use on the layer, split as `add_mask` splits it; the layer owns it from here.
+LayerMask* give_enabled_mask(layer* l, uint8_t value_left, uint8_t value_right, int16_t split) {
+  ListHead holder;
+  list_head_init(holder);
+  LayerMask* m = add_mask<LayerMask>(holder, value_left, value_right, split);
+  list_unlink(m->link);
+  l->layer_mask = m;
+  m->enabled = 1;
+  return m;
+}
+
 class CompositorModesTest : public CompositorTest {
  protected:
   void TearDown() override {
@@ -684,12 +695,7 @@ TEST_F(CompositorModesTest, BandsOnEveryThreadGiveThePixelsOfOneInOrder) {
   }
   // A layer mask in use is applied on the calling thread: the bands then go one at a time.
   layer* l = static_cast<layer*>(cruiser::from_link(c->children.next));
-  ListHead holder;
-  list_head_init(holder);
-  LayerMask* m = add_mask<LayerMask>(holder, 255, 0, 100);
-  list_unlink(m->link);
-  l->layer_mask = m;
-  m->enabled = 1;
+  LayerMask* m = give_enabled_mask(l, 255, 0, 100);
   compositor_settings().threads = 1;
   const std::vector<uint32_t> one = composite(64);
   compositor_settings().threads = 4;
@@ -786,12 +792,7 @@ TEST_F(CompositorModesTest, AveragedViewsKeepingTheTilesMeansShowWhatAveragingTh
   add_layer(0, 10, 20, 280, 300, 0x80FF0000);
   layer* middle = add_layer(3, 0, 0, 300, 500, 0xC0000000);
   layer* top = add_layer(0, 100, 50, 150, 400, 0x40336699);
-  ListHead holder;
-  list_head_init(holder);
-  LayerMask* mask = add_mask<LayerMask>(holder, 200, 30, 170);
-  list_unlink(mask->link);
-  middle->layer_mask = mask;
-  mask->enabled = 1;
+  LayerMask* mask = give_enabled_mask(middle, 200, 30, 170);
   uint8_t& bits = preference_record().level;
   testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
   const ShortRect area{0, 0, 290, 517};
@@ -1070,14 +1071,7 @@ TEST_F(CompositorModesTest, ShownTonalTablesOnALayerUnderAMaskSelectionShowWhatC
       l->plane_database(plane_colour)->pb_put(y, 0, l->width, row.data());
     }
     LayerMask* m = nullptr;
-    if (k.layer_mask) {
-      ListHead holder;
-      list_head_init(holder);
-      m = add_mask<LayerMask>(holder, 255, 0, 150);
-      list_unlink(m->link);
-      l->layer_mask = m;
-      m->enabled = 1;
-    }
+    if (k.layer_mask) m = give_enabled_mask(l, 255, 0, 150);
     c->set_current_layer(l);
     const ShortRect band{0, 0, kH, kW};
     tonal_tables_identity = 1;
@@ -1174,12 +1168,7 @@ TEST_F(CompositorModesTest, AMaskedLayerOfAnotherKindKeepsItsOpacityAndMethod) {
     l->kind = kind_dynamic_layer;
     l->attributes.opacity = k.opacity;
     const std::vector<uint32_t> unmasked = draw(band);
-    ListHead holder;
-    list_head_init(holder);
-    LayerMask* m = add_mask<LayerMask>(holder, 255, 0, 60);
-    list_unlink(m->link);
-    m->enabled = 1;
-    l->layer_mask = m;
+    LayerMask* m = give_enabled_mask(l, 255, 0, 60);
     const std::vector<uint32_t> masked = draw(band);
     ASSERT_NE(l->linked_raster, nullptr);
     int differing = 0;
@@ -1235,12 +1224,7 @@ TEST_F(CompositorModesTest, AMaskedLayersCompanionTakesAChangedOpacityOrMethodEv
     l->kind = kind_liquid_ink_layer;
     l->composite_method = kCompositeNormal;
     l->attributes.opacity = 0xFFFF;
-    ListHead holder;
-    list_head_init(holder);
-    LayerMask* m = add_mask<LayerMask>(holder, 255, 255, kSide);
-    list_unlink(m->link);
-    m->enabled = 1;
-    l->layer_mask = m;
+    LayerMask* m = give_enabled_mask(l, 255, 255, kSide);
     draw(ShortRect{0, 0, kSide, kSide});
     ASSERT_NE(l->linked_raster, nullptr);
     l->composite_method = k.method;

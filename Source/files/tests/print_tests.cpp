@@ -114,6 +114,17 @@ class Printing : public DocumentFilesTest {
     doc->resolution = 72.0f;
     current_canvas = doc;
   }
+  // The person keeps the printer in the print dialog, then names the file in Print to File.
+  void answer_printer_then_file(const std::wstring& path) {
+    plat::common_dialog_answers().clear();
+    plat::CommonDialogAnswer print;
+    print.kind = plat::CommonDialogAnswer::Kind::Print;
+    plat::common_dialog_answers().push(print);
+    plat::CommonDialogAnswer file;
+    file.kind = plat::CommonDialogAnswer::Kind::File;
+    file.path = path;
+    plat::common_dialog_answers().push(file);
+  }
   std::string printed(int16_t method, bool fit = false) {
     print_settings().method = method;
     print_settings().fit_to_page = fit ? 1 : 0;
@@ -296,15 +307,7 @@ TEST_F(Printing, PrintingToAFileWithANonAsciiNameWritesThatFile) {
   doc->set_file_name("Gr\xC3\xBC\xC3\x9F" "e.png");
   print_settings().method = kPrintColourPostScript;
   tbx_set_print_file("");
-  // The person keeps the printer, then names the file.
-  plat::common_dialog_answers().clear();
-  plat::CommonDialogAnswer print;
-  print.kind = plat::CommonDialogAnswer::Kind::Print;
-  plat::common_dialog_answers().push(print);
-  plat::CommonDialogAnswer file;
-  file.kind = plat::CommonDialogAnswer::Kind::File;
-  file.path = utf8_to_w(folder) + L"/\u00C9t\u00E9.ps";
-  plat::common_dialog_answers().push(file);
+  answer_printer_then_file(utf8_to_w(folder) + L"/\u00C9t\u00E9.ps");
   EXPECT_EQ(print_document(true, false), 0);
   plat::common_dialog_answers().clear();
   std::ifstream in(folder + "/\xC3\x89t\xC3\xA9.ps", std::ios::binary);
@@ -318,14 +321,7 @@ TEST_F(Printing, ThePrintToFileDialogShowsNoReadOnlyBox) {
   make_document();
   print_settings().method = kPrintColourPostScript;
   tbx_set_print_file("");
-  plat::common_dialog_answers().clear();
-  plat::CommonDialogAnswer print;
-  print.kind = plat::CommonDialogAnswer::Kind::Print;
-  plat::common_dialog_answers().push(print);
-  plat::CommonDialogAnswer file;
-  file.kind = plat::CommonDialogAnswer::Kind::File;
-  file.path = utf8_to_w(folder) + L"/job.ps";
-  plat::common_dialog_answers().push(file);
+  answer_printer_then_file(utf8_to_w(folder) + L"/job.ps");
   EXPECT_EQ(print_document(true, false), 0);
   const std::vector<plat::CommonDialogRecord> shown = plat::common_dialog_answers().shown();
   plat::common_dialog_answers().clear();
