@@ -132,7 +132,7 @@ class ITileManager {
   // neither locked nor read-pending, the one used longest ago (the lower pool entry on a tie).
   ITile* oldest_constant_tile(uint32_t value);
   void file_value(int32_t entry, uint32_t value);
-  void unfile_value(int32_t entry);
+  void unfile_value(int32_t entry, bool drop_empty = true);
 
   int32_t max_tiles;
   int32_t n_tiles;

@@ -305,8 +305,8 @@ ITile* ITileManager::oldest_constant_tile(uint32_t value) {
     ITile* t = &pool_entries[entry];
     if (t->tile_value != value) {
       // Its value changed since: the entry stands under its new value now, or under none until
-      // it takes one.
-      unfile_value(entry);
+      // it takes one. The list is kept while it is walked, even when it empties.
+      unfile_value(entry, false);
       continue;
     }
     ++k;
@@ -318,6 +318,7 @@ ITile* ITileManager::oldest_constant_tile(uint32_t value) {
     best_entry = entry;
     best_stamp = t->use_stamp;
   }
+  if (entries.empty()) value_entries.erase(found);
   return best;
 }
 
@@ -338,7 +339,7 @@ void ITileManager::file_value(int32_t entry, uint32_t value) {
   entries.push_back(entry);
 }
 
-void ITileManager::unfile_value(int32_t entry) {
+void ITileManager::unfile_value(int32_t entry, bool drop_empty) {
   if (static_cast<size_t>(entry) >= value_filings.size()) return;
   ValueFiling& filing = value_filings[static_cast<size_t>(entry)];
   if (!filing.filed) return;
@@ -347,7 +348,7 @@ void ITileManager::unfile_value(int32_t entry) {
   entries[filing.place] = moved;
   value_filings[static_cast<size_t>(moved)].place = filing.place;
   entries.pop_back();
-  if (entries.empty()) value_entries.erase(filing.value);
+  if (drop_empty && entries.empty()) value_entries.erase(filing.value);
   filing.filed = false;
 }
 
