@@ -89,7 +89,7 @@ bool plugin_method_command(int16_t mode, ScriptSession* session, ScriptRecordHea
     }
     case 2:
       if (!read_name(session, header, name)) return false;
-      script_print_line("plugin_method \"" + std::string(reinterpret_cast<const char*>(name + 1), name[0]) + "\"\n");
+      script_print_line("plugin_method " + quoted_script_pstring(name) + "\n");
       return true;
     case 3: {
       if (!read_name(session, header, name)) return false;

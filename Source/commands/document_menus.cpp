@@ -214,7 +214,7 @@ bool set_clone_source_handler(int16_t mode, ScriptSession* session, ScriptRecord
     }
     case kScriptPrint: {
       if (!session_get_pstring_payload(session, header, name)) return false;
-      std::string line = "set_clone_source \"" + std::string(reinterpret_cast<const char*>(name + 1), name[0]) + "\"";
+      std::string line = "set_clone_source " + quoted_script_pstring(name);
       if (header && header->sub_code == kCloneSourceFollowsFrames) line += std::string(" ") + kFollowFramesKeyword + " 1";
       script_print_line(line + "\n");
       return true;

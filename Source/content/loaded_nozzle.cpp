@@ -346,7 +346,7 @@ bool load_nozzle_handler(int16_t mode, ScriptSession* session, ScriptRecordHeade
       if (!header || !session_get_padded_pstring(session, header->length - kRecordHeaderBytes, name, true)) return false;
       char text[257] = {};
       tbx_pstr_to_cstr(name, text);
-      script_print_line(std::string("load_nozzle \"") + text + "\"\n");
+      script_print_line(std::string("load_nozzle ") + quoted_script_text(text) + "\n");
       return true;
     }
     case kScriptPlay: {

@@ -46,8 +46,9 @@ bool print_name_pair_record(ScriptSession* session, const ScriptRecordHeader& he
   if (!read_name_pair_record(session, header, library, item)) return false;
   std::vector<char> portable(static_cast<size_t>(item[0]) * 4 + 4, 0);
   const int32_t n = tbx_text_to_portable_charset(item + 1, portable.data(), item[0], 0);
-  script_print_line(std::string(keyword) + " \"" + std::string(reinterpret_cast<const char*>(library + 1), library[0]) +
-                    "\" \"" + std::string(portable.data(), static_cast<size_t>(std::max(0, n))) + "\"\n");
+  script_print_line(std::string(keyword) + " " +
+                    quoted_script_pstring(library) + " " +
+                    quoted_script_text(std::string(portable.data(), static_cast<size_t>(std::max(0, n)))) + "\n");
   return true;
 }
 

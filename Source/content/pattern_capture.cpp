@@ -397,9 +397,9 @@ bool capture_pattern_handler(int16_t mode, ScriptSession* session, ScriptRecordH
         script_print_line("capture_pattern\n");
         return true;
       }
-      char line[400];
+      char line[800];
       // The name is quoted as the scanner reads it back, so that a quote inside it survives.
-      const std::string name = quoted_script_text(std::string(reinterpret_cast<const char*>(r.name + 1), r.name[0]));
+      const std::string name = quoted_script_pstring(r.name);
       std::snprintf(line, sizeof line, "capture_pattern wrap_around %d half_drop_offset %8.4f name %s\n",
                     r.wrap_around, static_cast<double>(r.offset), name.c_str());
       script_print_line(line);

@@ -209,7 +209,7 @@ bool portfolio_change_handler(int16_t mode, ScriptSession* session, ScriptRecord
     case kScriptPrint: {
       unsigned char name[256] = {};
       if (!header || !session_get_padded_pstring(session, header->length - 8, name, true)) return false;
-      script_print_line("portfolio_change \"" + c_text(name) + "\"\n");
+      script_print_line("portfolio_change " + quoted_script_text(c_text(name)) + "\n");
       return true;
     }
     case kScriptPlay: {
@@ -259,8 +259,9 @@ bool portfolio_place_handler(int16_t mode, ScriptSession* session, ScriptRecordH
           !session_get_padded_pstring(session, header->length - 12, name, true))
         return false;
       if (mode == kScriptPrint) {
-        char line[400];
-        std::snprintf(line, sizeof line, "portfolio_place \"%s\" x %d y %d\n", c_text(name).c_str(), words[0], words[1]);
+        char line[800];
+        std::snprintf(line, sizeof line, "portfolio_place %s x %d y %d\n", quoted_script_text(c_text(name)).c_str(),
+                      words[0], words[1]);
         script_print_line(line);
         return true;
       }
@@ -321,7 +322,8 @@ bool floater_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHead
       std::vector<uint8_t> body;
       if (!header || !read_body(session, *header, library, item, body, mode == kScriptPlay)) return false;
       if (mode == kScriptPrint) {
-        script_print_line("floater_body \"" + c_text(library) + "\" \"" + c_text(item) + "\" size " + std::to_string(body.size()) + "\n");
+        script_print_line("floater_body " + quoted_script_text(c_text(library)) + " " +
+                          quoted_script_text(c_text(item)) + " size " + std::to_string(body.size()) + "\n");
         script_print_hex_lines(body.data(), body.size());
         return true;
       }

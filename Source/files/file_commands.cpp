@@ -150,7 +150,7 @@ void name_pstring(const canvas* c, unsigned char* out) {
   if (c) TQZStringUTF8(c->file_name).ToPPtr(out);
 }
 
-std::string quoted(const unsigned char* p) { return "\"" + std::string(reinterpret_cast<const char*>(p + 1), p[0]) + "\""; }
+std::string quoted(const unsigned char* p) { return quoted_script_pstring(p); }
 
 // The extension rule of the played-back open and save: ".RIF" unless the name has one.
 void apply_extension_rule(FileLocation& location) {

@@ -117,9 +117,9 @@ bool compile(ScriptSession* session, ScriptTextCursor* cursor) {
 }
 
 void print(const FilterRecord& r) {
-  char line[640];
-  std::snprintf(line, sizeof line, "plugin_filter \"%s\" \"%s\" size %ld\n", text_of(r.category).c_str(),
-                text_of(r.name).c_str(), static_cast<long>(r.parameters.size()));
+  char line[1200];
+  std::snprintf(line, sizeof line, "plugin_filter %s %s size %ld\n", quoted_script_text(text_of(r.category)).c_str(),
+                quoted_script_text(text_of(r.name)).c_str(), static_cast<long>(r.parameters.size()));
   script_print_line(line);
   script_print_hex_lines(r.parameters.data(), r.parameters.size());
 }

@@ -9,6 +9,7 @@
 #include "app/dialogs/alerts.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
+#include "scripts/script_scanner.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "tbx_fixed.h"
@@ -37,25 +38,16 @@ bool session_get_pstring_payload(ScriptSession* session, const ScriptRecordHeade
 
 bool script_parse_quoted_pstring(ScriptTextCursor* cursor, unsigned char* name, const char* keyword) {
   script_skip_blanks(cursor);
-  if (cursor->position >= cursor->end || *cursor->position != '"') {
+  // A name longer than a length-prefixed string holds names no document of the program, and the
+  // scanner refuses it; a doubled quote is one quote of the name, as the printer writes it.
+  char text[kScriptQuotedMax + 1];
+  if (!script_scan_quoted(cursor, text) || text[0] == '\0') {
     set_script_error(kScriptErrorNoValue, keyword);
     return false;
   }
-  const char* start = ++cursor->position;
-  while (cursor->position < cursor->end && *cursor->position != '"') ++cursor->position;
-  if (cursor->position >= cursor->end) {
-    set_script_error(kScriptErrorNoValue, keyword);
-    return false;
-  }
-  const size_t length = static_cast<size_t>(cursor->position - start);
-  ++cursor->position;
-  // A name longer than a length-prefixed string holds names no document of the program.
-  if (length == 0 || length > 255) {
-    set_script_error(kScriptErrorNoValue, keyword);
-    return false;
-  }
+  const size_t length = std::strlen(text);
   name[0] = static_cast<unsigned char>(length);
-  std::memcpy(name + 1, start, length);
+  std::memcpy(name + 1, text, length);
   return script_expect_end_of_line(cursor);
 }
 
@@ -142,9 +134,8 @@ bool session_get_name_pair_body(ScriptSession* session, int16_t mode, const Scri
     return false;
   }
   if (mode == kScriptPrint) {
-    const auto text = [](const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
-    script_print_line(std::string(keyword) + " \"" + text(first) + "\" \"" + text(second) + "\" size " +
-                      std::to_string(size) + "\n");
+    script_print_line(std::string(keyword) + " " + quoted_script_pstring(first) + " " + quoted_script_pstring(second) +
+                      " size " + std::to_string(size) + "\n");
     script_print_hex_lines(bytes, static_cast<size_t>(size));
   }
   *data = body;
@@ -182,9 +173,8 @@ bool item_body_command(const ItemBodyCommand& command, int16_t mode, ScriptSessi
       auto* bytes = reinterpret_cast<uint8_t*>(*body);
       if (command.words) tbx_swap32_buffer(bytes, size & ~3);
       if (mode == kScriptPrint && command.words) {
-        const auto text = [](const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); };
-        script_print_line(std::string(command.keyword) + " \"" + text(library) + "\" \"" + text(item) + "\" size " +
-                          std::to_string(size) + "\n");
+        script_print_line(std::string(command.keyword) + " " + quoted_script_pstring(library) + " " +
+                          quoted_script_pstring(item) + " size " + std::to_string(size) + "\n");
         script_print_hex_lines(bytes, static_cast<size_t>(size));
       } else if (mode == kScriptPlay && command.play) {
         command.play(library, item, body, size);

@@ -292,6 +292,10 @@ std::string quoted_script_text(const std::string& text) {
   return quoted + "\"";
 }
 
+std::string quoted_script_pstring(const unsigned char* name) {
+  return quoted_script_text(std::string(reinterpret_cast<const char*>(name + 1), name[0]));
+}
+
 std::string script_format_date_time(const ScriptDateTime& f) {
   char text[64];
   const int hour12 = f.hour % 12 == 0 ? 12 : f.hour % 12;

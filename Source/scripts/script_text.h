@@ -146,6 +146,8 @@ bool script_parse_date_time(ScriptTextCursor* cursor, ScriptDateTime* out);
 std::string script_format_date_time(const ScriptDateTime& when);
 // The text in double quotes as script_parse_quoted_pstring reads it back.
 std::string quoted_script_text(const std::string& text);
+// The same for a length-prefixed name.
+std::string quoted_script_pstring(const unsigned char* name);
 // A 16-bit number and the end of the line: the setting goes into the session with that value.
 bool script_parse_short_setting(ScriptTextCursor* cursor, ScriptSession* session, int16_t setting);
 // A 32-bit setting written as the display kind prints it (script_print_long_setting): 1 a whole

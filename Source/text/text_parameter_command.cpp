@@ -131,9 +131,10 @@ bool read_record(ScriptSession* session, TextAttributes& a, std::string& font) {
 int channel(uint32_t colour, int shift) { return static_cast<int>((colour >> shift) & 0xFF); }
 
 std::string print_record(const TextAttributes& a, const std::string& font) {
-  char lines[1024];
+  const std::string quoted = quoted_script_text(font);
+  char lines[1600];
   std::snprintf(lines, sizeof lines,
-                "text_parameter_change origin x %5.2f y %5.2f font \"%s\" justification %ld point_size %5.2f\n"
+                "text_parameter_change origin x %5.2f y %5.2f font %s justification %ld point_size %5.2f\n"
                 "  ratio %5.2f angle %5.2f slant %5.2f tracking %5.2f leading %5.2f shadow_method %ld\n"
                 "  curve_mode %ld centering %5.2f color red %d green %d blue %d opacity %5.2f composite_method %d\n"
                 "  blur %5.2f blur_method %ld motion_dir %5.2f shadow_color red %d green %d blue %d shadow_opacity "
@@ -141,9 +142,9 @@ std::string print_record(const TextAttributes& a, const std::string& font) {
                 "  shadow_composite_method %d shadow_blur %5.2f shadow_blur_method %ld shadow_motion_dir %5.2f\n"
                 "  shadow_offset x %5.2f y %5.2f\n"
                 "end_text_parameter_change\n",
-                a.origin.x, a.origin.y, font.c_str(), static_cast<long>(a.justification), a.point_size, a.ratio, a.angle,
-                a.slant, a.tracking, a.leading, static_cast<long>(a.shadow_method), static_cast<long>(a.curve_mode),
-                a.centering, channel(a.colour, 16), channel(a.colour, 8), channel(a.colour, 0), a.opacity,
+                a.origin.x, a.origin.y, quoted.c_str(), static_cast<long>(a.justification), a.point_size, a.ratio,
+                a.angle, a.slant, a.tracking, a.leading, static_cast<long>(a.shadow_method),
+                static_cast<long>(a.curve_mode), a.centering, channel(a.colour, 16), channel(a.colour, 8), channel(a.colour, 0), a.opacity,
                 a.composite_method, a.blur, static_cast<long>(a.blur_method), a.motion_direction,
                 channel(a.shadow_colour, 16), channel(a.shadow_colour, 8), channel(a.shadow_colour, 0), a.shadow_opacity,
                 a.shadow_composite_method, a.shadow_blur, static_cast<long>(a.shadow_blur_method),

@@ -332,7 +332,7 @@ bool text_paste_command(int16_t mode, ScriptSession* session, ScriptRecordHeader
         return false;
       text[static_cast<size_t>(n)] = 0;
       if (mode == kScriptPrint) {
-        script_print_line(range_line("text_paste", range) + " text \"" + std::string(text.data()) + "\"\n");
+        script_print_line(range_line("text_paste", range) + " text " + quoted_script_text(text.data()) + "\n");
         return true;
       }
       canvas* c = nullptr;

@@ -199,10 +199,10 @@ bool parse(ScriptTextCursor* cursor, PlaceRecord& r) {
 
 void print(const PlaceRecord& r) {
   auto v = [&r](int i) { return r.values[i] / 65536.0; };
-  const std::string path(reinterpret_cast<const char*>(r.path + 1), r.path[0]);
+  const std::string path = quoted_script_pstring(r.path);
   char line[1400];
   std::snprintf(line, sizeof line,
-                "place \"%s\" retain_mask %d pyramid %d source_x %8.5f source_y %8.5f forwards_xx %8.5f "
+                "place %s retain_mask %d pyramid %d source_x %8.5f source_y %8.5f forwards_xx %8.5f "
                 "forwards_xy %8.5f\n",
                 path.c_str(), r.retain_mask, r.pyramid, v(0), v(1), v(2), v(3));
   script_print_line(line);

@@ -298,7 +298,7 @@ bool clone_open_command(int16_t mode, ScriptSession* session, ScriptRecordHeader
     }
     case kScriptPrint:
       if (!session_get_pstring_payload(session, header, name)) return false;
-      script_print_line("clone_open \"" + std::string(reinterpret_cast<const char*>(name + 1), name[0]) + "\"\n");
+      script_print_line("clone_open " + quoted_script_pstring(name) + "\n");
       return true;
     case kScriptPlay:
       if (!session_get_pstring_payload(session, header, name)) return false;

@@ -204,7 +204,7 @@ bool change_file_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
     }
     case kScriptPrint: {
       if (!session_get_pstring_payload(session, header, name)) return false;
-      script_print_line("change_file \"" + std::string(reinterpret_cast<const char*>(name + 1), name[0]) + "\"\n");
+      script_print_line("change_file " + quoted_script_pstring(name) + "\n");
       return true;
     }
     case kScriptPlay: {

@@ -113,6 +113,12 @@ void replace_slashes(unsigned char* name) {
     if (name[i] == '/') name[i] = '-';
 }
 
+// The three names as the printed line holds them, each quoted so that it reads back.
+std::string quoted_names(const Names& names) {
+  return quoted_script_text(c_text(names.library)) + " " + quoted_script_text(c_text(names.category)) + " " +
+         quoted_script_text(c_text(names.variant));
+}
+
 void describe_names(ScriptSession* session, size_t start, const Names& names) {
   int32_t position = static_cast<int32_t>(start);
   const int16_t labels[3] = {kLibraryLabel, kCategoryLabel, kVariantLabel};
@@ -260,8 +266,7 @@ bool variant_command_handler(int16_t mode, ScriptSession* session, ScriptRecordH
   switch (mode) {
     case kScriptPrint:
       to_portable(names);
-      script_print_line("variant \"" + c_text(names.library) + "\" \"" + c_text(names.category) + "\" \"" +
-                        c_text(names.variant) + "\"\n");
+      script_print_line("variant " + quoted_names(names) + "\n");
       return true;
     case kScriptPlay:
       return play_variant(names, static_cast<const PlaybackState*>(argument));
@@ -362,9 +367,8 @@ bool variant_body_command_handler(int16_t mode, ScriptSession* session, ScriptRe
     ensure_file_type_extension(names.library, kLegacyBrushLibraryType, 1, 256);
     to_portable(names);
     char line[64];
-    std::snprintf(line, sizeof line, "\" size %ld\n", static_cast<long>(size));
-    script_print_line("variant_body \"" + c_text(names.library) + "\" \"" + c_text(names.category) + "\" \"" +
-                      c_text(names.variant) + line);
+    std::snprintf(line, sizeof line, " size %ld\n", static_cast<long>(size));
+    script_print_line("variant_body " + quoted_names(names) + line);
     script_print_hex_lines(body.data(), static_cast<size_t>(size));
     return true;
   }

@@ -113,7 +113,7 @@ bool open_color_set_command(int16_t mode, ScriptSession* session, ScriptRecordHe
     }
     case kScriptPrint:
       if (!read_name()) return false;
-      script_print_line("open_color_set \"" + std::string(reinterpret_cast<const char*>(name + 1), name[0]) + "\"\n");
+      script_print_line("open_color_set " + quoted_script_pstring(name) + "\n");
       return true;
     case kScriptPlay: {
       if (!read_name()) return false;

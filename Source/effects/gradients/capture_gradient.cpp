@@ -161,7 +161,7 @@ bool capture_gradation_handler(int16_t mode, ScriptSession* session, ScriptRecor
     }
     case kScriptPrint:
       if (!session_get_pstring_payload(session, header, name)) return false;
-      script_print_line("capture_gradation \"" + pstr_bytes(name) + "\"\n");
+      script_print_line("capture_gradation " + quoted_script_text(pstr_bytes(name)) + "\n");
       return true;
     case kScriptPlay:
       if (!session_get_pstring_payload(session, header, name)) return false;

@@ -1393,6 +1393,67 @@ TEST(EveryScriptCommand, ItsLineAndItsRecordRoundTrip) {
   clear_script_tables();
 }
 
+// A name holding a quote and an accent, as every command that prints a quoted name writes it:
+// each line compiles, and its record prints as the same line again.
+TEST(EveryScriptCommand, ANameWithAQuoteAndAnAccentPrintsAsItReadsBack) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  // The name as it stands between its quotes in a line.
+  const std::string name = "Caf\xC3\xA9 \"\"Noir\"\"";
+  const char* const kLines[] = {
+      "portfolio_place \"@\" x 12 y 8\n",
+      "portfolio_change \"@\"\n",
+      "floater_body \"@\" \"@\" size 0\n",
+      "text_parameter_change origin x 10.00 y 20.00 font \"@\" justification 1 point_size 24.00\n"
+      "  ratio  1.00 angle  0.00 slant  0.00 tracking  0.00 leading  1.00 shadow_method 0\n"
+      "  curve_mode 0 centering  0.00 color red 10 green 20 blue 30 opacity  1.00 composite_method 0\n"
+      "  blur  0.00 blur_method 0 motion_dir  0.00 shadow_color red 0 green 0 blue 0 shadow_opacity  0.50\n"
+      "  shadow_composite_method 0 shadow_blur  0.00 shadow_blur_method 0 shadow_motion_dir  0.00\n"
+      "  shadow_offset x  2.00 y  2.00\n"
+      "end_text_parameter_change\n",
+      "text_paste start 0 end 0 text \"@\"\n",
+      "place \"@\" retain_mask 1 pyramid 0 source_x  0.00000 source_y  0.00000 forwards_xx  0.50000 "
+      "forwards_xy  0.00000\n"
+      "place2 forwards_yx  0.00000 forwards_yy  0.50000 backwards_xx  2.00000 backwards_xy  0.00000\n"
+      "place3 backwards_yx  0.00000 backwards_yy  2.00000 dest_x 10.00000 dest_y 20.00000\n",
+      "plugin_filter \"@\" \"@\" size 3\n  hex_data  0A0BFF\n",
+      "plugin_method \"@\"\n",
+      "place_path \"@\" x   10.500 y    5.000\n",
+      "path_library_change \"@\"\n",
+      "mask_attributes \"@\" mask_type 2 index 1 red 255 green 0 blue 16 opacity -1 visibility 1 viewMasked 1 "
+      "enabled 1\n",
+      "capture_gradation \"@\"\n",
+      "capture_pattern wrap_around 0 half_drop_offset   0.0000 name \"@\"\n",
+      "pattern_change \"@\" \"@\"\n",
+      "gradation \"@\" \"@\"\n",
+      "texture \"@\" \"@\"\n",
+      "weaving \"@\" \"@\"\n",
+      "change_file \"@\"\n",
+      "clone_open \"@\"\n",
+      "set_clone_source \"@\"\n",
+      "load_nozzle \"@\"\n",
+      "open_color_set \"@\"\n",
+      "variant \"@\" \"@\" \"@\"\n",
+      "variant_body \"@.brs\" \"@\" \"@\" size 2\n  hex_data  0A0B\n",
+      "brisal5_open convert_paths 2 \"@\"\n",
+      "save_as \"@\" type 3 flags 1\n",
+  };
+  for (const char* row : kLines) {
+    std::string line = row;
+    for (size_t at = line.find('@'); at != std::string::npos; at = line.find('@', at + name.size()))
+      line.replace(at, 1, name);
+    ScriptSession compiled;
+    const bool compiles = compile_script_string(line, &compiled);
+    set_script_error(0);
+    EXPECT_TRUE(compiles) << line;
+    if (!compiles) continue;
+    compiled.read_position = 0;
+    std::string printed;
+    EXPECT_TRUE(print_session(&compiled, &printed)) << line;
+    EXPECT_EQ(printed, line);
+  }
+  clear_script_tables();
+}
+
 // Every opcode and control index of the tables has a handler; one whose part is not built fails
 // when played, with its own error, and never passes.
 TEST(EveryScriptCommand, EveryRowHasAHandlerAndOneWhosePartIsNotBuiltFailsLoudly) {

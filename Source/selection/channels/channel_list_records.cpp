@@ -218,10 +218,10 @@ bool mask_attributes_handler(int16_t mode, ScriptSession* session, ScriptRecordH
     }
     case kScriptPrint: {
       if (!get_attributes(session, header, a)) return false;
-      char line[400];
-      const std::string name(reinterpret_cast<const char*>(a.name + 1), a.name[0]);
+      char line[800];
+      const std::string name = quoted_script_pstring(a.name);
       std::snprintf(line, sizeof line,
-                    "mask_attributes \"%s\" mask_type %d index %d red %d green %d blue %d opacity %d visibility %d "
+                    "mask_attributes %s mask_type %d index %d red %d green %d blue %d opacity %d visibility %d "
                     "viewMasked %d enabled %d\n",
                     name.c_str(), a.kind, a.index, static_cast<int>((a.colour >> 16) & 0xFF),
                     static_cast<int>((a.colour >> 8) & 0xFF), static_cast<int>(a.colour & 0xFF), a.opacity,

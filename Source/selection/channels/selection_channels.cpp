@@ -462,7 +462,7 @@ bool save_selection_command(int16_t mode, ScriptSession* session, ScriptRecordHe
         std::snprintf(line, sizeof line, "save_selection mask_type %d index %d op %d record_name_code %d", words[0],
                       words[1], words[2], words[3]);
         std::string text = line;
-        if (words[3] == 1) text += " " + quoted_script_text(std::string(reinterpret_cast<const char*>(name + 1), name[0]));
+        if (words[3] == 1) text += " " + quoted_script_pstring(name);
         script_print_line(text + "\n");
         return true;
       }

@@ -203,8 +203,9 @@ bool place_path_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader
       if (!header || !read_place_record(session, *header, point, name)) return false;
       char text[257] = {};
       tbx_pstr_to_cstr(name, text);
-      char line[400];
-      std::snprintf(line, sizeof line, "place_path \"%s\" x %8.3f y %8.3f\n", text, point[0] / 65536.0, point[1] / 65536.0);
+      char line[800];
+      std::snprintf(line, sizeof line, "place_path %s x %8.3f y %8.3f\n", quoted_script_text(text).c_str(),
+                    point[0] / 65536.0, point[1] / 65536.0);
       script_print_line(line);
       return true;
     }

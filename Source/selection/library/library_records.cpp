@@ -190,7 +190,7 @@ bool path_library_change_handler(int16_t mode, ScriptSession* session, ScriptRec
       if (!header || !read_library_name(session, *header, name)) return false;
       unsigned char portable[256] = {};
       portable[0] = static_cast<unsigned char>(std::min<int32_t>(255, tbx_text_to_portable_charset(name + 1, portable + 1, name[0], 0)));
-      script_print_line("path_library_change \"" + c_text(portable) + "\"\n");
+      script_print_line("path_library_change " + quoted_script_text(c_text(portable)) + "\n");
       return true;
     }
     case kScriptPlay: {
