@@ -42,8 +42,10 @@ void resolve_user_prefs_path(std::wstring& path) {
   TQZStringUTF8 full;
   if (item.Resolve(name, kResolveUserCopy, false) == 0)
     full = item.Location() + name;
-  else
+  else if (!contents->GetFolderPath(kUserContentFolder).Empty())
     path_in_contents_folder(full, name);
+  // With no user folder the path stays empty: the bare name would be the folder the program
+  // happened to start in, which is nobody's settings.
   path = utf8_to_w(full.Bytes());
 }
 
@@ -66,6 +68,10 @@ void delete_data_source_serializers() {
 DataSourceSerializer::DataSourceSerializer(const std::wstring& path)
     : document_(new Vyr::XmlFile), path_(path) {
   resolve_user_prefs_path(path_);
+  if (path_.empty()) {
+    writable_ = false;
+    return;
+  }
   if (Vyr::load_xml_file(*document_, path_) == Vyr::XmlFileState::Unusable)
     writable_ = !Vyr::set_aside_unusable_file(path_).empty();
 }

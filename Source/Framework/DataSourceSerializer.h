@@ -44,7 +44,8 @@ class DataSourceSerializer {
 // request; the path is resolved on every call, so a switch of workspace moves later requests.
 DataSourceSerializer* get_data_source_serializer(std::wstring path);
 // Fills an empty path with the full path of "UserPrefs.xml": the user's copy when the contents
-// manager finds one, else the place where it will be made.
+// manager finds one, else the place where it will be made; it stays empty when the user's folder
+// is unknown, and the serializer of the empty path then reads and writes nothing.
 void resolve_user_prefs_path(std::wstring& path);
 // Deletes every serializer (each writes its file) and empties the map.
 void delete_data_source_serializers();

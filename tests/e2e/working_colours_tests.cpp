@@ -194,3 +194,28 @@ TEST_F(WorkingColoursRun, TheMenuRowsSwapTheColoursAndSetThePaper) {
 }
 
 }  // namespace
+
+namespace {
+
+// Both colours chosen in one run are the colours of the next, hue and all.
+TEST_F(WorkingColoursRun, BothColoursAreKeptAcrossAQuitAndARestart) {
+  constexpr uint32_t kMain = 0x80C040, kBackground = 0x4060C0;
+  ASSERT_TRUE(run_steps({[&] {
+    set_both_colors(kMain, kBackground);
+    return true;
+  }}));
+  uint32_t main_after = 0, background_after = 0, main_hls = 0, background_hls = 0;
+  ASSERT_TRUE(run_steps({[&] {
+    main_after = current_colours().current;
+    background_after = current_colours().background;
+    main_hls = colour_hls_values().current;
+    background_hls = colour_hls_values().background;
+    return true;
+  }}));
+  EXPECT_EQ(main_after, kMain);
+  EXPECT_EQ(background_after, kBackground);
+  EXPECT_EQ(main_hls >> 24, rgb_to_hls(kMain) >> 24);
+  EXPECT_EQ(background_hls >> 24, rgb_to_hls(kBackground) >> 24);
+}
+
+}  // namespace

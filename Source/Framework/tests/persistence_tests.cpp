@@ -370,3 +370,28 @@ TEST_F(Persistence, AFileThatCannotBeReplacedStaysAsItWas) {
     entries += entry.is_regular_file();
   EXPECT_EQ(entries, 1u);
 }
+
+TEST_F(Persistence, WithoutAUserFolderNothingIsReadFromOrWrittenToTheStartingFolder) {
+  // A configuration folder too long for the file layer to name leaves the user's folder unknown.
+  const std::string unnamed = folder + "/" + std::string(1100, 'x');
+  setenv("XDG_CONFIG_HOME", unnamed.c_str(), 1);
+  delete_contents_manager();
+  ASSERT_TRUE(ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Empty());
+  const std::string started_in = tbxtest::test_folder("start-");
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(started_in.c_str()), 0);
+  tbxtest::write_file(started_in + "/UserPrefs.xml",
+                      "<preferences><datasource name=\"homeless\">7</datasource></preferences>");
+  {
+    DataSource<long> homeless("homeless", 1, true);
+    registry()->LoadAll();
+    EXPECT_EQ(homeless.GetValue(), 1);
+    homeless.SetValue(2);
+    quit();
+  }
+  EXPECT_EQ(chdir(previous), 0);
+  EXPECT_EQ(tbxtest::read_file(started_in + "/UserPrefs.xml"),
+            "<preferences><datasource name=\"homeless\">7</datasource></preferences>");
+  EXPECT_TRUE(get_data_source_serializer(std::wstring())->Path().empty());
+}

@@ -543,6 +543,8 @@ TEST(SliderValues, TypedNumbersAndShownTextsFollowTheValueFormat) {
   EXPECT_EQ(shown(10, 0x14000, 0), "25");
   EXPECT_EQ(shown(10, 0x10000, 1), "0%");
   EXPECT_EQ(shown(7, 0x8000, 1), "50%");
+  // A pattern offset of 166/256 reads 65% here as in the capture dialog: both round.
+  EXPECT_EQ(shown(7, 0xA600, 1), "65%");
   EXPECT_EQ(value_text_proc(0), nullptr);
   EXPECT_EQ(value_text_proc(12), nullptr);
 }
