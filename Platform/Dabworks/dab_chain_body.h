@@ -343,8 +343,8 @@ template <RunForm F>
     }
   }
   paint_footprint(d, in != nullptr);
-  if (frame_.ready && frame_.tiling && stamped) [[unlikely]]
-    lay_wrapped_copies(d, dab, hose, clip, strength, in != nullptr);
+  if (frame_.tiling && stamped) [[unlikely]]
+    lay_wrapped_copies(d, strength, in != nullptr);
   ++dab_index_;
   have_last_centre_ = true;
   last_centre_x_ = d.x;

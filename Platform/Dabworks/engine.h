@@ -587,14 +587,15 @@ class Engine : private ModelServices {
     bool ready = false;
     int16_t height = 0, width = 0;
     int16_t origin_h = 0, origin_v = 0;
-    int16_t tiling = 0;           // the target's tiling mode, 0 when paint stops at its edges
+    int16_t tiling = 0;           // the target's tiling mode while a stroke runs, else 0
     uint16_t tiling_offset = 0;   // its brick offset in pixels
   };
   StrokeFrame frame_;
   // A tiling target shows itself again past each edge, so a dab reaching over an edge is laid
   // again where that part of it lands inside the picture.
-  void lay_wrapped_copies(const DabParams& d, BuiltDab* dab, bool hose, const Rect& clip, StampStrength strength,
-                          bool single);
+  // (Out of the dab's own path, so that nothing of it is kept across the painting for the few
+  // strokes that wrap.)
+  [[gnu::noinline, gnu::cold]] void lay_wrapped_copies(const DabParams& d, StampStrength strength, bool single);
   void take_stroke_frame();
   Rect picture_clip() { return frame_.ready ? Rect{0, 0, frame_.height, frame_.width} : host_picture_clip(); }
   Rect host_picture_clip();

@@ -376,8 +376,10 @@ Engine::CellReader Engine::shown_colours() const {
   };
 }
 
-void Engine::lay_wrapped_copies(const DabParams& d, BuiltDab* dab, bool hose, const Rect& clip, StampStrength strength,
-                                bool single) {
+void Engine::lay_wrapped_copies(const DabParams& d, StampStrength strength, bool single) {
+  const Rect clip = picture_clip();
+  BuiltDab* dab = current_dab();
+  const bool hose = brush_.stroke_type == brush::kStrokeImageHose;
   const int32_t width = clip.right, height = clip.bottom;
   if (width <= 0 || height <= 0) return;
   // How far the dab reaches from its centre, generously: a stamp that misses the picture lays

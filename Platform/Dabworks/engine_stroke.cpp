@@ -173,6 +173,7 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   drop_commits();
   in_stroke_ = false;
   frame_.ready = false;
+  frame_.tiling = 0;
   if (!bound_ || refusal_ != kBuildOk || !can_paint() || !context_.paint_target || !*context_.paint_target)
     return;
   in_stroke_ = true;
@@ -361,6 +362,7 @@ void Engine::draw_end() {
   }
   in_stroke_ = false;
   frame_.ready = false;
+  frame_.tiling = 0;
   steady_.ready = false;
   stroke_to_ready_ = false;
   well_primed_ = false;
