@@ -147,6 +147,12 @@ void set_both_colors(uint32_t main_colour, uint32_t background) {
   edit_current_colour();
   set_active_color(main_colour, false);
   edited_colour() = saved;
+  // The readouts and sliders were left on the main colour: with the background colour the one
+  // being edited they must show that colour again.
+  if (!editing_current_colour()) {
+    sync_color_info_sliders();
+    push_color_readouts(false);
+  }
 }
 
 int32_t swap_colors() {

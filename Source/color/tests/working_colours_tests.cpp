@@ -81,6 +81,23 @@ TEST_F(WorkingColours, BothColoursAreSetBackgroundFirstAndTheActiveChoiceStays) 
   EXPECT_EQ(event_change_flags, kMainColourChangedFlag | kBackgroundColourChangedFlag);
 }
 
+// The Color Info readouts and sliders show the colour being edited, whichever of the two it is.
+TEST_F(WorkingColours, AfterBothColoursAreSetTheReadoutsShowTheActiveOne) {
+  for (const bool main : {true, false}) {
+    if (main)
+      edit_current_colour();
+    else
+      edit_background_colour();
+    testkit::BoundControlSpy red(kColorRedControl), value(kColorValueControl);
+    set_both_colors(0x2A2A2A, 0x123456);
+    const uint32_t shown = main ? 0x2A2A2A : 0x123456;
+    ASSERT_FALSE(red.values.empty());
+    EXPECT_EQ(red.values.back(), static_cast<int16_t>(shown >> 16)) << main;
+    EXPECT_EQ(value.values.back(), static_cast<int16_t>(((rgb_to_hls(shown) >> 8) & 0xFF) * 100 / 255)) << main;
+    EXPECT_EQ(*bind_red_slider_value(), static_cast<int32_t>((shown >> 16) << 16)) << main;
+  }
+}
+
 TEST_F(WorkingColours, SwappingTwiceRestoresEverythingAndTheActiveRoleKeepsItsSlot) {
   set_both_colors(0x112233, 0x445566);
   const uint32_t hls_main = colour_hls_values().current, hls_background = colour_hls_values().background;

@@ -93,22 +93,26 @@ int16_t scaled_position(int16_t position, double scale) {
   return static_cast<int16_t>(std::floor(scale * position + 0.5));
 }
 
-// A layer can lie far off the canvas: its place and far edges, scaled, must still be held in
-// sixteen bits, or the resize would move it somewhere else entirely. Refused as a side past the
-// largest is.
-bool place_fits(const picture& p, double scale) {
+// A layer can lie far off the canvas, and a layer mask reach past its layer: the place and far
+// edges, scaled, must still be held in sixteen bits, or the resize would move it somewhere else
+// entirely. Refused as a side past the largest is.
+bool place_fits(int16_t origin_h, int16_t origin_v, const ShortRect& b, int32_t height, int32_t width,
+                double scale) {
   const auto fits = [scale](int32_t position) {
     const double scaled = std::floor(scale * position + 0.5);
     return scaled >= INT16_MIN && scaled <= INT16_MAX;
   };
-  const ShortRect& b = p.bounds;
-  const bool placed = fits(p.origin_h) && fits(p.origin_v) && fits(b.top) && fits(b.left);
+  const bool placed = fits(origin_h) && fits(origin_v) && fits(b.top) && fits(b.left);
   // The far edges are the scaled near ones with the scaled sides.
-  const double bottom = std::floor(scale * b.top + 0.5) + std::trunc(scale * p.height + 0.5),
-               right = std::floor(scale * b.left + 0.5) + std::trunc(scale * p.width + 0.5);
+  const double bottom = std::floor(scale * b.top + 0.5) + std::trunc(scale * height + 0.5),
+               right = std::floor(scale * b.left + 0.5) + std::trunc(scale * width + 0.5);
   if (placed && bottom <= INT16_MAX && right <= INT16_MAX) return true;
   alert_failure(kResizeTooLargeMessage);
   return false;
+}
+
+bool place_fits(const picture& p, double scale) {
+  return place_fits(p.origin_h, p.origin_v, p.bounds, p.height, p.width, scale);
 }
 
 Fixed fixed_scale(double scale) { return static_cast<Fixed>(std::trunc(scale * 65536 + 0.5)); }
@@ -144,8 +148,9 @@ int16_t resample_plane(picture_database& live, const picture_database& old, pict
 bool resize_mask(UndoRecord* r, cruiser* owner, MaskChannel* m, double scale) {
   if (!m || !m->mask_plane.database()) return true;
   const ShortRect bounds = mask_bounds_in_canvas(*m);
-  if (!size_fits(static_cast<int16_t>(bounds.bottom - bounds.top), static_cast<int16_t>(bounds.right - bounds.left),
-                 scale))
+  const auto height = static_cast<int16_t>(bounds.bottom - bounds.top),
+             width = static_cast<int16_t>(bounds.right - bounds.left);
+  if (!size_fits(height, width, scale) || !place_fits(m->origin_h, m->origin_v, bounds, height, width, scale))
     return false;
   if (!snapshot_resized_channel(r, owner, m)) {
     alert_no_memory();

@@ -344,6 +344,23 @@ TEST_F(PictureResize, AResizeThatCannotBeMadeIsTakenBackWholeAndSaysWhy) {
            EXPECT_EQ(d->height, 1);
          };
        }},
+      // The layer fits, but its mask, grown past it, would end beyond sixteen bits.
+      {"a layer mask reaching past its layer's far edge", 3.0, kResizeTooLargeMessage, [this]() -> Check {
+         layer* l = add_layer(10000, 20, 4, 30, 0xFF102030);
+         EXPECT_NE(l, nullptr);
+         auto* mask = new LayerMask();
+         EXPECT_TRUE(mask->mask_plane.adopt(IRIP::CreatePictureDatabase(4, 1000, 0xFFFFFFFF, tdt_pixel32, 0.0, 0.0), c));
+         mask->origin_h = 10000;
+         mask->origin_v = 20;
+         mask->bounds = ShortRect{0, 0, 4, 1000};
+         l->layer_mask = mask;
+         return [l, mask] {
+           EXPECT_EQ(l->width, 30);
+           EXPECT_EQ(l->bounds.left, 10000);
+           EXPECT_EQ(mask->origin_h, 10000);
+           EXPECT_EQ(mask->bounds.right, 1000);
+         };
+       }},
       {"a shape's layer mask fails", 0.4, kResizeLayerTooSmallMessage, [this]() -> Check {
          shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{4, 10, 20, 30}), false);
          EXPECT_NE(s, nullptr);

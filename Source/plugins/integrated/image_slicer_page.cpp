@@ -288,6 +288,12 @@ std::string escape_page_attribute(const std::string& text) {
       out += "&lt;";
     else if (c == '>')
       out += "&gt;";
+    // A raw line end would be the page's CR LF, which the browser reads as one LF: a name holding
+    // a lone CR would then differ from the same name in the script, which says "\x0D".
+    else if (c == '\r')
+      out += "&#13;";
+    else if (c == '\n')
+      out += "&#10;";
     else
       out += c;
   }

@@ -824,6 +824,26 @@ TEST_F(ImageSlicerTest, ASliceNameCannotEndTheScriptOrItsStrings) {
     EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
 }
 
+// The image's NAME and the handlers' strings must name one image: a line end in the name is a
+// reference in the attribute, read as that very character, as the script's escape is.
+TEST_F(ImageSlicerTest, ALineEndInASliceNameIsTheSameInTheImageNameAndTheScript) {
+  auto s = grid(kHeight, kWidth);
+  s->exportRollovers = 1;
+  s->Cell(1)->rollovers = 1;
+  s->Cell(1)->defaultName = 0;
+  for (const auto& [name, attribute, script] :
+       {std::tuple{"a\rb", "NAME=\"a&#13;b\"", "doMouseOver('a\\x0Db', '_over')"},
+        std::tuple{"a\nb", "NAME=\"a&#10;b\"", "doMouseOver('a\\x0Ab', '_over')"},
+        std::tuple{"a\r\nb", "NAME=\"a&#13;&#10;b\"", "doMouseOver('a\\x0D\\x0Ab', '_over')"}}) {
+    pstr_from_bytes(name, s->Cell(1)->name);
+    const std::string page = page_of(*s, "line_end.html");
+    EXPECT_NE(page.find(attribute), std::string::npos) << page;
+    EXPECT_NE(page.find(script), std::string::npos) << page;
+    EXPECT_EQ(count_of(page, "\r\n"), count_of(page, "\n")) << "every line ends in CR LF";
+    EXPECT_EQ(count_of(page, "\r"), count_of(page, "\r\n")) << "no lone CR";
+  }
+}
+
 TEST_F(ImageSlicerTest, RolloversGetTheScriptAndLowerCaseTagsHoldThroughout) {
   auto s = grid(kHeight, kWidth);
   s->AddCuts(40, 0);
