@@ -140,10 +140,10 @@ int16_t ContentsManager::OpenPreferences(bool restore_defaults) {
   // Told once, and on standard error too: a start without a screen has no other way to say it.
   if (!opened.set_aside.empty())
     notice_alert(filled_message(kStartupMessageList, kPreferenceFileSetAsideMessage,
-                                plat::ansi_from_path(opened.set_aside).c_str()));
+                                plat::display_text_from_path(plat::ansi_from_path(opened.set_aside)).c_str()));
   if (!opened.private_copy.empty())
     notice_alert(filled_message(kStartupMessageList, kSettingsNotKeptMessage,
-                                plat::ansi_from_path(opened.not_kept).c_str()));
+                                plat::display_text_from_path(plat::ansi_from_path(opened.not_kept)).c_str()));
   return 0;
 }
 

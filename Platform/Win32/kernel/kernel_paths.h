@@ -43,6 +43,10 @@ std::string path_from_ansi(LPCSTR path);
 std::string path_from_wide(LPCWSTR path);
 std::string ansi_from_path(std::string_view utf8);
 std::wstring wide_from_path(std::string_view utf8);
+// A path as the program holds it (code page, or whole behind kWholePathMark), as text a person
+// reads in the code page: a whole path's UTF-8 converted, with '?' for what the code page lacks,
+// never the mark and its bytes read as code-page letters.
+std::string display_text_from_path(std::string_view program_path);
 
 // Sector size of the disk that holds path: the block device's logical block size, 512 when it
 // cannot be found (no block device, a file system of memory, a missing path).

@@ -96,7 +96,7 @@ void tell_of_failed_store() {
   if (tbx_get_open_file_location(contents_file(), &volume, &folder_id) != 0 ||
       tbx_folder_path(folder_id, volume, where, sizeof where) != 0)
     std::snprintf(where, sizeof where, "%s", plat::ansi_from_path(preference_file_path()).c_str());
-  notice_alert(filled_message(kErrorMessageList, kSettingsNotSavedMessage, where));
+  notice_alert(filled_message(kErrorMessageList, kSettingsNotSavedMessage, plat::display_text_from_path(where).c_str()));
 }
 
 // Writes the record into the current file as (type, id): a resource of the right size is

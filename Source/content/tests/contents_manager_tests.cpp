@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
 #include "app/files/preferences.h"
+#include "app/frame/startup.h"
 #include "color/current_colours.h"
 #include "content/contents_manager.h"
 #include "content/startup_library_steps.h"
@@ -36,13 +38,16 @@ class ContentsTest : public ::testing::Test {
     tbx_close_all_resource_files();
   }
   static void store_in_preferences(uint32_t type, int16_t id, const void* data, int32_t size) {
+    store_in_file(preference_resource_file(), type, id, data, size);
+  }
+  static void store_in_file(int16_t file, uint32_t type, int16_t id, const void* data, int32_t size) {
     int16_t previous = tbx_selected_resource_file();
-    tbx_select_resource_file(preference_resource_file());
+    tbx_select_resource_file(file);
     TbxHandle h = nullptr;
     tbx_ptr_to_handle(data, &h, size);
     tbx_add_resource_to_file(h, type, id, nullptr);
     ASSERT_EQ(tbx_last_resource_result(), 0);
-    tbx_flush_resource_file(preference_resource_file());
+    tbx_flush_resource_file(file);
     tbx_select_resource_file(previous);
   }
 };
@@ -81,6 +86,46 @@ TEST_F(ContentsTest, StartupWorksInAFolderWhoseNameTheCodePageLacks) {
     setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
     std::filesystem::remove_all(kept + "/" + name);
   }
+}
+
+// The notice of a spoilt preference file names where it was put in letters a person reads, even
+// when the settings folder's name has letters the code page lacks.
+TEST_F(ContentsTest, TheSetAsideNoticeNamesAPathTheCodePageLacksReadably) {
+  const std::string kept = std::getenv("XDG_CONFIG_HOME");
+  const std::string home = kept + "/\xE6\x97\xA5\xE6\x9C\xAC/x";
+  std::filesystem::create_directories(home);
+  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  const std::string folder = tbxtest::test_folder("contents-notice-");
+  const std::string log = folder + "/alert_log.txt";
+  // The notice's own text, as the program's files give it.
+  const int16_t messages = tbxtest::open_new_resource_file(folder, "Messages.rsr", 3);
+  ASSERT_NE(messages, -1);
+  constexpr int16_t kSetAsideItem = 13;
+  std::string list = {0, static_cast<char>(kSetAsideItem)};
+  for (int16_t item = 1; item < kSetAsideItem; ++item) list += '\0';
+  const std::string text_of_notice = "Set aside as %s";
+  list += static_cast<char>(text_of_notice.size()) + text_of_notice;
+  store_in_file(messages, fourcc("Str#"), kStartupMessageList, list.data(), static_cast<int32_t>(list.size()));
+  alert_log_path = TQZStringUTF8(log);
+  set_alerts_logged(1);
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  const std::string path = preference_file_path();
+  EXPECT_TRUE(delete_contents_manager());
+  delete_workspace_manager();
+  {
+    std::FILE* spoilt = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(spoilt, nullptr);
+    std::fputs("not a preference file", spoilt);
+    std::fclose(spoilt);
+  }
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  set_alerts_logged(0);
+  const std::string text = tbxtest::read_file(log);
+  EXPECT_EQ(text.find('\x01'), std::string::npos) << text;
+  EXPECT_NE(text.find("/??/x/"), std::string::npos) << text;
+  EXPECT_NE(text.find(".bad"), std::string::npos) << text;
+  setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+  std::filesystem::remove_all(kept + "/\xE6\x97\xA5\xE6\x9C\xAC");
 }
 
 TEST_F(ContentsTest, StoredResourcesSurviveARestartUnlessTheDefaultsAreAskedFor) {

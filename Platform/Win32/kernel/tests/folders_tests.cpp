@@ -274,6 +274,22 @@ TEST_F(FileNames, APathTheCodePageLacksComesBackWholeAndReachesTheFile) {
   }
 }
 
+// What a person reads of a path: the code page's own letters, and '?' for those it lacks, never
+// the mark of a whole path and its UTF-8 read as code-page letters.
+TEST(PathDisplay, AWholePathIsShownInTheCodePagesLetters) {
+  const struct {
+    std::string utf8;
+    std::string shown;
+  } cases[] = {
+      {"/tmp/caf\xC3\xA9/x", "/tmp/caf\xE9/x"},
+      {"/tmp/\xE6\x97\xA5\xE6\x9C\xAC/x/Brisal Preferences", "/tmp/??/x/Brisal Preferences"},
+      {"/tmp/caf\xC3\xA9/\xD0\x9F\xD1\x91\xD1\x82\xD1\x80", "/tmp/caf\xE9/????"},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(plat::display_text_from_path(plat::ansi_from_path(c.utf8)), c.shown) << c.utf8;
+}
+
 TEST_F(FileNames, FoldersAndAttributes) {
   std::string sub = path("sub");
   EXPECT_TRUE(CreateDirectoryA(sub.c_str(), nullptr));
