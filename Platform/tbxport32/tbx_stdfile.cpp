@@ -473,6 +473,9 @@ UINT_PTR chooser_hook(HWND child, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_COMMAND:
       if (HIWORD(wparam) == BN_CLICKED) template_command(*s, LOWORD(wparam));
       return 0;
+    case WM_DRAWITEM:
+      // The template's owner-drawn items are the program's to draw.
+      return s->request->proc ? static_cast<UINT_PTR>(s->request->proc(s->native, WM_DRAWITEM, wparam, lparam)) : 0;
     case kMsgApplyQueuedAnswer:
       apply_queued_answer(*s);
       return TRUE;
@@ -688,6 +691,15 @@ void tbx_file_dialog_enable_item(HWND dialog, uint32_t command, bool enabled) {
 
 void tbx_file_dialog_show_item(HWND dialog, uint32_t command, bool shown) {
   if (HWND control = template_control(dialog, command)) ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
+}
+
+void tbx_file_dialog_size_item(HWND dialog, uint32_t command, int16_t width, int16_t height) {
+  if (HWND control = template_control(dialog, command))
+    SetWindowPos(control, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void tbx_file_dialog_invalidate_item(HWND dialog, uint32_t command) {
+  if (HWND control = template_control(dialog, command)) InvalidateRect(control, nullptr, FALSE);
 }
 
 void tbx_file_dialog_set_item_text(HWND dialog, uint32_t command, const char* text) {

@@ -22,8 +22,9 @@ using TbxFileDialogProc = INT_PTR (*)(HWND dialog, UINT message, WPARAM wparam, 
 constexpr TbxResult kTbxUserCanceledErr = -128;
 
 // What the dialogs tell the program's procedure besides WM_INITDIALOG and the presses of its
-// template's items: WM_NOTIFY with the notification as wparam and, where one is concerned, the
-// native path as lparam (a NUL-terminated string).
+// template's items: WM_DRAWITEM (item number, DRAWITEMSTRUCT) for an owner-drawn item, and WM_NOTIFY
+// with the notification as wparam and, where one is concerned, the native path as lparam (a
+// NUL-terminated string).
 constexpr UINT kTbxFileDialogReady = 1;       // the dialog is laid out and about to be shown
 constexpr UINT kTbxFileDialogSelection = 2;   // the selected file changed
 constexpr UINT kTbxFileDialogTypeChange = 3;  // the type choice changed
@@ -47,6 +48,10 @@ void tbx_file_dialog_enable_item(HWND dialog, uint32_t command, bool enabled);
 // Shown or hidden: a hidden item is not offered at all.
 void tbx_file_dialog_show_item(HWND dialog, uint32_t command, bool shown);
 void tbx_file_dialog_set_item_text(HWND dialog, uint32_t command, const char* text);
+// In pixels, the top left corner kept.
+void tbx_file_dialog_size_item(HWND dialog, uint32_t command, int16_t width, int16_t height);
+// The item is drawn again when the dialog next paints.
+void tbx_file_dialog_invalidate_item(HWND dialog, uint32_t command);
 // Ends the dialog after the procedure returns: ok confirms the name in the name field.
 void tbx_file_dialog_end(HWND dialog, bool ok);
 // The next OK does not require the file to exist.

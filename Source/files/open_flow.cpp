@@ -34,6 +34,7 @@
 #include "files/movies/movie_opening.h"
 #include "color/mixer_import.h"
 #include "content/workspace_import.h"
+#include "win32_user.h"
 #include "windows/document_lifecycle.h"
 #include "document/layers/CFloThumbList.h"
 #include "document/layers/layer_controls.h"
@@ -74,15 +75,7 @@ constexpr uint32_t kBrowseButton = 1025;
 constexpr uint32_t kNameField = 1152;
 
 // The selection of the running open dialog and the flags beside it.
-struct Selection {
-  uint32_t type = 0;
-  int16_t volume = 0;
-  uint32_t folder = 0;
-  unsigned char name[256] = {};
-  bool operator==(const Selection& o) const {
-    return type == o.type && volume == o.volume && folder == o.folder && std::memcmp(name, o.name, 256) == 0;
-  }
-};
+using Selection = OpenSelection;
 
 struct OpenDialogState {
   Selection current;
@@ -136,6 +129,7 @@ INT_PTR open_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam
         case kTbxFileDialogReady:
           // The first preview is always drawn.
           g_open.drawn.type = 0xFFFFFFFF;
+          tbx_file_dialog_size_item(dialog, kPreviewArea, kOpenPreviewSide, kOpenPreviewSide);
           // Where no numbered files can be opened (a native file alone, a file to place) the
           // choice is not offered.
           tbx_file_dialog_show_item(dialog, kNumberedBox, g_open.numbered_allowed);
@@ -146,7 +140,7 @@ INT_PTR open_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam
           if (!path || tbx_path_to_typed_file_location(path, &s.type, &s.volume, &s.folder, s.name) != 0) return FALSE;
           if (!(s == g_open.previous)) {
             g_open.previous = s;
-            draw_open_preview(dialog, s.type, s.volume, s.folder, s.name, &g_open.drawn.type);
+            tbx_file_dialog_invalidate_item(dialog, kPreviewArea);
           }
           return FALSE;
         }
@@ -171,6 +165,12 @@ INT_PTR open_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam
         default:
           return FALSE;
       }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      if (wparam != kPreviewArea || !item || item->itemAction != ODA_DRAWENTIRE) return FALSE;
+      draw_open_preview(dialog, item->hDC, item->rcItem, g_open.previous, &g_open.drawn);
+      return TRUE;
+    }
     case WM_COMMAND:
       switch (wparam) {
         case kNumberedBox:

@@ -1,9 +1,13 @@
 #include "files/open_preview.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 
+#include "app/files/volumes.h"
+#include "app/graphics/pixmaps.h"
 #include "app/text/string_lists.h"
 #include "files/file_paths.h"
 #include "files/formats/avi/avi_movies.h"
@@ -19,7 +23,11 @@
 #include "files/native/native_preview.h"
 #include "files/web/gif_reader.h"
 #include "files/web/jpeg_reading.h"
+#include "gdi.h"
+#include "QZCharset.h"
 #include "tbx_basics.h"
+#include "tbx_picture.h"
+#include "tbx_port.h"
 #include "tbx_memory.h"
 #include "tbx_stdfile.h"
 
@@ -31,6 +39,8 @@ constexpr uint32_t kFramesLine = 1099;
 constexpr int16_t kSizeFormat = 102;
 constexpr int16_t kBytesFormat = 103;
 constexpr int16_t kFramesFormat = 311;
+constexpr int16_t kNoPreviewText = 104;
+constexpr int32_t kPictureSide = kOpenPreviewSide - 2;
 
 struct Description {
   uint32_t type;
@@ -135,21 +145,92 @@ void probe_open_preview_file(uint32_t type, const std::string& path, int32_t* wi
   }
 }
 
-void draw_open_preview(HWND dialog, uint32_t type, int16_t volume, uint32_t folder_id, const unsigned char* name,
-                       uint32_t* drawn_type) {
-  if (drawn_type) *drawn_type = type;
+namespace {
+
+// The native file's own preview picture (the caller frees it), or null.
+TbxHandle stored_preview(const OpenSelection& selection, const std::string& path) {
+  if (selection.type != fourcc("RIFF")) return nullptr;
+  FileLocation location{};
+  if (make_folder_file_spec(selection.volume, selection.folder, selection.name, &location) != 0) return nullptr;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  TbxHandle picture = nullptr;
+  read_native_preview(in, location, &picture);
+  return picture;
+}
+
+// The picture fitted into the square inside the border with its aspect kept, centred.
+void draw_preview_picture(HDC dc, const RECT& inner, TbxHandle picture) {
+  if (tbx_get_handle_size(picture) < kTbxPictureHeaderBytes) return;
+  TbxPictureHeader header;
+  std::memcpy(&header, *picture, sizeof header);
+  const int32_t width = header.picFrame.right - header.picFrame.left;
+  const int32_t height = header.picFrame.bottom - header.picFrame.top;
+  if (width <= 0 || height <= 0) return;
+  const int32_t longer = std::max(width, height);
+  const auto w = static_cast<int16_t>(std::max(1, width * kPictureSide / longer));
+  const auto h = static_cast<int16_t>(std::max(1, height * kPictureSide / longer));
+  TbxPixMapHandle map = new_pixmap32(h, w);
+  if (!map) return;
+  auto* pixels = static_cast<uint32_t*>((*map)->baseAddr);
+  std::fill(pixels, pixels + static_cast<size_t>(w) * h, 0x00FFFFFFu);
+  TbxCGrafPort* saved = tbx_current_port();
+  TbxGDHandle device = push_offscreen_device();
+  TbxCGrafPort port{};
+  tbx_open_offscreen_port(&port, map);
+  tbx_set_current_port(&port);
+  const ShortRect bounds{0, 0, h, w};
+  tbx_clip_rect(&bounds);
+  tbx_draw_picture_in_rect(picture, &bounds);
+  tbx_set_current_port(saved);
+  tbx_close_port(&port);
+  pop_offscreen_device(device);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;  // rows top down, as the map keeps them
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  const int x = inner.left + (kPictureSide - w) / 2, y = inner.top + (kPictureSide - h) / 2;
+  SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h), pixels, &info,
+                    DIB_RGB_COLORS);
+  dispose_pixmap32(map);
+}
+
+}  // namespace
+
+void draw_open_preview(HWND dialog, HDC dc, const RECT& area, const OpenSelection& selection, OpenSelection* drawn) {
+  if (drawn) {
+    if (selection == *drawn) return;
+    *drawn = selection;
+  }
+  RECT inner{area.left + 1, area.top + 1, area.right - 1, area.bottom - 1};
+  if (dc) FillRect(dc, &inner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   bool known = false;
-  for (uint32_t t : kPreviewTypes) known = known || t == type;
-  if (!name || name[0] == 0 || !known) {
+  for (uint32_t t : kPreviewTypes) known = known || t == selection.type;
+  if (selection.name[0] == 0 || !known) {
     for (uint32_t line : {kSizeLine, kBytesLine, kFramesLine}) tbx_file_dialog_set_item_text(dialog, line, "");
     return;
   }
   int32_t width = 0, height = 0;
   int32_t frames = 1;
   TQZStringUTF8 path;
-  if (path_from_folder_and_name(path, volume, folder_id, name))
-    probe_open_preview_file(type, static_cast<std::string>(path), &width, &height, &frames);
-  const OpenPreviewLines lines = open_preview_lines(type, width, height, frames);
+  TbxHandle picture = nullptr;
+  if (path_from_folder_and_name(path, selection.volume, selection.folder, selection.name)) {
+    probe_open_preview_file(selection.type, static_cast<std::string>(path), &width, &height, &frames);
+    picture = stored_preview(selection, static_cast<std::string>(path));
+  }
+  if (dc && picture) {
+    draw_preview_picture(dc, inner, picture);
+  } else if (dc) {
+    std::wstring text;
+    get_indexed_wstring(text, 1, kNoPreviewText);
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, text.c_str(), -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
+  if (picture) tbx_free_handle(picture);
+  const OpenPreviewLines lines = open_preview_lines(selection.type, width, height, frames);
   tbx_file_dialog_set_item_text(dialog, kSizeLine, lines.size.c_str());
   tbx_file_dialog_set_item_text(dialog, kBytesLine, lines.bytes.c_str());
   tbx_file_dialog_set_item_text(dialog, kFramesLine, lines.frames.c_str());

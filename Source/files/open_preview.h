@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "files/open_selection.h"
 #include "win32_types.h"
 
 // The three lines for a file (empty for a type that has none).
@@ -18,7 +19,9 @@ OpenPreviewLines open_preview_lines(uint32_t type, int32_t width, int32_t height
 // keeps the values passed in.
 void probe_open_preview_file(uint32_t type, const std::string& path, int32_t* width, int32_t* height,
                              int32_t* frames);
-// Redraws the pane for the selected file unless it is the one drawn last (drawn_type keeps the
-// type drawn, a value no file has to force the next drawing).
-void draw_open_preview(HWND dialog, uint32_t type, int16_t volume, uint32_t folder_id, const unsigned char* name,
-                       uint32_t* drawn_type);
+// The picture area's side in pixels: a one-pixel border around the 120-pixel picture.
+constexpr int16_t kOpenPreviewSide = 122;
+// Redraws the pane for the selected file into the picture area of dc unless it is the one drawn
+// last (drawn keeps it; a type no file has forces the next drawing): the file's stored preview
+// fitted into the area, or a line saying it has none, and the three lines.
+void draw_open_preview(HWND dialog, HDC dc, const RECT& area, const OpenSelection& selection, OpenSelection* drawn);

@@ -463,6 +463,35 @@ TEST_F(StdFileTest, TemplateItemsReachTheProgramsProcedure) {
                                                 "No picture disabled", "hidden", "shown"}));
 }
 
+// A procedure that sizes its picture area when the dialog is ready, asks for it to be drawn and
+// notes what it is given to draw.
+std::vector<std::string> g_drawn;
+INT_PTR drawing_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NOTIFY && wparam == kTbxFileDialogReady) {
+    tbx_file_dialog_size_item(hwnd, 1076, 122, 122);
+    tbx_file_dialog_invalidate_item(hwnd, 1076);
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+      if (HWND area = GetDlgItem(c, 1076)) UpdateWindow(area);
+  }
+  if (message == WM_DRAWITEM) {
+    const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+    g_drawn.push_back(std::to_string(wparam) + " " + std::to_string(item->rcItem.right - item->rcItem.left) + "x" +
+                      std::to_string(item->rcItem.bottom - item->rcItem.top) + (item->hDC ? " dc" : " no dc"));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+TEST_F(StdFileTest, AnOwnerDrawnItemIsTheProceduresToDrawAtTheSizeItGaveIt) {
+  g_drawn.clear();
+  tbxtest_push_answer(2);  // cancel
+  TbxFileReply reply;
+  tbx_choose_file_with_hook(40, 40, tbxtest::PStr("Open"), 0, nullptr, 1625, drawing_proc, &reply);
+  EXPECT_EQ(reply.good, 0);
+  ASSERT_FALSE(g_drawn.empty());
+  EXPECT_EQ(g_drawn.back(), "1076 122x122 dc");
+}
+
 // A procedure that refuses the first OK, names the file it was told of, and reads the type.
 std::vector<std::string> g_told;
 int g_refusals = 0;
