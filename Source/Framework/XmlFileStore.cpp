@@ -13,6 +13,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/frame/host_globals.h"
+#include "kernel_paths.h"
 
 namespace Vyr {
 
@@ -185,8 +186,8 @@ std::wstring set_aside_unusable_file(const std::wstring& path) {
   reported().push_back(path);
   if (host_globals().mainWindow) {
     std::string text =
-        "The settings file \"" + w_to_utf8(file_name_of(path)) + "\" could not be read";
-    text += moved ? " and was kept as \"" + w_to_utf8(file_name_of(aside)) + "\"." : ".";
+        "The settings file \"" + plat::display_text_from_utf8(w_to_utf8(file_name_of(path))) + "\" could not be read";
+    text += moved ? " and was kept as \"" + plat::display_text_from_utf8(w_to_utf8(file_name_of(aside))) + "\"." : ".";
     text += " The default settings are used.";
     alert_message_text(text.c_str());
   }

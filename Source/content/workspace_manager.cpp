@@ -18,6 +18,7 @@
 #include "commands/user_files_folder.h"
 #include "content/gradients/gradient_library.h"
 #include "content/library_folders.h"
+#include "kernel_paths.h"
 #include "content/papers/paper_library.h"
 #include "content/weaves/weave_library.h"
 #include "Framework/CStringSubstitution.h"
@@ -125,7 +126,7 @@ bool CWorkspaceManager::LoadWorkspaceFile() {
     const std::string aside = set_aside_as_bad(path);
     const std::string kept = aside.empty() ? path : aside;
     notice_alert(filled_message(kStartupMessageList, kWorkspaceFileSetAsideMessage,
-                                kept.substr(kept.find_last_of('/') + 1).c_str()));
+                                plat::display_text_from_utf8(kept.substr(kept.find_last_of('/') + 1)).c_str()));
   }
   return whole;
 }
@@ -255,7 +256,7 @@ void CWorkspaceManager::ExportArchive(const TQZStringUTF8& name) {
   // The user would otherwise go away believing the workspace was kept in the archive.
   if (zip_folder_to_archive(folder.c_str(), archive.Bytes().c_str(), nullptr) != 0)
     notice_alert(filled_message(kWorkspaceTexts, kNotExportedMessage,
-                                std::filesystem::path(archive.Bytes()).filename().string().c_str()));
+                                plat::display_text_from_utf8(std::filesystem::path(archive.Bytes()).filename().string()).c_str()));
 }
 
 bool CWorkspaceManager::ImportArchive(TQZStringUTF8& out_name, const FileLocation* archive) {
@@ -299,7 +300,7 @@ bool CWorkspaceManager::ImportArchive(TQZStringUTF8& out_name, const FileLocatio
     std::error_code error;
     std::filesystem::remove_all(folder, error);
     notice_alert(filled_message(kWorkspaceTexts, kNotAnArchiveMessage,
-                                std::filesystem::path(path.Bytes()).filename().string().c_str()));
+                                plat::display_text_from_utf8(std::filesystem::path(path.Bytes()).filename().string()).c_str()));
     return false;
   }
   out_name = TQZStringUTF8(candidate);

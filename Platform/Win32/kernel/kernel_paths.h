@@ -47,6 +47,10 @@ std::wstring wide_from_path(std::string_view utf8);
 // reads in the code page: a whole path's UTF-8 converted, with '?' for what the code page lacks,
 // never the mark and its bytes read as code-page letters.
 std::string display_text_from_path(std::string_view program_path);
+// A UTF-8 name (of a file on disk, say) as text a person reads in the code page, with '?' for
+// what the code page lacks: alert texts are code-page text, and UTF-8 bytes in them read as
+// other letters.
+std::string display_text_from_utf8(std::string_view utf8);
 
 // Sector size of the disk that holds path: the block device's logical block size, 512 when it
 // cannot be found (no block device, a file system of memory, a missing path).

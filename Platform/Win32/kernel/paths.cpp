@@ -178,8 +178,9 @@ std::string ansi_from_path(std::string_view utf8) {
 std::wstring wide_from_path(std::string_view utf8) { return from_utf8(utf8); }
 std::string display_text_from_path(std::string_view program_path) {
   if (program_path.empty() || program_path[0] != kWholePathMark) return std::string(program_path);
-  return narrow(from_utf8(program_path.substr(1)), CP_ACP);
+  return display_text_from_utf8(program_path.substr(1));
 }
+std::string display_text_from_utf8(std::string_view utf8) { return narrow(from_utf8(utf8), CP_ACP); }
 
 uint32_t sector_size_for_path(const std::string& posix_path) {
   std::string p = posix_path.empty() ? "." : posix_path;

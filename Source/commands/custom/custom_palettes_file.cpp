@@ -14,6 +14,7 @@
 #include "commands/custom/command_lines.h"
 #include "commands/custom/custom_palettes.h"
 #include "content/contents_manager.h"
+#include "kernel_paths.h"
 #include "content/preference_file.h"
 #include "palettes/PaletteRecord.h"
 #include "palettes/score_card_object.h"
@@ -162,7 +163,7 @@ bool load_custom_palettes(const char* path) {
       const std::string kept = aside.empty() ? file : aside;
       // The copy is named without its folder: a whole path does not fit the alert's line.
       notice_alert(filled_message(kStartupMessageList, kPalettesFileSetAsideMessage,
-                                  kept.substr(kept.find_last_of('/') + 1).c_str()));
+                                  plat::display_text_from_utf8(kept.substr(kept.find_last_of('/') + 1)).c_str()));
     }
   }
   rebuild_custom_palette_menu();

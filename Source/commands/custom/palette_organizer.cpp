@@ -14,6 +14,7 @@
 #include "commands/custom/custom_palettes.h"
 #include "commands/custom/custom_palettes_file.h"
 #include "commands/main_dispatcher.h"
+#include "kernel_paths.h"
 #include "commands/menu_state.h"
 #include "commands/user_files_folder.h"
 #include "files/file_paths.h"
@@ -132,7 +133,8 @@ bool path_of(const FileLocation& location, std::string& path) {
 
 // The message names the file without its folder: a whole path does not fit the alert's lines.
 void tell_about(int16_t message, const std::string& path) {
-  alert_message_text(filled_message(kOrganizerMessages, message, path.substr(path.find_last_of('/') + 1).c_str()).c_str());
+  alert_message_text(filled_message(kOrganizerMessages, message,
+                                    plat::display_text_from_utf8(path.substr(path.find_last_of('/') + 1)).c_str()).c_str());
 }
 
 // The palettes' own name dialog refuses a name longer than a palette keeps, saying so, rather

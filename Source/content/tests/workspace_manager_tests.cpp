@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kernel_paths.h"
 #include "app/files/file_references.h"
 #include "color/mixer/dirty_brush.h"
 #include "color/mixer/mixer_pad.h"
@@ -529,6 +531,39 @@ TEST_F(Workspaces, AnExportThatCannotWriteItsArchiveSaysSo) {
   manager->ExportArchive(TQZStringUTF8("A"));
   EXPECT_TRUE(fs::is_regular_file(archives + "/Fine.bws"));
   EXPECT_TRUE(alerts.message_texts().empty());
+}
+
+// Alert texts are code-page text: a file name from the disk (UTF-8) is shown in the code page's
+// own letters, "café" and never "cafÃ©".
+TEST_F(Workspaces, TheArchiveNoticesNameAnAccentedFileInItsOwnLetters) {
+  CWorkspaceManager* manager = manager_in({"A"}, "A");
+  tbxtest::write_file(folder_ + "/A/Workspace.xml", kRead);
+  attach_menu(manager);
+  const std::string archives = tbxtest::test_folder("workspace-accents-");
+  tbxtest::write_file(archives + "/caf\xC3\xA9.bws", "not a zip archive");
+  const struct {
+    const char* notice;
+    std::function<void()> run;
+  } cases[] = {
+      {"not an archive",
+       [&] {
+         // The file is named as the program holds paths: in the code page.
+         const FileLocation location = location_of(plat::ansi_from_path(archives + "/caf\xC3\xA9.bws"));
+         EXPECT_EQ(import_workspace(&location, true), 0);
+       }},
+  };
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notice);
+    alerts.clear();
+    alerts.answer({1});
+    c.run();
+    const std::vector<std::string> told = alerts.message_texts();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("caf\xE9"), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].find("\xC3"), std::string::npos) << told[0];
+  }
 }
 
 // The archive dialogs open where the person keeps files, the documents folder, until they choose
