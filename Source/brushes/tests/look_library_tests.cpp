@@ -216,14 +216,17 @@ TEST_F(LookLibrary, ChoosingALibraryAsksWithTheLooksLibraryDialog) {
   ASSERT_TRUE(get_indexed_pstring(prompt, 400, library_file_kind(kLooksLibraryKind)->prompt_item));
   EXPECT_NE(shown[0].text.find(text_of(prompt)), std::string::npos) << shown[0].text;
   EXPECT_EQ(get_look_library_name()[0], path.Bytes().size() - path.Bytes().rfind('/') - 1);
-  // The folder is remembered for looks; the content folder's slot is left alone.
-  EXPECT_EQ(looks_slot.folder_id, get_look_library_folder_id());
-  EXPECT_EQ(SavedSFState::Instance()->Slot(kContentFolderSlot).folder_id, content_slot.folder_id);
-  EXPECT_EQ(SavedSFState::Instance()->Slot(kContentFolderSlot).volume, content_slot.volume);
+  // The folder is remembered for looks; the content folder's slot is left alone. (The slots are
+  // packed as they are stored, so their fields are read out as values before they are compared.)
+  const uint32_t remembered_for_looks = looks_slot.folder_id;
+  EXPECT_EQ(remembered_for_looks, get_look_library_folder_id());
+  const SavedFolderSlot content_after = SavedSFState::Instance()->Slot(kContentFolderSlot);
+  EXPECT_EQ(uint32_t{content_after.folder_id}, uint32_t{content_slot.folder_id});
+  EXPECT_EQ(int32_t{content_after.volume}, int32_t{content_slot.volume});
   // Cancelled, the library stays.
   tbxtest_push_answer(2);
   EXPECT_EQ(choose_look_library(), 0);
-  EXPECT_EQ(get_look_library_folder_id(), looks_slot.folder_id);
+  EXPECT_EQ(get_look_library_folder_id(), remembered_for_looks);
 }
 
 }  // namespace
