@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/graphics/cursor_registry.h"
@@ -86,6 +87,22 @@ class SelectionTools : public tooltest::ToolTest {
     std::string out;
     for (const POINT& p : probes) out += point_in_selection(doc, p.x, p.y, nullptr) ? '1' : '0';
     return out;
+  }
+
+  // A rectangle dragged from (100, 100) to (140, 120) with the guides shown, not snapping and
+  // then snapping: which probes each selection holds.
+  std::pair<std::string, std::string> rectangle_beside_guides(const std::vector<POINT>& probes) {
+    doc->guides->visible = 1;
+    set_selection_mode(kModeNew);
+    std::pair<std::string, std::string> seen;
+    for (uint8_t snap : {uint8_t{0}, uint8_t{1}}) {
+      doc->guides->snap = snap;
+      select_none(doc);
+      T::CSelRectTool tool(T::kRectSelectionTool);
+      drag_tool(tool, {100, 100}, {140, 120}, 0);
+      (snap ? seen.second : seen.first) = selected(probes);
+    }
+    return seen;
   }
 
   int16_t saved_mode = 0;
@@ -227,17 +244,9 @@ TEST_F(SelectionTools, ADragIsRecordedAsItsRectangleAndAClickDropsTheSelection) 
 TEST_F(SelectionTools, TheDraggedCornerSnapsToAGuideOnlyWhileSnappingIsOn) {
   ASSERT_NE(doc->guides, nullptr);
   add_guide(doc, 143 << 16, true);
-  doc->guides->visible = 1;
-  set_selection_mode(kModeNew);
-  const std::vector<POINT> probes = {{140, 110}, {142, 110}};
-  for (uint8_t snap : {uint8_t{0}, uint8_t{1}}) {
-    SCOPED_TRACE(snap ? "snapping" : "shown only");
-    doc->guides->snap = snap;
-    select_none(doc);
-    T::CSelRectTool tool(T::kRectSelectionTool);
-    drag_tool(tool, {100, 100}, {140, 120}, 0);
-    EXPECT_EQ(selected(probes), snap ? "11" : "10");
-  }
+  const auto [shown_only, snapping] = rectangle_beside_guides({{140, 110}, {142, 110}});
+  EXPECT_EQ(shown_only, "10");
+  EXPECT_EQ(snapping, "11");
 }
 
 // The corner the drag starts from snaps as the dragged one does, so both edges can sit on guides.
@@ -245,17 +254,9 @@ TEST_F(SelectionTools, ThePressedCornerSnapsToAGuideAsTheDraggedOneDoes) {
   ASSERT_NE(doc->guides, nullptr);
   add_guide(doc, 103 << 16, true);
   add_guide(doc, 104 << 16, false);
-  doc->guides->visible = 1;
-  set_selection_mode(kModeNew);
-  const std::vector<POINT> probes = {{101, 110}, {110, 102}, {104, 105}};
-  for (uint8_t snap : {uint8_t{0}, uint8_t{1}}) {
-    SCOPED_TRACE(snap ? "snapping" : "shown only");
-    doc->guides->snap = snap;
-    select_none(doc);
-    T::CSelRectTool tool(T::kRectSelectionTool);
-    drag_tool(tool, {100, 100}, {140, 120}, 0);
-    EXPECT_EQ(selected(probes), snap ? "001" : "111");
-  }
+  const auto [shown_only, snapping] = rectangle_beside_guides({{101, 110}, {110, 102}, {104, 105}});
+  EXPECT_EQ(shown_only, "111");
+  EXPECT_EQ(snapping, "001");
 }
 
 TEST_F(SelectionTools, TheOvalToolLeavesTheCornersOfItsRectangleOut) {
