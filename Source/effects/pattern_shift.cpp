@@ -66,6 +66,10 @@ int16_t into_size(int32_t value, int32_t size) {
   return static_cast<int16_t>(value);
 }
 
+// A roll by a whole tile is no roll: a distance kept within one tile either way (its sign kept)
+// fits the 16-bit shift however far the pointer went, and rolls the pattern exactly as far.
+int16_t within_tile(int32_t distance, int16_t size) { return static_cast<int16_t>(distance % size); }
+
 bool play_pattern_shift(int16_t dx, int16_t dy) {
   canvas* c = current_canvas;
   if (!c || c->width <= 0 || c->height <= 0) return false;
@@ -106,7 +110,7 @@ void pattern_offset_drag(const Vantyr::Brisal::Tools::DocMousePoint& point) {
   checkpoint_canvas_pixels(c, all, kPatternShiftOpcode);
   ShortPoint at{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
   ShortPoint previous = area->WindowPointToDoc(at);
-  int32_t total_h = 0, total_v = 0;
+  int16_t total_h = 0, total_v = 0;
   for (;;) {
     int16_t result = 0;
     wait_for_mouse_change(port, &at, &result);
@@ -114,12 +118,12 @@ void pattern_offset_drag(const Vantyr::Brisal::Tools::DocMousePoint& point) {
     // without the rounding of each small step adding up. The release reports where the pointer
     // came up, which may lie beyond the last move seen.
     const ShortPoint now = area->WindowPointToDoc(at);
-    const int16_t dx = static_cast<int16_t>(now.h - previous.h), dy = static_cast<int16_t>(now.v - previous.v);
+    const int16_t dx = within_tile(now.h - previous.h, c->width), dy = within_tile(now.v - previous.v, c->height);
     previous = now;
     if (dx != 0 || dy != 0) {
       roll_planes(c, dx, dy);
-      total_h += dx;
-      total_v += dy;
+      total_h = within_tile(total_h + dx, c->width);
+      total_v = within_tile(total_v + dy, c->height);
       update_canvas_rect(c, nullptr, nullptr, false, true);
       redraw_canvas_rect(c, &all, nullptr);
     }
@@ -130,7 +134,7 @@ void pattern_offset_drag(const Vantyr::Brisal::Tools::DocMousePoint& point) {
     return;
   }
   end_undo_checkpoint();
-  record_pattern_shift(static_cast<int16_t>(total_h), static_cast<int16_t>(total_v));
+  record_pattern_shift(total_h, total_v);
   update_canvas_area(c, all);
   settle_selection_after_shift(c);
 }

@@ -19,7 +19,7 @@ constexpr int16_t kPatternShiftOpcode = 144;
 bool canvas_is_pattern(const canvas* c);
 // Follows the pointer from the press until the button comes up, rolling the content by the
 // document distance moved; one undo step covers the drag, and one shift_pattern record holds the
-// drag's total (0, 0 for a click that did not move).
+// drag's total, kept within one tile either way (0, 0 for a click that did not move).
 void pattern_offset_drag(const Vantyr::Brisal::Tools::DocMousePoint& point);
 // "shift_pattern dx N dy N": played back on the current canvas with the shift brought into the
 // canvas (0 <= dx < width, 0 <= dy < height) as one undo step, and recorded again so.

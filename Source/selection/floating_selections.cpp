@@ -42,6 +42,7 @@
 #include "selection/draw_mode.h"
 #include "selection/marquee.h"
 #include "selection/masks/mask_rows.h"
+#include "selection/selection_clearing.h"
 #include "selection/selection_outline.h"
 #include "selection/floating/floating_commands.h"
 #include "shapes/ShapeControlPoint.h"
@@ -521,6 +522,7 @@ bool drop_all_selected_layers(canvas* c, bool with_undo) {
   drop_walk.count = 0;
   for_each_selected_layer(union_layer_bounds);
   const uint8_t recording = suspend_recording();
+  const bool select_dropped = drop_with_mask() != 0;
   if (with_undo) {
     if (!begin_undo_record(c, undo_drop, kDropOpcode, false)) {
       error_alert(kAlertCannotUndo);
@@ -535,13 +537,17 @@ bool drop_all_selected_layers(canvas* c, bool with_undo) {
     ShortRect saved;
     const ShortRect whole{0, 0, c->height, c->width};
     if (tbx_intersect_rect(&drop_walk.united, &whole, &saved)) checkpoint_more_rect(c, saved, false);
+    // Taking the drop back gives back the selection it replaces, and redoing it the dropped one.
+    if (select_dropped) keep_selection_in_undo(c, selection_clearing_area(c));
   }
+  // What the drop selects is the dropped pixels alone.
+  if (select_dropped) clear_canvas_selection(c);
   unsigned char title[256] = {0};
   get_indexed_pstring(title, kDropProgressList, kDropSelectedProgressTitle);
   begin_progress(title);
   for_each_selected_layer(with_undo ? drop_layer_with_undo : drop_layer_plain);
   end_progress();
-  if (drop_with_mask()) select_dropped_pixels(c);
+  if (select_dropped) select_dropped_pixels(c);
   if (drop_walk.record) end_undo_checkpoint();
   rebuild_channels_list();
   refresh_layer_controls(true);

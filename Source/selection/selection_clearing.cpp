@@ -7,12 +7,17 @@
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
 
-void clear_canvas_selection(canvas* c) {
-  if (!c) return;
+ShortRect selection_clearing_area(const canvas* c) {
+  if (!c) return ShortRect{};
   // Without a recorded selection the mask bounds say nothing of the mask bytes (a new canvas
   // has its paper's top byte there): the whole mask is reset.
   const bool recorded = c->selection_active || c->selection_state.mask_selection || c->selection_state.pixel_mask;
-  ShortRect bounds = recorded ? c->mask_bounds : ShortRect{0, 0, c->height, c->width};
+  return recorded ? c->mask_bounds : ShortRect{0, 0, c->height, c->width};
+}
+
+void clear_canvas_selection(canvas* c) {
+  if (!c) return;
+  ShortRect bounds = selection_clearing_area(c);
   fill_mask_rect(c, &bounds);
   CanvasSelectionState& s = c->selection_state;
   s.mask_selection = 0;

@@ -1,9 +1,14 @@
 // Ending a canvas's selection: removed for good, or dropped and kept for a reselect.
 #pragma once
 
+#include "ShortRect.h"
+
 class canvas;
 
-// The marquee area is repainted, the mask reset over the mask bounds, the selection flags
+// Where clearing the canvas's selection resets its mask: the mask bounds of a selection in force,
+// the whole canvas when none is recorded.
+ShortRect selection_clearing_area(const canvas* c);
+// The marquee area is repainted, the mask reset over the clearing area, the selection flags
 // cleared and the friskets freed.
 void clear_canvas_selection(canvas* c);
 // When the canvas has a selection: it is no longer in force but kept for a reselect.

@@ -30,8 +30,10 @@ class ITileManager {
   static void finalize();
   static ITileManager* m_instance;
 
-  ITileManager(const ITileManager& other);
-  ITileManager& operator=(const ITileManager& other);
+  // One manager owns the pool, the temp file and its slot map for the whole process: a second one
+  // made from it would hand out the same tiles and slots, each writing over what the other stored.
+  ITileManager(const ITileManager&) = delete;
+  ITileManager& operator=(const ITileManager&) = delete;
 
   // Pool and budget.
   bool init_tiles();

@@ -49,41 +49,6 @@ ITileManager::~ITileManager() {
   std::free(slot_map);
 }
 
-ITileManager::ITileManager(const ITileManager& other) : tile_list(nullptr) { *this = other; }
-
-ITileManager& ITileManager::operator=(const ITileManager& other) {
-  if (this == &other) return *this;
-  std::list<ITile*>* list = tile_list ? tile_list : new std::list<ITile*>();
-  list->clear();
-  for (ITile* t : *other.tile_list) list->push_back(t);
-  max_tiles = other.max_tiles;
-  n_tiles = other.n_tiles;
-  memory_percent = other.memory_percent;
-  temp_file_open = other.temp_file_open;
-  temp_overflow = other.temp_overflow;
-  desired_free_bytes = other.desired_free_bytes;
-  tile_list = list;
-  temp_file = other.temp_file;
-  pool_count = other.pool_count;
-  pool_entries = other.pool_entries;
-  pool_base = other.pool_base;
-  reserve_base = other.reserve_base;
-  tile_stride = other.tile_stride;
-  reserve_size = other.reserve_size;
-  sys_page_size = other.sys_page_size;
-  usable_phys_mem = other.usable_phys_mem;
-  std::memcpy(temp_name, other.temp_name, sizeof temp_name);
-  slot_map_capacity = other.slot_map_capacity;
-  slot_map = other.slot_map;
-  slot_count = other.slot_count;
-  slot_size = other.slot_size;
-  disk_failed = other.disk_failed;
-  write_back_held = other.write_back_held;
-  failed_accesses = other.failed_accesses;
-  index_list();
-  return *this;
-}
-
 ITileManager& ITileManager::instance() {
   if (!m_instance) m_instance = new ITileManager();
   return *m_instance;

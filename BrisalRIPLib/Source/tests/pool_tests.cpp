@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <random>
 #include <ostream>
+#include <type_traits>
 #include "engine_fixture.h"
 
 namespace {
@@ -60,6 +61,14 @@ TEST_F(Pool, FreshManagerHasItsDocumentedDefaults) {
   EXPECT_EQ(info.tiles_locked, 0);
   EXPECT_EQ(info.tiles_free, 0);
   EXPECT_TRUE(manager().memory_prep(1ull << 40));  // nothing allocated yet
+}
+
+// The manager owns the pool and the temp file's slots for the whole process: no second manager
+// may be made from it or assigned over it, or two would hand out and free the same memory.
+TEST(TileManager, CannotBeCopiedOrAssigned) {
+  EXPECT_FALSE(std::is_copy_constructible_v<ITileManager>);
+  EXPECT_FALSE(std::is_copy_assignable_v<ITileManager>);
+  EXPECT_FALSE(std::is_move_assignable_v<ITileManager>);
 }
 
 TEST_F(Pool, OrdinaryRequestsCommitWhileUnderBudgetUnlessAStampZeroTileWaits) {

@@ -7,12 +7,15 @@
 
 #include "composite_methods.h"
 #include "document/layers/layer_commands.h"
+#include "document/tree/CanvasSelectionState.h"
 #include "document/undo/undo_redo.h"
 #include "rip.h"
 #include "tbx_rect.h"
 #include "selection/floating_selections.h"
 #include "selection/layer_masks.h"
+#include "selection/selection_clearing.h"
 #include "selection/selection_state.h"
+#include "selection/shape_selections.h"
 #include "shapes/shape_creation.h"
 #include "document/tree/shape.h"
 #include "document/tree/text_cruiser.h"
@@ -145,6 +148,61 @@ TEST_F(LayerDrops, DropAndSelectSelectsTheDroppedPixelsAndRecordsTheOptionAround
   undo_last_operation(false);
   drop_and_select_layers();
   EXPECT_EQ(pixels(c)[25 * 300 + 20] >> 24, 255u);
+}
+
+// Undo of Drop and Select gives back the selection the drop replaced, with its mask, bounds and
+// flags, whether there was one or not; redo gives back the dropped pixels' selection.
+TEST_F(LayerDrops, UndoOfDropAndSelectGivesBackTheSelectionBeforeAndRedoTheOneAfter) {
+  const auto state = [this] {
+    const ShortRect& b = c->mask_bounds;
+    const CanvasSelectionState& s = c->selection_state;
+    const bool has = canvas_has_selection(c, nullptr);
+    // Bounds say nothing where nothing is selected.
+    return has ? std::vector<int>{1, b.top, b.left, b.bottom, b.right, c->has_sel_rect, c->selection_active,
+                                  s.marquee_shown, s.draw_mode}
+               : std::vector<int>{0, c->selection_active, s.marquee_shown, s.draw_mode};
+  };
+  const auto mask_at = [this](int16_t h, int16_t v) { return pixels(c)[static_cast<size_t>(v) * 300 + h] >> 24; };
+  const ShortRect away{100, 200, 150, 260};
+  for (const bool selected_before : {false, true}) {
+    SCOPED_TRACE(selected_before ? "a rectangle selected away from the layer" : "nothing selected");
+    std::vector<uint32_t> unselected(300, 0xFF808080);
+    for (int16_t y = 0; y < 200; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 300, unselected.data());
+    if (selected_before) {
+      make_rectangle_selection(c, away, kCombineNew);
+      ASSERT_TRUE(canvas_has_selection(c, nullptr));
+      ASSERT_EQ(mask_at(220, 120), 0u);
+    }
+    const std::vector<int> before = state();
+    layer* l = painted(10, 20, 0x0000FF00);
+    l->selected = 1;
+    c->current_layer = l;
+    layers_drop_and_select_command(nullptr);
+    ASSERT_EQ(list_count(c->children), 0);
+    const std::vector<int> after = state();
+    EXPECT_EQ(after, (std::vector<int>{1, 20, 10, 50, 50, 0, 1, 1, 2})) << "the dropped pixels alone";
+    EXPECT_EQ(mask_at(20, 25), 0u);
+    EXPECT_EQ(mask_at(220, 120), 255u);
+
+    undo_last_operation(false);
+    EXPECT_EQ(list_count(c->children), 1);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(mask_at(20, 25), 255u) << "the dropped pixels are no longer selected";
+    EXPECT_EQ(mask_at(220, 120), selected_before ? 0u : 255u);
+
+    redo_last_operation();
+    EXPECT_EQ(list_count(c->children), 0);
+    EXPECT_EQ(state(), after);
+    EXPECT_EQ(mask_at(20, 25), 0u);
+    EXPECT_EQ(mask_at(220, 120), 255u);
+
+    undo_last_operation(false);
+    EXPECT_EQ(state(), before);
+    list_unlink(l->link);
+    release_cruiser(l);
+    c->current_layer = nullptr;
+    clear_canvas_selection(c);
+  }
 }
 
 // Shapes and text are drawn into pixels and leave the stack with the rest.

@@ -344,6 +344,14 @@ void hold_selection_flags(canvas* c, UndoRecord* r) {
 
 }  // namespace
 
+void keep_selection_in_undo(canvas* c, const ShortRect& area) {
+  UndoRecord* r = c && !c->undo_off ? newest_undo_record(c) : nullptr;
+  if (!r || r->target != c || r->layer_record) return;
+  save_rect_tiles_for_undo(c, c, area, false);
+  copy_selection_flags(c, r);
+  hold_selection_flags(c, r);
+}
+
 void save_selection_to_undo(canvas* c) {
   if (!c || c->undo_off) return;
   UndoRecord* r = newest_undo_record(c);

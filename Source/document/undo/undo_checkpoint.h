@@ -53,6 +53,10 @@ void checkpoint_more_rect(canvas* c, const ShortRect& rect, bool mask_mode);
 // The newest record of the canvas keeps the canvas's depth plane as well from here on, so that a
 // record begun for its pixels (a drop) also gives back the relief that the operation changes.
 void keep_canvas_depth_in_undo(canvas* c);
+// The newest record of the canvas keeps the selection as it stands now, to be traded back each time
+// the step is applied: its mask over area (what the operation may reset of it), bounds, flags,
+// marquee, friskets and draw mode. For an operation that replaces the selection with one of its own.
+void keep_selection_in_undo(canvas* c, const ShortRect& area);
 void checkpoint_more_picture_rect(canvas* c, picture* target, const ShortRect& rect,
                                   bool mask_mode);
 void checkpoint_layer_rect(canvas* c, const ShortRect* rect, bool selection_mode,

@@ -3,6 +3,7 @@
 // document's window.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,11 +23,13 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "tbx_fixed.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
 #include "tile_engine_run.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
+#include "windows/view_zoom.h"
 
 namespace {
 
@@ -87,32 +90,41 @@ class PatternShift : public ::testing::Test {
     session_get_bytes(&compiled, &h, sizeof h, kScriptHeader);
     return shift_pattern_script(kScriptPlay, &compiled, &h, nullptr);
   }
-  POINT screen_of(int16_t h, int16_t v) {
-    ShortPoint p{};
-    area->DocPointToWindow(ShortPoint{v, h}, p);
+  POINT screen_of_window(ShortPoint p) {
     tbx_set_current_port(&area->GetToolboxWindow()->port);
     tbx_port_to_screen_point(&p);
     return POINT{p.h, p.v};
   }
-  // The button is pressed at (h, v), moved through the points and let go; the drag then runs.
-  void drag(int16_t h, int16_t v, std::initializer_list<std::pair<int16_t, int16_t>> points) {
+  // The button is pressed at the window point, moved through the others and let go; the drag
+  // then runs.
+  void drag_in_window(ShortPoint press, const std::vector<ShortPoint>& points) {
     auto& input = shown_.desktop().input().at(plat::test::ms(10));
-    input.move_to(screen_of(h, v)).press(plat::test::Button::Left);
-    for (auto [x, y] : points) input.after(plat::test::ms(16)).move_to(screen_of(x, y));
+    input.move_to(screen_of_window(press)).press(plat::test::Button::Left);
+    for (ShortPoint p : points) input.after(plat::test::ms(16)).move_to(screen_of_window(p));
     input.after(plat::test::ms(16)).release(plat::test::Button::Left);
     shown_.desktop().run_until_idle();
     T::DocMousePoint p;
     p.doc = c;
     p.view = area;
     p.port = area->GetToolboxWindow();
-    p.doc_h = h;
-    p.doc_v = v;
-    ShortPoint w{};
-    area->DocPointToWindow(ShortPoint{v, h}, w);
-    p.window_h = w.h;
-    p.window_v = w.v;
+    const ShortPoint at = area->WindowPointToDoc(press);
+    p.doc_h = at.h;
+    p.doc_v = at.v;
+    p.window_h = press.h;
+    p.window_v = press.v;
     p.modifiers = 0x200;
     pattern_offset_drag(p);
+  }
+  // The same from and through document points.
+  void drag(int16_t h, int16_t v, std::initializer_list<std::pair<int16_t, int16_t>> points) {
+    const auto window_of = [this](int16_t x, int16_t y) {
+      ShortPoint w{};
+      area->DocPointToWindow(ShortPoint{y, x}, w);
+      return w;
+    };
+    std::vector<ShortPoint> through;
+    for (auto [x, y] : points) through.push_back(window_of(x, y));
+    drag_in_window(window_of(h, v), through);
   }
 
   testkit::ShownDocument shown_;
@@ -201,6 +213,36 @@ TEST_F(PatternShift, AShiftDragRollsTheContentUnderThePointerAndRecordsItsTotal)
   drag(20, 20, {});
   EXPECT_EQ(colour(70, 10), kMark);
   EXPECT_EQ(recorded().back(), (std::pair<int16_t, int16_t>{0, 0}));
+}
+
+// Zoomed far out, one sweep of the pointer crosses more document pixels than 16 bits hold: the
+// roll and its record stay within one tile, so the content lands where the pointer took it and
+// playing the record back puts it in the same place.
+TEST_F(PatternShift, AFarDragRollsAndRecordsWithinOneTile) {
+  set_view_zoom(tbx_fixed_ratio(1, 100), area, false, nullptr);
+  ShortPoint centre{};
+  area->DocPointToWindow(ShortPoint{kHeight / 2, kWidth / 2}, centre);
+  const ShortPoint press{centre.v, static_cast<int16_t>(centre.h - 200)};
+  const ShortPoint release{static_cast<int16_t>(centre.v + 3), static_cast<int16_t>(centre.h + 200)};
+  const ShortPoint from = area->WindowPointToDoc(press), to = area->WindowPointToDoc(release);
+  const int32_t far_h = to.h - from.h, far_v = to.v - from.v;
+  ASSERT_GT(far_h, 32767) << "the sweep must cross more than 16 bits of document pixels";
+  const auto wrapped = [](int32_t v, int32_t size) { return static_cast<int16_t>(((v % size) + size) % size); };
+  const int16_t right = wrapped(far_h, kWidth), down = wrapped(far_v, kHeight);
+  mark(10, 10);
+  drag_in_window(press, {release});
+  EXPECT_EQ(colour(static_cast<int16_t>((10 + right) % kWidth), static_cast<int16_t>((10 + down) % kHeight)), kMark)
+      << "moved " << right << " right and " << down << " down";
+  ASSERT_EQ(recorded().size(), 1u);
+  const auto [dx, dy] = recorded().back();
+  EXPECT_EQ(wrapped(dx, kWidth), right);
+  EXPECT_EQ(wrapped(dy, kHeight), down);
+  EXPECT_LT(std::abs(dx), kWidth);
+  EXPECT_LT(std::abs(dy), kHeight);
+  undo_last_operation(false);
+  ASSERT_EQ(colour(10, 10), kMark);
+  ASSERT_TRUE(play(" dx " + std::to_string(dx) + " dy " + std::to_string(dy)));
+  EXPECT_EQ(colour(static_cast<int16_t>((10 + right) % kWidth), static_cast<int16_t>((10 + down) % kHeight)), kMark);
 }
 
 }  // namespace
