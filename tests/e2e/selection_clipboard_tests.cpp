@@ -198,21 +198,28 @@ TEST_F(SelectionClipboard, SelectCopyPasteMoveDropFillAndUndoEachStep) {
   EXPECT_EQ(new_pixel, kRed);
 }
 
-// A picture another program left on the clipboard before the program started is taken in as it
-// starts: with no document open, Paste into New Image is offered before any key is pressed.
-TEST_F(SelectionClipboard, APictureOnTheClipboardBeforeStartUpCanBePastedIntoANewImage) {
-  constexpr int kWidth = 40, kHeight = 30;
-  std::vector<uint8_t> dib(40 + kWidth * kHeight * 4, 0);
+constexpr int kDibWidth = 40, kDibHeight = 30;
+
+// A red picture of kDibWidth by kDibHeight as another program puts it on the clipboard.
+std::vector<uint8_t> red_dib() {
+  std::vector<uint8_t> dib(40 + kDibWidth * kDibHeight * 4, 0);
   auto put = [&](size_t at, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) dib[at + i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
   };
   put(0, 40, 4);
-  put(4, kWidth, 4);
-  put(8, kHeight, 4);
+  put(4, kDibWidth, 4);
+  put(8, kDibHeight, 4);
   put(12, 1, 2);
   put(14, 32, 2);
   for (size_t at = 40; at < dib.size(); at += 4) dib[at + 2] = 0xFF;  // red
-  desktop->external_clipboard({{8u /* CF_DIB */, dib}});
+  return dib;
+}
+
+// A picture another program left on the clipboard before the program started is taken in as it
+// starts: with no document open, Paste into New Image is offered before any key is pressed.
+TEST_F(SelectionClipboard, APictureOnTheClipboardBeforeStartUpCanBePastedIntoANewImage) {
+  constexpr int kWidth = kDibWidth, kHeight = kDibHeight;
+  desktop->external_clipboard({{8u /* CF_DIB */, red_dib()}});
   desktop->run_until_idle();
   bool no_document = false, offered = false;
   int width = 0, height = 0;
@@ -236,6 +243,41 @@ TEST_F(SelectionClipboard, APictureOnTheClipboardBeforeStartUpCanBePastedIntoANe
   EXPECT_TRUE(offered);
   EXPECT_EQ(width, kWidth);
   EXPECT_EQ(height, kHeight);
+}
+
+// A picture another program copies once the program is running is taken in as the clipboard
+// tells of it: Paste into New Image is offered at once, before any key is pressed or any menu is
+// opened.
+TEST_F(SelectionClipboard, APictureCopiedElsewhereWhileRunningIsOfferedAtOnce) {
+  desktop->external_clipboard({});
+  desktop->run_until_idle();
+  bool offered_before = true, offered_after = false;
+  int width = 0, height = 0;
+  bool copied = false, done = false;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    if (!copied) {
+      copied = true;
+      offered_before = is_named_command_enabled("MenuEdit|Paste_In_New_Image");
+      desktop->external_clipboard({{8u /* CF_DIB */, red_dib()}});
+      return;
+    }
+    done = true;
+    offered_after = is_named_command_enabled("MenuEdit|Paste_In_New_Image");
+    if (const cruiser* item = private_clipboard_item()) {
+      width = item->bounds.right - item->bounds.left;
+      height = item->bounds.bottom - item->bounds.top;
+    }
+    Ticker::stop();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_afresh();
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(offered_before);
+  EXPECT_TRUE(offered_after);
+  EXPECT_EQ(width, kDibWidth);
+  EXPECT_EQ(height, kDibHeight);
 }
 
 }  // namespace
