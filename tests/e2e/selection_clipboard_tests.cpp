@@ -215,34 +215,45 @@ std::vector<uint8_t> red_dib() {
   return dib;
 }
 
+// What the paste commands offer now: whether Paste into New Image is enabled, and the size of
+// the picture the program's clipboard holds (0 without one).
+struct PasteOffer {
+  bool into_new_image = false;
+  int width = 0, height = 0;
+};
+PasteOffer paste_offer() {
+  PasteOffer offer;
+  offer.into_new_image = is_named_command_enabled("MenuEdit|Paste_In_New_Image");
+  if (const cruiser* item = private_clipboard_item()) {
+    offer.width = item->bounds.right - item->bounds.left;
+    offer.height = item->bounds.bottom - item->bounds.top;
+  }
+  return offer;
+}
+
 // A picture another program left on the clipboard before the program started is taken in as it
 // starts: with no document open, Paste into New Image is offered before any key is pressed.
 TEST_F(SelectionClipboard, APictureOnTheClipboardBeforeStartUpCanBePastedIntoANewImage) {
-  constexpr int kWidth = kDibWidth, kHeight = kDibHeight;
   desktop->external_clipboard({{8u /* CF_DIB */, red_dib()}});
   desktop->run_until_idle();
-  bool no_document = false, offered = false;
-  int width = 0, height = 0;
+  bool no_document = false;
+  PasteOffer offer;
   bool done = false;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main || done) return;
     done = true;
     no_document = current_canvas == nullptr;
-    offered = is_named_command_enabled("MenuEdit|Paste_In_New_Image");
-    if (const cruiser* item = private_clipboard_item()) {
-      width = item->bounds.right - item->bounds.left;
-      height = item->bounds.bottom - item->bounds.top;
-    }
+    offer = paste_offer();
     Ticker::stop();
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
   run_afresh();
   ASSERT_TRUE(done);
   EXPECT_TRUE(no_document);
-  EXPECT_TRUE(offered);
-  EXPECT_EQ(width, kWidth);
-  EXPECT_EQ(height, kHeight);
+  EXPECT_TRUE(offer.into_new_image);
+  EXPECT_EQ(offer.width, kDibWidth);
+  EXPECT_EQ(offer.height, kDibHeight);
 }
 
 // A picture another program copies once the program is running is taken in as the clipboard
@@ -251,33 +262,28 @@ TEST_F(SelectionClipboard, APictureOnTheClipboardBeforeStartUpCanBePastedIntoANe
 TEST_F(SelectionClipboard, APictureCopiedElsewhereWhileRunningIsOfferedAtOnce) {
   desktop->external_clipboard({});
   desktop->run_until_idle();
-  bool offered_before = true, offered_after = false;
-  int width = 0, height = 0;
+  PasteOffer before, after;
   bool copied = false, done = false;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main || done) return;
     if (!copied) {
       copied = true;
-      offered_before = is_named_command_enabled("MenuEdit|Paste_In_New_Image");
+      before = paste_offer();
       desktop->external_clipboard({{8u /* CF_DIB */, red_dib()}});
       return;
     }
     done = true;
-    offered_after = is_named_command_enabled("MenuEdit|Paste_In_New_Image");
-    if (const cruiser* item = private_clipboard_item()) {
-      width = item->bounds.right - item->bounds.left;
-      height = item->bounds.bottom - item->bounds.top;
-    }
+    after = paste_offer();
     Ticker::stop();
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
   run_afresh();
   ASSERT_TRUE(done);
-  EXPECT_FALSE(offered_before);
-  EXPECT_TRUE(offered_after);
-  EXPECT_EQ(width, kDibWidth);
-  EXPECT_EQ(height, kDibHeight);
+  EXPECT_FALSE(before.into_new_image);
+  EXPECT_TRUE(after.into_new_image);
+  EXPECT_EQ(after.width, kDibWidth);
+  EXPECT_EQ(after.height, kDibHeight);
 }
 
 }  // namespace
