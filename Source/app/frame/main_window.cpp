@@ -487,9 +487,9 @@ LRESULT CALLBACK main_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
       tbx_clipboard_changed();
       // Another program's copy is taken in as it comes, so that the Edit menu offers its picture
       // the moment it opens, not only after a key or a click on the menu bar. The program's own
-      // copies (the main window owns them) it holds already, and until the run loop starts,
-      // start-up takes in whatever the clipboard holds.
-      if (run_loop_flags().runLoopStarted && GetClipboardOwner() != hwnd) {
+      // copies (the main window owns them) it holds already; until the run loop starts, start-up
+      // takes in whatever the clipboard holds, and after the shutdown nothing is kept any more.
+      if (run_loop_flags().runLoopStarted && !run_loop_flags().shutdownDone && GetClipboardOwner() != hwnd) {
         update_edit_command_sources();
         update_edit_menu();
       }
