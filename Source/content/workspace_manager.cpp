@@ -251,7 +251,9 @@ void CWorkspaceManager::ExportArchive(const TQZStringUTF8& name) {
   if (!choose_save_file_spec(&chosen, prompt, default_name, kWorkspaceArchiveType, &remembered)) return;
   remember_user_files_folder(remembered);
   TQZStringUTF8 archive;
-  if (!path_from_file_spec(archive, chosen) || workspaces_folder_.empty()) return;
+  // The archive does not exist yet: its name comes from the dialog in the code page, and taken
+  // byte for byte it would name another file on the disk and read as other letters in the notice.
+  if (!path_from_file_spec_converted(archive, chosen) || workspaces_folder_.empty()) return;
   const std::string folder = workspaces_folder_ + TQZFile::fgSeparator + name.Bytes();
   // The user would otherwise go away believing the workspace was kept in the archive.
   if (zip_folder_to_archive(folder.c_str(), archive.Bytes().c_str(), nullptr) != 0)

@@ -198,44 +198,92 @@ TEST_F(SelectionClipboard, SelectCopyPasteMoveDropFillAndUndoEachStep) {
   EXPECT_EQ(new_pixel, kRed);
 }
 
-// A picture another program left on the clipboard before the program started is taken in as it
-// starts: with no document open, Paste into New Image is offered before any key is pressed.
-TEST_F(SelectionClipboard, APictureOnTheClipboardBeforeStartUpCanBePastedIntoANewImage) {
-  constexpr int kWidth = 40, kHeight = 30;
-  std::vector<uint8_t> dib(40 + kWidth * kHeight * 4, 0);
+constexpr int kDibWidth = 40, kDibHeight = 30;
+
+// A red picture of kDibWidth by kDibHeight as another program puts it on the clipboard.
+std::vector<uint8_t> red_dib() {
+  std::vector<uint8_t> dib(40 + kDibWidth * kDibHeight * 4, 0);
   auto put = [&](size_t at, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) dib[at + i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
   };
   put(0, 40, 4);
-  put(4, kWidth, 4);
-  put(8, kHeight, 4);
+  put(4, kDibWidth, 4);
+  put(8, kDibHeight, 4);
   put(12, 1, 2);
   put(14, 32, 2);
   for (size_t at = 40; at < dib.size(); at += 4) dib[at + 2] = 0xFF;  // red
-  desktop->external_clipboard({{8u /* CF_DIB */, dib}});
-  desktop->run_until_idle();
-  bool no_document = false, offered = false;
+  return dib;
+}
+
+// What the paste commands offer now: whether Paste into New Image is enabled, and the size of
+// the picture the program's clipboard holds (0 without one).
+struct PasteOffer {
+  bool into_new_image = false;
   int width = 0, height = 0;
+};
+PasteOffer paste_offer() {
+  PasteOffer offer;
+  offer.into_new_image = is_named_command_enabled("MenuEdit|Paste_In_New_Image");
+  if (const cruiser* item = private_clipboard_item()) {
+    offer.width = item->bounds.right - item->bounds.left;
+    offer.height = item->bounds.bottom - item->bounds.top;
+  }
+  return offer;
+}
+
+// A picture another program left on the clipboard before the program started is taken in as it
+// starts: with no document open, Paste into New Image is offered before any key is pressed.
+TEST_F(SelectionClipboard, APictureOnTheClipboardBeforeStartUpCanBePastedIntoANewImage) {
+  desktop->external_clipboard({{8u /* CF_DIB */, red_dib()}});
+  desktop->run_until_idle();
+  bool no_document = false;
+  PasteOffer offer;
   bool done = false;
   Ticker::start(250, [&] {
     HWND main = main_window();
     if (!main || done) return;
     done = true;
     no_document = current_canvas == nullptr;
-    offered = is_named_command_enabled("MenuEdit|Paste_In_New_Image");
-    if (const cruiser* item = private_clipboard_item()) {
-      width = item->bounds.right - item->bounds.left;
-      height = item->bounds.bottom - item->bounds.top;
-    }
+    offer = paste_offer();
     Ticker::stop();
     PostMessageA(main, WM_CLOSE, 0, 0);
   });
   run_afresh();
   ASSERT_TRUE(done);
   EXPECT_TRUE(no_document);
-  EXPECT_TRUE(offered);
-  EXPECT_EQ(width, kWidth);
-  EXPECT_EQ(height, kHeight);
+  EXPECT_TRUE(offer.into_new_image);
+  EXPECT_EQ(offer.width, kDibWidth);
+  EXPECT_EQ(offer.height, kDibHeight);
+}
+
+// A picture another program copies once the program is running is taken in as the clipboard
+// tells of it: Paste into New Image is offered at once, before any key is pressed or any menu is
+// opened.
+TEST_F(SelectionClipboard, APictureCopiedElsewhereWhileRunningIsOfferedAtOnce) {
+  desktop->external_clipboard({});
+  desktop->run_until_idle();
+  PasteOffer before, after;
+  bool copied = false, done = false;
+  Ticker::start(250, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    if (!copied) {
+      copied = true;
+      before = paste_offer();
+      desktop->external_clipboard({{8u /* CF_DIB */, red_dib()}});
+      return;
+    }
+    done = true;
+    after = paste_offer();
+    Ticker::stop();
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_afresh();
+  ASSERT_TRUE(done);
+  EXPECT_FALSE(before.into_new_image);
+  EXPECT_TRUE(after.into_new_image);
+  EXPECT_EQ(after.width, kDibWidth);
+  EXPECT_EQ(after.height, kDibHeight);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/frame/crash_recovery.h"
 #include "app/frame/emergency.h"
 #include "app/frame/host_globals.h"
+#include "app/frame/run_loop.h"
 #include "app/frame/shutdown.h"
 #include "app/frame/winmain.h"
 #include "app/graphics/screen_geometry.h"
@@ -26,6 +27,7 @@
 #include "Framework/ItemFactory.h"
 #include "kernel_system.h"
 #include "palettes/palette_help_tags.h"
+#include "selection/private_clipboard.h"
 #include "QZTablet.h"
 #include "QZTabletEventData.h"
 #include "tbx_event.h"
@@ -483,6 +485,14 @@ LRESULT CALLBACK main_window_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lpa
     case WM_DRAWCLIPBOARD:
       if (host.nextClipboardViewer) SendMessageA(host.nextClipboardViewer, msg, wparam, lparam);
       tbx_clipboard_changed();
+      // Another program's copy is taken in as it comes, so that the Edit menu offers its picture
+      // the moment it opens, not only after a key or a click on the menu bar. The program's own
+      // copies (the main window owns them) it holds already; until the run loop starts, start-up
+      // takes in whatever the clipboard holds, and after the shutdown nothing is kept any more.
+      if (run_loop_flags().runLoopStarted && !run_loop_flags().shutdownDone && GetClipboardOwner() != hwnd) {
+        update_edit_command_sources();
+        update_edit_menu();
+      }
       return 0;
     case WM_CHANGECBCHAIN:
       if (reinterpret_cast<HWND>(wparam) == host.nextClipboardViewer)

@@ -1,6 +1,6 @@
 // The effect commands of the Effects menu groups, and the two that repeat the last effects. Each
 // calls its effect's entry with playback flag 0 (run from the menu, with its dialog) and then
-// records its own name as the last effect, also when the dialog was cancelled.
+// records its own name as the last effect once the effect changed the document.
 #include "commands/actions/command_actions.h"
 
 #include "app/dialogs/alerts.h"
@@ -62,11 +62,31 @@ constexpr int16_t kCloneTracingAlert = 81;
 
 bool performing(const CommandInvocation* invocation) { return invocation && invocation->perform; }
 
+// The front document and how often it has been marked changed, taken before an effect runs.
+struct EffectStart {
+  const canvas* front = nullptr;
+  uint32_t marks = 0;
+};
+
+EffectStart effect_start() {
+  return {current_canvas, current_canvas ? current_canvas->document_changed.marks : 0u};
+}
+
+// An effect whose dialog was cancelled, or that found nothing to work on, leaves the front
+// document unmarked: Last Effect must go on repeating the effect that did run, and its menu row
+// keep that effect's name. One that made a document of its own ran too.
+void remember_effect_if_run(const EffectStart& start, const char* name) {
+  const canvas* front = current_canvas;
+  if (!front) return;
+  if (front != start.front || front->document_changed.marks != start.marks) set_last_effect(name);
+}
+
 }  // namespace
 
 void effects_fill_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_fill(-1, true);
-  set_last_effect("MenuEffects|Fill");
+  remember_effect_if_run(start, "MenuEffects|Fill");
 }
 
 void effects_last_effect_command(CommandInvocation* invocation) {
@@ -77,210 +97,251 @@ void effects_last_effect_command(CommandInvocation* invocation) {
 void effects_2nd_last_effect_command(CommandInvocation* invocation) { run_second_last_effect(invocation); }
 
 void objects_align_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   align_layers_command();
-  set_last_effect("MenuObjects|Align");
+  remember_effect_if_run(start, "MenuObjects|Align");
 }
 
 void objects_create_drop_shadow_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   create_drop_shadow_action();
-  set_last_effect("MenuObjects|Create_Drop_Shadow");
+  remember_effect_if_run(start, "MenuObjects|Create_Drop_Shadow");
 }
 
 void orientation_flip_horizontal_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   flip_horizontal();
-  set_last_effect("MenuOrientation|Flip_Horizontal");
+  remember_effect_if_run(start, "MenuOrientation|Flip_Horizontal");
 }
 
 void orientation_flip_vertical_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   flip_vertical();
-  set_last_effect("MenuOrientation|Flip_Vertical");
+  remember_effect_if_run(start, "MenuOrientation|Flip_Vertical");
 }
 
 void esoterica_pop_art_fill_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   pop_art_menu_action(kFromMenu);
-  set_last_effect("MenuEsoterica|Pop_Art_Fill");
+  remember_effect_if_run(start, "MenuEsoterica|Pop_Art_Fill");
 }
 
 void esoterica_place_elements_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   place_elements_command(kFromMenu);
-  set_last_effect("MenuEsoterica|Place_Elements");
+  remember_effect_if_run(start, "MenuEsoterica|Place_Elements");
 }
 
 void esoterica_maze_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   apply_maze(false);
-  set_last_effect("MenuEsoterica|Maze");
+  remember_effect_if_run(start, "MenuEsoterica|Maze");
 }
 
 void esoterica_highpass_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_image_processor(kImageHighPass, kFromMenu);
-  set_last_effect("MenuEsoterica|Highpass");
+  remember_effect_if_run(start, "MenuEsoterica|Highpass");
 }
 
 void esoterica_growth_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_growth(kFromMenu);
-  set_last_effect("MenuEsoterica|Growth");
+  remember_effect_if_run(start, "MenuEsoterica|Growth");
 }
 
 void esoterica_grid_paper_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   apply_grid_paper(true);
-  set_last_effect("MenuEsoterica|Grid_Paper");
+  remember_effect_if_run(start, "MenuEsoterica|Grid_Paper");
 }
 
 void esoterica_custom_tile_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_custom_tile(kFromMenu);
-  set_last_effect("MenuEsoterica|Custom_Tile");
+  remember_effect_if_run(start, "MenuEsoterica|Custom_Tile");
 }
 
 void esoterica_blobs_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_blobs(false);
-  set_last_effect("MenuEsoterica|Blobs");
+  remember_effect_if_run(start, "MenuEsoterica|Blobs");
 }
 
 void esoterica_auto_strokeist_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_auto_strokeist();
-  set_last_effect("MenuEsoterica|Auto_Strokeist");
+  remember_effect_if_run(start, "MenuEsoterica|Auto_Strokeist");
 }
 
 void esoterica_apply_marbling_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_marbling(kFromMenu);
-  set_last_effect("MenuEsoterica|Apply_Marbling");
+  remember_effect_if_run(start, "MenuEsoterica|Apply_Marbling");
 }
 
 void esoterica_auto_clone_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
+  const EffectStart start = effect_start();
   auto_clone();
-  set_last_effect("MenuEsoterica|Auto_Clone");
+  remember_effect_if_run(start, "MenuEsoterica|Auto_Clone");
 }
 
 void focus_zoom_blur_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_zoom_blur(kFromMenu);
-  set_last_effect("MenuFocus|Zoom_Blur");
+  remember_effect_if_run(start, "MenuFocus|Zoom_Blur");
 }
 
 void focus_super_soften_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_super_soften(kFromMenu);
-  set_last_effect("MenuFocus|Super_Soften");
+  remember_effect_if_run(start, "MenuFocus|Super_Soften");
 }
 
 void focus_soften_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_image_processor(kImageSoften, kFromMenu);
-  set_last_effect("MenuFocus|Soften");
+  remember_effect_if_run(start, "MenuFocus|Soften");
 }
 
 void focus_sharpen_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_image_processor(kImageSharpen, kFromMenu);
-  set_last_effect("MenuFocus|Sharpen");
+  remember_effect_if_run(start, "MenuFocus|Sharpen");
 }
 
 void focus_motion_blur_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   apply_motion_blur(kFromMenu);
-  set_last_effect("MenuFocus|Motion_Blur");
+  remember_effect_if_run(start, "MenuFocus|Motion_Blur");
 }
 
 void focus_glass_distortion_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_glass_distortion(kFromMenu);
-  set_last_effect("MenuFocus|Glass_Distortion");
+  remember_effect_if_run(start, "MenuFocus|Glass_Distortion");
 }
 
 void focus_depth_of_field_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   depth_of_field_menu_action(kFromMenu);
-  set_last_effect("MenuFocus|Depth_Of_Field");
+  remember_effect_if_run(start, "MenuFocus|Depth_Of_Field");
 }
 
 void focus_camera_motion_blur_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_path_blur(false);
-  set_last_effect("MenuFocus|Camera_Motion_Blur");
+  remember_effect_if_run(start, "MenuFocus|Camera_Motion_Blur");
 }
 
 void surface_control_sketch_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   sketch_command(kFromMenu);
-  set_last_effect("MenuSurfaceControl|Sketch");
+  remember_effect_if_run(start, "MenuSurfaceControl|Sketch");
 }
 
 void surface_control_serigraphy_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_spot_color(kFromMenu);
-  set_last_effect("MenuSurfaceControl|Serigraphy");
+  remember_effect_if_run(start, "MenuSurfaceControl|Serigraphy");
 }
 
 void surface_control_distress_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   distress_command();
-  set_last_effect("MenuSurfaceControl|Distress");
+  remember_effect_if_run(start, "MenuSurfaceControl|Distress");
 }
 
 void surface_control_woodcut_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_woodcut(kFromMenu);
-  set_last_effect("MenuSurfaceControl|Woodcut");
+  remember_effect_if_run(start, "MenuSurfaceControl|Woodcut");
 }
 
 void surface_control_quick_warp_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_quick_warp(false);
-  set_last_effect("MenuSurfaceControl|Quick_Warp");
+  remember_effect_if_run(start, "MenuSurfaceControl|Quick_Warp");
 }
 
 void surface_control_image_warp_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   image_warp_effect(kFromMenu);
-  set_last_effect("MenuSurfaceControl|Image_Warp");
+  remember_effect_if_run(start, "MenuSurfaceControl|Image_Warp");
 }
 
 void surface_control_express_texture_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_express_texture(kFromMenu);
-  set_last_effect("MenuSurfaceControl|Express_Texture");
+  remember_effect_if_run(start, "MenuSurfaceControl|Express_Texture");
 }
 
 void surface_control_dye_concentration_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   dye_concentration_command(kFromMenu);
-  set_last_effect("MenuSurfaceControl|Dye_Concentration");
+  remember_effect_if_run(start, "MenuSurfaceControl|Dye_Concentration");
 }
 
 void surface_control_color_overlay_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   color_overlay(0);
-  set_last_effect("MenuSurfaceControl|Color_Overlay");
+  remember_effect_if_run(start, "MenuSurfaceControl|Color_Overlay");
 }
 
 void surface_control_apply_surface_tex_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_surface_texture(false);
-  set_last_effect("MenuSurfaceControl|Apply_Surface_Tex");
+  remember_effect_if_run(start, "MenuSurfaceControl|Apply_Surface_Tex");
 }
 
 void surface_control_apply_screen_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   apply_screen_menu_action(kFromMenu);
-  set_last_effect("MenuSurfaceControl|Apply_Screen");
+  remember_effect_if_run(start, "MenuSurfaceControl|Apply_Screen");
 }
 
 void surface_control_apply_lighting_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   apply_lighting(kFromMenu);
-  set_last_effect("MenuSurfaceControl|Apply_Lighting");
+  remember_effect_if_run(start, "MenuSurfaceControl|Apply_Lighting");
 }
 
 void tonal_control_posterize_color_set_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   posterize_using_color_set();
-  set_last_effect("MenuTonalControl|Posterize_Color_Set");
+  remember_effect_if_run(start, "MenuTonalControl|Posterize_Color_Set");
 }
 
 void tonal_control_video_legal_colors_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   video_legal_menu_entry(false);
-  set_last_effect("MenuTonalControl|Video_Legal_Colors");
+  remember_effect_if_run(start, "MenuTonalControl|Video_Legal_Colors");
 }
 
 void tonal_control_posterize_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   posterize_command(false);
-  set_last_effect("MenuTonalControl|Posterize");
+  remember_effect_if_run(start, "MenuTonalControl|Posterize");
 }
 
 void tonal_control_negative_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_negative();
-  set_last_effect("MenuTonalControl|Negative");
+  remember_effect_if_run(start, "MenuTonalControl|Negative");
 }
 
 void tonal_control_equalize_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   equalize_dialog();
-  set_last_effect("MenuTonalControl|Equalize");
+  remember_effect_if_run(start, "MenuTonalControl|Equalize");
 }
 
 void tonal_control_correct_colors_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
+  const EffectStart start = effect_start();
   run_correct_colors();
-  set_last_effect("MenuTonalControl|Correct_Colors");
+  remember_effect_if_run(start, "MenuTonalControl|Correct_Colors");
 }
 
 // Tracing paper over the clone source would be adjusted too: the user turns it off first or
@@ -293,22 +354,26 @@ void tonal_control_brightness_contrast_command(CommandInvocation* invocation) {
     set_menu_condition(kMenuConditionTracingPaper, 0);
     if (current_canvas) current_canvas->invalidate_window();
   }
+  const EffectStart start = effect_start();
   run_brightness_contrast(0, nullptr, nullptr);
-  set_last_effect("MenuTonalControl|BrightnessContrast");
+  remember_effect_if_run(start, "MenuTonalControl|BrightnessContrast");
 }
 
 void tonal_control_match_palette_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_match_palette(kFromMenu);
-  set_last_effect("MenuTonalControl|Match_Palette");
+  remember_effect_if_run(start, "MenuTonalControl|Match_Palette");
 }
 
 void tonal_control_adj_sel_colors_command(CommandInvocation*) {
+  const EffectStart start = effect_start();
   run_adjust_selected_colors(kFromMenu);
-  set_last_effect("MenuTonalControl|Adj_Sel_Colors");
+  remember_effect_if_run(start, "MenuTonalControl|Adj_Sel_Colors");
 }
 
 void tonal_control_adjust_colors_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
+  const EffectStart start = effect_start();
   run_adjust_colors(0, 1, 1);
-  set_last_effect("MenuTonalControl|Adjust_Colors");
+  remember_effect_if_run(start, "MenuTonalControl|Adjust_Colors");
 }

@@ -1115,25 +1115,26 @@ void expect_each_reaches(const ReachRow (&rows)[N]) {
 
 namespace {
 
-// Each effect row records its own name as the last effect, also when the effect did nothing.
+// Each effect row runs its effect and records its own name as the last effect once the effect
+// changed the document; an effect that ended without changing anything is not recorded.
 TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffect) {
-  // Woodcut, Image Warp and Camera Motion Blur without their layouts end quietly; the row is still the last effect.
+  // Woodcut, Image Warp and Camera Motion Blur without their layouts end quietly, and are not recorded.
   {
     forget_last_effects();
     tbxtest_clear_shown_dialogs();
     run(*row_named("MenuSurfaceControl|Woodcut"), false);
     EXPECT_TRUE(tbxtest_shown_dialogs().empty());
-    EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Woodcut");
+    EXPECT_EQ(last_effect_name(), "");
     run(*row_named("MenuSurfaceControl|Image_Warp"), false);
     EXPECT_TRUE(tbxtest_shown_dialogs().empty());
-    EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Image_Warp");
+    EXPECT_EQ(last_effect_name(), "");
     run(*row_named("MenuFocus|Camera_Motion_Blur"), false);
     EXPECT_TRUE(tbxtest_shown_dialogs().empty());
-    EXPECT_EQ(last_effect_name(), "MenuFocus|Camera_Motion_Blur");
+    EXPECT_EQ(last_effect_name(), "");
   }
   // Apply Surface Texture, Zoom Blur and Video Legal Colors go to their own dialogs (the effects and their dialogs
   // are tested with them): this file holds no layout for either, so the missing-layout message is
-  // all that shows, and the row is the last effect.
+  // all that shows, and nothing is recorded.
   for (const char* name : {"MenuSurfaceControl|Apply_Surface_Tex", "MenuFocus|Zoom_Blur", "MenuTonalControl|Video_Legal_Colors"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
@@ -1146,11 +1147,12 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     for (const TbxShownDialog& d : tbxtest_shown_dialogs()) texts.push_back(d.text);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].find("its layout is missing"), std::string::npos) << texts[0];
-    EXPECT_EQ(last_effect_name(), name);
+    EXPECT_EQ(last_effect_name(), "");
   }
   // Equalize, Distress, Color Overlay, Match Palette, Quick Warp, Maze, Express Texture, Growth, Apply
-  // Marbling, Depth of Field, Super Soften and Serigraphy open their dialogs (tested with the
-  // effects) and report nothing missing.
+  // Marbling, Depth of Field, Super Soften and Serigraphy go to their dialogs (tested with the
+  // effects), whose templates this file does not hold: nothing reports itself missing, nothing
+  // changes and nothing is recorded.
   for (const char* name : {"MenuTonalControl|Equalize", "MenuSurfaceControl|Distress", "MenuSurfaceControl|Color_Overlay",
                            "MenuTonalControl|Match_Palette", "MenuSurfaceControl|Quick_Warp", "MenuEsoterica|Maze",
                            "MenuSurfaceControl|Express_Texture", "MenuEsoterica|Growth",
@@ -1159,51 +1161,26 @@ TEST_F(DocumentRowCalls, EachEffectRowRunsItsEffectAndRecordsItselfAsTheLastEffe
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
-    EXPECT_EQ(last_effect_name(), name);
+    EXPECT_EQ(last_effect_name(), "");
   }
   // Fill runs the fill command itself (its dialog and the fill are tested with the command):
-  // nothing reports itself missing, and the row is the last effect.
+  // nothing reports itself missing, and without its dialog here nothing is filled or recorded.
   forget_last_effects();
   EXPECT_EQ(features_reached(*row_named("MenuEffects|Fill"), true), std::vector<std::string>{});
-  EXPECT_EQ(last_effect_name(), "MenuEffects|Fill");
+  EXPECT_EQ(last_effect_name(), "");
   // The focus and lighting rows run their own commands: without their dialogs' templates here
-  // they end unchanged, and each row is still the last effect.
+  // they end unchanged, and none is recorded.
   for (const char* name : {"MenuFocus|Motion_Blur", "MenuFocus|Soften", "MenuFocus|Sharpen", "MenuEsoterica|Highpass",
                            "MenuSurfaceControl|Apply_Lighting"}) {
     SCOPED_TRACE(name);
     forget_last_effects();
     EXPECT_EQ(features_reached(*row_named(name), false), std::vector<std::string>{});
-    EXPECT_EQ(last_effect_name(), name);
+    EXPECT_EQ(last_effect_name(), "");
   }
   // Auto Clone paints until the button comes up; without the perform flag it does not start.
   forget_last_effects();
   EXPECT_EQ(features_reached(*row_named("MenuEsoterica|Auto_Clone"), false), std::vector<std::string>{});
   EXPECT_EQ(last_effect_name(), "");
-  forget_last_effects();
-}
-
-// Last Effect (only when performing) and 2nd Last Effect run the stored effects again: repeating
-// the last leaves both names, repeating the second-last swaps them; with nothing stored both do
-// nothing.
-TEST_F(DocumentRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
-  const CommandTableRow& last = *row_named("MenuEffects|Last_Effect");
-  const CommandTableRow& second = *row_named("MenuEffects|2nd_Last_Effect");
-  forget_last_effects();
-  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
-  EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
-  // Woodcut and Image Warp without their layouts end quietly, so only the stored names show.
-  run(*row_named("MenuSurfaceControl|Woodcut"), true);
-  run(*row_named("MenuSurfaceControl|Image_Warp"), true);
-  run(last, false);
-  EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Image_Warp");
-  EXPECT_EQ(second_last_effect_name(), "MenuSurfaceControl|Woodcut");
-  run(last, true);
-  EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Image_Warp");
-  EXPECT_EQ(second_last_effect_name(), "MenuSurfaceControl|Woodcut");
-  // The second-last runs without the perform flag too, and swaps the two names.
-  run(second, false);
-  EXPECT_EQ(last_effect_name(), "MenuSurfaceControl|Woodcut");
-  EXPECT_EQ(second_last_effect_name(), "MenuSurfaceControl|Image_Warp");
   forget_last_effects();
 }
 
@@ -1230,10 +1207,10 @@ TEST_F(DocumentRowCalls, BrightnessContrastOverTracingPaperAsksFirst) {
   EXPECT_EQ(tracing_paper_shown, 1);
   EXPECT_EQ(last_effect_name(), "");
   // Then the effect: its dialog's template is not among this fixture's resources, so it ends
-  // without asking anything more (the dialog is tested with the command).
+  // without asking anything more and changes nothing (the dialog is tested with the command).
   EXPECT_EQ(alerts_answered(1), std::vector<int16_t>{81});
   EXPECT_EQ(tracing_paper_shown, 0);
-  EXPECT_EQ(last_effect_name(), "MenuTonalControl|BrightnessContrast");
+  EXPECT_EQ(last_effect_name(), "");
   clone_source = kept;
   tracing_paper_shown = 0;
   forget_last_effects();
@@ -2194,7 +2171,7 @@ TEST_F(PixelRowCalls, DuplicateCopiesTheSelectedShapeAboveItselfMovedByTheOffset
 
 // Negative inverts the colours of the selected part, with or without the perform flag, and is
 // the last effect; Brightness/Contrast, Correct Colors and Adjust Colors reach their commands (with the perform
-// flag only), which without their dialogs' templates change nothing.
+// flag only), which without their dialogs' templates change nothing and are not recorded.
 TEST_F(PixelRowCalls, NegativeInvertsTheSelectedColoursAndIsTheLastEffect) {
   const std::vector<uint32_t> paint(30, 0x00123456u);
   for (int16_t row = 0; row < 30; ++row) doc->plane_database(plane_colour)->pb_put(row, 0, 30, paint.data());
@@ -2213,12 +2190,41 @@ TEST_F(PixelRowCalls, NegativeInvertsTheSelectedColoursAndIsTheLastEffect) {
     EXPECT_EQ(last_effect_name(), "");
     EXPECT_EQ(features_reached(*row_named(name), true), std::vector<std::string>{});
     EXPECT_EQ(value_at(15, 15) & 0x00FFFFFFu, 0x00123456u);
-    EXPECT_EQ(last_effect_name(), name);
+    EXPECT_EQ(last_effect_name(), "");
   }
   forget_last_effects();
   EXPECT_EQ(features_reached(*row_named("MenuTonalControl|Adj_Sel_Colors"), false), std::vector<std::string>{});
-  EXPECT_EQ(last_effect_name(), "MenuTonalControl|Adj_Sel_Colors");
+  EXPECT_EQ(last_effect_name(), "");
   run(*row_named("MenuSelect|None"), true);
+  forget_last_effects();
+}
+
+// Last Effect (only when performing) and 2nd Last Effect run the stored effects again: repeating
+// the last leaves both names, repeating the second-last swaps them; with nothing stored both do
+// nothing.
+TEST_F(PixelRowCalls, TheLastEffectRowsRunTheStoredEffectsAgain) {
+  const CommandTableRow& last = *row_named("MenuEffects|Last_Effect");
+  const CommandTableRow& second = *row_named("MenuEffects|2nd_Last_Effect");
+  forget_last_effects();
+  const uint32_t marks = doc->document_changed.marks;
+  EXPECT_EQ(features_reached(last, true), std::vector<std::string>{});
+  EXPECT_EQ(features_reached(second, true), std::vector<std::string>{});
+  EXPECT_EQ(doc->document_changed.marks, marks);
+  // The two flips change the document without a dialog, so only the stored names decide.
+  run(*row_named("MenuOrientation|Flip_Horizontal"), true);
+  run(*row_named("MenuOrientation|Flip_Vertical"), true);
+  run(last, false);
+  EXPECT_EQ(last_effect_name(), "MenuOrientation|Flip_Vertical");
+  EXPECT_EQ(second_last_effect_name(), "MenuOrientation|Flip_Horizontal");
+  const uint32_t before_repeat = doc->document_changed.marks;
+  run(last, true);
+  EXPECT_GT(doc->document_changed.marks, before_repeat);
+  EXPECT_EQ(last_effect_name(), "MenuOrientation|Flip_Vertical");
+  EXPECT_EQ(second_last_effect_name(), "MenuOrientation|Flip_Horizontal");
+  // The second-last runs without the perform flag too, and swaps the two names.
+  run(second, false);
+  EXPECT_EQ(last_effect_name(), "MenuOrientation|Flip_Horizontal");
+  EXPECT_EQ(second_last_effect_name(), "MenuOrientation|Flip_Vertical");
   forget_last_effects();
 }
 

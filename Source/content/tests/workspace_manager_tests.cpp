@@ -534,7 +534,8 @@ TEST_F(Workspaces, AnExportThatCannotWriteItsArchiveSaysSo) {
 }
 
 // Alert texts are code-page text: a file name from the disk (UTF-8) is shown in the code page's
-// own letters, "café" and never "cafÃ©".
+// own letters, "café" and never "cafÃ©"; an archive named "café" in the save dialog is written
+// under that name.
 TEST_F(Workspaces, TheArchiveNoticesNameAnAccentedFileInItsOwnLetters) {
   CWorkspaceManager* manager = manager_in({"A"}, "A");
   tbxtest::write_file(folder_ + "/A/Workspace.xml", kRead);
@@ -543,20 +544,24 @@ TEST_F(Workspaces, TheArchiveNoticesNameAnAccentedFileInItsOwnLetters) {
   tbxtest::write_file(archives + "/caf\xC3\xA9.bws", "not a zip archive");
   const struct {
     const char* notice;
+    std::string saved_as;  // the name the save dialog is answered with, if it shows
     std::function<void()> run;
   } cases[] = {
-      {"not an archive",
+      {"not an archive", "",
        [&] {
          // The file is named as the program holds paths: in the code page.
          const FileLocation location = location_of(plat::ansi_from_path(archives + "/caf\xC3\xA9.bws"));
          EXPECT_EQ(import_workspace(&location, true), 0);
        }},
+      // A workspace whose folder went has nothing to pack.
+      {"not exported", archives + "/caf\xC3\xA9 gone.bws", [&] { manager->ExportArchive(TQZStringUTF8("Gone")); }},
   };
   testkit::ProgramAlerts alerts;
   ASSERT_TRUE(alerts.open());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.notice);
     alerts.clear();
+    if (!c.saved_as.empty()) tbxtest_push_file_answer(1, c.saved_as.c_str());
     alerts.answer({1});
     c.run();
     const std::vector<std::string> told = alerts.message_texts();
@@ -564,6 +569,16 @@ TEST_F(Workspaces, TheArchiveNoticesNameAnAccentedFileInItsOwnLetters) {
     EXPECT_NE(told[0].find("caf\xE9"), std::string::npos) << told[0];
     EXPECT_EQ(told[0].find("\xC3"), std::string::npos) << told[0];
   }
+  // The archive written is the file the person named, "café", never "caf" and a stray byte.
+  alerts.clear();
+  tbxtest_push_file_answer(1, (archives + "/caf\xC3\xA9 kept.bws").c_str());
+  manager->ExportArchive(TQZStringUTF8("A"));
+  EXPECT_TRUE(alerts.message_texts().empty());
+  EXPECT_TRUE(fs::is_regular_file(archives + "/caf\xC3\xA9 kept.bws"));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(archives)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"caf\xC3\xA9 kept.bws", "caf\xC3\xA9.bws"}));
 }
 
 // The archive dialogs open where the person keeps files, the documents folder, until they choose

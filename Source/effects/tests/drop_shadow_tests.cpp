@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/dialogs/unit_fields.h"
+#include "commands/actions/command_actions.h"
+#include "commands/last_effects.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/tile_loss_watch.h"
@@ -206,6 +208,34 @@ TEST_F(DropShadow, AFieldThatHoldsNoNumberSaysSo) {
   EXPECT_TRUE(run_drop_shadow_dialog());
   EXPECT_TRUE(alerts.messages().empty());
   EXPECT_EQ(drop_shadow_settings().dx, -32000);
+}
+
+// Create Drop Shadow from the menu becomes the effect Last Effect repeats once it made a shadow:
+// with its dialog cancelled the document and both stored effects stay as they were.
+TEST_F(DropShadow, TheMenuCommandIsTheLastEffectOnlyWhenItMadeAShadow) {
+  layer* l = add_layer(40, 30, 20, 30, 0x000000FF);
+  l->attributes.mask_enabled = 1;
+  c->set_current_layer(l);
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  forget_last_effects();
+  set_last_effect("MenuFocus|Sharpen");
+  set_last_effect("MenuFocus|Soften");
+  const uint32_t marks = c->document_changed.marks;
+  tbxtest_push_answer(2);
+  objects_create_drop_shadow_command(nullptr);
+  EXPECT_EQ(alerts.dialogs(), std::vector<int16_t>{kDropShadowDialog});
+  EXPECT_EQ(c->document_changed.marks, marks);
+  EXPECT_EQ(last_effect_name(), "MenuFocus|Soften");
+  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Sharpen");
+  alerts.clear();
+  tbxtest_push_answer(1);
+  objects_create_drop_shadow_command(nullptr);
+  EXPECT_EQ(alerts.dialogs(), std::vector<int16_t>{kDropShadowDialog});
+  EXPECT_GT(c->document_changed.marks, marks);
+  EXPECT_EQ(last_effect_name(), "MenuObjects|Create_Drop_Shadow");
+  EXPECT_EQ(second_last_effect_name(), "MenuFocus|Soften");
+  forget_last_effects();
 }
 
 TEST_F(DropShadow, TheRecordPrintsAndPlaysBack) {
