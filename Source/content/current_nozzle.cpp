@@ -1,5 +1,6 @@
 #include "content/current_nozzle.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -37,10 +38,13 @@ bool fit_image_hose_layout(ImageHoseLayout& layout, int16_t picture_width, int16
   layout.columns = static_cast<int16_t>(picture_width / layout.cell_width);
   layout.rows = static_cast<int16_t>(picture_height / layout.cell_height);
   if (layout.columns < 1 || layout.rows < 1) return false;
+  // Only the ranks in use take cells: the painting steps through no others, and a count kept
+  // past the rank is no item of the nozzle.
+  const int ranks = std::clamp<int>(layout.rank, 1, 3);
   int32_t items = 1;
-  for (int16_t count : layout.item_count) {
-    if (count < 1) return false;
-    items *= count;
+  for (int i = 0; i < ranks; ++i) {
+    if (layout.item_count[i] < 1) return false;
+    items *= layout.item_count[i];
   }
   return static_cast<int32_t>(layout.columns) * layout.rows >= items;
 }

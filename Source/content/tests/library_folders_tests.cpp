@@ -21,6 +21,8 @@
 #include "content/library_item_cells.h"
 #include "content/library_open_dialog.h"
 #include "content/mover_lists.h"
+#include "app/dialogs/dialog_items.h"
+#include "app/dialogs/item_texts.h"
 #include "app/files/folder_refs.h"
 #include "app/files/resource_files.h"
 #include "app/text/string_lists.h"
@@ -716,6 +718,36 @@ TEST_F(NozzleFiles, AddingTheLoadedNozzleStoresItInTheUsersLibraryAndChoosesIt) 
   testkit::ProgramAlerts none;
   add_nozzle_to_library();
   EXPECT_TRUE(none.dialogs().empty());
+}
+
+// A person who tried a second rank in the layout dialog and settled on one keeps counts in the
+// fields the caption never names: the nozzle is what its caption reads back as, in the library too.
+TEST_F(NozzleFiles, ALayoutOfOneRankTypedOverCountsOfMoreStillPaintsOnceInTheLibrary) {
+  const std::string path = save_nozzle("Ranks.rif", "");
+  testkit::ProgramAlerts alerts;
+  tbxtest_set_answer_watch([](const TbxShownDialog& shown) {
+    if (shown.kind != "dialog" || shown.id != kNozzleLayoutDialog) return;
+    TbxDialogPtr d = tbx_front_window();
+    set_item_text_number(dialog_item_handle(d, kLayoutFirstCountItem), 4);
+    set_item_text_number(dialog_item_handle(d, kLayoutFirstCountItem + 1), 2);
+    set_item_text_number(dialog_item_handle(d, kLayoutFirstCountItem + 2), 2);
+  });
+  tbxtest_push_file_answer(1, path.c_str());
+  tbxtest_push_text_answer(1, "30");  // four cells 30 wide, the picture's height high, rank 1
+  const bool loaded = load_current_nozzle();
+  tbxtest_set_answer_watch(nullptr);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded_nozzle().nozzle->note, "image hose 4 items (height 120, width 30)");
+  EXPECT_EQ(loaded_nozzle().layout.item_count[1], 1);
+  EXPECT_EQ(loaded_nozzle().layout.item_count[2], 1);
+  tbxtest_push_text_answer(1, "Ranks");
+  add_nozzle_to_library();
+  EXPECT_EQ(text_of(current_nozzle_name()), "Ranks");
+  ASSERT_NE(current_nozzle_picture(), nullptr);
+  EXPECT_EQ(loaded_nozzle().nozzle, current_nozzle_picture());
+  EXPECT_EQ(nozzle_params.nozzle, current_nozzle_picture());
+  EXPECT_EQ(loaded_nozzle().layout.rank, 1);
+  EXPECT_EQ(loaded_nozzle().layout.item_count[0], 4);
 }
 
 TEST_F(LibraryChangeScripts, APatternDocumentIsAddedToTheUsersLibraryWithItsTiling) {
