@@ -154,6 +154,11 @@ TEST(ImageHoseCaption, ReadsOnlyWholeCaptionsThatFitThePicture) {
       {"image hose 4 items (height 10, width 20) more", 80, 20, false},
       {"image hose items (height 10, width 20)", 80, 20, false},
       {"image hose 4 items height 10, width 20)", 80, 20, false},
+      {"image hose -2 items (height 10, width 20)", 80, 20, false},  // no count to step through
+      {"image hose 2 by 0 items (height 10, width 20)", 80, 20, false},
+      // Counts whose product passes 32 bits hold far more items than any picture has cells.
+      {"image hose 32767 by 32767 by 4 items (height 1, width 1)", 120, 120, false},
+      {"image hose 32767 by 32767 by 32767 items (height 1, width 1)", 120, 120, false},
       {"", 80, 20, false},
   };
   for (const auto& c : kCases) {
