@@ -41,6 +41,7 @@
 #include "content/pattern_selector.h"
 #include "content/workspace_manager.h"
 #include "desktop.h"
+#include "kernel_paths.h"
 #include "QZFile.h"
 #include "dialog_answer.h"
 #include "document/layers/composited_rows.h"
@@ -748,6 +749,20 @@ TEST_F(NozzleFiles, ALayoutOfOneRankTypedOverCountsOfMoreStillPaintsOnceInTheLib
   EXPECT_EQ(nozzle_params.nozzle, current_nozzle_picture());
   EXPECT_EQ(loaded_nozzle().layout.rank, 1);
   EXPECT_EQ(loaded_nozzle().layout.item_count[0], 4);
+}
+
+// The name the dialog offers is the file's in the letters the library keeps, so that a file named
+// in accented letters is stored, listed and recorded under that name and no other.
+TEST_F(NozzleFiles, AFileNamedInAccentedLettersIsAddedUnderItsOwnName) {
+  const std::string path = save_nozzle("Bl\xC3\xA4tter.rif", "image hose 5 items (height 40, width 30)");
+  testkit::ProgramAlerts alerts;
+  tbxtest_push_file_answer(1, path.c_str());
+  ASSERT_TRUE(load_current_nozzle());
+  tbxtest_push_answer(1);  // the name as offered
+  add_nozzle_to_library();
+  ASSERT_EQ(loaded_nozzle().nozzle, current_nozzle_picture());
+  // Read in the system's letters, as the selector lists it, the name is the file's.
+  EXPECT_EQ(plat::path_from_ansi(text_of(current_nozzle_name()).c_str()), "Bl\xC3\xA4tter.rif");
 }
 
 TEST_F(LibraryChangeScripts, APatternDocumentIsAddedToTheUsersLibraryWithItsTiling) {
