@@ -763,6 +763,12 @@ TEST_F(NozzleFiles, AFileNamedInAccentedLettersIsAddedUnderItsOwnName) {
   ASSERT_EQ(loaded_nozzle().nozzle, current_nozzle_picture());
   // Read in the system's letters, as the selector lists it, the name is the file's.
   EXPECT_EQ(plat::path_from_ansi(text_of(current_nozzle_name()).c_str()), "Bl\xC3\xA4tter.rif");
+  // Checked out, it is a document of that name, to be saved as a file of that name.
+  tbxtest_push_answer(1);  // at the scale offered
+  check_out_nozzle();
+  ASSERT_NE(current_canvas, nullptr);
+  EXPECT_EQ(current_canvas->file_name, "Bl\xC3\xA4tter.rif");
+  EXPECT_EQ(current_canvas->name, "Bl\xC3\xA4tter.rif");
 }
 
 TEST_F(LibraryChangeScripts, APatternDocumentIsAddedToTheUsersLibraryWithItsTiling) {
