@@ -1,5 +1,6 @@
 #include "content/current_nozzle.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -37,12 +38,16 @@ bool fit_image_hose_layout(ImageHoseLayout& layout, int16_t picture_width, int16
   layout.columns = static_cast<int16_t>(picture_width / layout.cell_width);
   layout.rows = static_cast<int16_t>(picture_height / layout.cell_height);
   if (layout.columns < 1 || layout.rows < 1) return false;
-  int32_t items = 1;
-  for (int16_t count : layout.item_count) {
-    if (count < 1) return false;
-    items *= count;
+  // Only the ranks in use take cells: the painting steps through no others, and a count kept
+  // past the rank is no item of the nozzle.
+  // Counted wide: three counts of thousands pass 32 bits, which would seem to fit any picture.
+  const int ranks = std::clamp<int>(layout.rank, 1, 3);
+  int64_t items = 1;
+  for (int i = 0; i < ranks; ++i) {
+    if (layout.item_count[i] < 1) return false;
+    items *= layout.item_count[i];
   }
-  return static_cast<int32_t>(layout.columns) * layout.rows >= items;
+  return static_cast<int64_t>(layout.columns) * layout.rows >= items;
 }
 
 picture* current_nozzle_picture() { return current_nozzle_state().nozzle; }
@@ -164,10 +169,6 @@ bool parse_image_hose_caption(const std::string& caption, int16_t picture_width,
       !scan.character(',') || !scan.word("WIDTH") || !scan.number(&layout.cell_width) || !scan.character(')') ||
       !scan.at_end())
     return false;
-  if (layout.cell_height < 1 || layout.cell_width < 1) return false;
-  layout.columns = static_cast<int16_t>(picture_width / layout.cell_width);
-  layout.rows = static_cast<int16_t>(picture_height / layout.cell_height);
-  if (layout.columns < 1 || layout.rows < 1) return false;
-  return static_cast<int32_t>(layout.columns) * layout.rows >=
-         static_cast<int32_t>(layout.item_count[0]) * layout.item_count[1] * layout.item_count[2];
+  // The hose steps through no count below 1: such a caption names no nozzle.
+  return fit_image_hose_layout(layout, picture_width, picture_height);
 }

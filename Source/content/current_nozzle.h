@@ -38,12 +38,14 @@ CurrentNozzleState& current_nozzle_state();
 // "... N by M items ..." or "... N by M by K items ..." by rank; empty for any other rank.
 std::string format_image_hose_caption(const ImageHoseLayout& layout);
 // Reads a caption (words in any case, blanks around the brackets and comma optional) into the
-// layout and checks it against the picture's size: false for anything else, and when the cells
-// the size gives cannot hold the items. A failed read leaves what it had read in the layout.
+// layout and checks it against the picture's size: false for anything else, for a count below 1,
+// and when the cells the size gives cannot hold the items. A failed read leaves what it had read
+// in the layout.
 bool parse_image_hose_caption(const std::string& caption, int16_t picture_width, int16_t picture_height,
                               ImageHoseLayout& layout);
 
-// Columns and rows from the picture's size; false when they do not hold the layout's items.
+// Columns and rows from the picture's size; false when they do not hold the items of the ranks in
+// use, or one of those counts is below 1.
 bool fit_image_hose_layout(ImageHoseLayout& layout, int16_t picture_width, int16_t picture_height);
 
 // The current nozzle picture, or null.

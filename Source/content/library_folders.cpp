@@ -374,6 +374,8 @@ canvas* check_out_library_document(LibraryFolderKind kind, const unsigned char* 
 void name_checked_out_document(canvas* document, const unsigned char* name) {
   unsigned char shown[256] = {};
   if (!CStringSubstitution::Instance()->Substitute(name, shown)) std::copy(name, name + name[0] + 1, shown);
-  document->set_file_name_from_pstring(shown);
-  document->name.assign(reinterpret_cast<const char*>(shown + 1), shown[0]);
+  // The library keeps names in the system's letters; a document's names are UTF-8, as its file's.
+  const std::string text = plat::path_from_ansi(std::string(reinterpret_cast<const char*>(shown + 1), shown[0]).c_str());
+  document->set_file_name(text);
+  document->name = text;
 }

@@ -12,6 +12,7 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/layer.h"
 #include "PicDB/picture_database.h"
+#include "QZStringUTF8.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_memory.h"
@@ -32,7 +33,10 @@ bool ask_library_item_name(int16_t dialog_id, std::string& name, const std::stri
   if (!d) return false;
   OwnedDialog owner(d);
   void* field = dialog_item_handle(d, kField);
-  set_item_text_bytes(field, name);
+  // The field and the library hold names in the system's letters; the file name offered is UTF-8.
+  unsigned char offered[256] = {};
+  TQZStringUTF8(name).ToPPtr(offered);
+  tbx_set_item_text(field, offered);
   if (note) set_item_text_bytes(dialog_item_handle(d, kNote), *note);
   tbx_select_item_text(d, kField, 0, 32767);
   auto* ok = static_cast<TbxControlHandle>(dialog_item_handle(d, kOk));

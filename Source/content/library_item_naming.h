@@ -10,7 +10,9 @@ class layer;
 class picture;
 struct ItemLibraryFile;
 
-// False when the dialog was cancelled or is missing. note, when given, is shown in item 4.
+// Offers name (a file name, UTF-8) in the system's letters and gives back the name typed, in the
+// system's letters as the library keeps names. False when the dialog was cancelled or is missing.
+// note, when given, is shown in item 4.
 bool ask_library_item_name(int16_t dialog_id, std::string& name, const std::string* note);
 // A new layer of the picture's pixels, name and tiling; null when memory is lacking.
 layer* library_layer_of(picture* document);

@@ -152,6 +152,9 @@ LayoutAnswer run_layout_dialog(const picture* nozzle, ImageHoseLayout& layout) {
         tbx_beep(1);
         continue;
       }
+      // The caption names the counts of the ranks in use only: the nozzle is what its file
+      // reads back as, here and in the library it may be added to.
+      for (int i = entered.rank; i < 3; ++i) entered.item_count[i] = 1;
       layout = entered;
       answer = LayoutAnswer::accepted;
       break;

@@ -48,8 +48,16 @@ TEST_F(CurrentNozzle, ALayoutFitsWhenTheCellsHoldItsItems) {
   rank3.item_count[2] = 2;  // 12 items in 4 x 3 cells
   ImageHoseLayout too_many = rank3;
   too_many.item_count[2] = 3;
+  // Counts past the rank, as a library item stored by an earlier run may hold them, take no cells.
+  ImageHoseLayout rank1_kept_counts = rank3;
+  rank1_kept_counts.rank = 1;
+  rank1_kept_counts.item_count[0] = 12;
+  ImageHoseLayout rank2_kept_count = too_many;
+  rank2_kept_count.rank = 2;
+  rank2_kept_count.item_count[2] = 50;
   for (Case c : {Case{layout(5, 40, 30), true, 4, 3}, Case{layout(13, 40, 30), false, 4, 3},
-                 Case{rank3, true, 4, 3}, Case{too_many, false, 4, 3}, Case{layout(1, 0, 30), false, 0, 0},
+                 Case{rank3, true, 4, 3}, Case{too_many, false, 4, 3}, Case{rank1_kept_counts, true, 4, 3},
+                 Case{rank2_kept_count, true, 4, 3}, Case{layout(1, 0, 30), false, 0, 0},
                  Case{layout(1, 40, 200), false, 0, 3}}) {
     EXPECT_EQ(fit_image_hose_layout(c.layout, 120, 120), c.fits);
     if (c.layout.cell_height > 0) {
@@ -146,6 +154,11 @@ TEST(ImageHoseCaption, ReadsOnlyWholeCaptionsThatFitThePicture) {
       {"image hose 4 items (height 10, width 20) more", 80, 20, false},
       {"image hose items (height 10, width 20)", 80, 20, false},
       {"image hose 4 items height 10, width 20)", 80, 20, false},
+      {"image hose -2 items (height 10, width 20)", 80, 20, false},  // no count to step through
+      {"image hose 2 by 0 items (height 10, width 20)", 80, 20, false},
+      // Counts whose product passes 32 bits hold far more items than any picture has cells.
+      {"image hose 32767 by 32767 by 4 items (height 1, width 1)", 120, 120, false},
+      {"image hose 32767 by 32767 by 32767 items (height 1, width 1)", 120, 120, false},
       {"", 80, 20, false},
   };
   for (const auto& c : kCases) {

@@ -21,6 +21,8 @@
 #include "content/library_item_cells.h"
 #include "content/library_open_dialog.h"
 #include "content/mover_lists.h"
+#include "app/dialogs/dialog_items.h"
+#include "app/dialogs/item_texts.h"
 #include "app/files/folder_refs.h"
 #include "app/files/resource_files.h"
 #include "app/text/string_lists.h"
@@ -39,6 +41,7 @@
 #include "content/pattern_selector.h"
 #include "content/workspace_manager.h"
 #include "desktop.h"
+#include "kernel_paths.h"
 #include "QZFile.h"
 #include "dialog_answer.h"
 #include "document/layers/composited_rows.h"
@@ -716,6 +719,56 @@ TEST_F(NozzleFiles, AddingTheLoadedNozzleStoresItInTheUsersLibraryAndChoosesIt) 
   testkit::ProgramAlerts none;
   add_nozzle_to_library();
   EXPECT_TRUE(none.dialogs().empty());
+}
+
+// A person who tried a second rank in the layout dialog and settled on one keeps counts in the
+// fields the caption never names: the nozzle is what its caption reads back as, in the library too.
+TEST_F(NozzleFiles, ALayoutOfOneRankTypedOverCountsOfMoreStillPaintsOnceInTheLibrary) {
+  const std::string path = save_nozzle("Ranks.rif", "");
+  testkit::ProgramAlerts alerts;
+  tbxtest_set_answer_watch([](const TbxShownDialog& shown) {
+    if (shown.kind != "dialog" || shown.id != kNozzleLayoutDialog) return;
+    TbxDialogPtr d = tbx_front_window();
+    set_item_text_number(dialog_item_handle(d, kLayoutFirstCountItem), 4);
+    set_item_text_number(dialog_item_handle(d, kLayoutFirstCountItem + 1), 2);
+    set_item_text_number(dialog_item_handle(d, kLayoutFirstCountItem + 2), 2);
+  });
+  tbxtest_push_file_answer(1, path.c_str());
+  tbxtest_push_text_answer(1, "30");  // four cells 30 wide, the picture's height high, rank 1
+  const bool loaded = load_current_nozzle();
+  tbxtest_set_answer_watch(nullptr);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded_nozzle().nozzle->note, "image hose 4 items (height 120, width 30)");
+  EXPECT_EQ(loaded_nozzle().layout.item_count[1], 1);
+  EXPECT_EQ(loaded_nozzle().layout.item_count[2], 1);
+  tbxtest_push_text_answer(1, "Ranks");
+  add_nozzle_to_library();
+  EXPECT_EQ(text_of(current_nozzle_name()), "Ranks");
+  ASSERT_NE(current_nozzle_picture(), nullptr);
+  EXPECT_EQ(loaded_nozzle().nozzle, current_nozzle_picture());
+  EXPECT_EQ(nozzle_params.nozzle, current_nozzle_picture());
+  EXPECT_EQ(loaded_nozzle().layout.rank, 1);
+  EXPECT_EQ(loaded_nozzle().layout.item_count[0], 4);
+}
+
+// The name the dialog offers is the file's in the letters the library keeps, so that a file named
+// in accented letters is stored, listed and recorded under that name and no other.
+TEST_F(NozzleFiles, AFileNamedInAccentedLettersIsAddedUnderItsOwnName) {
+  const std::string path = save_nozzle("Bl\xC3\xA4tter.rif", "image hose 5 items (height 40, width 30)");
+  testkit::ProgramAlerts alerts;
+  tbxtest_push_file_answer(1, path.c_str());
+  ASSERT_TRUE(load_current_nozzle());
+  tbxtest_push_answer(1);  // the name as offered
+  add_nozzle_to_library();
+  ASSERT_EQ(loaded_nozzle().nozzle, current_nozzle_picture());
+  // Read in the system's letters, as the selector lists it, the name is the file's.
+  EXPECT_EQ(plat::path_from_ansi(text_of(current_nozzle_name()).c_str()), "Bl\xC3\xA4tter.rif");
+  // Checked out, it is a document of that name, to be saved as a file of that name.
+  tbxtest_push_answer(1);  // at the scale offered
+  check_out_nozzle();
+  ASSERT_NE(current_canvas, nullptr);
+  EXPECT_EQ(current_canvas->file_name, "Bl\xC3\xA4tter.rif");
+  EXPECT_EQ(current_canvas->name, "Bl\xC3\xA4tter.rif");
 }
 
 TEST_F(LibraryChangeScripts, APatternDocumentIsAddedToTheUsersLibraryWithItsTiling) {
