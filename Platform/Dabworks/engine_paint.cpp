@@ -251,7 +251,9 @@ bool Engine::fill_clone_colours(const DabParams& d) {
   read_clone_patch(static_cast<int32_t>(std::floor(sl - margin)), static_cast<int32_t>(std::floor(st - margin)),
                    static_cast<int32_t>(std::ceil(sr + margin)) + 1, static_cast<int32_t>(std::ceil(sb + margin)) + 1,
                    wrap, patch);
-  const bool obey = (brush_.clone_flags & brush::kCloneObeySourceSelection) != 0;
+  // A source without a selection has nothing to keep to: all of it is there to clone.
+  const bool obey = (brush_.clone_flags & brush::kCloneObeySourceSelection) != 0 &&
+                    (!functions_.picture_selection_kept || !clone_picture_ || functions_.picture_selection_kept(clone_picture_));
   footprint_.colours.assign(static_cast<size_t>(w) * h, d.colour);
   for (int32_t y = 0; y < h; ++y) {
     uint16_t* weights = footprint_.coverage.data() + static_cast<size_t>(y) * w;

@@ -79,6 +79,9 @@ using ChannelMask = IPictureDatabase* (*)(void* channel_entry, int32_t* kind);
 using PrepareWetPaint = DirezazIda* (*)(picture* p);
 // A picture's tiling mode (0 when it does not tile, else 1 to 3) and its brick offset in pixels.
 using PictureTiling = int16_t (*)(picture* p, uint16_t* offset);
+// Whether a picture's top bytes are a selection to keep to: a document's only while it has one
+// (without one its mask bytes all say "not selected"), any other picture's always.
+using PictureSelectionKept = bool (*)(picture* p);
 }  // namespace host_proc
 
 // Selection draw modes answered by get_selection_state. The selection mask byte measures how
@@ -171,9 +174,10 @@ struct BrisalGlobalFunctions {
   host_proc::PrepareWetPaint prepare_wet_paint;             // 78: a picture's wet paint and plane
   host_proc::CanvasPixel sample_canvas_shown;               // 79: what the canvas shows at a point
   host_proc::PictureTiling picture_tiling;                  // 80: whether painting wraps round a picture
+  host_proc::PictureSelectionKept picture_selection_kept;   // 81: whether a clone keeps to the source's selection
 };
 
-inline constexpr int32_t kHostFunctionSlots = 81;
+inline constexpr int32_t kHostFunctionSlots = 82;
 static_assert(sizeof(BrisalGlobalFunctions) == kHostFunctionSlots * sizeof(void*));
 static_assert(offsetof(BrisalGlobalFunctions, begin_stroke_undo_callback) == 56 * sizeof(void*));
 static_assert(offsetof(BrisalGlobalFunctions, touch_tile_for_undo) == 60 * sizeof(void*));

@@ -64,6 +64,15 @@ ICMProfile* CMDocument::AssignProfile(const ICMProfile& other) {
   return AssignProfileData(bytes.data(), size);
 }
 
+void CMDocument::TakeProfileOf(const CMDocument& other) {
+  if (other.noProfile) {
+    SetNoProfile(true);
+    return;
+  }
+  noProfile = 0;
+  if (other.profile) AssignProfile(*other.profile);
+}
+
 uint32_t CMDocument::GetProfileData(void* buffer, uint32_t size) const {
   const ICMProfile* p = noProfile ? default_rgb_profile() : profile;
   return p ? p->GetProfileData(buffer, size) : 0;

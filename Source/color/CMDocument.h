@@ -33,6 +33,9 @@ class CMDocument : public ICMDocument {
   // The document takes another profile object's profile: by its file when it has one, else by
   // its bytes (a profile that came embedded in a file has no path).
   ICMProfile* AssignProfile(const ICMProfile& other);
+  // The document's pixels are in the profile another document's are in: its profile, or, when
+  // that one follows the working profile, none of its own.
+  void TakeProfileOf(const CMDocument& other);
   // The document's own profile, as saved files embed it: null while it has none.
   ICMProfile* embedded_profile() const;
   // The display goes through the transform.

@@ -31,6 +31,7 @@
 #include "rip.h"
 #include "selection/channel_list.h"
 #include "selection/masks/mask_pixel.h"
+#include "selection/selection_state.h"
 #include "tbx_event.h"
 #include "Tiles/tile_manager.h"
 
@@ -86,6 +87,10 @@ int16_t picture_tiling_callback(picture* p, uint16_t* offset) {
   if (!p || !picture_tiles(*p)) return 0;
   *offset = picture_tiling_offset(*p);
   return picture_tiling_mode(*p);
+}
+
+bool picture_selection_kept_callback(picture* p) {
+  return p && (!p->is_canvas || canvas_has_selection(p, nullptr));
 }
 
 IPictureDatabase* channel_mask_callback(void* entry, int32_t* kind) {
@@ -271,6 +276,7 @@ BrisalGlobalFunctions build_brush_host_functions() {
   f.get_channel_mask = channel_mask_callback;
   f.sample_canvas_shown = canvas_shown_callback;
   f.picture_tiling = picture_tiling_callback;
+  f.picture_selection_kept = picture_selection_kept_callback;
   f.prepare_wet_paint = prepare_wet_paint;
   f.record_dry_callback = record_dry_command;
   f.build_gradient_ramp = build_engine_gradient_ramp;

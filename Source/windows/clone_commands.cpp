@@ -14,6 +14,7 @@
 #include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
 #include "brushes/controls/brush_control_settings.h"
+#include "color/CMDocument.h"
 #include "commands/CommandInvocation.h"
 #include "commands/clone_source_records.h"
 #include "commands/document_menus.h"
@@ -77,6 +78,9 @@ canvas* create_clone_canvas(canvas* source) {
     c->file_info->SetType(source->file_info->file_type);
   }
   c->paper_name = source->paper_name;
+  // The copied pixels keep their meaning only in the source's profile: on the default one a
+  // clone of a document in another profile would show and save every colour shifted.
+  if (c->colour_document && source->colour_document) c->colour_document->TakeProfileOf(*source->colour_document);
   return c;
 }
 

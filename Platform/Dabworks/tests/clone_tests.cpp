@@ -172,6 +172,38 @@ TEST_F(EngineHarness, ASoftCloneCopiesTheSourcesSelectionWholeInsideTheStroke) {
   }
 }
 
+// Obeying the source's selection keeps the clone to where the source is selected (mask byte 0),
+// and to all of it when the host says the source keeps no selection: a document without one
+// has every mask byte at 255, and the clone painted nothing.
+TEST_F(EngineHarness, ACloneObeyingTheSourcesSelectionPaintsAllOfASourceWithoutOne) {
+  constexpr int16_t w = 200, h = 200;
+  static bool kept = false;
+  for (const bool source_selected : {true, false}) {
+    SCOPED_TRACE(testing::Message() << "source keeps a selection " << source_selected);
+    kept = source_selected;
+    canvas* cv = make_canvas(w, h, 0x00FFFFFF);
+    host_->clone_source = make_picture(w, h, 0xFF000080u);
+    host_->functions.picture_selection_kept = [](picture*) { return kept; };
+    BrisalGlobalContext c = host_->context;
+    BrisalGlobalFunctions f = host_->functions;
+    BEInit(c, f);
+    host_->source_points[0] = {50, 60};
+    host_->point_count = 1;
+    host_->current.clone_type = 1;
+    host_->current.pen_type = brush::kMethodCloneFlatOverwrite;
+    host_->current.clone_flags = brush::kCloneObeySourceSelection;
+    host_->current.radius = 10.0f;
+    build();
+    host_->dest_points[0] = {100, 100};
+    stroke(60, 100, 140, 100, 10);
+    const auto after = pixels(cv->planes[0], w, h);
+    int32_t cloned = 0;
+    for (const uint32_t p : after) cloned += (p & 0x00FFFFFFu) == 0x80u;
+    if (source_selected) EXPECT_EQ(cloned, 0);
+    else EXPECT_GT(cloned, 500);
+  }
+}
+
 // The host takes the marker down before it ends the stroke; the dabs laid where the pen is
 // lifted must not put it back on the source's window.
 TEST_F(EngineHarness, TheDabsLaidAtTheLiftLeaveTheCloneMarkerAlone) {

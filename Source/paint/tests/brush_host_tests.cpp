@@ -531,6 +531,34 @@ TEST_F(BrushHostTest, ACloneStrokePlacesTheArmedDestinationAtItsFirstSample) {
   clone_source = nullptr;
 }
 
+// Obey Source Selection keeps a clone to the source's selection; a document without one has
+// every mask byte at "not selected", and the clone must take all of it rather than nothing.
+TEST_F(BrushHostTest, ACloneObeyingTheSourcesSelectionTakesAllOfASourceWithoutOne) {
+  canvas* c = make_canvas();
+  std::vector<uint32_t> row(500);
+  for (int16_t y = 0; y < 300; ++y) {
+    c->current_pixels()->pb_get(y, 0, 500, row.data());
+    for (uint32_t& p : row) p |= 0xFF000000u;
+    c->current_pixels()->pb_put(y, 0, 500, row.data());
+  }
+  for (const bool selection : {false, true}) {
+    SCOPED_TRACE(testing::Message() << "source has a selection " << selection);
+    c->selection_active = selection ? 1 : 0;
+    c->has_sel_rect = selection ? 1 : 0;
+    add_clone_source_at(c, 10, 20, false);
+    current_brush_variant.pen_type = brush::kMethodCloneOpacity;
+    current_brush_variant.clone_flags = kCloneObeySourceSelection;
+    const std::vector<uint32_t> before = pixels(c);
+    stroke(140.0, 150.0, 180.0, 150.0, 4);
+    // Where the source is all unselected under a selection, nothing is taken.
+    EXPECT_EQ(pixels(c) != before, !selection);
+  }
+  c->selection_active = 0;
+  c->has_sel_rect = 0;
+  current_brush_variant.clone_flags = 0;
+  clone_source = nullptr;
+}
+
 TEST_F(BrushHostTest, AStrokeWithoutAnUndoRecordStillPaints) {
   canvas* c = make_canvas();
   c->undo_off = 1;

@@ -8,6 +8,9 @@
 #include "PicDB/picture_database.h"
 #include "app/files/preference_fields.h"
 #include "brushes/brush_controls.h"
+#include "color/CMDocument.h"
+#include "color/ICMProfile.h"
+#include "colour_profiles.h"
 #include "paint/brush_host.h"
 #include "commands/CommandInvocation.h"
 #include "content/contents_manager.h"
@@ -130,6 +133,32 @@ TEST_F(CloneCommandsTest, CloneCopiesTheCompositeOpaqueIntoANewCurrentDocumentAn
   const auto recorded = take_recorded(kCloneOpcode);
   ASSERT_EQ(recorded.size(), 1u);
   EXPECT_EQ(recorded[0].size(), 8u);
+}
+
+// The clone's pixels are the source's numbers, so they mean the same colours only in the
+// source's profile: Clone and Quick Clone both carry it, and a source following the working
+// profile gives a clone that follows it too.
+TEST_F(CloneCommandsTest, TheCloneIsInTheSourcesColourProfile) {
+  canvas* source = open_source(40, 30, "Lagoon");
+  ASSERT_NE(source->colour_document, nullptr);
+  source->colour_document->AssignProfileFile(cmtest::linear_path());
+  ASSERT_EQ(source->colour_document->GetProfile()->description, cmtest::kLinearDescription);
+  for (bool quick : {false, true}) {
+    set_current_document(source);
+    if (quick) quick_clone(true, false, false, false);
+    else clone_document();
+    canvas* clone = current_canvas;
+    ASSERT_NE(clone, source);
+    ASSERT_NE(clone->colour_document, nullptr);
+    EXPECT_EQ(clone->colour_document->GetProfile()->description, cmtest::kLinearDescription) << quick;
+    EXPECT_FALSE(clone->colour_document->HasNoProfile()) << quick;
+  }
+  set_current_document(source);
+  source->colour_document->SetNoProfile(true);
+  clone_document();
+  ASSERT_NE(current_canvas, source);
+  EXPECT_TRUE(current_canvas->colour_document->HasNoProfile());
+  EXPECT_EQ(current_canvas->colour_document->GetProfile()->description, cmtest::kSrgbDescription);
 }
 
 // A clone over its original would look as if nothing had happened: each new window of the default
