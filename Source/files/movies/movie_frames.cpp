@@ -22,6 +22,7 @@
 #include "selection/selection_outline.h"
 #include "brushes/library/safe_file_write.h"
 #include "files/movies/frame_stack_window.h"
+#include "files/formats/foreign_formats.h"
 #include "Framework/StringTable.h"
 #include "paint/clone_points.h"
 #include "palettes/ThumbnailCache.h"
@@ -86,9 +87,11 @@ bool get_header(std::istream& in, FrameStackHeader& h) {
   return true;
 }
 
-// A header this program can work with: a positive size and a frame length that matches it.
+// A header this program can work with: a positive size, a frame length that matches it, and
+// frames that begin after the header (frame 0 written over it would spoil the file).
 bool header_is_sound(const FrameStackHeader& h) {
   return h.height > 0 && h.width > 0 && h.depth_code >= 1 && h.depth_code <= 4 &&
+         h.first_frame_offset >= static_cast<uint32_t>(kHeaderBytes) &&
          h.bytes_per_frame == static_cast<uint32_t>(h.height) * static_cast<uint32_t>(h.width) *
                                   static_cast<uint32_t>(frame_stack_bytes_per_pixel(h.depth_code));
 }
@@ -162,6 +165,18 @@ void dim(picture* p, int divisor) {
     }
     db->pb_put(y, 0, p->width, row.data());
   }
+}
+
+// The frames of the header's length that lie whole in the file after the first-frame offset.
+uint32_t whole_stored_frames(std::fstream& stream, const FrameStackHeader& h) {
+  stream.clear();
+  stream.seekg(0, std::ios::end);
+  const std::streamoff length = stream.tellg();
+  stream.clear();
+  stream.seekg(kHeaderBytes);
+  if (length <= static_cast<std::streamoff>(h.first_frame_offset)) return 0;
+  const std::streamoff frames = (length - h.first_frame_offset) / h.bytes_per_frame;
+  return static_cast<uint32_t>(std::min<std::streamoff>(frames, h.frame_count));
 }
 
 }  // namespace
@@ -275,6 +290,10 @@ bool create_frame_stack_file(const std::string& path, int16_t height, int16_t wi
   bool good = false;
   if (out) {
     out->write(reinterpret_cast<const char*>(bytes), kHeaderBytes);
+    // The frames the header counts are there, blank: a header counting frames the file lacks
+    // is a file cut short.
+    const std::vector<char> blank(h.bytes_per_frame, static_cast<char>(0xFF));
+    for (uint32_t i = 0; i < frame_count && out->good(); ++i) out->write(blank.data(), h.bytes_per_frame);
     good = out->good() && out->commit();
   }
   if (!good && report)
@@ -309,6 +328,14 @@ MovieRecord* open_movie_record(const std::string& path, bool make_slots, int16_t
       !ITileManager::instance().memory_prep(static_cast<int32_t>(m->header.bytes_per_frame) + kMemoryMargin)) {
     delete m;
     return nullptr;
+  }
+  // A file cut short holds fewer frames than its header counts: a read past its end would leave
+  // the stream failed, and every frame stored after it would be lost. The movie takes the whole
+  // frames the file holds, and the artist is told; the next frame stored rewrites the header.
+  const uint32_t whole = whole_stored_frames(m->stream, m->header);
+  if (whole < m->header.frame_count) {
+    m->header.frame_count = whole;
+    error_alert(kDamagedFileMessage);
   }
   m->frame_buffer = tbx_alloc_handle(static_cast<int32_t>(m->header.bytes_per_frame));
   if (!m->frame_buffer) {

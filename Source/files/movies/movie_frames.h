@@ -34,7 +34,8 @@ void swap_frame_stack_header(FrameStackHeader& header);
 void frame_stack_header_bytes(const FrameStackHeader& header, uint8_t out[20]);
 // Writes the movie's header at offset 0 in its file's byte order; false when the stream failed.
 bool write_frame_stack_header(MovieRecord* movie);
-// Creates the file (or replaces an existing one) holding only the header. The file is written
+// Creates the file (or replaces an existing one) holding the header and as many blank frames
+// (every byte 0xFF) as it counts. The file is written
 // beside its name and takes it once complete, so a failure leaves an earlier file as it was;
 // with report the "File could not be created" message names the path.
 bool create_frame_stack_file(const std::string& path, int16_t height, int16_t width, int16_t depth_code,

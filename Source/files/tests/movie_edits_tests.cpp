@@ -31,6 +31,7 @@
 #include "files/movies/movie_opening.h"
 #include "files/movies/numbered_files.h"
 #include "files/movies/painting_across_frames.h"
+#include "files/formats/foreign_formats.h"
 #include "files/open_flow.h"
 #include "files/open_preview.h"
 #include "files/save_flow.h"
@@ -269,6 +270,47 @@ TEST_F(MovieEdits, AFailedRewriteLeavesTheEarlierFileAndEveryFrameAsTheyWere) {
     EXPECT_FALSE(create_frame_stack_file(path, kH, kW, 1, 0));
   }
   EXPECT_EQ(bytes_of(path), before);
+}
+
+// A frame stack cut short (a copy broken off, a full disk) counts more frames than it holds.
+// The movie opens on the whole frames, says the file is damaged, and the frames painted after
+// it are kept; a header whose frames would begin inside it is refused.
+TEST_F(MovieEdits, AFrameStackCutShortOpensOnItsWholeFramesAndKeepsWhatIsPaintedAfter) {
+  path = write_stack("short.frm", 3, 1);
+  const uint32_t frame_bytes = kH * kW * 4;
+  std::filesystem::resize_file(path, 20 + frame_bytes + frame_bytes / 2);
+  alerts->answer({1});
+  MovieRecord* m = open_movie_record(path, true, 2, 1);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kDamagedFileMessage}));
+  current_movie = m;
+  movie_list() = m;
+  doc->attach_to_frame_stack(m);
+  movie_show_frame(m, 0, false);
+  EXPECT_EQ(m->header.frame_count, 1u);
+  EXPECT_EQ(shown(), 1u);
+  // The frame past the whole one is new: painted and left, it is stored, and so is the next.
+  ASSERT_TRUE(movie_advance_frame(false));
+  paint(doc, 0x00ABCDEF);
+  doc->document_changed.changed = 1;
+  ASSERT_TRUE(movie_go_to_frame(m, 0, false));
+  paint(doc, 0x00123456);
+  doc->document_changed.changed = 1;
+  ASSERT_TRUE(movie_go_to_frame(m, 1, false));
+  EXPECT_EQ(frames(), (std::vector<uint32_t>{0x00123456, 0x00ABCDEF}));
+  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kDamagedFileMessage}));
+  close_document_movie(doc);
+  MovieRecord* again = open_movie_record(path, false, 2, 1);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->header.frame_count, 2u);
+  movie_close_file(again);
+  delete again;
+
+  // Frames said to begin at offset 0 would be written over the header.
+  std::string bytes = bytes_of(path);
+  bytes[12] = bytes[13] = bytes[14] = bytes[15] = 0;
+  std::ofstream(path, std::ios::binary) << bytes;
+  EXPECT_EQ(open_movie_record(path, false, 2, 1), nullptr);
 }
 
 TEST_F(MovieEdits, ABigEndianFileIsReadInItsOrderAndKeepsItWhenItGrows) {
