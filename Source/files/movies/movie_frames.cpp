@@ -383,11 +383,10 @@ void movie_close_file(MovieRecord* m) {
 
 bool movie_write_frame(MovieRecord* m, int32_t index, picture* p) {
   if (!m || !p || index < 0 || static_cast<uint32_t>(index) > m->header.frame_count || !m->frame_buffer) return false;
-  const int16_t w = m->header.width, code = m->header.depth_code;
-  const bool big = m->header.byte_order == 0;
+  const int16_t w = m->header.width;
   std::vector<uint32_t> row(static_cast<size_t>(w));
   auto* buffer = reinterpret_cast<uint8_t*>(*m->frame_buffer);
-  const size_t row_bytes = static_cast<size_t>(w) * frame_stack_bytes_per_pixel(code);
+  const size_t row_bytes = static_cast<size_t>(w) * frame_stack_bytes_per_pixel(m->header.depth_code);
   IPictureDatabase* plane = p->plane_database(plane_colour);
   if (movie_composite_switch) begin_composited_rows(p);
   for (int16_t r = 0; r < m->header.height; ++r) {
@@ -395,21 +394,7 @@ bool movie_write_frame(MovieRecord* m, int32_t index, picture* p) {
       get_composited_row(p, r, 0, w, row.data(), 0, 0, 0);
     else if (plane)
       plane->pb_get(r, 0, w, row.data());
-    uint8_t* at = buffer + r * row_bytes;
-    switch (code) {
-      case 2: {
-        auto* out = reinterpret_cast<uint16_t*>(at);
-        pixels_to_rgb555(row.data(), out, w);
-        if (big) for (int16_t i = 0; i < w; ++i) out[i] = swap16(out[i]);
-        break;
-      }
-      case 3: pixels_to_indexed8(row.data(), at, w); break;
-      case 4: pixels_to_grey8(row.data(), at, w); break;
-      default: {
-        if (big) for (uint32_t& v : row) v = swap32(v);
-        std::memcpy(at, row.data(), row_bytes);
-      }
-    }
+    pixels_to_frame_row(m->header, row.data(), buffer + r * row_bytes);
   }
   if (movie_composite_switch) end_composited_rows(p);
   if (m->stream.good()) {
@@ -422,6 +407,27 @@ bool movie_write_frame(MovieRecord* m, int32_t index, picture* p) {
   }
   if (auto* c = dynamic_cast<canvas*>(p)) set_document_changed(c->document_changed, false);
   return true;
+}
+
+void pixels_to_frame_row(const FrameStackHeader& header, const uint32_t* in, uint8_t* stored) {
+  const int16_t w = header.width;
+  const bool big = header.byte_order == 0;
+  switch (header.depth_code) {
+    case 2: {
+      std::vector<uint16_t> words(static_cast<size_t>(w));
+      pixels_to_rgb555(in, words.data(), w);
+      if (big) for (uint16_t& v : words) v = swap16(v);
+      std::memcpy(stored, words.data(), words.size() * 2);
+      break;
+    }
+    case 3: pixels_to_indexed8(in, stored, w); break;
+    case 4: pixels_to_grey8(in, stored, w); break;
+    default: {
+      std::vector<uint32_t> values(in, in + w);
+      if (big) for (uint32_t& v : values) v = swap32(v);
+      std::memcpy(stored, values.data(), values.size() * 4);
+    }
+  }
 }
 
 void frame_row_to_pixels(const FrameStackHeader& header, const uint8_t* stored, uint32_t* out) {

@@ -46,6 +46,9 @@ bool resize_frame_stack_file(MovieRecord* movie, int64_t length);
 MovieRecord* open_movie_record(const std::string& path, bool make_slots, int16_t slot_count, int16_t document_slot);
 void movie_close_file(MovieRecord* movie);
 
+// One row of the header's width of 32-bit pixels in the header's depth code and byte order, as
+// the file keeps it.
+void pixels_to_frame_row(const FrameStackHeader& header, const uint32_t* in, uint8_t* stored);
 // One stored row of the header's width and depth code widened to 32-bit pixels, byte-swapped
 // first when the file keeps its numbers big-endian.
 void frame_row_to_pixels(const FrameStackHeader& header, const uint8_t* stored, uint32_t* out);

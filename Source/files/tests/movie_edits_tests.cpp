@@ -214,6 +214,39 @@ TEST_F(MovieEdits, ErasingKeepsTheChangesOfTheFrameShownAndPaintsTheRangeWithPap
   EXPECT_EQ(shown(), kBlank);
 }
 
+// Added and erased frames are the paper colour in every storage of a movie: 15-bit colour and
+// 8-bit grey got the 32-bit colour's bytes laid over their pixels as stripes, 8-bit colour got
+// black for white paper.
+TEST_F(MovieEdits, AddedAndErasedFramesAreThePaperColourAtEveryDepth) {
+  struct Case {
+    int16_t depth;
+    uint32_t paper, stored;  // the paper and the pixel the depth reads it back as
+  };
+  for (const Case& c : {Case{2, 0x00C08040, 0x00C68442}, Case{3, 0x00FFFFFF, 0x00FFFFFF},
+                        Case{4, 0x00C08040, 0x00808080}}) {
+    SCOPED_TRACE(c.depth);
+    path = write_stack("depth.frm", 2, 0x00102030, c.depth);
+    MovieRecord* m = open_movie_record(path, true, 2, 1);
+    ASSERT_NE(m, nullptr);
+    current_movie = m;
+    movie_list() = m;
+    doc->attach_to_frame_stack(m);
+    doc->paper_colour = c.paper;
+    movie_show_frame(m, 0, false);
+    ASSERT_TRUE(add_movie_frames(1, 0));
+    ASSERT_TRUE(erase_movie_frames(2, 1));
+    for (int i : {0, 2}) {
+      ASSERT_TRUE(movie_read_frame(m, i, probe));
+      std::vector<uint32_t> row(kW);
+      for (int16_t y = 0; y < kH; ++y) {
+        probe->plane_database(plane_colour)->pb_get(y, 0, kW, row.data());
+        for (uint32_t v : row) EXPECT_EQ(v & 0x00FFFFFF, c.stored) << "frame " << i << " row " << y;
+      }
+    }
+    close_document_movie(doc);
+  }
+}
+
 TEST_F(MovieEdits, AnInsertedMovieTakesItsPlaceAmongTheFrames) {
   struct Case {
     int other_frames;
