@@ -304,7 +304,11 @@ bool save_movie_document() {
 void movie_revert_frame() {
   MovieRecord* movie = current_movie;
   if (!movie || !current_canvas) return;
-  movie_read_frame(movie, movie->current_frame, current_canvas);
+  // A new frame past the end is not in the file yet: it goes back to what it began as.
+  if (static_cast<uint32_t>(movie->current_frame) < movie->header.frame_count)
+    movie_read_frame(movie, movie->current_frame, current_canvas);
+  else
+    movie_restart_new_frame(movie);
   forget_frame_thumbnails(current_canvas);
   update_canvas_rect(current_canvas, nullptr, nullptr, true, true);
 }

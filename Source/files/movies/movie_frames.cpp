@@ -628,6 +628,17 @@ bool movie_take_frame_pixels(MovieRecord* m, picture* from) {
 
 bool movie_is_current() { return current_canvas && current_canvas->frame_stack && current_movie; }
 
+void movie_restart_new_frame(MovieRecord* m) {
+  canvas* d = m ? m->document : nullptr;
+  if (!d || static_cast<uint32_t>(m->current_frame) != m->header.frame_count) return;
+  if (m->clear_new_frames || m->header.frame_count == 0)
+    fill_picture(d, d->paper_colour | 0xFF000000u);
+  else
+    movie_read_frame(m, static_cast<int32_t>(m->header.frame_count) - 1, d);
+  set_document_changed(d->document_changed, false);
+  make_thumbnail(m, m->slots[m->document_slot], d);
+}
+
 void movie_refresh_current_frame() {
   if (!current_movie || !current_canvas || !current_canvas->frame_stack) return;
   movie_composite_switch = 0;

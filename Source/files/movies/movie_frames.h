@@ -81,6 +81,9 @@ void movie_enter_frame(MovieRecord* movie, int16_t index, bool clear_new);
 // The picture's visible pixels become the current frame's, as unsaved work (the frame in the file
 // stays as it was until the frame is stored); false when the sizes differ.
 bool movie_take_frame_pixels(MovieRecord* movie, picture* from);
+// The document on a new frame past the end given back what the frame began as: the paper while
+// new frames are cleared (or in a movie without frames), else the last stored frame.
+void movie_restart_new_frame(MovieRecord* movie);
 bool movie_is_current();
 // Stores the current movie's frame from the document's own pixels and shows it again.
 void movie_refresh_current_frame();

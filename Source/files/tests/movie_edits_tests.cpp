@@ -968,6 +968,29 @@ TEST_F(MovieEdits, RevertIsOfferedForAPaintedFrameAndReadsItBackFromTheFile) {
 
 // After the frames were saved as numbered files the document carries the last file's name; File >
 // Save still stores the frame in the frame stack and lists the frame stack among the recent files.
+// A new frame past the end is in no file yet: Revert gives it back what it began as, the last
+// stored frame or, while new frames are cleared, the paper; it did nothing.
+TEST_F(MovieEdits, RevertOfAPaintedNewFrameGivesBackWhatTheFrameBeganAs) {
+  MovieRecord* m = open_movie(2);
+  doc->set_path(path);
+  doc->has_file = 1;
+  for (const uint8_t cleared : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(cleared));
+    m->clear_new_frames = cleared;
+    ASSERT_TRUE(movie_go_to_frame(m, static_cast<int16_t>(m->header.frame_count - 1), false));
+    ASSERT_TRUE(movie_advance_frame(true));
+    ASSERT_EQ(static_cast<uint32_t>(m->current_frame), m->header.frame_count);
+    paint(doc, 0x00123456);
+    set_document_changed(doc->document_changed, true);
+    revert_document(true);
+    EXPECT_EQ(shown(), cleared ? kBlank : 2u);
+    EXPECT_FALSE(doc->document_changed.changed);
+    // Left, the frame is stored as reverted.
+    ASSERT_TRUE(movie_go_to_frame(m, 0, false));
+    EXPECT_EQ(frame(m->header.frame_count - 1), cleared ? kBlank : 2u);
+  }
+}
+
 TEST_F(MovieEdits, SavingAMovieListsItsFrameStackAmongTheRecentFilesWhateverTheDocumentIsCalled) {
   const std::string stack = write_stack("walk.frm", 2, 1);
   ASSERT_TRUE(open_frame_stack_document(stack, false));
