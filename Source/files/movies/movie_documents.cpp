@@ -160,15 +160,10 @@ bool run_movie_save_format_dialog(int16_t* choice, int16_t* rate) {
   return accepted;
 }
 
-namespace {
-
-// The document stands for its frame-stack file: Revert reads the frame shown back from it.
 void name_after_frame_stack(canvas* document, const std::string& path) {
   document->set_path(path);
   document->has_file = 1;
 }
-
-}  // namespace
 
 bool choose_frame_stack_file(std::string* path) {
   TQZStringUTF8 chosen;
