@@ -13,6 +13,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/undo_pool.h"
 #include "files/formats/avi/avi_movies.h"
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_dialog_loop.h"
@@ -305,6 +306,9 @@ void movie_revert_frame() {
   else
     movie_restart_new_frame(movie);
   forget_frame_thumbnails(current_canvas);
+  // The steps undone would otherwise bring back over the frame read again the work it reverted.
+  free_undo_list(current_canvas->undo_records);
+  free_undo_list(current_canvas->redo_records);
   update_canvas_rect(current_canvas, nullptr, nullptr, true, true);
 }
 
