@@ -324,8 +324,18 @@ MovieRecord* open_movie_record(const std::string& path, bool make_slots, int16_t
   auto* m = new (std::nothrow) MovieRecord;
   if (!m) return nullptr;
   m->stream.open(path, std::ios::in | std::ios::out | std::ios::binary);
-  if (!m->stream || !get_header(m->stream, m->header) || !header_is_sound(m->header) ||
-      !ITileManager::instance().memory_prep(static_cast<int32_t>(m->header.bytes_per_frame) + kMemoryMargin)) {
+  if (!m->stream) {
+    delete m;
+    return nullptr;
+  }
+  // A file that opens but holds no header this program can work with is damaged, and is said to
+  // be: a beep alone leaves the artist guessing.
+  if (!get_header(m->stream, m->header) || !header_is_sound(m->header)) {
+    delete m;
+    error_alert(kDamagedFileMessage);
+    return nullptr;
+  }
+  if (!ITileManager::instance().memory_prep(static_cast<int32_t>(m->header.bytes_per_frame) + kMemoryMargin)) {
     delete m;
     return nullptr;
   }

@@ -307,8 +307,8 @@ TEST_F(MovieEdits, AFailedRewriteLeavesTheEarlierFileAndEveryFrameAsTheyWere) {
 
 // A frame stack cut short (a copy broken off, a full disk) counts more frames than it holds.
 // The movie opens on the whole frames, says the file is damaged, and the frames painted after
-// it are kept; a header whose frames would begin inside it is refused.
-TEST_F(MovieEdits, AFrameStackCutShortOpensOnItsWholeFramesAndKeepsWhatIsPaintedAfter) {
+// it are kept.
+TEST_F(MovieEdits, AFrameStackCutShortOrDamagedIsSaidToBeAndKeepsWhatIsPaintedAfter) {
   path = write_stack("short.frm", 3, 1);
   const uint32_t frame_bytes = kH * kW * 4;
   std::filesystem::resize_file(path, 20 + frame_bytes + frame_bytes / 2);
@@ -339,11 +339,23 @@ TEST_F(MovieEdits, AFrameStackCutShortOpensOnItsWholeFramesAndKeepsWhatIsPainted
   movie_close_file(again);
   delete again;
 
-  // Frames said to begin at offset 0 would be written over the header.
-  std::string bytes = bytes_of(path);
-  bytes[12] = bytes[13] = bytes[14] = bytes[15] = 0;
-  std::ofstream(path, std::ios::binary) << bytes;
+  // A header this program cannot work with is a damaged file too, and is said to be: frames said
+  // to begin at offset 0 (written over the header), an unknown depth, no whole header. A file
+  // that is not there is no damaged one.
+  const std::string good = bytes_of(path);
+  for (const size_t at : {size_t{12}, size_t{10}}) {
+    std::string bytes = good;
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at) + 2, '\0');
+    if (at == 12) bytes[14] = bytes[15] = 0;
+    std::ofstream(path, std::ios::binary) << bytes;
+    alerts->answer({1});
+    EXPECT_EQ(open_movie_record(path, false, 2, 1), nullptr) << at;
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(7, 'x');
+  alerts->answer({1});
   EXPECT_EQ(open_movie_record(path, false, 2, 1), nullptr);
+  EXPECT_EQ(open_movie_record(folder + "/none.frm", false, 2, 1), nullptr);
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>(4, kDamagedFileMessage));
 }
 
 TEST_F(MovieEdits, ABigEndianFileIsReadInItsOrderAndKeepsItWhenItGrows) {
