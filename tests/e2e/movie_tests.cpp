@@ -15,6 +15,8 @@
 
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
+#include "commands/menu_conditions.h"
+#include "files/file_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "files/movies/frame_stack_window.h"
@@ -258,6 +260,7 @@ TEST_F(MovieRun, AMovieSavedAsAviOpensAgainAsANewFrameStack) {
   EXPECT_EQ(count, 2);
 
   uint32_t imported_frames = 0, first = 0, second = 0;
+  bool revert_offered = false;
   std::vector<std::function<bool()>> reopen;
   reopen.push_back([&] {
     plat::CommonDialogAnswer file;
@@ -266,6 +269,10 @@ TEST_F(MovieRun, AMovieSavedAsAviOpensAgainAsANewFrameStack) {
     plat::common_dialog_answers().push(file);
     if (!import_avi_as_frame_stack(TQZStringUTF8(avi)) || !current_movie) return false;
     imported_frames = current_movie->header.frame_count;
+    // The new frame stack stands behind the document: Revert is offered once a frame is painted.
+    paint(current_canvas, 0x00101010);
+    revert_offered = query_menu_condition(6) == 1 && query_menu_condition(9) == 1;
+    revert_document(true);
     first = colour(current_canvas);
     run_menu_command("MenuOther|Next_FrameNode");
     second = colour(current_canvas);
@@ -273,6 +280,7 @@ TEST_F(MovieRun, AMovieSavedAsAviOpensAgainAsANewFrameStack) {
   });
   ASSERT_TRUE(run_steps(reopen));
   EXPECT_EQ(imported_frames, 2u);
+  EXPECT_TRUE(revert_offered);
   EXPECT_EQ(first, 0x00C02020u);
   EXPECT_EQ(second, 0x002040C0u);
   EXPECT_TRUE(std::filesystem::exists(again));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "app/dialogs/alerts.h"
 #include "app/files/synced_output_file.h"
@@ -22,21 +23,16 @@ int64_t frame_offset(const MovieRecord* m, int32_t index) {
   return static_cast<int64_t>(m->header.first_frame_offset) + static_cast<int64_t>(index) * m->header.bytes_per_frame;
 }
 
-// The paper colour, opaque, as the frame buffer holds a 32-bit pixel of this movie's file.
-uint32_t stored_paper(const MovieRecord* m) {
-  uint32_t v = (m->document ? m->document->paper_colour : 0x00FFFFFF) | 0xFF000000u;
-  return m->header.byte_order == 0 ? __builtin_bswap32(v) : v;
-}
-
-// A blank frame of the movie's depth into its frame buffer.
-void fill_blank(MovieRecord* m) {
+// A frame of the paper colour into the movie's frame buffer, stored as the movie's depth keeps
+// a pixel: the 32-bit colour repeated over 16- or 8-bit pixels would give stripes, and white
+// given as 8-bit colour bytes of 0xFF reads back black.
+void fill_paper(MovieRecord* m) {
+  const uint32_t paper = (m->document ? m->document->paper_colour : 0x00FFFFFF) | 0xFF000000u;
+  const std::vector<uint32_t> row(static_cast<size_t>(m->header.width), paper);
+  const size_t row_bytes =
+      static_cast<size_t>(m->header.width) * static_cast<size_t>(frame_stack_bytes_per_pixel(m->header.depth_code));
   uint8_t* buffer = reinterpret_cast<uint8_t*>(*m->frame_buffer);
-  if (m->header.depth_code == 1) {
-    const uint32_t v = stored_paper(m);
-    for (uint32_t i = 0; i + 4 <= m->header.bytes_per_frame; i += 4) std::memcpy(buffer + i, &v, 4);
-  } else {
-    std::memset(buffer, 0xFF, m->header.bytes_per_frame);
-  }
+  for (int16_t r = 0; r < m->header.height; ++r) pixels_to_frame_row(m->header, row.data(), buffer + r * row_bytes);
 }
 
 bool read_stored_frame(MovieRecord* from, int32_t index, uint8_t* buffer, uint32_t bytes) {
@@ -61,7 +57,7 @@ bool rewrite_frame_stack(MovieRecord* m, const std::vector<FrameSource>& frames,
     out->write(reinterpret_cast<const char*>(bytes), kHeaderBytes);
     auto* buffer = reinterpret_cast<uint8_t*>(*m->frame_buffer);
     for (const FrameSource& f : frames) {
-      if (f.kind == FrameSource::blank) fill_blank(m);
+      if (f.kind == FrameSource::blank) fill_paper(m);
       else if (!read_stored_frame(f.kind == FrameSource::other ? other : m, f.index, buffer, m->header.bytes_per_frame))
         good = false;
       if (!good) break;
@@ -129,9 +125,8 @@ bool erase_movie_frames(int16_t first, int16_t count) {
   // Changes to the frame shown are kept, wherever it lies.
   if (!movie_commit_frame(m)) return false;
   const auto n = static_cast<int32_t>(m->header.frame_count);
-  const uint32_t v = stored_paper(m);
-  auto* buffer = reinterpret_cast<uint8_t*>(*m->frame_buffer);
-  for (uint32_t i = 0; i + 4 <= m->header.bytes_per_frame; i += 4) std::memcpy(buffer + i, &v, 4);
+  fill_paper(m);
+  const auto* buffer = reinterpret_cast<const uint8_t*>(*m->frame_buffer);
   for (int32_t f = std::max<int32_t>(first, 0); f < std::min<int32_t>(first + count, n); ++f) {
     m->stream.seekp(frame_offset(m, f));
     m->stream.write(reinterpret_cast<const char*>(buffer), m->header.bytes_per_frame);

@@ -13,6 +13,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/undo_pool.h"
 #include "files/formats/avi/avi_movies.h"
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_dialog_loop.h"
@@ -160,15 +161,10 @@ bool run_movie_save_format_dialog(int16_t* choice, int16_t* rate) {
   return accepted;
 }
 
-namespace {
-
-// The document stands for its frame-stack file: Revert reads the frame shown back from it.
 void name_after_frame_stack(canvas* document, const std::string& path) {
   document->set_path(path);
   document->has_file = 1;
 }
-
-}  // namespace
 
 bool choose_frame_stack_file(std::string* path) {
   TQZStringUTF8 chosen;
@@ -304,8 +300,15 @@ bool save_movie_document() {
 void movie_revert_frame() {
   MovieRecord* movie = current_movie;
   if (!movie || !current_canvas) return;
-  movie_read_frame(movie, movie->current_frame, current_canvas);
+  // A new frame past the end is not in the file yet: it goes back to what it began as.
+  if (static_cast<uint32_t>(movie->current_frame) < movie->header.frame_count)
+    movie_read_frame(movie, movie->current_frame, current_canvas);
+  else
+    movie_restart_new_frame(movie);
   forget_frame_thumbnails(current_canvas);
+  // The steps undone would otherwise bring back over the frame read again the work it reverted.
+  free_undo_list(current_canvas->undo_records);
+  free_undo_list(current_canvas->redo_records);
   update_canvas_rect(current_canvas, nullptr, nullptr, true, true);
 }
 

@@ -40,6 +40,8 @@ bool ask_new_movie_file(std::string* path, int16_t* slots, int16_t* depth);
 // layers, slots and frame-stack window made, frame 0 current.
 struct MovieRecord;
 void attach_movie(canvas* document, MovieRecord* movie);
+// The document stands for its frame-stack file: Revert reads the frame shown back from it.
+void name_after_frame_stack(canvas* document, const std::string& path);
 // The open dialog for a frame stack, in the movie folder; false on Cancel.
 bool choose_frame_stack_file(std::string* path);
 // With an empty path the file is asked for; ask_slots runs the onion-skin dialog. True when a

@@ -22,6 +22,7 @@
 #include "selection/selection_outline.h"
 #include "brushes/library/safe_file_write.h"
 #include "files/movies/frame_stack_window.h"
+#include "files/formats/foreign_formats.h"
 #include "Framework/StringTable.h"
 #include "paint/clone_points.h"
 #include "palettes/ThumbnailCache.h"
@@ -86,9 +87,11 @@ bool get_header(std::istream& in, FrameStackHeader& h) {
   return true;
 }
 
-// A header this program can work with: a positive size and a frame length that matches it.
+// A header this program can work with: a positive size, a frame length that matches it, and
+// frames that begin after the header (frame 0 written over it would spoil the file).
 bool header_is_sound(const FrameStackHeader& h) {
   return h.height > 0 && h.width > 0 && h.depth_code >= 1 && h.depth_code <= 4 &&
+         h.first_frame_offset >= static_cast<uint32_t>(kHeaderBytes) &&
          h.bytes_per_frame == static_cast<uint32_t>(h.height) * static_cast<uint32_t>(h.width) *
                                   static_cast<uint32_t>(frame_stack_bytes_per_pixel(h.depth_code));
 }
@@ -162,6 +165,18 @@ void dim(picture* p, int divisor) {
     }
     db->pb_put(y, 0, p->width, row.data());
   }
+}
+
+// The frames of the header's length that lie whole in the file after the first-frame offset.
+uint32_t whole_stored_frames(std::fstream& stream, const FrameStackHeader& h) {
+  stream.clear();
+  stream.seekg(0, std::ios::end);
+  const std::streamoff length = stream.tellg();
+  stream.clear();
+  stream.seekg(kHeaderBytes);
+  if (length <= static_cast<std::streamoff>(h.first_frame_offset)) return 0;
+  const std::streamoff frames = (length - h.first_frame_offset) / h.bytes_per_frame;
+  return static_cast<uint32_t>(std::min<std::streamoff>(frames, h.frame_count));
 }
 
 }  // namespace
@@ -275,6 +290,10 @@ bool create_frame_stack_file(const std::string& path, int16_t height, int16_t wi
   bool good = false;
   if (out) {
     out->write(reinterpret_cast<const char*>(bytes), kHeaderBytes);
+    // The frames the header counts are there, blank: a header counting frames the file lacks
+    // is a file cut short.
+    const std::vector<char> blank(h.bytes_per_frame, static_cast<char>(0xFF));
+    for (uint32_t i = 0; i < frame_count && out->good(); ++i) out->write(blank.data(), h.bytes_per_frame);
     good = out->good() && out->commit();
   }
   if (!good && report)
@@ -305,10 +324,28 @@ MovieRecord* open_movie_record(const std::string& path, bool make_slots, int16_t
   auto* m = new (std::nothrow) MovieRecord;
   if (!m) return nullptr;
   m->stream.open(path, std::ios::in | std::ios::out | std::ios::binary);
-  if (!m->stream || !get_header(m->stream, m->header) || !header_is_sound(m->header) ||
-      !ITileManager::instance().memory_prep(static_cast<int32_t>(m->header.bytes_per_frame) + kMemoryMargin)) {
+  if (!m->stream) {
     delete m;
     return nullptr;
+  }
+  // A file that opens but holds no header this program can work with is damaged, and is said to
+  // be: a beep alone leaves the artist guessing.
+  if (!get_header(m->stream, m->header) || !header_is_sound(m->header)) {
+    delete m;
+    error_alert(kDamagedFileMessage);
+    return nullptr;
+  }
+  if (!ITileManager::instance().memory_prep(static_cast<int32_t>(m->header.bytes_per_frame) + kMemoryMargin)) {
+    delete m;
+    return nullptr;
+  }
+  // A file cut short holds fewer frames than its header counts: a read past its end would leave
+  // the stream failed, and every frame stored after it would be lost. The movie takes the whole
+  // frames the file holds, and the artist is told; the next frame stored rewrites the header.
+  const uint32_t whole = whole_stored_frames(m->stream, m->header);
+  if (whole < m->header.frame_count) {
+    m->header.frame_count = whole;
+    error_alert(kDamagedFileMessage);
   }
   m->frame_buffer = tbx_alloc_handle(static_cast<int32_t>(m->header.bytes_per_frame));
   if (!m->frame_buffer) {
@@ -356,11 +393,10 @@ void movie_close_file(MovieRecord* m) {
 
 bool movie_write_frame(MovieRecord* m, int32_t index, picture* p) {
   if (!m || !p || index < 0 || static_cast<uint32_t>(index) > m->header.frame_count || !m->frame_buffer) return false;
-  const int16_t w = m->header.width, code = m->header.depth_code;
-  const bool big = m->header.byte_order == 0;
+  const int16_t w = m->header.width;
   std::vector<uint32_t> row(static_cast<size_t>(w));
   auto* buffer = reinterpret_cast<uint8_t*>(*m->frame_buffer);
-  const size_t row_bytes = static_cast<size_t>(w) * frame_stack_bytes_per_pixel(code);
+  const size_t row_bytes = static_cast<size_t>(w) * frame_stack_bytes_per_pixel(m->header.depth_code);
   IPictureDatabase* plane = p->plane_database(plane_colour);
   if (movie_composite_switch) begin_composited_rows(p);
   for (int16_t r = 0; r < m->header.height; ++r) {
@@ -368,21 +404,7 @@ bool movie_write_frame(MovieRecord* m, int32_t index, picture* p) {
       get_composited_row(p, r, 0, w, row.data(), 0, 0, 0);
     else if (plane)
       plane->pb_get(r, 0, w, row.data());
-    uint8_t* at = buffer + r * row_bytes;
-    switch (code) {
-      case 2: {
-        auto* out = reinterpret_cast<uint16_t*>(at);
-        pixels_to_rgb555(row.data(), out, w);
-        if (big) for (int16_t i = 0; i < w; ++i) out[i] = swap16(out[i]);
-        break;
-      }
-      case 3: pixels_to_indexed8(row.data(), at, w); break;
-      case 4: pixels_to_grey8(row.data(), at, w); break;
-      default: {
-        if (big) for (uint32_t& v : row) v = swap32(v);
-        std::memcpy(at, row.data(), row_bytes);
-      }
-    }
+    pixels_to_frame_row(m->header, row.data(), buffer + r * row_bytes);
   }
   if (movie_composite_switch) end_composited_rows(p);
   if (m->stream.good()) {
@@ -395,6 +417,27 @@ bool movie_write_frame(MovieRecord* m, int32_t index, picture* p) {
   }
   if (auto* c = dynamic_cast<canvas*>(p)) set_document_changed(c->document_changed, false);
   return true;
+}
+
+void pixels_to_frame_row(const FrameStackHeader& header, const uint32_t* in, uint8_t* stored) {
+  const int16_t w = header.width;
+  const bool big = header.byte_order == 0;
+  switch (header.depth_code) {
+    case 2: {
+      std::vector<uint16_t> words(static_cast<size_t>(w));
+      pixels_to_rgb555(in, words.data(), w);
+      if (big) for (uint16_t& v : words) v = swap16(v);
+      std::memcpy(stored, words.data(), words.size() * 2);
+      break;
+    }
+    case 3: pixels_to_indexed8(in, stored, w); break;
+    case 4: pixels_to_grey8(in, stored, w); break;
+    default: {
+      std::vector<uint32_t> values(in, in + w);
+      if (big) for (uint32_t& v : values) v = swap32(v);
+      std::memcpy(stored, values.data(), values.size() * 4);
+    }
+  }
 }
 
 void frame_row_to_pixels(const FrameStackHeader& header, const uint8_t* stored, uint32_t* out) {
@@ -594,6 +637,17 @@ bool movie_take_frame_pixels(MovieRecord* m, picture* from) {
 }
 
 bool movie_is_current() { return current_canvas && current_canvas->frame_stack && current_movie; }
+
+void movie_restart_new_frame(MovieRecord* m) {
+  canvas* d = m ? m->document : nullptr;
+  if (!d || static_cast<uint32_t>(m->current_frame) != m->header.frame_count) return;
+  if (m->clear_new_frames || m->header.frame_count == 0)
+    fill_picture(d, d->paper_colour | 0xFF000000u);
+  else
+    movie_read_frame(m, static_cast<int32_t>(m->header.frame_count) - 1, d);
+  set_document_changed(d->document_changed, false);
+  make_thumbnail(m, m->slots[m->document_slot], d);
+}
 
 void movie_refresh_current_frame() {
   if (!current_movie || !current_canvas || !current_canvas->frame_stack) return;

@@ -34,7 +34,8 @@ void swap_frame_stack_header(FrameStackHeader& header);
 void frame_stack_header_bytes(const FrameStackHeader& header, uint8_t out[20]);
 // Writes the movie's header at offset 0 in its file's byte order; false when the stream failed.
 bool write_frame_stack_header(MovieRecord* movie);
-// Creates the file (or replaces an existing one) holding only the header. The file is written
+// Creates the file (or replaces an existing one) holding the header and as many blank frames
+// (every byte 0xFF) as it counts. The file is written
 // beside its name and takes it once complete, so a failure leaves an earlier file as it was;
 // with report the "File could not be created" message names the path.
 bool create_frame_stack_file(const std::string& path, int16_t height, int16_t width, int16_t depth_code,
@@ -45,6 +46,9 @@ bool resize_frame_stack_file(MovieRecord* movie, int64_t length);
 MovieRecord* open_movie_record(const std::string& path, bool make_slots, int16_t slot_count, int16_t document_slot);
 void movie_close_file(MovieRecord* movie);
 
+// One row of the header's width of 32-bit pixels in the header's depth code and byte order, as
+// the file keeps it.
+void pixels_to_frame_row(const FrameStackHeader& header, const uint32_t* in, uint8_t* stored);
 // One stored row of the header's width and depth code widened to 32-bit pixels, byte-swapped
 // first when the file keeps its numbers big-endian.
 void frame_row_to_pixels(const FrameStackHeader& header, const uint8_t* stored, uint32_t* out);
@@ -77,6 +81,9 @@ void movie_enter_frame(MovieRecord* movie, int16_t index, bool clear_new);
 // The picture's visible pixels become the current frame's, as unsaved work (the frame in the file
 // stays as it was until the frame is stored); false when the sizes differ.
 bool movie_take_frame_pixels(MovieRecord* movie, picture* from);
+// The document on a new frame past the end given back what the frame began as: the paper while
+// new frames are cleared (or in a movie without frames), else the last stored frame.
+void movie_restart_new_frame(MovieRecord* movie);
 bool movie_is_current();
 // Stores the current movie's frame from the document's own pixels and shows it again.
 void movie_refresh_current_frame();

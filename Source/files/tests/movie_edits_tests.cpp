@@ -31,6 +31,7 @@
 #include "files/movies/movie_opening.h"
 #include "files/movies/numbered_files.h"
 #include "files/movies/painting_across_frames.h"
+#include "files/formats/foreign_formats.h"
 #include "files/open_flow.h"
 #include "files/open_preview.h"
 #include "files/save_flow.h"
@@ -213,6 +214,39 @@ TEST_F(MovieEdits, ErasingKeepsTheChangesOfTheFrameShownAndPaintsTheRangeWithPap
   EXPECT_EQ(shown(), kBlank);
 }
 
+// Added and erased frames are the paper colour in every storage of a movie: 15-bit colour and
+// 8-bit grey got the 32-bit colour's bytes laid over their pixels as stripes, 8-bit colour got
+// black for white paper.
+TEST_F(MovieEdits, AddedAndErasedFramesAreThePaperColourAtEveryDepth) {
+  struct Case {
+    int16_t depth;
+    uint32_t paper, stored;  // the paper and the pixel the depth reads it back as
+  };
+  for (const Case& c : {Case{2, 0x00C08040, 0x00C68442}, Case{3, 0x00FFFFFF, 0x00FFFFFF},
+                        Case{4, 0x00C08040, 0x00808080}}) {
+    SCOPED_TRACE(c.depth);
+    path = write_stack("depth.frm", 2, 0x00102030, c.depth);
+    MovieRecord* m = open_movie_record(path, true, 2, 1);
+    ASSERT_NE(m, nullptr);
+    current_movie = m;
+    movie_list() = m;
+    doc->attach_to_frame_stack(m);
+    doc->paper_colour = c.paper;
+    movie_show_frame(m, 0, false);
+    ASSERT_TRUE(add_movie_frames(1, 0));
+    ASSERT_TRUE(erase_movie_frames(2, 1));
+    for (int i : {0, 2}) {
+      ASSERT_TRUE(movie_read_frame(m, i, probe));
+      std::vector<uint32_t> row(kW);
+      for (int16_t y = 0; y < kH; ++y) {
+        probe->plane_database(plane_colour)->pb_get(y, 0, kW, row.data());
+        for (uint32_t v : row) EXPECT_EQ(v & 0x00FFFFFF, c.stored) << "frame " << i << " row " << y;
+      }
+    }
+    close_document_movie(doc);
+  }
+}
+
 TEST_F(MovieEdits, AnInsertedMovieTakesItsPlaceAmongTheFrames) {
   struct Case {
     int other_frames;
@@ -269,6 +303,59 @@ TEST_F(MovieEdits, AFailedRewriteLeavesTheEarlierFileAndEveryFrameAsTheyWere) {
     EXPECT_FALSE(create_frame_stack_file(path, kH, kW, 1, 0));
   }
   EXPECT_EQ(bytes_of(path), before);
+}
+
+// A frame stack cut short (a copy broken off, a full disk) counts more frames than it holds.
+// The movie opens on the whole frames, says the file is damaged, and the frames painted after
+// it are kept.
+TEST_F(MovieEdits, AFrameStackCutShortOrDamagedIsSaidToBeAndKeepsWhatIsPaintedAfter) {
+  path = write_stack("short.frm", 3, 1);
+  const uint32_t frame_bytes = kH * kW * 4;
+  std::filesystem::resize_file(path, 20 + frame_bytes + frame_bytes / 2);
+  alerts->answer({1});
+  MovieRecord* m = open_movie_record(path, true, 2, 1);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kDamagedFileMessage}));
+  current_movie = m;
+  movie_list() = m;
+  doc->attach_to_frame_stack(m);
+  movie_show_frame(m, 0, false);
+  EXPECT_EQ(m->header.frame_count, 1u);
+  EXPECT_EQ(shown(), 1u);
+  // The frame past the whole one is new: painted and left, it is stored, and so is the next.
+  ASSERT_TRUE(movie_advance_frame(false));
+  paint(doc, 0x00ABCDEF);
+  doc->document_changed.changed = 1;
+  ASSERT_TRUE(movie_go_to_frame(m, 0, false));
+  paint(doc, 0x00123456);
+  doc->document_changed.changed = 1;
+  ASSERT_TRUE(movie_go_to_frame(m, 1, false));
+  EXPECT_EQ(frames(), (std::vector<uint32_t>{0x00123456, 0x00ABCDEF}));
+  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kDamagedFileMessage}));
+  close_document_movie(doc);
+  MovieRecord* again = open_movie_record(path, false, 2, 1);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->header.frame_count, 2u);
+  movie_close_file(again);
+  delete again;
+
+  // A header this program cannot work with is a damaged file too, and is said to be: frames said
+  // to begin at offset 0 (written over the header), an unknown depth, no whole header. A file
+  // that is not there is no damaged one.
+  const std::string good = bytes_of(path);
+  for (const size_t at : {size_t{12}, size_t{10}}) {
+    std::string bytes = good;
+    std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at) + 2, '\0');
+    if (at == 12) bytes[14] = bytes[15] = 0;
+    std::ofstream(path, std::ios::binary) << bytes;
+    alerts->answer({1});
+    EXPECT_EQ(open_movie_record(path, false, 2, 1), nullptr) << at;
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(7, 'x');
+  alerts->answer({1});
+  EXPECT_EQ(open_movie_record(path, false, 2, 1), nullptr);
+  EXPECT_EQ(open_movie_record(folder + "/none.frm", false, 2, 1), nullptr);
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>(4, kDamagedFileMessage));
 }
 
 TEST_F(MovieEdits, ABigEndianFileIsReadInItsOrderAndKeepsItWhenItGrows) {
@@ -893,6 +980,29 @@ TEST_F(MovieEdits, RevertIsOfferedForAPaintedFrameAndReadsItBackFromTheFile) {
 
 // After the frames were saved as numbered files the document carries the last file's name; File >
 // Save still stores the frame in the frame stack and lists the frame stack among the recent files.
+// A new frame past the end is in no file yet: Revert gives it back what it began as, the last
+// stored frame or, while new frames are cleared, the paper; it did nothing.
+TEST_F(MovieEdits, RevertOfAPaintedNewFrameGivesBackWhatTheFrameBeganAs) {
+  MovieRecord* m = open_movie(2);
+  doc->set_path(path);
+  doc->has_file = 1;
+  for (const uint8_t cleared : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(cleared));
+    m->clear_new_frames = cleared;
+    ASSERT_TRUE(movie_go_to_frame(m, static_cast<int16_t>(m->header.frame_count - 1), false));
+    ASSERT_TRUE(movie_advance_frame(true));
+    ASSERT_EQ(static_cast<uint32_t>(m->current_frame), m->header.frame_count);
+    paint(doc, 0x00123456);
+    set_document_changed(doc->document_changed, true);
+    revert_document(true);
+    EXPECT_EQ(shown(), cleared ? kBlank : 2u);
+    EXPECT_FALSE(doc->document_changed.changed);
+    // Left, the frame is stored as reverted.
+    ASSERT_TRUE(movie_go_to_frame(m, 0, false));
+    EXPECT_EQ(frame(m->header.frame_count - 1), cleared ? kBlank : 2u);
+  }
+}
+
 TEST_F(MovieEdits, SavingAMovieListsItsFrameStackAmongTheRecentFilesWhateverTheDocumentIsCalled) {
   const std::string stack = write_stack("walk.frm", 2, 1);
   ASSERT_TRUE(open_frame_stack_document(stack, false));

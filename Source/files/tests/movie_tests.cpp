@@ -21,6 +21,8 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/ListNode.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
 #include "files/file_commands.h"
 #include "files/movies/frame_navigation.h"
 #include "files/movies/frame_stack_window.h"
@@ -327,10 +329,20 @@ TEST_F(MovieTest, SaveStoresTheFrameAndRevertShowsItAgainWithoutStoringTheEdits)
   // File Save of a movie writes its frame back; no format is asked for.
   save_current_document(false, false, true);
   EXPECT_EQ(m->header.frame_count, 1u);
-  paint(0x0000BB00);
+  // Two painting steps reverted: undoing the second would bring the first back over the frame
+  // read again.
+  for (uint32_t colour : {0x0000BB00u, 0x000000CCu}) {
+    checkpoint_canvas_rect(doc_, ShortRect{0, 0, doc_->height, doc_->width}, false, 12);
+    paint(colour);
+    end_undo_checkpoint();
+  }
   doc_->document_changed.changed = 1;
   revert_document(true);
   EXPECT_EQ(pixel(doc_) & 0x00FFFFFF, 0x00AA0000u);
+  undo_last_operation(false);
+  EXPECT_EQ(pixel(doc_) & 0x00FFFFFF, 0x00AA0000u);
+  EXPECT_TRUE(list_head_empty(doc_->undo_records));
+  EXPECT_TRUE(list_head_empty(doc_->redo_records));
   paint(0x00FFFFFF);
   ASSERT_TRUE(movie_read_frame(m, 0, doc_));
   EXPECT_EQ(pixel(doc_) & 0x00FFFFFF, 0x00AA0000u);  // the file kept the saved frame

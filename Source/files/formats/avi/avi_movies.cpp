@@ -266,7 +266,7 @@ bool import_avi_as_frame_stack(const TQZStringUTF8& path) {
   canvas* document = current_canvas;
   MovieRecord* movie = open_movie_record(chosen.Bytes(), true, 2, 1);
   if (!movie) return false;
-  document->set_path(chosen.Bytes());
+  name_after_frame_stack(document, chosen.Bytes());
   attach_movie(document, movie);
   open_frame_stack_window();
   if (AVIFileGetStream(parts.file, &parts.stream, streamtypeVIDEO, 0) != AVIERR_OK || !parts.stream) return false;
