@@ -101,6 +101,7 @@
 #include "selection/draw_mode.h"
 #include "document/layers/layers_palette.h"
 #include "selection/selection_state.h"
+#include "tbx_rect.h"
 
 namespace Tools = Vantyr::Brisal::Tools;
 
@@ -198,8 +199,11 @@ void edit_rectangular_selection() {
   uint8_t mode = kRectModeOriginSize;
   if (!edit_rectangle_dialog(&c->selection_state.marquee, &mode)) return;
   report_selection_bounds(false);
-  make_rectangle_selection(c, c->selection_state.marquee, kCombineNew);
-  record_rectangle_selection(c->selection_state.marquee, 0);
+  const ShortRect edited = tbx_sect_rect(c->selection_state.marquee, ShortRect{0, 0, c->height, c->width});
+  select_rectangle_through_shape(c, edited, kCombineNew);
+  c->selection_state.marquee = edited;
+  c->has_sel_rect = 1;
+  record_rectangle_selection(edited, 0);
   update_canvas_area(c, old);
   update_canvas_area(c, c->selection_state.marquee);
 }

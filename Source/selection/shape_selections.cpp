@@ -300,6 +300,15 @@ void make_rectangle_selection(canvas* c, const ShortRect& rect, int16_t combine)
 
 void make_oval_selection(canvas* c, const ShortRect& rect, int16_t combine) { make_shape_selection(c, rect, true, combine); }
 
+bool select_rectangle_through_shape(canvas* c, const ShortRect& rect, int16_t combine) {
+  if (!c) return false;
+  combine = combine_in_force(c, combine);
+  // A rectangle wholly off the canvas selects nothing: it adds nothing and takes nothing away.
+  if (combine == kCombineNothing || empty(clipped(c, rect))) return false;
+  shape* outline = create_selection_outline_shape(c, clipped(c, rect), kShapeCodeRectangle);
+  return outline && shape_to_selection(c, outline, combine, 0, 0);
+}
+
 int16_t rect_selection_drag(DocMousePoint& press, int16_t style) { return shape_selection_drag(press, style, kRectangleDrag); }
 
 int16_t oval_selection_drag(DocMousePoint& press, int16_t style) { return shape_selection_drag(press, style, kOvalDrag); }

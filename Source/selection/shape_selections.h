@@ -37,6 +37,12 @@ void make_coverage_selection(canvas* c, const ShortRect& area,
                              const std::function<void(int16_t, std::vector<uint8_t>&)>& coverage, int16_t combine,
                              bool rectangle);
 void make_oval_selection(canvas* c, const ShortRect& rect, int16_t combine);
+// The rectangle, clipped to the canvas, joined to the selection by combine as the rectangle tool
+// joins it: a rectangle shape turned into a path of the selection, so that Convert to Shape takes
+// the rectangle itself and not an outline traced round its pixels. The caller keeps the rectangle
+// as the marquee (has_sel_rect) where it replaced the selection. False when nothing was joined (a
+// rectangle off the canvas, no shape, or nothing to subtract from).
+bool select_rectangle_through_shape(canvas* c, const ShortRect& rect, int16_t combine);
 // A rectangle made the selection in place of what was selected, as the tools' own selections
 // are: with undo when asked (step 25), drawn inside, kept as the rectangle selection and
 // recorded as a rectangle selection. False for no canvas or an empty rectangle.

@@ -25,6 +25,8 @@
 #include "content/contents_manager.h"
 #include "content/mixer_file_locations.h"
 #include "files/file_paths.h"
+#include "kernel_paths.h"
+#include "win32_strings.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "TbxFileLocation.h"
@@ -154,6 +156,14 @@ int setting_line(const std::string& line, FileSettings& s) {
 // Each component of a colour is a byte; a larger number would carry into its neighbour.
 bool colour_component(int32_t c) { return c >= 0 && c <= 255; }
 
+// Names are code-page text, but a set written in a UTF-8 editor holds them in UTF-8, whose
+// bytes would show as other letters. Such a name is read in the code page's letters when the
+// code page has them all; any other name keeps its bytes, so that saving gives them back.
+std::string code_page_name(const std::string& name) {
+  const std::string letters = plat::narrow(plat::from_utf8(name));
+  return plat::to_utf8(plat::widen(letters)) == name ? letters : name;
+}
+
 bool swatch_line(const std::string& line, SwatchLine* out) {
   Cursor c(line);
   int32_t r = 0, g = 0, b = 0;
@@ -186,11 +196,15 @@ bool swatch_line(const std::string& line, SwatchLine* out) {
   } else {
     c.Restore(before_variability);
   }
-  out->name = c.Rest();
+  out->name = code_page_name(c.Rest());
   return true;
 }
 
-void report(int16_t item, const std::string& text) { alert_message_text(filled_message(1, item, text.c_str()).c_str()); }
+// Alert texts are code-page text; the file names the alerts carry are UTF-8, whose bytes would
+// read there as other letters.
+void report(int16_t item, const std::string& utf8) {
+  alert_message_text(filled_message(1, item, plat::display_text_from_utf8(utf8).c_str()).c_str());
+}
 
 std::string choose_file(int16_t prompt) {
   const uint32_t types[] = {0x54455854 /* 'TEXT' */, kColorSetFileType};

@@ -123,6 +123,69 @@ TEST_F(ColorSetFiles, AMalformedLineStopsTheReadWithItsNumber) {
   EXPECT_NE(texts[1].find("missing.txt"), std::string::npos);
 }
 
+// The alerts name a file in the letters a person reads, whatever letters its folder's name has:
+// those the code page holds as themselves, the others as '?', never UTF-8 bytes as other letters.
+TEST_F(ColorSetFiles, TheFileAlertNamesAFileInTheCodePagesLetters) {
+  const struct {
+    const char* folder;
+    const char* shown;
+  } kFolders[] = {{"Farben-\xC3\xA4", "Farben-\xE4"}, {"\xE8\x89\xB2", "?"}};
+  for (const auto& f : kFolders) {
+    SCOPED_TRACE(f.shown);
+    const std::filesystem::path within = folder / f.folder;
+    std::filesystem::create_directories(within);
+    std::ofstream((within / "big.txt").string(), std::ios::binary) << "ROWS 200\nCOLS 200\nR:1,G:2,B:3\n";
+    const std::string shown = (folder / f.shown).string();
+    testkit::ProgramAlerts alerts({1, 1, 1});
+    EXPECT_FALSE(open_color_set_file((within / "missing.txt").string()));
+    EXPECT_FALSE(open_color_set_file((within / "big.txt").string()));
+    EXPECT_FALSE(append_color_set_file((within / "missing.txt").string()));
+    const std::vector<std::string> texts = alerts.message_texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], filled_message(1, kColorSetOpenAlert, (shown + "/missing.txt").c_str()));
+    EXPECT_EQ(texts[1], filled_message(1, kColorSetOpenAlert, (shown + "/big.txt").c_str()));
+    EXPECT_EQ(texts[2], texts[0]);
+  }
+}
+
+// Names are code-page text. A set written in a UTF-8 editor has its names read in the code
+// page's letters where the code page has them; the bytes of any other name are kept as they
+// are, so that a save writes them back unchanged.
+TEST_F(ColorSetFiles, NamesReadInTheCodePagesLettersAndKeepWhatTheyCannotShow) {
+  const struct {
+    const char* what;
+    std::string in_file;
+    std::string name;
+  } kNames[] = {
+      {"plain letters", "Sky blue ", "Sky blue "},
+      {"UTF-8 the code page holds", "Gr\xC3\xBCn \xE2\x82\xAC", "Gr\xFCn \x80"},
+      {"code-page letters", "Gr\xFCn", "Gr\xFCn"},
+      {"UTF-8 the code page lacks", "\xE8\x89\xB2 caf\xC3\xA9", "\xE8\x89\xB2 caf\xC3\xA9"},
+      {"a broken UTF-8 sequence", "caf\xC3", "caf\xC3"},
+  };
+  std::string text;
+  for (const auto& n : kNames) text += "R:1,G:2,B:3 HV:0.1, SV:0.2, VV:0.3 " + n.in_file + "\n";
+  for (const bool appending : {false, true}) {
+    SCOPED_TRACE(appending ? "append" : "open");
+    set.modified = false;
+    new_empty_color_set();
+    set.modified = false;
+    const std::string path = write("names.txt", text);
+    ASSERT_TRUE(appending ? append_color_set_file(path) : open_color_set_file(path));
+    ASSERT_EQ(set.count, static_cast<int16_t>(std::size(kNames)));
+    for (int32_t i = 0; i < set.count; ++i) EXPECT_EQ(color_set_swatch_name(i), kNames[i].name) << kNames[i].what;
+    const std::string again = (folder / "again.txt").string();
+    ASSERT_TRUE(write_color_set_to_path(again));
+    std::ifstream in(again, std::ios::binary);
+    std::string line;
+    for (int i = 0; i < 7; ++i) std::getline(in, line);
+    for (const auto& n : kNames) {
+      ASSERT_TRUE(std::getline(in, line));
+      EXPECT_EQ(line, "R: 001, G:002, B:003 HV:0.10, SV:0.20, VV:0.30 " + n.name) << n.what;
+    }
+  }
+}
+
 TEST_F(ColorSetFiles, AWrittenSetReadsBackAndUsesAFullStop) {
   const unsigned char name[] = "\x03Red";
   add_named_color_to_color_set(0xFF0000, name);

@@ -5,6 +5,7 @@
 
 #include "shown_document.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,55 @@ TEST_F(ConvertToShape, AFilesPathsBecomeBareShapesAndLeaveTheList) {
   ASSERT_EQ(frisket_count(paths), 1u);
   EXPECT_EQ(Frisket::from_link(paths.next), kept);
   free_frisket_list(paths);
+}
+
+}  // namespace
+
+#include "scripts/script_player.h"
+#include "selection/selection_script_commands.h"
+
+namespace {
+
+// A played-back rectangle selection turns into the rectangle shape itself, as a dragged one does,
+// and not into an outline traced round its pixels with its corners cut and a pixel to spare.
+TEST_F(ConvertToShape, APlayedRectangleSelectionBecomesTheRectangleItself) {
+  ASSERT_TRUE(register_selection_script_commands());
+  constexpr const char* kPlayed = "rectangle_selection top 20 left 10 bottom 60 right 90 style 0\n";
+  const struct {
+    const char* how;
+    std::string script;
+    std::vector<ShortRect> rects;
+  } kWays[] = {
+      {"a played rectangle selection", kPlayed, {ShortRect{20, 10, 60, 90}}},
+      {"a played rectangle added to it",
+       std::string(kPlayed) + "rectangle_selection top 70 left 10 bottom 80 right 30 style 1\n",
+       {ShortRect{20, 10, 60, 90}, ShortRect{70, 10, 80, 30}}},
+      {"a played rectangle off the canvas added to it",
+       std::string(kPlayed) + "rectangle_selection top 200 left 200 bottom 300 right 300 style 1\n",
+       {ShortRect{20, 10, 60, 90}}},
+  };
+  for (const auto& way : kWays) {
+    SCOPED_TRACE(way.how);
+    ScriptSession s;
+    s.flags = kSessionOpen;
+    ASSERT_TRUE(compile_script_string(way.script, &s));
+    s.read_position = 0;
+    PlaybackNode node{};
+    ASSERT_TRUE(play_session(&s, &node));
+    ASSERT_EQ(c->selection_active, 1);
+    convert_paths_to_shapes();
+    const std::vector<shape*> made = shapes();
+    ASSERT_EQ(made.size(), way.rects.size());
+    for (const ShortRect& r : way.rects) {
+      const auto is_it = [&](const shape* m) {
+        return m->point_count == 4 && m->bounds.top == r.top && m->bounds.left == r.left && m->bounds.bottom == r.bottom &&
+               m->bounds.right == r.right;
+      };
+      EXPECT_EQ(std::count_if(made.begin(), made.end(), is_it), 1) << r.top << "," << r.left << " " << r.bottom << "," << r.right;
+    }
+    undo_last_operation(false);
+    ASSERT_TRUE(shapes().empty());
+  }
 }
 
 }  // namespace

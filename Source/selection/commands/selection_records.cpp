@@ -64,7 +64,7 @@ bool play_rectangle_selection(ScriptSession* session, const ScriptRecordHeader& 
   show_marquee(c, false);
   // Adding and subtracting combine with the selection as it stands; a new one replaces it.
   if (style == 0) select_none(c);
-  make_rectangle_selection(c, r, std::clamp<int16_t>(style, 0, kStyleLimit));
+  select_rectangle_through_shape(c, r, std::clamp<int16_t>(style, 0, kStyleLimit));
   apply_selection_draw_mode(2);
   keep_rectangle_selection(c, r, style);
   record_rectangle_selection(r, style);
