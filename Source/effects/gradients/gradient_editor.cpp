@@ -287,7 +287,7 @@ void begin_gradient_edit() {
   GradientEditCopy& w = copy();
   if (!g || !w.points) return;
   const auto straight_rgb = [] { return GradientSegment{kSegmentStraight, kBlendRgb, 0x8000}; };
-  if (g->count == kGradientFollowsColours || g->count > kMostGradientPoints) {
+  if (g->count == kGradientFollowsColours) {
     w.count = 2;
     w.points[0] = GradientPoint{0, 0, 0, current_colours().background & 0x00FFFFFF, 0};
     w.points[1] = GradientPoint{0, 0, kOne, current_colours().current & 0x00FFFFFF, 0};
@@ -295,11 +295,15 @@ void begin_gradient_edit() {
   } else if (g->kind == kGradientControlPoints) {
     load_gradient_edit_points();
   } else {
+    // A table of more colours than the editor has points (a captured edge is one) is taken at
+    // evenly spaced colours, its first and last included, so that it keeps its look.
     const int16_t n = std::max<int16_t>(g->count, 1);
-    w.count = std::max<int16_t>(n, 2);
+    w.count = std::clamp<int16_t>(n, 2, kMostGradientPoints);
     for (int16_t i = 0; i < w.count; ++i) {
-      const int16_t source = std::min<int16_t>(i, static_cast<int16_t>(n - 1));
-      const int32_t position = n > 1 ? tbx_fixed_ratio(i, n - 1) : (i == 0 ? 0 : kOne);
+      const int16_t source =
+          n > w.count ? static_cast<int16_t>((i * (n - 1) + (w.count - 1) / 2) / (w.count - 1))
+                      : std::min<int16_t>(i, static_cast<int16_t>(n - 1));
+      const int32_t position = tbx_fixed_ratio(i, w.count - 1);
       w.points[i] = GradientPoint{0, 0, position, gradient_colours(g)[source] & 0x00FFFFFF, 0};
     }
     for (int16_t i = 0; i + 1 < w.count; ++i) w.segments[i] = straight_rgb();
