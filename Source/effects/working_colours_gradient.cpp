@@ -15,6 +15,13 @@ void show_gradient_name() {
   set_bound_controls_text(kGradNameControl, shown, false);
 }
 
+void show_current_gradient() {
+  show_gradient_name();
+  redraw_bound_controls(kGradPreviewControl, false);
+  redraw_bound_controls(kLinearGradControl, false);
+  redraw_bound_controls(kFillPreviewControl, false);
+}
+
 void refresh_current_colors_gradient() {
   GradientRecord* g = current_gradient_record();
   if (!g || g->count != kGradientFollowsColours) return;

@@ -19,3 +19,5 @@ void refresh_current_colors_gradient();
 void refresh_two_point_gradient();
 // "Grad Name" shows the current gradient's name through the string substitution.
 void show_gradient_name();
+// The palettes show the current gradient: its name, its previews and the fill preview.
+void show_current_gradient();

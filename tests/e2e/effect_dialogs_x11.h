@@ -59,7 +59,8 @@ class EffectDialogsX11 : public ProgramRun {
   EffectOnScreen run_effect(uint32_t paper, const std::function<void(canvas*)>& prepare, const char* command,
                             int16_t item_count, int width, int height, KeySym answer = XK_Return,
                             DocumentAfter outcome = DocumentAfter::Changed,
-                            const std::function<void(TbxWindowRecord*)>& while_up = {}) {
+                            const std::function<void(TbxWindowRecord*)>& while_up = {},
+                            const std::function<void()>& after_answer = {}) {
     EffectOnScreen seen;
     plat::test::PrivateXServer server;
     Display* probe = nullptr;
@@ -167,6 +168,8 @@ class EffectDialogsX11 : public ProgramRun {
           wait.not_yet(step, seen.answer_done);
           return;
         case 102:
+          // What the answer left, looked at before the program's end frees it.
+          if (after_answer) after_answer();
           tbxtest_push_answer(3);  // the changed document: Don't Save
           PostMessageA(doc->window->NativeWindow(), WM_CLOSE, 0, 0);
           return;

@@ -11,6 +11,8 @@
 #include "bound_control_spy.h"
 #include "content/gradients/gradient_library.h"
 #include "effects/current_gradient.h"
+#include "effects/gradients/control_point_gradients.h"
+#include "effects/gradients/gradient_record.h"
 #include "effects/gradients/gradient_editor.h"
 #include "effects/working_colours_gradient.h"
 #include "PicDB/picture_database.h"
@@ -98,6 +100,32 @@ TEST_F(EffectDialogsX11, AColourPickedOnAPaletteWithTheEditorUpLeavesThePalettes
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(picked);
   EXPECT_EQ(after, &palette_port);
+}
+
+// Cancel gives back the gradient the editor opened on, though no library holds it: the working
+// colours' gradient, edited in the dialog, stays a two-point gradient that follows the colours.
+TEST_F(EffectDialogsX11, CancelInTheGradientEditorGivesBackTheWorkingColoursGradient) {
+  bool edited = false, looked = false;
+  GradientRecord after{};
+  run_effect(
+      0x00FFFFFF, [](canvas*) { refresh_two_point_gradient(); }, "MenuGradientsPal|Edit_Gradient", 7, 300, 170,
+      XK_Escape, e2e::DocumentAfter::Kept,
+      [&](TbxWindowRecord*) {
+        // The first point recoloured, as a colour picked with it selected does.
+        select_gradient_point(0);
+        gradient_edit_copy().points[0].colour = 0x0000FF00;
+        store_gradient_edit_points();
+        edited = current_gradient_record()->kind == kGradientControlPoints;
+      },
+      [&] {
+        if (const GradientRecord* g = current_gradient_record()) after = *g;
+        looked = true;
+      });
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(edited);
+  ASSERT_TRUE(looked);
+  EXPECT_EQ(after.kind, kGradientTwoPoint);
+  EXPECT_EQ(after.count, kGradientFollowsColours);
 }
 
 TEST_F(EffectDialogsX11, SaveGradientAsksForTheNameAndStoresTheGradient) {

@@ -16,6 +16,7 @@
 #include "effects/current_gradient.h"
 #include "effects/gradients/gradient_ramp.h"
 #include "effects/gradients/gradient_record.h"
+#include "effects/working_colours_gradient.h"
 #include "Framework/CStringSubstitution.h"
 #include "PicDB/picture_database.h"
 #include "prefs/name_dialog.h"
@@ -36,6 +37,7 @@ constexpr int16_t kReplaceAnswerCancel = 2;
 constexpr int16_t kCaptureNameLabel = 171;
 constexpr int16_t kCaptureOpcodeFlags = 10;
 constexpr int16_t kNameLengthError = 335;
+constexpr int16_t kLibraryWriteFailed = 20;
 
 // A gradient of that name in the library is taken out once the user agrees (during playback
 // without asking); false when the user keeps it.
@@ -50,15 +52,21 @@ bool make_room_for(const unsigned char* name, bool ask) {
   return true;
 }
 
-// The record goes into the library under the name and stays the caller's block.
-void store_in_library(TbxHandle record, const unsigned char* name) {
+// The record goes into the library under the name and stays the caller's block; false, with the
+// user told, when the library cannot take it (a file opened read-only, a full or locked disk).
+bool store_in_library(TbxHandle record, const unsigned char* name) {
   tbx_add_resource_to_file(record, kGradientResourceType,
                            unused_library_item_id(kGradientResourceType, kGradientIconType, 1), name);
-  if (tbx_last_resource_result() == kTbxNoErr) {
+  bool stored = tbx_last_resource_result() == kTbxNoErr;
+  if (stored) {
     tbx_save_resource(record);
+    stored = tbx_last_resource_result() == kTbxNoErr;
     tbx_take_over_resource(record);
   }
   tbx_flush_resource_file(gradient_library_refnum());
+  stored = stored && tbx_last_resource_result() == kTbxNoErr;
+  if (!stored) error_alert(kLibraryWriteFailed);
+  return stored;
 }
 
 // The library's icons again and the stored gradient chosen through the selector.
@@ -111,8 +119,10 @@ bool capture_gradient_from_selection(unsigned char* name) {
     pixels->pb_get_column(area.top, area.left, count, gradient_colours(g));
   replace_current_gradient(record);
   ResFileScope scope(gradient_library_refnum());
-  store_in_library(record, name);
-  return true;
+  if (store_in_library(record, name)) return true;
+  // Not in the library, the capture is still the gradient to fill with, and the palettes say so.
+  show_current_gradient();
+  return false;
 }
 
 bool capture_gradient_command() {
@@ -139,8 +149,7 @@ void save_gradient_command() {
   if (pstring_equal(chosen, shown)) pstring_copy(chosen, current_gradient_name());
   {
     ResFileScope scope(gradient_library_refnum());
-    if (!make_room_for(chosen, true)) return;
-    store_in_library(gradient_state().current, chosen);
+    if (!make_room_for(chosen, true) || !store_in_library(gradient_state().current, chosen)) return;
   }
   mark_gradient_ramp_stale();
   show_stored(chosen);

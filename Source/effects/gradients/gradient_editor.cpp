@@ -240,6 +240,36 @@ void drag_point() {
   }
 }
 
+// The gradient as it was before the editor turned it into points, for Cancel to put back: the
+// library need not hold it (the working colours' gradient lives in none), nor hold it as the
+// user last accepted it in the editor.
+class GradientBeforeEdit {
+ public:
+  GradientBeforeEdit() : record_(gradient_state().current), entry_(gradient_state().library_entry) {
+    if (record_ && tbx_duplicate_handle(&record_) != 0) record_ = nullptr;
+  }
+  ~GradientBeforeEdit() {
+    if (record_) tbx_free_handle(record_);
+  }
+  GradientBeforeEdit(const GradientBeforeEdit&) = delete;
+  GradientBeforeEdit& operator=(const GradientBeforeEdit&) = delete;
+  void put_back() {
+    if (!record_) {
+      // Without memory for the copy the library's own is the best there is.
+      select_gradient_by_name(current_gradient_name());
+      return;
+    }
+    replace_current_gradient(record_);
+    record_ = nullptr;
+    gradient_state().library_entry = entry_;
+    if (current_gradient_record()->kind == kGradientControlPoints) load_gradient_edit_points();
+  }
+
+ private:
+  TbxHandle record_;
+  uint64_t entry_;
+};
+
 }  // namespace
 
 int16_t gradient_strip_column(int32_t position) {
@@ -257,7 +287,7 @@ void begin_gradient_edit() {
   GradientEditCopy& w = copy();
   if (!g || !w.points) return;
   const auto straight_rgb = [] { return GradientSegment{kSegmentStraight, kBlendRgb, 0x8000}; };
-  if (g->count == kGradientFollowsColours || g->count > kMostGradientPoints) {
+  if (g->count == kGradientFollowsColours) {
     w.count = 2;
     w.points[0] = GradientPoint{0, 0, 0, current_colours().background & 0x00FFFFFF, 0};
     w.points[1] = GradientPoint{0, 0, kOne, current_colours().current & 0x00FFFFFF, 0};
@@ -265,11 +295,15 @@ void begin_gradient_edit() {
   } else if (g->kind == kGradientControlPoints) {
     load_gradient_edit_points();
   } else {
+    // A table of more colours than the editor has points (a captured edge is one) is taken at
+    // evenly spaced colours, its first and last included, so that it keeps its look.
     const int16_t n = std::max<int16_t>(g->count, 1);
-    w.count = std::max<int16_t>(n, 2);
+    w.count = std::clamp<int16_t>(n, 2, kMostGradientPoints);
     for (int16_t i = 0; i < w.count; ++i) {
-      const int16_t source = std::min<int16_t>(i, static_cast<int16_t>(n - 1));
-      const int32_t position = n > 1 ? tbx_fixed_ratio(i, n - 1) : (i == 0 ? 0 : kOne);
+      const int16_t source =
+          n > w.count ? static_cast<int16_t>((i * (n - 1) + (w.count - 1) / 2) / (w.count - 1))
+                      : std::min<int16_t>(i, static_cast<int16_t>(n - 1));
+      const int32_t position = tbx_fixed_ratio(i, w.count - 1);
       w.points[i] = GradientPoint{0, 0, position, gradient_colours(g)[source] & 0x00FFFFFF, 0};
     }
     for (int16_t i = 0; i + 1 < w.count; ++i) w.segments[i] = straight_rgb();
@@ -402,11 +436,15 @@ void edit_gradient_command() {
   if (!ensure_gradient_edit_arrays()) return;
   EditorState& e = editor();
   if (e.frame) return;  // one editor at a time
+  GradientBeforeEdit before;
   begin_gradient_edit();
   store_gradient_edit_points();
   refill();
   SliderEffectDialog frame;
-  if (!frame.open_plain(kGradientEditorDialog, gradient_editor_item_draw)) return;
+  if (!frame.open_plain(kGradientEditorDialog, gradient_editor_item_draw)) {
+    before.put_back();
+    return;
+  }
   e.frame = &frame;
   e.strip_item = frame.item_rect(kStripItem);
   frame.draw_user_item(kStripItem);
@@ -415,6 +453,7 @@ void edit_gradient_command() {
   };
   if (!frame.add_sliders(sliders, {kSlopeTitle}, "99.00")) {
     e.frame = nullptr;
+    before.put_back();
     return;
   }
   e.blend_menu = tbx_load_menu(kGradientBlendMenu);
@@ -483,8 +522,8 @@ void edit_gradient_command() {
   frame.close();
   e.frame = nullptr;
   e.blend_menu = nullptr;
-  // Cancel: the gradient as the library holds it.
-  if (!accepted) select_gradient_by_name(current_gradient_name());
+  // Cancel: the gradient as it was when the editor opened.
+  if (!accepted) before.put_back();
   // Either way the palettes show the gradient that fills now; after OK it is the edited one,
   // which the previews drawn before the dialog opened do not show.
   redraw_bound_controls(kGradPreviewControl, true);

@@ -53,10 +53,7 @@ void gradient_changed() {
 bool ensure_current_gradient() {
   if (current_gradient_record()) return true;
   if (!ensure_default_gradient()) return false;
-  show_gradient_name();
-  redraw_bound_controls(kGradPreviewControl, false);
-  redraw_bound_controls(kLinearGradControl, false);
-  redraw_bound_controls(kFillPreviewControl, false);
+  show_current_gradient();
   mark_gradient_ramp_stale();
   return true;
 }

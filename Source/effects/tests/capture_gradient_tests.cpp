@@ -124,4 +124,34 @@ TEST_F(CaptureGradient, TheNewCaptureStaysCurrentOverTheGradientTheSelectorHadCh
   EXPECT_EQ(text_of(selector->GetCellName(selector->selected_index)), "Second");
 }
 
+// A library the program could open only for reading (a locked file or disk) cannot take the
+// gradient: the user is told, the capture stays the gradient to fill with, and the command does
+// not count as done; Save Gradient says the same.
+TEST_F(CaptureGradient, ALibraryOpenedForReadingOnlySaysTheGradientCannotBeStored) {
+  close_gradient_library();
+  FileLocation at;
+  tbx_path_to_file_location((tbxtest::sandbox() + "/gradients/Mine").c_str(), &at, nullptr);
+  const unsigned char library[] = "\x04Mine";
+  const int16_t read_only = open_resource_file(at.volume, at.parentId, library, 1);
+  ASSERT_NE(read_only, kNoResourceFile);
+  gradient_state().library_file = read_only;
+  ASSERT_NE(document(10, 10), nullptr);
+  ASSERT_TRUE(strings_.open());
+  strings_.clear();
+  tbxtest_push_text_answer(1, "First");
+  tbxtest_push_answer(1);  // the message
+  EXPECT_FALSE(capture_gradient_command());
+  EXPECT_EQ(strings_.messages(), std::vector<int16_t>{20});
+  EXPECT_EQ(text_of(current_gradient_name()), "First");
+  ASSERT_NE(current_gradient_record(), nullptr);
+  EXPECT_EQ(current_gradient_record()->count, 10);
+
+  strings_.clear();
+  tbxtest_push_text_answer(1, "Second");
+  tbxtest_push_answer(1);
+  save_gradient_command();
+  EXPECT_EQ(strings_.messages(), std::vector<int16_t>{20});
+  EXPECT_EQ(text_of(current_gradient_name()), "First");
+}
+
 }  // namespace

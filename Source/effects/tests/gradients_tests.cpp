@@ -218,6 +218,25 @@ TEST_F(Gradients, TheEditorTurnsTheGradientIntoControlPoints) {
   EXPECT_EQ(gradient_strip_column(0x10000) - gradient_strip_column(0), 184);
 }
 
+// A captured edge holds more colours than the editor has points: it opens on evenly spaced ones
+// of its own, from its first colour to its last, not on the working colours.
+TEST_F(Gradients, TheEditorTakesALongColourTableAtEvenlySpacedColours) {
+  ASSERT_TRUE(ensure_gradient_edit_arrays());
+  std::vector<uint32_t> colours;
+  for (uint32_t i = 0; i < 100; ++i) colours.push_back(0x00010000u * (i + 100) | i);
+  replace_current_gradient(colour_table(colours));
+  begin_gradient_edit();
+  const GradientEditCopy& w = gradient_edit_copy();
+  ASSERT_EQ(w.count, kMostGradientPoints);
+  EXPECT_EQ(w.points[0].position, 0);
+  EXPECT_EQ(w.points[0].colour, colours.front());
+  EXPECT_EQ(w.points[23].position, 0x10000);
+  EXPECT_EQ(w.points[23].colour, colours.back());
+  // Point 1 stands at 1/23 of the way, the table's colour 99/23 = 4.3 along.
+  EXPECT_EQ(w.points[1].colour, colours[4]);
+  for (int16_t i = 1; i < w.count; ++i) EXPECT_GT(w.points[i].position, w.points[i - 1].position);
+}
+
 // The body's text: the head line, then 64 bytes a line in upper-case hex; compiled and printed
 // again it is the same text.
 TEST_F(Gradients, AGradientBodyRoundTripsThroughItsText) {
