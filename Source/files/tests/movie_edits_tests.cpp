@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -694,6 +695,27 @@ TEST_F(MovieEdits, FramesSavedAsNumberedFilesOpenAgainAsAMovieOfTheSameFrames) {
   tbxtest_clear_answers();
 }
 
+// A PNG file of 8-bit RGB (or RGBA) rows, row(y) giving each; false when it cannot be made.
+bool write_png(const std::string& path, int width, int height, bool alpha,
+               const std::function<std::vector<png_byte>(int)>& row) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    std::vector<png_byte> bytes = row(y);
+    png_write_row(png, bytes.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+  return true;
+}
+
 // A numbered file of another size than the first ends the movie there and says which file and
 // why, instead of stopping without a word; the frames before it stay.
 TEST_F(MovieEdits, ANumberedFileOfAnotherSizeEndsTheMovieAndIsNamed) {
@@ -701,19 +723,8 @@ TEST_F(MovieEdits, ANumberedFileOfAnotherSizeEndsTheMovieAndIsNamed) {
   std::filesystem::create_directory(out);
   const int heights[] = {kH, kH, kH + 2};
   for (int f = 0; f < 3; ++f) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    FILE* file = std::fopen((out + "s0" + std::to_string(f + 1) + ".png").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, kW, heights[f], 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
     const std::vector<png_byte> row(static_cast<size_t>(kW) * 3, static_cast<png_byte>(0x20 * (f + 1)));
-    for (int y = 0; y < heights[f]; ++y) png_write_row(png, row.data());
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+    ASSERT_TRUE(write_png(out + "s0" + std::to_string(f + 1) + ".png", kW, heights[f], false, [&](int) { return row; }));
   }
   canvas* before = current_canvas;
   testkit::ProgramAlerts alerts;
@@ -780,26 +791,13 @@ TEST_F(MovieEdits, NumberedPicturesWithTransparencyBecomeFlatFramesOfTheirOwn) {
   const std::string out = folder + "/alpha/";
   std::filesystem::create_directory(out);
   for (int f = 0; f < 3; ++f) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    FILE* file = std::fopen((out + "a0" + std::to_string(f + 1) + ".png").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, kW, kH, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
     // Clear on the top row, the frame's own grey below it.
-    for (int y = 0; y < kH; ++y) {
+    const auto grey = static_cast<png_byte>(0x20 * (f + 1));
+    ASSERT_TRUE(write_png(out + "a0" + std::to_string(f + 1) + ".png", kW, kH, true, [&](int y) {
       std::vector<png_byte> row;
-      for (int x = 0; x < kW; ++x) {
-        const auto grey = static_cast<png_byte>(0x20 * (f + 1));
-        row.insert(row.end(), {grey, grey, grey, static_cast<png_byte>(y == 0 ? 0 : 0xFF)});
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+      for (int x = 0; x < kW; ++x) row.insert(row.end(), {grey, grey, grey, static_cast<png_byte>(y == 0 ? 0 : 0xFF)});
+      return row;
+    }));
   }
   canvas* before = current_canvas;
   tbxtest_clear_answers();
