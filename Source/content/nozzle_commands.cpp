@@ -272,31 +272,46 @@ void add_nozzle_to_library() {
   unsigned char item_name[256] = {};
   to_pstring(name, item_name);
   if (!may_store_library_item(library, item_name, kAlertReplaceItem)) return;
-  // The library stores the nozzle with the layout of the nozzle being stored.
+  // The library stores the nozzle with the layout of the nozzle being stored. Until the new item
+  // is chosen the library's current nozzle is still the one before, and on every failure it keeps
+  // its own layout: painting with it by another's grid would spray the wrong cells.
   CurrentNozzleState& s = current_nozzle_state();
+  const ImageHoseLayout kept_layout = s.layout;
+  const uint8_t kept_use_brush_grid = s.use_brush_grid;
+  const auto put_back = [&] {
+    s.layout = kept_layout;
+    s.use_brush_grid = kept_use_brush_grid;
+  };
   s.layout = n.layout;
   s.use_brush_grid = n.use_brush_grid;
   // The library stores layers: the nozzle document goes in as a layer of its pixels.
   layer* item = library_layer_of(n.nozzle);
   if (!item) {
+    put_back();
     error_alert(kAlertOutOfMemory);
     return;
   }
   ItemRef stored;
   add_library_item(library, item, item_name, true, 0, 0, &stored);
   release_cruiser(item);
+  if (stored.block < 0) {
+    // add_library_item has said why.
+    put_back();
+    return;
+  }
   release_loaded_nozzle();
   refresh_nozzle_selector();
-  select_nozzle_cell_by_name(item_name);
+  if (!select_nozzle_cell_by_name(item_name)) put_back();
   use_library_nozzle();
   update_menu_state();
 }
 
-void select_nozzle_cell_by_name(const unsigned char* name) {
-  if (!name || name[0] == 0) return;
+bool select_nozzle_cell_by_name(const unsigned char* name) {
+  if (!name || name[0] == 0) return false;
   CNozzleSelector* selector = nozzle_selector();
-  if (!selector || selector->SelectCellByName(name) < 0) return;
+  if (!selector || selector->SelectCellByName(name) < 0) return false;
   selector->ApplySelection();
+  return true;
 }
 
 void apply_nozzle_scale() { set_bound_controls_long(kNozzleScaleControl, nozzle_scale(), true); }

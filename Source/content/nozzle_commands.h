@@ -26,8 +26,8 @@ int32_t& check_out_nozzle_scale();
 // name the user gives, and makes it the library's current and the loaded nozzle.
 void add_nozzle_to_library();
 // The nozzle selector's cell of that name, chosen as a click would; an empty or unknown name
-// changes nothing.
-void select_nozzle_cell_by_name(const unsigned char* name);
+// changes nothing (false).
+bool select_nozzle_cell_by_name(const unsigned char* name);
 // Shows the nozzle scale on the controls bound to it.
 void apply_nozzle_scale();
 

@@ -35,7 +35,7 @@ void add_frames() {
 }
 
 void delete_or_erase(bool erase) {
-  int16_t first = current_movie->current_frame, last = first;
+  int16_t first = shown_stored_frame(current_movie), last = first;
   if (!run_frame_range_dialog(erase ? kEraseFramesDialog : kDeleteFramesDialog, &first, &last)) return;
   const auto count = static_cast<int16_t>(last - first + 1);
   if (erase) erase_movie_frames(first, count);

@@ -151,6 +151,22 @@ void hold_in_record(UndoRecord* r, cruiser* item) {
   list_prepend(r->held_layers, item->link);
 }
 
+// The canvas's mask (its colour plane's top byte, 0 fully selected) takes up the coverage of the
+// dropped pixels: wherever one is less transparent than the mask there, its top byte goes in.
+void take_coverage_into_mask(uint32_t* canvas_row, const uint32_t* dropped, int16_t w) {
+  for (int16_t i = 0; i < w; ++i)
+    if ((dropped[i] >> 24) < (canvas_row[i] >> 24))
+      canvas_row[i] = (canvas_row[i] & 0x00FFFFFFu) | (dropped[i] & 0xFF000000u);
+}
+
+// Before a drop with drop_with_mask on: what the drop selects is the dropped pixels alone, and
+// taking the step back gives back the selection it replaces (a layer's step keeps only that
+// layer's pixels, so there the selection cannot come back with it).
+void clear_selection_for_drop(canvas* c, bool with_undo) {
+  if (with_undo) keep_selection_in_undo(c, selection_clearing_area(c));
+  clear_canvas_selection(c);
+}
+
 // Composites a picture's pixels into the canvas inside their overlap, through the layer mask of
 // owner (the picture itself, or the shape or text a temporary layer was made from). With
 // drop_with_mask on, the canvas's mask takes up the coverage of what is dropped.
@@ -195,9 +211,7 @@ bool composite_pixels(canvas* c, cruiser* item, const cruiser* owner, uint16_t s
     target->pb_get(y, area.left, w, d.data());
     IRIP::SetCombineCoordinates(area.left, y);
     combine(d.data(), s.data(), w);
-    if (take_coverage)
-      for (int16_t i = 0; i < w; ++i)
-        if ((s[i] >> 24) < (d[i] >> 24)) d[i] = (d[i] & 0x00FFFFFFu) | (s[i] & 0xFF000000u);
+    if (take_coverage) take_coverage_into_mask(d.data(), s.data(), w);
     target->pb_put(y, area.left, w, d.data());
     if (with_depth) {
       source_depth->pb_get(row, column, w, s.data());
@@ -299,22 +313,35 @@ bool commit_layer_into_lower(canvas* c, cruiser* item, bool keep) {
     return false;
   }
   UndoRecord* r = newest_undo_record(c);
+  const bool select_merged = drop_with_mask() != 0;
+  if (select_merged) clear_selection_for_drop(c, true);
   // The area in the holder's coordinates, clipped to it.
   ShortRect area = l->bounds;
   tbx_offset_rect(&area, static_cast<int16_t>(-h->origin_h), static_cast<int16_t>(-h->origin_v));
   const ShortRect holder{0, 0, h->height, h->width};
   if (!tbx_intersect_rect(&area, &holder, &area)) area = ShortRect{};
+  IPictureDatabase* mask = select_merged ? c->plane_database(plane_colour) : nullptr;
   if (!tbx_rect_is_empty(&area)) {
     save_rect_tiles_for_undo(c, h, area, false);
     const int16_t w = width_of(area);
     std::vector<uint32_t> s(static_cast<size_t>(w)), d(static_cast<size_t>(w));
     const uint32_t opacity = l->attributes.opacity;
+    // The columns of the area that lie on the canvas, for its mask.
+    const int32_t first = std::max<int32_t>(0, -(area.left + h->origin_h));
+    const int32_t last = std::min<int32_t>(w, c->width - (area.left + h->origin_h));
     for (int16_t y = area.top; y < area.bottom; ++y) {
       source->pb_get(static_cast<int16_t>(y + h->origin_v - l->origin_v),
                      static_cast<int16_t>(area.left + h->origin_h - l->origin_h), w, s.data());
       target->pb_get(y, area.left, w, d.data());
       for (int16_t i = 0; i < w; ++i) d[i] = merge_pixel(s[i], d[i], opacity, l->composite_method);
       target->pb_put(y, area.left, w, d.data());
+      const int32_t canvas_row = y + h->origin_v;
+      if (!mask || canvas_row < 0 || canvas_row >= c->height || first >= last) continue;
+      const auto n = static_cast<int16_t>(last - first);
+      const auto column = static_cast<int16_t>(area.left + h->origin_h + first);
+      mask->pb_get(static_cast<int16_t>(canvas_row), column, n, d.data());
+      take_coverage_into_mask(d.data(), s.data() + first, n);
+      mask->pb_put(static_cast<int16_t>(canvas_row), column, n, d.data());
     }
   }
   if (!keep && r) {
@@ -329,6 +356,7 @@ bool commit_layer_into_lower(canvas* c, cruiser* item, bool keep) {
   }
   end_undo_checkpoint();
   update_layer_bounds(h, false);
+  if (select_merged) select_dropped_pixels(c);
   update_menu_state();
   if (!keep) update_canvas_rect(c, h, nullptr, true, true);
   return true;
@@ -538,10 +566,8 @@ bool drop_all_selected_layers(canvas* c, bool with_undo) {
     const ShortRect whole{0, 0, c->height, c->width};
     if (tbx_intersect_rect(&drop_walk.united, &whole, &saved)) checkpoint_more_rect(c, saved, false);
     // Taking the drop back gives back the selection it replaces, and redoing it the dropped one.
-    if (select_dropped) keep_selection_in_undo(c, selection_clearing_area(c));
   }
-  // What the drop selects is the dropped pixels alone.
-  if (select_dropped) clear_canvas_selection(c);
+  if (select_dropped) clear_selection_for_drop(c, with_undo);
   unsigned char title[256] = {0};
   get_indexed_pstring(title, kDropProgressList, kDropSelectedProgressTitle);
   begin_progress(title);

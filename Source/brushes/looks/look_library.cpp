@@ -21,6 +21,7 @@
 #include "content/library_open_dialog.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "files/file_paths.h"
 #include "Framework/CStringSubstitution.h"
 #include "kernel_files.h"
 #include "kernel_paths.h"
@@ -168,13 +169,8 @@ void after_change() {
 }
 
 std::string path_of_location(const FileLocation& location) {
-  TbxFileRef folder{};
-  FileLocation parent = location;
-  parent.name[0] = 0;
-  if (tbx_file_spec_to_ref(&parent, &folder) != 0) return std::string();
-  std::string path = plat::path_from_ansi(folder.path);
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path + TQZStringUTF8(location.name).Bytes();
+  TQZStringUTF8 path;
+  return path_from_file_spec_converted(path, location) ? path.Bytes() : std::string();
 }
 
 // The id of the current look's first session chunk, 0 when it has none.

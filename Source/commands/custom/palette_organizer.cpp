@@ -124,9 +124,10 @@ bool organizer_filter(TbxDialogPtr dialog, TbxEventRecord* event, int16_t* item)
   return true;
 }
 
+// Also the path of a file the export is about to make, whose name the dialog gives in the code page.
 bool path_of(const FileLocation& location, std::string& path) {
   TQZStringUTF8 text;
-  if (!path_from_file_spec(text, location)) return false;
+  if (!path_from_file_spec_converted(text, location)) return false;
   path = text.Bytes();
   return path.size() < kLongestPath;
 }

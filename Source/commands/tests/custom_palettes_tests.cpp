@@ -612,7 +612,7 @@ TEST_F(CustomPalettes, TheOrganizersFileDialogsStartInTheDocumentsFolderUntilThe
 }
 
 // An export that cannot be written says so and leaves no file; one that can be written says
-// nothing.
+// nothing, under the name the person gave it.
 TEST_F(CustomPalettes, TheOrganizerSaysWhenAnExportCannotBeWritten) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("brisal_organizer_export_" + std::to_string(::getpid()));
@@ -644,6 +644,22 @@ TEST_F(CustomPalettes, TheOrganizerSaysWhenAnExportCannotBeWritten) {
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
   EXPECT_TRUE(program_.message_texts().empty());
   EXPECT_EQ(tbxtest::read_file(path), "<card>-1,64,Mine</card>\r\r");
+
+  // A new file named "café" in the dialog is written under that name, not "caf" and a stray byte.
+  const std::string accented = (folder / "caf\xC3\xA9.pal").string();
+  program_.clear();
+  tbxtest_clear_answers();
+  tbxtest_push_list_answer(8, 0);
+  tbxtest_push_file_answer(1, accented.c_str());
+  tbxtest_push_answer(1);  // Done
+  run_palette_organizer();
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_TRUE(program_.message_texts().empty());
+  EXPECT_EQ(tbxtest::read_file(accented), "<card>-1,64,Mine</card>\r\r");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Mine.pal", "caf\xC3\xA9.pal"}));
   std::filesystem::remove_all(folder);
 }
 

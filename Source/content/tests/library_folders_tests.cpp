@@ -721,6 +721,41 @@ TEST_F(NozzleFiles, AddingTheLoadedNozzleStoresItInTheUsersLibraryAndChoosesIt) 
   EXPECT_TRUE(none.dialogs().empty());
 }
 
+// A nozzle the library could not store leaves the library's current nozzle with its own layout,
+// not the one of the nozzle that was to be stored; the loaded nozzle stays loaded.
+TEST_F(NozzleFiles, ANozzleTheLibraryCannotStoreLeavesTheCurrentNozzlesLayoutAsItWas) {
+  save_nozzle("Dots.rif", "image hose 2 by 3 items (height 40, width 40)");
+  ASSERT_TRUE(load_nozzle_file(p("Dots.rif")));
+  CurrentNozzleState& s = current_nozzle_state();
+  s.layout = ImageHoseLayout{};
+  s.layout.item_count[0] = 5;
+  s.layout.rank = 1;
+  s.layout.cell_height = 30;
+  s.layout.cell_width = 20;
+  s.use_brush_grid = 1;
+  const std::string name_before = text_of(current_nozzle_name());
+  ItemLibraryFile* library = nozzle_library_second_file();
+  ASSERT_NE(library, nullptr);
+  // Every write to the library file fails.
+  const int16_t file = library->file_block.refNum;
+  library->file_block.refNum = 0x7FF0;
+  testkit::ProgramAlerts alerts;
+  tbxtest_push_text_answer(1, "Dots");
+  tbxtest_push_answer(1);  // the message that the item could not be written
+  add_nozzle_to_library();
+  library->file_block.refNum = file;
+  EXPECT_EQ(tbxtest_pending_answers(), 0u) << "the failure is told";
+  EXPECT_EQ(s.layout.rank, 1);
+  EXPECT_EQ(s.layout.item_count[0], 5);
+  EXPECT_EQ(s.layout.item_count[1], 1);
+  EXPECT_EQ(s.layout.cell_height, 30);
+  EXPECT_EQ(s.layout.cell_width, 20);
+  EXPECT_EQ(s.use_brush_grid, 1);
+  EXPECT_EQ(text_of(current_nozzle_name()), name_before);
+  ASSERT_NE(loaded_nozzle().nozzle, nullptr);
+  EXPECT_EQ(loaded_nozzle().layout.rank, 2) << "the nozzle to be stored stays loaded";
+}
+
 // A person who tried a second rank in the layout dialog and settled on one keeps counts in the
 // fields the caption never names: the nozzle is what its caption reads back as, in the library too.
 TEST_F(NozzleFiles, ALayoutOfOneRankTypedOverCountsOfMoreStillPaintsOnceInTheLibrary) {

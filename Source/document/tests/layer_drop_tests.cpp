@@ -7,6 +7,7 @@
 
 #include "composite_methods.h"
 #include "document/layers/layer_commands.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/CanvasSelectionState.h"
 #include "document/undo/undo_redo.h"
 #include "rip.h"
@@ -148,6 +149,47 @@ TEST_F(LayerDrops, DropAndSelectSelectsTheDroppedPixelsAndRecordsTheOptionAround
   undo_last_operation(false);
   drop_and_select_layers();
   EXPECT_EQ(pixels(c)[25 * 300 + 20] >> 24, 255u);
+}
+
+// Drop and Select on a floating selection that an image layer holds merges it into that layer
+// and selects what was merged, half-transparent pixels half-selected, in place of the selection
+// there was; a plain drop of one leaves the mask as it is.
+TEST_F(LayerDrops, DropAndSelectOfAFloatingSelectionInALayerSelectsTheMergedPixels) {
+  const auto mask_at = [this](int16_t h, int16_t v) { return pixels(c)[static_cast<size_t>(v) * 300 + h] >> 24; };
+  for (const bool select : {true, false}) {
+    SCOPED_TRACE(select ? "Drop and Select" : "Drop");
+    std::vector<uint32_t> unselected(300, 0xFF808080);
+    for (int16_t y = 0; y < 200; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 300, unselected.data());
+    make_rectangle_selection(c, ShortRect{100, 200, 150, 260}, kCombineNew);
+    ASSERT_EQ(mask_at(220, 120), 0u);
+    layer* holder = painted(10, 20, 0xFF000000);
+    layer* floating = create_layer(10, 10, 0x000000FF);
+    const uint32_t half = 0x800000FF;
+    for (int16_t y = 5; y < 10; ++y)
+      for (int16_t x = 0; x < 10; ++x) floating->plane_database(plane_colour)->pb_put(y, x, 1, &half);
+    floating->origin_h = 30;
+    floating->origin_v = 30;
+    floating->bounds = ShortRect{30, 30, 40, 40};
+    holder->append_child(floating);
+    c->current_layer = floating;
+    if (select) layers_drop_and_select_command(nullptr);
+    else drop_and_select_layers();
+    EXPECT_EQ(c->current_layer, holder);
+    EXPECT_EQ(list_count(holder->children), 0);
+    EXPECT_EQ(mask_at(220, 120), select ? 255u : 0u) << "the selection there was";
+    EXPECT_EQ(mask_at(32, 31), select ? 0u : 255u) << "an opaque merged pixel";
+    EXPECT_EQ(mask_at(32, 37), select ? 0x80u : 255u) << "a half-transparent merged pixel";
+    EXPECT_EQ(mask_at(45, 31), 255u) << "beside the merged pixels";
+    if (select) {
+      EXPECT_TRUE(canvas_has_selection(c, nullptr));
+      EXPECT_EQ((std::vector<int16_t>{c->mask_bounds.top, c->mask_bounds.left, c->mask_bounds.bottom, c->mask_bounds.right}),
+                (std::vector<int16_t>{30, 30, 40, 40}));
+    }
+    list_unlink(holder->link);
+    release_cruiser(holder);
+    c->current_layer = nullptr;
+    clear_canvas_selection(c);
+  }
 }
 
 // Undo of Drop and Select gives back the selection the drop replaced, with its mask, bounds and

@@ -94,6 +94,12 @@ bool sync_movie_clone_source(int16_t old_frame, int16_t new_frame) {
   return true;
 }
 
+int16_t shown_stored_frame(const MovieRecord* m) {
+  if (!m || m->header.frame_count == 0) return 0;
+  return static_cast<int16_t>(std::min<uint32_t>(static_cast<uint32_t>(std::max<int16_t>(m->current_frame, 0)),
+                                                 m->header.frame_count - 1));
+}
+
 void run_go_to_frame_dialog() {
   MovieRecord* m = current_movie;
   if (!m) return;
@@ -101,7 +107,7 @@ void run_go_to_frame_dialog() {
   if (!dialog) return;
   EditControlHelper fields(dialog.get());
   fields.AddNewIntItem(kFrameField, 1, static_cast<int32_t>(m->header.frame_count), 1);
-  dialog.set_number(kFrameField, m->current_frame + 1);
+  dialog.set_number(kFrameField, shown_stored_frame(m) + 1);
   dialog.select_text(kFrameField);
   int16_t chosen = -1;
   run_movie_dialog_loop(dialog.get(), [&](int16_t item, const TbxEventRecord& event) {

@@ -27,6 +27,11 @@ void set_movie_clone_source();
 // False when the clone-source movie would have to move outside its frames (it stays then).
 bool sync_movie_clone_source(int16_t old_frame, int16_t new_frame);
 
+struct MovieRecord;
+
+// The frame a frame dialog opens on: the shown one, or the last stored frame while a new frame
+// past the end is shown (which no dialog can take).
+int16_t shown_stored_frame(const MovieRecord* m);
 // Dialog 168: the current movie moves to the chosen frame.
 void run_go_to_frame_dialog();
 // One frame back; nothing at frame 0.

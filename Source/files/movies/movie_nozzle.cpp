@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "commands/menu_state.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr uint32_t kEmptyCell = 0xFF000000;
 constexpr int16_t kUntitledItem = 6;
+constexpr int16_t kAlertNozzleTooLarge = 11;
 
 }  // namespace
 
@@ -46,7 +48,11 @@ void make_nozzle_from_movie() {
   const auto n = static_cast<int32_t>(m->header.frame_count);
   const int16_t h = m->header.height, w = m->header.width;
   const NozzleGrid grid = nozzle_grid_for_frames(n);
-  if (static_cast<int64_t>(h) * grid.rows > 16382 || static_cast<int64_t>(w) * grid.columns > 16382) return;
+  // The program's word for a picture too large to make, as for a file too large to open.
+  if (static_cast<int64_t>(h) * grid.rows > kMaxCanvasSide || static_cast<int64_t>(w) * grid.columns > kMaxCanvasSide) {
+    error_alert(kAlertNozzleTooLarge);
+    return;
+  }
   set_cursor_by_id(4, 1);
   unsigned char untitled[256] = {};
   get_indexed_pstring(untitled, 1, kUntitledItem);

@@ -1,9 +1,12 @@
 #include "files/movies/numbered_files.h"
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/progress_stack.h"
+#include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
 #include "commands/menu_state.h"
 #include "document/layers/composited_rows.h"
@@ -17,6 +20,7 @@
 #include "files/movies/movie_frames.h"
 #include "files/open_flow.h"
 #include "files/save_flow.h"
+#include "kernel_paths.h"
 #include "PicDB/picture_database.h"
 #include "selection/floating_selections.h"
 #include "windows/document_lifecycle.h"
@@ -90,11 +94,16 @@ void flatten_document(canvas* c) {
 }
 
 // The picture of the file at path put into the canvas, which must be of its size; false when it
-// cannot be read or is of another size.
+// cannot be read or is of another size, which is told: the movie would otherwise just end there.
 bool read_into(canvas* target, const std::string& path) {
   canvas* read = read_document_quietly(path);
   const bool fits = read && read->height == target->height && read->width == target->width;
   if (fits) put_flat_picture(read, target);
+  if (read && !fits) {
+    unsigned char name[256];
+    pstr_from_bytes(plat::display_text_from_utf8(std::filesystem::path(path).filename().string()), name);
+    error_alert_filled(kErrorMessageList, kAlertSequenceFileOfAnotherSize, name, nullptr, nullptr);
+  }
   release_cruiser(read);
   return fits;
 }

@@ -8,6 +8,7 @@
 
 constexpr int16_t kAlertNoRoomForFrameNumbers = 261;
 constexpr int16_t kAlertNotANumberedPair = 262;
+constexpr int16_t kAlertSequenceFileOfAnotherSize = 300;
 
 // The last run of digits in the name plus one, in place, keeping the run's length; false when the
 // name has no digit or the number would need another digit (frame99).

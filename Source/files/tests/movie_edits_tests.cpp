@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@
 #include "files/web/gif_export.h"
 #include "palettes/int_sqrt.h"
 #include "prefs/recent_files.h"
+#include "program_alerts.h"
 #include "TbxFileInfo.h"
 #include "tbx_file.h"
 #include "files_fixture.h"
@@ -464,6 +466,39 @@ TEST_F(MovieEdits, TheMovieMenuRowsMoveAddDeleteAndEraseWhatIsTyped) {
   movie_command_settings() = MovieCommandSettings{};
 }
 
+// While a new frame past the end is shown, the frame dialogs open on the last stored frame, so
+// that OK takes what they show instead of beeping at a frame that is not there.
+TEST_F(MovieEdits, TheFrameDialogsOpenOnAStoredFrameWhileANewFrameIsShown) {
+  using testkit::run_command_row;
+  struct Case {
+    const char* row;
+    std::vector<uint32_t> frames;
+  };
+  // Leaving the new frame stores it (here a copy of frame 3) after the others.
+  const Case cases[] = {
+      {"MenuMovie|Go_To_Frame", {1, 2, 3, 3}},
+      {"MenuMovie|Delete_Frames", {1, 2}},
+      {"MenuMovie|Erase_Frames", {1, 2, kBlank, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    MovieRecord* m = open_movie(3);
+    ASSERT_TRUE(movie_go_to_frame(m, 2, false));
+    ASSERT_TRUE(movie_advance_frame(false));
+    ASSERT_EQ(m->current_frame, 3);
+    ASSERT_EQ(m->header.frame_count, 3u);
+    tbxtest_clear_answers();
+    tbxtest_push_answer(1);
+    tbxtest_push_answer(2);  // only taken when OK was refused
+    run_command_row(c.row);
+    EXPECT_EQ(tbxtest_pending_answers(), 1u) << "OK was refused";
+    tbxtest_clear_answers();
+    EXPECT_EQ(frames(), c.frames);
+    if (c.frames.size() == 4 && c.frames[2] == 3) EXPECT_EQ(m->current_frame, 2);
+    close_document_movie(doc);
+  }
+}
+
 // The frame-node rows step through the frames while no shape tool is chosen; Play Movie plays
 // from the first frame and stops where the key held asks: Ctrl+comma on the frame shown.
 TEST_F(MovieEdits, TheFrameNodeRowsStepThroughTheFramesAndPlayMovieStopsWhereItIsAsked) {
@@ -660,32 +695,109 @@ TEST_F(MovieEdits, FramesSavedAsNumberedFilesOpenAgainAsAMovieOfTheSameFrames) {
   tbxtest_clear_answers();
 }
 
+// A PNG file of 8-bit RGB (or RGBA) rows, row(y) giving each; false when it cannot be made.
+bool write_png(const std::string& path, int width, int height, bool alpha,
+               const std::function<std::vector<png_byte>(int)>& row) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    std::vector<png_byte> bytes = row(y);
+    png_write_row(png, bytes.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+  return true;
+}
+
+// A numbered file of another size than the first ends the movie there and says which file and
+// why, instead of stopping without a word; the frames before it stay.
+TEST_F(MovieEdits, ANumberedFileOfAnotherSizeEndsTheMovieAndIsNamed) {
+  const std::string out = folder + "/sizes/";
+  std::filesystem::create_directory(out);
+  const int heights[] = {kH, kH, kH + 2};
+  for (int f = 0; f < 3; ++f) {
+    const std::vector<png_byte> row(static_cast<size_t>(kW) * 3, static_cast<png_byte>(0x20 * (f + 1)));
+    ASSERT_TRUE(write_png(out + "s0" + std::to_string(f + 1) + ".png", kW, heights[f], false, [&](int) { return row; }));
+  }
+  canvas* before = current_canvas;
+  testkit::ProgramAlerts alerts;
+  ASSERT_TRUE(alerts.open());
+  plat::CommonDialogAnswer stack;
+  stack.kind = plat::CommonDialogAnswer::Kind::File;
+  stack.path = TQZStringUTF8(out + "s.frm").GetWide();
+  plat::common_dialog_answers().push(stack);
+  tbxtest_push_answer(1);  // the onion skin as it is
+  tbxtest_push_answer(1);  // the message
+  EXPECT_FALSE(open_numbered_files_as_movie("s01.png", "s03.png", out));
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  const std::vector<std::string> told = alerts.message_texts();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_NE(told[0].find("s03.png"), std::string::npos) << told[0];
+  EXPECT_NE(told[0].find("not the size of the first"), std::string::npos) << told[0];
+  ASSERT_NE(current_canvas, before);
+  ASSERT_NE(current_canvas->frame_stack, nullptr);
+  paint(probe, 0);
+  ASSERT_TRUE(movie_read_frame(current_canvas->frame_stack, 1, probe));
+  EXPECT_EQ(probe->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF, 0x404040u) << "the frames before it stay";
+  tbxtest_clear_answers();
+  close_current_document(false);
+  current_canvas = doc;
+}
+
+// A movie whose nozzle would be larger than a picture can be is told so, and no document is made.
+TEST_F(MovieEdits, ANozzleFromAMovieTooLargeForAPictureIsToldAndNothingIsMade) {
+  // Two frames of 8200 rows lie one above the other: 16400 rows.
+  const std::string tall = folder + "/tall.frm";
+  ASSERT_TRUE(create_frame_stack_file(tall, 8200, 2, 1, 0));
+  MovieRecord* m = open_movie_record(tall, false, 2, 1);
+  ASSERT_NE(m, nullptr);
+  canvas* frame = create_canvas(8200, 2, "frame", 0x00FFFFFF, false);
+  ASSERT_NE(frame, nullptr);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_TRUE(movie_write_frame(m, i, frame));
+    EXPECT_TRUE(movie_append_frame(m));
+  }
+  movie_close_file(m);
+  delete m;
+  release_cruiser(frame);
+  MovieRecord* opened = open_movie_record(tall, true, 2, 1);
+  ASSERT_NE(opened, nullptr);
+  canvas* shown = create_canvas(8200, 2, "tall", 0x00FFFFFF, false);
+  ASSERT_TRUE(open_document_window(shown, false, ""));
+  current_movie = opened;
+  movie_list() = opened;
+  shown->attach_to_frame_stack(opened);
+  movie_show_frame(opened, 0, false);
+  testkit::ProgramAlerts alerts;
+  alerts.answer({1});
+  make_nozzle_from_movie();
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(current_canvas, shown) << "no nozzle document";
+  tbxtest_clear_answers();
+  close_current_document(false);
+  current_canvas = doc;
+}
+
 // Pictures with transparency read as a layer over a hidden canvas; each must still become its own
 // flat frame, not leave the first one's layer over all the others.
 TEST_F(MovieEdits, NumberedPicturesWithTransparencyBecomeFlatFramesOfTheirOwn) {
   const std::string out = folder + "/alpha/";
   std::filesystem::create_directory(out);
   for (int f = 0; f < 3; ++f) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    FILE* file = std::fopen((out + "a0" + std::to_string(f + 1) + ".png").c_str(), "wb");
-    ASSERT_NE(file, nullptr);
-    png_init_io(png, file);
-    png_set_IHDR(png, info, kW, kH, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
     // Clear on the top row, the frame's own grey below it.
-    for (int y = 0; y < kH; ++y) {
+    const auto grey = static_cast<png_byte>(0x20 * (f + 1));
+    ASSERT_TRUE(write_png(out + "a0" + std::to_string(f + 1) + ".png", kW, kH, true, [&](int y) {
       std::vector<png_byte> row;
-      for (int x = 0; x < kW; ++x) {
-        const auto grey = static_cast<png_byte>(0x20 * (f + 1));
-        row.insert(row.end(), {grey, grey, grey, static_cast<png_byte>(y == 0 ? 0 : 0xFF)});
-      }
-      png_write_row(png, row.data());
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
+      for (int x = 0; x < kW; ++x) row.insert(row.end(), {grey, grey, grey, static_cast<png_byte>(y == 0 ? 0 : 0xFF)});
+      return row;
+    }));
   }
   canvas* before = current_canvas;
   tbxtest_clear_answers();

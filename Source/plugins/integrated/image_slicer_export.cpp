@@ -305,7 +305,8 @@ void DlgExport::ChoosePage() {
   FileLocation chosen{};
   if (choose_save_file_spec(&chosen, prompt, name, kPageFileType, nullptr)) {
     TQZStringUTF8 path;
-    if (path_from_file_spec(path, chosen)) {
+    // The page is usually a new file, whose name the dialog gives in the code page.
+    if (path_from_file_spec_converted(path, chosen)) {
       if (make_page_and_images_paths(s_, path.Bytes())) {
         tbx_set_alert_params(s_.pagePath, nullptr, nullptr, nullptr);
         show_alert(kPageNameAlert);

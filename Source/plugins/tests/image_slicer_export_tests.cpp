@@ -26,6 +26,7 @@
 #include "plugins/integrated/image_slicer_page.h"
 #include "plugins/plugin_host.h"
 #include "plugins/tests/plugin_test_support.h"
+#include "tbx_dialog_answers.h"
 
 namespace {
 
@@ -172,6 +173,26 @@ TEST_F(SlicerExport, TheDialogExportsWithTheChoicesMadeAndCancelPutsThemBack) {
   EXPECT_EQ(images(), (std::set<std::string>{file_name(1), file_name(2), file_name(3)}));
   const std::string html = page();
   EXPECT_NE(html.find("<table"), std::string::npos) << "lower-case tags";
+}
+
+// A new page named "café" in the save dialog is written under that name, and the images beside it.
+TEST_F(SlicerExport, ANewPageChosenWithAnAccentedNameIsWrittenUnderThatName) {
+  const fs::path site = folder_ / "site";
+  fs::create_directories(site);
+  const std::string page_path = (site / "caf\xC3\xA9.html").string();
+  tbxtest_push_file_answer(1, page_path.c_str());
+  {
+    testkit::DialogAnswer answer(desktop_, kExportDialogItems);
+    answer.clicks({kExportChoosePageItem, 1});
+    EXPECT_TRUE(run_export_dialog(nullptr));
+    EXPECT_TRUE(answer.seen());
+  }
+  EXPECT_EQ(pstr_bytes(state_.pagePath), page_path);
+  EXPECT_EQ(pstr_bytes(state_.imagesFolder), site.string() + "/");
+  EXPECT_TRUE(fs::is_regular_file(page_path));
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(site)) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"caf\xC3\xA9.html", file_name(1), file_name(2), file_name(3)}));
 }
 
 TEST_F(SlicerExport, APageThatCannotBeWrittenKeepsTheDialogOpen) {
