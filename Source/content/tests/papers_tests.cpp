@@ -976,6 +976,50 @@ TEST_F(PaperCommands, OpenPaperLibraryMakesTheChosenFileThePaperLibraryAndAsksFi
   EXPECT_EQ(open_paper_library_command(), 0);
 }
 
+// The library the artist opens takes the papers captured afterwards; one the program can only
+// read refuses a replacement and keeps the paper it had.
+TEST_F(PaperCommands, ALibraryOpenedTakesNewPapersAndOneOnlyReadKeepsThePaperItWouldReplace) {
+  const std::string folder = tbxtest::test_folder("paper-open-add-");
+  std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/My Papers");
+  std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/Shared Papers");
+  FileLocation mine, shared;
+  ASSERT_EQ(tbx_path_to_file_location((folder + "/My Papers").c_str(), &mine, nullptr), kTbxNoErr);
+  ASSERT_EQ(tbx_path_to_file_location((folder + "/Shared Papers").c_str(), &shared, nullptr), kTbxNoErr);
+  TbxFileInfo info;
+  info.type = kPaperLibraryFileType;
+  info.creator = kPaperCreator;
+  ASSERT_EQ(tbx_set_file_info(&mine, &info), kTbxNoErr);
+  paper_library_modified() = 0;
+  tbxtest_push_file_answer(1, (folder + "/My Papers").c_str());
+  ASSERT_EQ(open_paper_library_command(), 1);
+  canvas* c = ramp_canvas(40, 40);
+  ASSERT_NE(c, nullptr);
+  const unsigned char linen[] = "\x05Linen";
+  EXPECT_TRUE(add_paper_to_library(capture_paper_texture(c, {0, 0, 40, 40}, 8), linen, true, false));
+  EXPECT_EQ(paper_selector()->cell_count, 4);
+  // Held open for reading elsewhere, the next library is one the program can only read.
+  const int16_t reader = open_resource_file(shared.volume, shared.parentId, shared.name, 1);
+  ASSERT_NE(reader, kNoResourceFile);
+  ASSERT_TRUE(open_paper_library_file(shared.name, shared.volume, shared.parentId));
+  refresh_paper_selector();
+  const unsigned char basic[] = "\x0B" "Basic Paper";
+  {
+    testkit::ProgramAlerts alerts({1, 1});
+    EXPECT_FALSE(add_paper_to_library(capture_paper_texture(c, {0, 0, 20, 20}, 0), basic, true, true));
+    ASSERT_FALSE(alerts.shown().empty());
+    EXPECT_EQ(alerts.shown().front(), kPaperExistsAlert);
+    EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{kPaperNotAddedMessage}));
+  }
+  TbxHandle kept = load_paper_texture(basic);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_TRUE(tbx_is_handle(kept));
+  PaperTextureRecord header;
+  std::memcpy(&header, *kept, sizeof header);
+  EXPECT_NE(header.columns, 20);
+  tbx_free_handle(kept);
+  release_cruiser(c);
+}
+
 // A row read wraps round the grain's columns and follows the grain origin.
 TEST_F(PaperGrain, AGrainRowWrapsAndFollowsTheGrainOrigin) {
   std::vector<uint8_t> texels(100 * 80);
