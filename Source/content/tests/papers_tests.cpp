@@ -560,6 +560,19 @@ class PaperCommands : public ShippedPapers {
     attach_recording_session(&recording_);
     return text;
   }
+  // A copy of the shipped papers under the name in the folder, typed as a paper library as the
+  // library chooser lists them.
+  static FileLocation library_copy(const std::string& folder, const char* name) {
+    FileLocation copy{};
+    const std::string path = folder + "/" + name;
+    std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, path);
+    EXPECT_EQ(tbx_path_to_file_location(path.c_str(), &copy, nullptr), kTbxNoErr);
+    TbxFileInfo info;
+    info.type = kPaperLibraryFileType;
+    info.creator = kPaperCreator;
+    EXPECT_EQ(tbx_set_file_info(&copy, &info), kTbxNoErr);
+    return copy;
+  }
   // The grain row the current settings give, made by installing the paper afresh.
   std::vector<uint8_t> row_as_installed(int16_t row) {
     reinstall_current_paper();
@@ -952,13 +965,7 @@ TEST_F(PaperCommands, APaperAddedToTheLibraryIsListedAndAskedAboutWhenItsNameIsT
 
 TEST_F(PaperCommands, OpenPaperLibraryMakesTheChosenFileThePaperLibraryAndAsksFirstAfterAdditions) {
   const std::string folder = tbxtest::test_folder("paper-open-");
-  std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/Other Papers");
-  FileLocation other;
-  ASSERT_EQ(tbx_path_to_file_location((folder + "/Other Papers").c_str(), &other, nullptr), kTbxNoErr);
-  TbxFileInfo info;
-  info.type = kPaperLibraryFileType;
-  info.creator = kPaperCreator;
-  ASSERT_EQ(tbx_set_file_info(&other, &info), kTbxNoErr);
+  library_copy(folder, "Other Papers");
   paper_library_modified() = 1;
   {
     testkit::ProgramAlerts alerts({2});
@@ -980,15 +987,8 @@ TEST_F(PaperCommands, OpenPaperLibraryMakesTheChosenFileThePaperLibraryAndAsksFi
 // read refuses a replacement and keeps the paper it had.
 TEST_F(PaperCommands, ALibraryOpenedTakesNewPapersAndOneOnlyReadKeepsThePaperItWouldReplace) {
   const std::string folder = tbxtest::test_folder("paper-open-add-");
-  std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/My Papers");
-  std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/Shared Papers");
-  FileLocation mine, shared;
-  ASSERT_EQ(tbx_path_to_file_location((folder + "/My Papers").c_str(), &mine, nullptr), kTbxNoErr);
-  ASSERT_EQ(tbx_path_to_file_location((folder + "/Shared Papers").c_str(), &shared, nullptr), kTbxNoErr);
-  TbxFileInfo info;
-  info.type = kPaperLibraryFileType;
-  info.creator = kPaperCreator;
-  ASSERT_EQ(tbx_set_file_info(&mine, &info), kTbxNoErr);
+  library_copy(folder, "My Papers");
+  const FileLocation shared = library_copy(folder, "Shared Papers");
   paper_library_modified() = 0;
   tbxtest_push_file_answer(1, (folder + "/My Papers").c_str());
   ASSERT_EQ(open_paper_library_command(), 1);
