@@ -95,7 +95,9 @@ bool open_library(const unsigned char* name, int16_t volume, uint32_t folder, bo
 }  // namespace
 
 bool open_paper_library_file(const unsigned char* name, int16_t volume, uint32_t folder) {
-  return open_library(name, volume, folder, false);
+  // Papers captured or made afterwards, their thumbnails and their grain settings go into the
+  // library chosen; one that cannot be written is opened for reading.
+  return open_library(name, volume, folder, true);
 }
 
 namespace {

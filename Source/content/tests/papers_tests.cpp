@@ -560,6 +560,19 @@ class PaperCommands : public ShippedPapers {
     attach_recording_session(&recording_);
     return text;
   }
+  // A copy of the shipped papers under the name in the folder, typed as a paper library as the
+  // library chooser lists them.
+  static FileLocation library_copy(const std::string& folder, const char* name) {
+    FileLocation copy{};
+    const std::string path = folder + "/" + name;
+    std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, path);
+    EXPECT_EQ(tbx_path_to_file_location(path.c_str(), &copy, nullptr), kTbxNoErr);
+    TbxFileInfo info;
+    info.type = kPaperLibraryFileType;
+    info.creator = kPaperCreator;
+    EXPECT_EQ(tbx_set_file_info(&copy, &info), kTbxNoErr);
+    return copy;
+  }
   // The grain row the current settings give, made by installing the paper afresh.
   std::vector<uint8_t> row_as_installed(int16_t row) {
     reinstall_current_paper();
@@ -952,13 +965,7 @@ TEST_F(PaperCommands, APaperAddedToTheLibraryIsListedAndAskedAboutWhenItsNameIsT
 
 TEST_F(PaperCommands, OpenPaperLibraryMakesTheChosenFileThePaperLibraryAndAsksFirstAfterAdditions) {
   const std::string folder = tbxtest::test_folder("paper-open-");
-  std::filesystem::copy_file(BRISAL_SHIPPED_PAPERS, folder + "/Other Papers");
-  FileLocation other;
-  ASSERT_EQ(tbx_path_to_file_location((folder + "/Other Papers").c_str(), &other, nullptr), kTbxNoErr);
-  TbxFileInfo info;
-  info.type = kPaperLibraryFileType;
-  info.creator = kPaperCreator;
-  ASSERT_EQ(tbx_set_file_info(&other, &info), kTbxNoErr);
+  library_copy(folder, "Other Papers");
   paper_library_modified() = 1;
   {
     testkit::ProgramAlerts alerts({2});
@@ -974,6 +981,43 @@ TEST_F(PaperCommands, OpenPaperLibraryMakesTheChosenFileThePaperLibraryAndAsksFi
   EXPECT_NE(recorded().find("texture \"Other Papers\""), std::string::npos);
   tbxtest_push_answer(2);
   EXPECT_EQ(open_paper_library_command(), 0);
+}
+
+// The library the artist opens takes the papers captured afterwards; one the program can only
+// read refuses a replacement and keeps the paper it had.
+TEST_F(PaperCommands, ALibraryOpenedTakesNewPapersAndOneOnlyReadKeepsThePaperItWouldReplace) {
+  const std::string folder = tbxtest::test_folder("paper-open-add-");
+  library_copy(folder, "My Papers");
+  const FileLocation shared = library_copy(folder, "Shared Papers");
+  paper_library_modified() = 0;
+  tbxtest_push_file_answer(1, (folder + "/My Papers").c_str());
+  ASSERT_EQ(open_paper_library_command(), 1);
+  canvas* c = ramp_canvas(40, 40);
+  ASSERT_NE(c, nullptr);
+  const unsigned char linen[] = "\x05Linen";
+  EXPECT_TRUE(add_paper_to_library(capture_paper_texture(c, {0, 0, 40, 40}, 8), linen, true, false));
+  EXPECT_EQ(paper_selector()->cell_count, 4);
+  // Held open for reading elsewhere, the next library is one the program can only read.
+  const int16_t reader = open_resource_file(shared.volume, shared.parentId, shared.name, 1);
+  ASSERT_NE(reader, kNoResourceFile);
+  ASSERT_TRUE(open_paper_library_file(shared.name, shared.volume, shared.parentId));
+  refresh_paper_selector();
+  const unsigned char basic[] = "\x0B" "Basic Paper";
+  {
+    testkit::ProgramAlerts alerts({1, 1});
+    EXPECT_FALSE(add_paper_to_library(capture_paper_texture(c, {0, 0, 20, 20}, 0), basic, true, true));
+    ASSERT_FALSE(alerts.shown().empty());
+    EXPECT_EQ(alerts.shown().front(), kPaperExistsAlert);
+    EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{kPaperNotAddedMessage}));
+  }
+  TbxHandle kept = load_paper_texture(basic);
+  ASSERT_NE(kept, nullptr);
+  ASSERT_TRUE(tbx_is_handle(kept));
+  PaperTextureRecord header;
+  std::memcpy(&header, *kept, sizeof header);
+  EXPECT_NE(header.columns, 20);
+  tbx_free_handle(kept);
+  release_cruiser(c);
 }
 
 // A row read wraps round the grain's columns and follows the grain origin.

@@ -48,7 +48,7 @@ namespace {
 constexpr int16_t kNoFile = -1;
 constexpr int16_t kStripItem = 13, kSetNameItem = 14;
 constexpr int16_t kNameDialog = 88, kReplaceAlert = 89, kNameTooLongMessage = 335;
-constexpr int16_t kCannotOpenMessage = 312, kOutOfMemoryMessage = 11;
+constexpr int16_t kCannotOpenMessage = 312, kOutOfMemoryMessage = 11, kLibraryLockedMessage = 563;
 constexpr int16_t kMessageList = 1, kDefaultNameItem = 6, kOpenLibraryPrompt = 315;
 constexpr int16_t kSamplePicture = 128;
 constexpr int16_t kLightSetMoverKind = 8;
@@ -129,12 +129,28 @@ void flush_library() {
 }
 
 // Stores the handle as the type under the key, in place of an existing resource of that key.
-void store_under_key(TbxHandle data, uint32_t type, const unsigned char* key) {
+// False, the handle freed, when the library would not take it (a library opened only for
+// reading).
+bool store_under_key(TbxHandle data, uint32_t type, const unsigned char* key) {
   CurrentResourceFile current(library().file);
-  if (TbxHandle old = tbx_find_named_resource_in_current_file(type, key)) detach_and_free_resource(old);
+  if (TbxHandle old = tbx_find_named_resource_in_current_file(type, key)) {
+    // The file keeps a resource it would not give up, and its handle with it.
+    tbx_detach_resource(old);
+    if (tbx_last_resource_result() != kTbxNoErr) {
+      tbx_release_resource_memory(old);
+      tbx_free_handle(data);
+      return false;
+    }
+    tbx_free_handle(old);
+  }
   tbx_add_resource_to_file(data, type, tbx_unused_resource_id(type), key);
+  if (tbx_last_resource_result() != kTbxNoErr) {
+    tbx_free_handle(data);
+    return false;
+  }
   tbx_save_resource(data);
   tbx_release_resource_memory(data);
+  return true;
 }
 
 void request_dialog_redraw(TbxDialogPtr dialog, int16_t item) {
@@ -393,7 +409,12 @@ bool save_light_set(unsigned char* name) {
   }
   TbxHandle block = light_set_record();
   if (!block) return false;
-  store_under_key(block, kLightSetType, key);
+  // Told as a success, the strip read afresh would load the set chosen before over the lights
+  // the user meant to keep.
+  if (!store_under_key(block, kLightSetType, key)) {
+    error_alert(kLibraryLockedMessage);
+    return false;
+  }
   save_light_set_thumbnail(key);
   flush_library();
   return true;

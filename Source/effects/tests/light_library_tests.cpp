@@ -12,12 +12,14 @@
 
 #include "dialog_answer.h"
 #include "app/files/resource_file_scopes.h"
+#include "app/files/resource_files.h"
 #include "content/contents_manager.h"
 #include "content/strokes_file.h"
 #include "effects/focus/focus_target.h"
 #include "effects/lighting/apply_lighting.h"
 #include "effects/lighting/light_library.h"
 #include "effects/lighting/lighting_dialog.h"
+#include "program_alerts.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file.h"
 #include "tbx_file_sandbox.h"
@@ -31,7 +33,9 @@
 namespace {
 
 constexpr int16_t kLightingItems = 16;
-constexpr int16_t kCancel = 2, kSaveSet = 12, kStrip = 13, kOpenLibrary = 15;
+constexpr int16_t kCancel = 2, kPreview = 3, kSaveSet = 12, kStrip = 13, kOpenLibrary = 15;
+constexpr int16_t kLibraryLockedMessage = 563;
+constexpr int8_t kReadOnlyFile = 1;
 
 struct LightFields {
   float x, y, dist, vx, vy, vz, spread, brightness;
@@ -441,6 +445,40 @@ TEST_F(LightLibraryDialog, ANameOf32CharactersIsRefusedAndOneOf31Saved) {
   }
   EXPECT_EQ(light_library_entry_count(), 1);
   EXPECT_EQ(tbxtest::text_of(current_light_set_name()), std::string(31, 'b'));
+}
+
+TEST_F(LightLibraryDialog, SavingIntoALibraryOpenOnlyForReadingSaysSoAndKeepsTheLightsBeingMade) {
+  add_set("Morning", 300, 0.9f, true);
+  tbx_flush_resource_file(light_library_refnum());
+  close_light_library();
+  // The file is open for reading already, so the library gets it for reading only.
+  ASSERT_NE(open_resource_file(volume_, folder_id_, tbxtest::PStr("Lights"), kReadOnlyFile), kTbxNoResourceFile);
+  ASSERT_TRUE(open_light_library(tbxtest::PStr("Lights"), volume_, folder_id_));
+  // The dialog loads "Morning", its light far right; a click in the preview's middle adds a
+  // light there, then Save under the name, the alerts answered in turn: the messages shown.
+  const auto save_as = [&](const char* name, std::initializer_list<int16_t> answers) {
+    testkit::ProgramAlerts alerts;
+    tbxtest_push_text_answer(1, name);
+    alerts.answer(answers);
+    testkit::DialogAnswer answer(desktop_, kLightingItems);
+    answer.clicks({kPreview, kSaveSet, kCancel});
+    EXPECT_FALSE(run_dialog());
+    return alerts.messages();
+  };
+  EXPECT_EQ(save_as("Evening", {1}), std::vector<int16_t>{kLibraryLockedMessage});
+  EXPECT_EQ(light_library_entry_count(), 1);
+  EXPECT_EQ(tbxtest::text_of(current_light_set_name()), "Morning");
+  // The light added stays with the one loaded, instead of "Morning" being loaded over them.
+  EXPECT_EQ(light_count(), 2);
+  {
+    CurrentResourceFile current(light_library_refnum());
+    EXPECT_EQ(tbx_find_named_resource_in_current_file(kLightSetType, tbxtest::PStr("Evening")), nullptr);
+  }
+  // Saved over "Morning": the replacement is refused the same way and the old set stays.
+  EXPECT_EQ(save_as("Morning", {1, 1}), std::vector<int16_t>{kLibraryLockedMessage});
+  EXPECT_EQ(light_count(), 2);
+  CurrentResourceFile current(light_library_refnum());
+  EXPECT_NE(tbx_find_named_resource_in_current_file(kLightSetType, tbxtest::PStr("Morning")), nullptr);
 }
 
 // The library that start-up opens lives in the strokes file of the user's content folder.
