@@ -665,7 +665,7 @@ bool tbx_file_dialog_name(HWND dialog, char* out, int32_t size) {
 }
 
 void tbx_file_dialog_set_name(HWND dialog, const char* name) {
-  if (Running* r = running_of(dialog)) set_name_field(*r, plat::widen(name ? name : ""));
+  if (Running* r = running_of(dialog)) set_name_field(*r, plat::wide_from_path(name ? name : ""));
 }
 
 // The template's controls are in the chooser's child dialog, by their command numbers.

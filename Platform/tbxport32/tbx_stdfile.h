@@ -39,6 +39,8 @@ constexpr uint32_t kTbxAllFileTypes = 0xFFFFFFFF;
 
 // What a procedure reads and changes of its running dialog (named by the native window it got).
 int16_t tbx_file_dialog_type_index(HWND dialog);  // -1: every type
+// The name field's text as the disk names files (UTF-8), read and written in that one form so
+// that a name read, changed and written back keeps every letter it had.
 bool tbx_file_dialog_name(HWND dialog, char* out, int32_t size);
 void tbx_file_dialog_set_name(HWND dialog, const char* name);
 // Items of the program's template, by their command numbers.

@@ -15,6 +15,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
 #include "color/current_colours.h"
+#include "selection/channel_list.h"
 #include "text/TextRecord.h"
 #include "text/text_conversion.h"
 #include "text/text_palette.h"
@@ -291,7 +292,8 @@ void give_text_shadow_color(text_cruiser* layer, uint32_t colour) {
 void set_text_color_from_current(bool live) {
   text_cruiser* layer = current_text();
   TextPaletteState& s = text_palette_state();
-  if (layer && layer->selected && s.settings_target == 0) {
+  // A colour picked to paint the text's layer mask is the mask's grey, not the text's colour.
+  if (layer && layer->selected && s.settings_target == 0 && !selected_entry_is_layer_mask(layer, current_canvas)) {
     if (!s.live_colour) open_change(layer);
     s.live_colour = 1;
     layer->text_record->set_color(current_colours().current & 0x00FFFFFFu);

@@ -37,9 +37,10 @@
 text_cruiser* text_layer_at_point(canvas* c, int32_t h, int32_t v) {
   if (!c) return nullptr;
   text_cruiser* hit = nullptr;
-  // The walk goes bottom first: the last text hit is the front-most.
+  // The walk goes bottom first: the last text hit is the front-most. A hidden or locked text is
+  // passed over as the shape tools pass such shapes over: a press there starts a new text.
   for_each_layer_deep(c, [&](cruiser* item) {
-    if (item->kind != kind_text || (item->flags & kItemHidden)) return;
+    if (item->kind != kind_text || (item->flags & (kItemHidden | kItemLocked))) return;
     uint8_t glyph = 0, coverage = 0, in_text = 0;
     text_hit_test(item, h, v, &glyph, &coverage, &in_text);
     if (in_text || glyph || coverage) hit = dynamic_cast<text_cruiser*>(item);

@@ -23,7 +23,7 @@ constexpr int16_t kNewTextLayerNameItem = 635;
 void text_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point);
 // The press point in 16.16 document pixels, snapped as a new text layer starts there.
 FixedPoint text_press_point(const Vantyr::Brisal::Tools::DocMousePoint& point);
-// The front-most text layer whose text lies under the document pixel, or null.
+// The front-most shown, unlocked text layer whose text lies under the document pixel, or null.
 text_cruiser* text_layer_at_point(canvas* c, int32_t h, int32_t v);
 // A new empty text layer on top of the stack starting at (h, v) (16.16), as one undo step, made
 // the current and only selected layer; null without memory. Undoing it makes chosen_before

@@ -531,6 +531,37 @@ TEST_F(StdFileTest, ProceduresHearOfTheSelectionTheTypeAndMayRefuseAnOk) {
   tbx_set_file_dialog_types(0, -1, nullptr);
 }
 
+// A procedure that gives the name field the chosen type's extension, as the save dialog does,
+// keeps what it read back.
+std::string g_renamed;
+INT_PTR renaming_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM) {
+  if (message != WM_NOTIFY || wparam != kTbxFileDialogTypeChange) return FALSE;
+  char name[256];
+  tbx_file_dialog_name(hwnd, name, sizeof name);
+  std::string renamed(name);
+  renamed = renamed.substr(0, renamed.rfind('.')) + ".png";
+  tbx_file_dialog_set_name(hwnd, renamed.c_str());
+  tbx_file_dialog_name(hwnd, name, sizeof name);
+  g_renamed = name;
+  return FALSE;
+}
+
+// An accented name written back into the name field by the procedure shows the letters it read,
+// not its UTF-8 bytes taken for code page letters.
+TEST_F(StdFileTest, AnAccentedNameWrittenBackByTheProcedureKeepsItsLetters) {
+  g_renamed.clear();
+  const uint32_t table[] = {fourcc("RIFF"), fourcc("PNGf")};
+  tbx_set_file_dialog_types(2, 0, table);
+  tbxtest_push_file_answer(kTbxFileDialogTypeControl, "1");
+  tbxtest_push_file_answer(2, "");  // cancel
+  TbxFileReply reply;
+  tbx_standard_put_file(ShortPoint{40, 40}, tbxtest::PStr("Save"), tbxtest::PStr("t\xEBxt.rif"), &reply, 0,
+                        renaming_proc);
+  tbx_set_file_dialog_types(0, -1, nullptr);
+  EXPECT_EQ(reply.good, 0);
+  EXPECT_EQ(g_renamed, "t\xC3\xABxt.png");
+}
+
 // A name with letters outside ASCII reaches the program in its code page, as every name it is
 // given does, so that the file is saved and opened under the name the person typed.
 TEST_F(StdFileTest, AccentedNamesReachTheProgramInItsCodePageForSaveAndOpen) {

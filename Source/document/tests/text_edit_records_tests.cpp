@@ -31,6 +31,9 @@
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/small_pixmap.h"
 #include "scripts/script_player.h"
+#include "document/tree/LayerMask.h"
+#include "selection/ChannelEntry.h"
+#include "selection/layer_masks.h"
 #include "scripts/script_registry.h"
 #include "selection/clipboard/clipboard_text.h"
 #include "tbx_file_sandbox.h"
@@ -246,6 +249,36 @@ TEST_F(TextEditRecords, EachColourSwapIsOneColourStepOfTheText) {
   undo_last_operation(false);
   EXPECT_EQ(r->color, before);
   current_colours() = saved;
+}
+
+// While the text's layer mask is the row being edited, a colour chosen is the grey the mask is
+// painted with: the text keeps its colour and nothing is recorded; the text's own row takes it.
+TEST_F(TextEditRecords, AColourChosenWhileItsLayerMaskIsEditedLeavesTheTextsColour) {
+  testkit::ScopedTool<testkit::RecordingTool> tool(Vantyr::Brisal::Tools::kTextTool);
+  const CurrentColours saved = current_colours();
+  canvas* kept = current_canvas;
+  current_canvas = c;
+  ASSERT_TRUE(create_layer_mask(text, text->bounds, c->bounds, 255));
+  ChannelEntry mask_row{};
+  mask_row.kind = kChannelEntryLayerMask;
+  mask_row.mask = text->layer_mask;
+  c->current_channel = &mask_row;
+  current_colours().current = 0x102030;
+  current_colours().background = 0x405060;
+  const uint32_t before = r->color;
+  ASSERT_NE(before, 0x102030u);
+  ASSERT_NE(before, 0x405060u);
+  swap_colors();
+  EXPECT_EQ(r->color, before);
+  std::vector<int16_t> recorded = recorded_opcodes();
+  EXPECT_EQ(std::count(recorded.begin(), recorded.end(), kTextParameterChangeOpcode), 0);
+  c->current_channel = nullptr;
+  swap_colors();
+  EXPECT_EQ(r->color, 0x102030u);
+  recorded = recorded_opcodes();
+  EXPECT_EQ(std::count(recorded.begin(), recorded.end(), kTextParameterChangeOpcode), 1);
+  current_colours() = saved;
+  current_canvas = kept;
 }
 
 // Every way of picking a colour other than the Colors wheel ends the text's colour step where the

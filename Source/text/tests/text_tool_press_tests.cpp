@@ -2,9 +2,12 @@
 // and a new layer leaves the palette's settings as they were.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "commands/slider_procedures.h"
 #include "document/layers/current_layer.h"
 #include "document/tree/canvas.h"
+#include "document/tree/cruiser_kind.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/tree/text_cruiser.h"
 #include "shapes/tests/shape_window_fixture.h"
@@ -78,6 +81,35 @@ TEST_F(TextToolPress, ANewLayerKeepsThePalettesJustification) {
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(text_palette_state().justification, 1);
   EXPECT_EQ(t->text_record->justification, 1);
+}
+
+// A press on the letters of a locked text layer leaves that layer alone and starts a new text
+// there, as over a hidden one; once unlocked, the same press takes it up for editing.
+TEST_F(TextToolPress, APressOnALockedTextsLettersStartsANewTextInstead) {
+  T::DocMousePoint first = press(30, 60, 0);
+  text_tool_mouse_down(first);
+  auto* typed = dynamic_cast<text_cruiser*>(c->current_layer);
+  ASSERT_NE(typed, nullptr);
+  for (const char ch : std::string("HHHH")) typed->text_record->insert_character(static_cast<uint8_t>(ch), false);
+  int32_t h = -1, v = -1;
+  for (int32_t y = typed->bounds.top; y < typed->bounds.bottom && h < 0; ++y)
+    for (int32_t x = typed->bounds.left; x < typed->bounds.right && h < 0; ++x)
+      if (text_layer_at_point(c, x, y) == typed) h = x, v = y;
+  ASSERT_GE(h, 0);
+  T::DocMousePoint away = press(220, 160, 0);
+  text_tool_mouse_down(away);
+  ASSERT_NE(c->current_layer, typed);
+
+  typed->flags |= kItemLocked;
+  T::DocMousePoint on = press(h, v, 0);
+  text_tool_mouse_down(on);
+  EXPECT_NE(c->current_layer, typed);
+  EXPECT_EQ(c->current_layer->kind, kind_text);
+  EXPECT_EQ(typed->text_record->character_count(), 4u);
+
+  typed->flags &= ~kItemLocked;
+  text_tool_mouse_down(on);
+  EXPECT_EQ(c->current_layer, typed);
 }
 
 }  // namespace
