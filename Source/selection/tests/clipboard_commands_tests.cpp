@@ -306,6 +306,9 @@ TEST_F(ClipboardCommands, ACutThroughAMaskFromAWatercolourOrInkLayerTakesItsPain
     undo_last_operation(false);
     EXPECT_EQ(at(plane, 2), water ? pigment : one);
     EXPECT_EQ(at(plane_colour, 2), painted);
+    redo_last_operation();
+    EXPECT_EQ(at(plane, 2), water ? 0u : kNoInk);
+    EXPECT_EQ(at(plane_colour, 2) >> 24, 0xFFu);
     apply_draw_mode(c, 0);
     c->selection_active = 0;
     c->selection_state.mask_selection = 0;
