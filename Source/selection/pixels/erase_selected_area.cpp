@@ -117,13 +117,7 @@ uint32_t erase_depth_value(uint32_t value, uint32_t empty, uint32_t c) {
   return (value & 0xFFFF0000u) | (static_cast<uint32_t>(moved) & 0xFFFF);
 }
 
-uint32_t erase_pigment_value(uint32_t value, uint32_t c) {
-  if (c == 0) return 0;
-  if (c == 255) return value;
-  uint32_t out = 0;
-  for (int shift : {20, 10, 0}) out |= ((((value >> shift) & 0x3FF) * c) >> 8) << shift;
-  return out;
-}
+uint32_t erase_pigment_value(uint32_t value, uint32_t c) { return scale_pigment(value, c); }
 
 uint32_t erase_water_value(uint32_t value, uint32_t c) {
   if (c == 0) return 0;
