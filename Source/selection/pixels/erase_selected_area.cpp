@@ -1,7 +1,6 @@
 #include "selection/pixels/erase_selected_area.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -38,17 +37,6 @@ void read_canvas_mask(canvas* c, int32_t row, int32_t column, int32_t count, std
   if (to <= from) return;
   db->pb_get(static_cast<int16_t>(row), static_cast<int16_t>(from), static_cast<int16_t>(to - from),
              out.data() + (from - column));
-}
-
-float as_float(uint32_t bits) {
-  float f;
-  std::memcpy(&f, &bits, sizeof f);
-  return f;
-}
-uint32_t as_bits(float f) {
-  uint32_t bits;
-  std::memcpy(&bits, &f, sizeof bits);
-  return bits;
 }
 
 // How a plane other than the colour pixels keeps a pixel's value under the mask byte c.
@@ -122,14 +110,14 @@ uint32_t erase_pigment_value(uint32_t value, uint32_t c) { return scale_pigment(
 uint32_t erase_water_value(uint32_t value, uint32_t c) {
   if (c == 0) return 0;
   if (c == 255) return value;
-  return as_bits(as_float(value) * static_cast<float>(c) / 255.0f);
+  return water_bits(water_value(value) * static_cast<float>(c) / 255.0f);
 }
 
 uint32_t erase_ink_amount_value(uint32_t value, uint32_t c) {
   if (c == 0) return kNoInk;
   if (c == 255) return value;
-  const float v = as_float(value);
-  return as_bits(v + (as_float(kNoInk) - v) * (1.0f - static_cast<float>(c) / 255.0f));
+  const float v = water_value(value);
+  return water_bits(v + (water_value(kNoInk) - v) * (1.0f - static_cast<float>(c) / 255.0f));
 }
 
 uint32_t erase_wet_paint_value(uint32_t value, uint32_t c) {
