@@ -236,6 +236,9 @@ void update_screen() {
       unite_into(st.pending_rect, st.pending_empty, ran);
     }
     if (!st.pending_empty) watercolour->composite_rect(&st.pending_rect, true);
+  } else if (watercolour && current_brush_variant.dab_type == brush::kDabEraser) {
+    // The eraser clears the pixels, but the layer's paint is its pigment and water.
+    if (!st.pending_empty) watercolour->lift_erased_paint(st.pending_rect);
   } else if (liquid_ink_layer* ink = as_liquid_ink_layer(target)) {
     if (!st.pending_empty) render_liquid_ink_layer(ink, &st.pending_rect);
   }

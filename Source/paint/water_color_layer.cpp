@@ -51,6 +51,14 @@ uint32_t pack_pigment(uint32_t r, uint32_t g, uint32_t b) {
   return (std::min(r, kMaxPigment) << 20) | (std::min(g, kMaxPigment) << 10) | std::min(b, kMaxPigment);
 }
 
+uint32_t scale_pigment(uint32_t pigment, uint32_t keep) {
+  if (keep == 0) return 0;
+  if (keep >= 255) return pigment;
+  uint32_t out = 0;
+  for (int shift : {20, 10, 0}) out |= ((((pigment >> shift) & kMaxPigment) * keep) >> 8) << shift;
+  return out;
+}
+
 ShortRect unite_rects(const ShortRect& a, const ShortRect& b) {
   return ShortRect{std::min(a.top, b.top), std::min(a.left, b.left), std::max(a.bottom, b.bottom),
                    std::max(a.right, b.right)};
@@ -186,6 +194,38 @@ bool water_color_layer::composite_rect(const ShortRect* rect, bool save_for_undo
     put_plane_row(0, v, area.left, count, d);
   }
   return true;
+}
+
+void water_color_layer::lift_erased_paint(const ShortRect& rect) {
+  IPictureDatabase* pixels = plane_database(0);
+  IPictureDatabase* water = plane_database(kWaterPlane);
+  IPictureDatabase* deposited = plane_database(kDepositedPlane);
+  IPictureDatabase* suspended = plane_database(kSuspendedPlane);
+  if (!pixels || !water || !deposited || !suspended) return;
+  const ShortRect area{std::max<int16_t>(rect.top, 0), std::max<int16_t>(rect.left, 0),
+                       std::min(rect.bottom, height), std::min(rect.right, width)};
+  if (area.bottom <= area.top || area.right <= area.left) return;
+  for (int16_t code : {kSuspendedCode, kDepositedCode, kWaterCode}) save_water_color_plane_tiles(this, code, area);
+  const int16_t count = static_cast<int16_t>(area.right - area.left);
+  std::vector<uint32_t> shown(static_cast<size_t>(count)), d(shown.size()), s(shown.size()), w(shown.size());
+  for (int16_t v = area.top; v < area.bottom; ++v) {
+    pixels->pb_get(v, area.left, count, shown.data());
+    deposited->pb_get(v, area.left, count, d.data());
+    suspended->pb_get(v, area.left, count, s.data());
+    water->pb_get(v, area.left, count, w.data());
+    for (size_t i = 0; i < shown.size(); ++i) {
+      // An empty pixel shows no pigment to erase; any other keeps what is left opaque.
+      if (shown[i] == kEmptyPixel) continue;
+      const uint32_t keep = 255 - (shown[i] >> 24);
+      d[i] = scale_pigment(d[i], keep);
+      s[i] = scale_pigment(s[i], keep);
+      w[i] = water_bits(water_value(w[i]) * static_cast<float>(keep) / 255.0f);
+    }
+    water->pb_put(v, area.left, count, w.data());
+    suspended->pb_put(v, area.left, count, s.data());
+    deposited->pb_put(v, area.left, count, d.data());
+  }
+  composite_rect(&area, false);
 }
 
 void water_color_layer::grow_wet_rect(const ShortRect& r) {

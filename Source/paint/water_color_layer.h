@@ -58,6 +58,11 @@ class water_color_layer : public layer {
   // (every operation that wets the layer grows the rectangle over what it wets), so only the
   // change and that rectangle are read, not the whole plane.
   void find_wet_area_after_change(const ShortRect& changed);
+  // After an eraser went over the rectangle (layer coordinates): each pixel's pigment and water
+  // are kept only in the share of it the eraser left opaque, and the pixels are composited again
+  // from what is left, so that the erased paint stays gone when the layer is next wetted,
+  // diffused or dried. The pigment and water tiles are saved for the stroke's undo first.
+  void lift_erased_paint(const ShortRect& rect);
   // Writes a run of values into one plane, clipped to the layer.
   void put_plane_row(int16_t member, int16_t row, int16_t first, int16_t count, const uint32_t* values);
 
@@ -105,6 +110,8 @@ inline uint32_t water_bits(float f) {
 }
 // Pigment channels packed, each clamped at the densest.
 uint32_t pack_pigment(uint32_t r, uint32_t g, uint32_t b);
+// Packed pigment with each channel's density scaled by keep / 255 (0 takes it all away).
+uint32_t scale_pigment(uint32_t pigment, uint32_t keep);
 ShortRect unite_rects(const ShortRect& a, const ShortRect& b);
 
 // A new watercolour layer covering the canvas with the layer margin, linked with undo (on top, or

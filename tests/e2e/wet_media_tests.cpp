@@ -291,4 +291,81 @@ TEST_F(WetMedia, AnImpastoStrokeShowsItsReliefLit) {
   EXPECT_EQ(shown_paper, 0xFFFFFFu);  // flat paper is lit as it is
 }
 
+// The eraser over dried watercolour takes its pigment away: wetting the layer again afterwards
+// does not bring the erased paint back, and undoing the eraser does.
+TEST_F(WetMedia, ErasedWatercolourStaysErasedWhenTheLayerIsWettedAgain) {
+  int step = 0;
+  canvas* c = nullptr;
+  water_color_layer* wc = nullptr;
+  int painted = 0, erased = 0, rewetted = 0, undone = 0;
+  // Pixels of the stroke's row, canvas columns 60 to 139, that show paint.
+  const auto shown_on_row = [&] {
+    int n = 0;
+    for (int16_t h = 60; h < 140; ++h) {
+      const uint32_t p = wc->plane_database(plane_colour)
+                             ->GetPixel(static_cast<int16_t>(70 - wc->origin_v), static_cast<int16_t>(h - wc->origin_h));
+      // Paint shows where the pixel is opaque and not near the white of the paper.
+      const uint32_t darkest = std::min({(p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF});
+      n += (p >> 24) < 0x80 && darkest < 0xF0;
+    }
+    return n;
+  };
+  Ticker::start(200, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        c = create_canvas(kH, kW, "/tmp/wet_erased.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        BrslEditArea* area = current_edit_area();
+        ASSERT_NE(area, nullptr);
+        start_brush(19, 22, 6.0f);  // watercolour camel hair, grainy wet subtractive
+        current_brush_variant.opacity = 0.8f;
+        current_brush_variant.wet = 1;
+        current_brush_variant.wetness = 38.0f;
+        brush_host_globals.painting_colour[0] = 0x00204090;
+        build_current_brush();
+        paint_with_brush_tool(area);
+        wc = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
+        ASSERT_NE(wc, nullptr);
+        run_command_by_name("MenuLayers|Dry_Watercolor_Layer", nullptr);
+        painted = shown_on_row();
+        start_brush(brush::kDabEraser, brush::kMethodEraser, 12.0f);
+        current_brush_variant.opacity = 1.0f;
+        build_current_brush();
+        paint_with_brush_tool(area);
+        erased = shown_on_row();
+        run_command_by_name("MenuLayers|Wet_Entire_WC_Layer", nullptr);
+        return;
+      }
+      case 2:
+      case 3:
+      case 4:
+        return;  // the wetted paint moves on at idle
+      case 5:
+        run_command_by_name("MenuLayers|Dry_Watercolor_Layer", nullptr);
+        rewetted = shown_on_row();
+        run_command_by_name("MenuEdit|Undo", nullptr);  // the dry
+        run_command_by_name("MenuEdit|Undo", nullptr);  // the wetting
+        run_command_by_name("MenuEdit|Undo", nullptr);  // the eraser
+        undone = shown_on_row();
+        return;
+      default:
+        step = 100;
+        tbxtest_push_answer(3);  // the painted document closes without saving
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  EXPECT_GT(painted, 70);
+  EXPECT_LT(erased, 10);
+  EXPECT_LT(rewetted, 10) << "the erased paint came back";
+  EXPECT_EQ(undone, painted);
+}
+
 }  // namespace

@@ -38,6 +38,7 @@
 #include "mosaic_tiles.h"
 #include "older_native_file.h"
 #include "paint/water_color_layer.h"
+#include "effects/liquid_ink_layer.h"
 #include "selection/frisket.h"
 #include "color/CMDocument.h"
 #include "color/ICMProfile.h"
@@ -1251,6 +1252,39 @@ TEST_F(NativeRoundTrip, AWetWatercolourLayerReopensWetWithItsWaterAndPigment) {
   ASSERT_NE(dried, nullptr);
   EXPECT_EQ(as_water_color_layer(static_cast<picture*>(children_of(dried)[0]))->dry, 1);
   release_cruiser(dried);
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
+// A liquid ink layer reopens with its ink, the ink's colours, the pixels drawn from them and its
+// threshold and amount, so that the next stroke draws it as it was.
+TEST_F(NativeRoundTrip, ALiquidInkLayerReopensWithItsInkAndItsSettings) {
+  canvas* c = make_canvas(60, 80, folder + "/ink.rif");
+  ASSERT_NE(c, nullptr);
+  liquid_ink_layer* l = create_liquid_ink_layer_for_rect(c, ShortRect{0, 0, 60, 80});
+  ASSERT_NE(l, nullptr);
+  l->tree_level = 1;
+  c->append_child(l);
+  l->threshold = 0.25f;
+  l->amount = 0.5f;
+  const std::vector<uint32_t> ink(6, water_bits(1.5f)), colour(6, 0x00123456);
+  l->plane_database(kInkAmountPlane)->pb_put(static_cast<int16_t>(20 - l->origin_v), static_cast<int16_t>(30 - l->origin_h), 6, ink.data());
+  l->plane_database(kInkColourPlane)->pb_put(static_cast<int16_t>(20 - l->origin_v), static_cast<int16_t>(30 - l->origin_h), 6, colour.data());
+  render_liquid_ink_layer(l, nullptr);
+  canvas* back = read_from_string(write_to_string(c));
+  ASSERT_NE(back, nullptr);
+  const std::vector<cruiser*> top = children_of(back);
+  ASSERT_EQ(top.size(), 1u);
+  liquid_ink_layer* r = as_liquid_ink_layer(static_cast<picture*>(top[0]));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->threshold, 0.25f);
+  EXPECT_EQ(r->amount, 0.5f);
+  for (int16_t member : {int16_t{plane_colour}, kInkColourPlane, kInkAmountPlane})
+    for (int16_t h : {28, 30, 33}) {
+      EXPECT_EQ(r->plane_database(member)->GetPixel(static_cast<int16_t>(20 - r->origin_v), static_cast<int16_t>(h - r->origin_h)),
+                l->plane_database(member)->GetPixel(static_cast<int16_t>(20 - l->origin_v), static_cast<int16_t>(h - l->origin_h)))
+          << member << " " << h;
+    }
   release_cruiser(back);
   release_cruiser(c);
 }

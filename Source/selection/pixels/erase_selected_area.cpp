@@ -15,6 +15,9 @@
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "color/absorption_tables.h"
+#include "effects/liquid_ink_layer.h"
+#include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
 
 namespace {
@@ -34,6 +37,47 @@ void read_canvas_mask(canvas* c, int32_t row, int32_t column, int32_t count, std
   if (to <= from) return;
   db->pb_get(static_cast<int16_t>(row), static_cast<int16_t>(from), static_cast<int16_t>(to - from),
              out.data() + (from - column));
+}
+
+// How a plane other than the colour pixels keeps a pixel's value under the mask byte c.
+enum class PlaneRule { kDepth, kWetPaint, kPigment, kWater, kInkAmount };
+struct PlaneErase {
+  int16_t plane;
+  PlaneRule rule;
+};
+
+// The planes besides the colour pixels that a clear takes away by the mask, by the picture's
+// kind: a watercolour layer's pigment and water and a liquid-ink layer's ink are what its
+// pixels are drawn from, so leaving them would bring the cleared paint back at the next render.
+int planes_to_erase(const picture* p, PlaneErase* out) {
+  int n = 0;
+  if (p->kind == kind_watercolour_layer) {
+    out[n++] = {plane_depth, PlaneRule::kPigment};
+    out[n++] = {plane_wet_1, PlaneRule::kPigment};
+    out[n++] = {plane_extra, PlaneRule::kWater};
+  } else if (p->kind == kind_liquid_ink_layer) {
+    out[n++] = {plane_depth, PlaneRule::kInkAmount};
+  } else {
+    if (p->planes[plane_depth].in_use()) out[n++] = {plane_depth, PlaneRule::kDepth};
+    if (p->planes[plane_wet_1].in_use()) out[n++] = {plane_wet_1, PlaneRule::kWetPaint};
+  }
+  return n;
+}
+
+uint32_t erase_plane_value(PlaneRule rule, uint32_t value, uint32_t empty_depth, uint32_t c) {
+  switch (rule) {
+    case PlaneRule::kDepth:
+      return erase_depth_value(value, empty_depth, c);
+    case PlaneRule::kWetPaint:
+      return erase_wet_paint_value(value, c);
+    case PlaneRule::kPigment:
+      return erase_pigment_value(value, c);
+    case PlaneRule::kWater:
+      return erase_water_value(value, c);
+    case PlaneRule::kInkAmount:
+      return erase_ink_amount_value(value, c);
+  }
+  return value;
 }
 
 }  // namespace
@@ -59,6 +103,34 @@ uint32_t erase_depth_value(uint32_t value, uint32_t empty, uint32_t c) {
   const int32_t base = static_cast<int32_t>(empty & 0xFFFF), d = static_cast<int32_t>(value & 0xFFFF);
   const int32_t moved = base + (((d - base) * static_cast<int32_t>((257 * c) >> 2)) >> 14);
   return (value & 0xFFFF0000u) | (static_cast<uint32_t>(moved) & 0xFFFF);
+}
+
+uint32_t erase_pigment_value(uint32_t value, uint32_t c) { return scale_pigment(value, c); }
+
+uint32_t erase_water_value(uint32_t value, uint32_t c) {
+  if (c == 0) return 0;
+  if (c == 255) return value;
+  return water_bits(water_value(value) * static_cast<float>(c) / 255.0f);
+}
+
+uint32_t erase_ink_amount_value(uint32_t value, uint32_t c) {
+  if (c == 0) return kNoInk;
+  if (c == 255) return value;
+  const float v = water_value(value);
+  return water_bits(v + (water_value(kNoInk) - v) * (1.0f - static_cast<float>(c) / 255.0f));
+}
+
+uint32_t erase_wet_paint_value(uint32_t value, uint32_t c) {
+  if (c == 0) return 0;
+  if (c == 255 || value == 0) return value;
+  const AbsorptionDensityTables& dyes = absorption_density_tables();
+  if (!dyes.absorption || !dyes.density) return value;
+  uint32_t out = value & 0xFF000000u;
+  for (int shift : {16, 8, 0}) {
+    const int32_t density = std::max<int32_t>(0, (static_cast<int32_t>(c) * dyes.absorption[(value >> shift) & 0xFF]) >> 8);
+    out |= static_cast<uint32_t>(dyes.density[density]) << shift;
+  }
+  return out;
 }
 
 void erase_selected_area(picture* p, ShortRect rect, uint32_t fill, bool own_mask, bool show_progress) {
@@ -87,7 +159,8 @@ void erase_selected_area(picture* p, ShortRect rect, uint32_t fill, bool own_mas
   }
   canvas* c = current_canvas;
   const bool is_canvas = p == c;
-  IPictureDatabase* depth = p->planes[plane_depth].in_use() ? p->plane_database(plane_depth) : nullptr;
+  PlaneErase others[3];
+  const int n_others = planes_to_erase(p, others);
   const int16_t left = rect.left, count = static_cast<int16_t>(w);
   for (int32_t y = rect.top; y < rect.bottom; ++y) {
     const auto r = static_cast<int16_t>(y);
@@ -107,17 +180,21 @@ void erase_selected_area(picture* p, ShortRect rect, uint32_t fill, bool own_mas
       merge_row_by_mask(p, r, left, count, row.data(), stored.data(), false);
     }
     db->pb_put(r, left, count, row.data());
-    if (depth) {
-      depth->pb_get(r, left, count, stored.data());
-      const uint32_t empty = depth->GetConstValue();
+    for (int i = 0; i < n_others; ++i) {
+      IPictureDatabase* plane = p->plane_database(others[i].plane);
+      if (!plane) continue;
+      plane->pb_get(r, left, count, stored.data());
+      const uint32_t empty = others[i].rule == PlaneRule::kDepth ? plane->GetConstValue() : 0;
       for (int32_t x = 0; x < w; ++x) {
-        const auto i = static_cast<size_t>(x);
-        stored[i] = erase_depth_value(stored[i], empty, mask[i] >> 24);
+        const auto k = static_cast<size_t>(x);
+        stored[k] = erase_plane_value(others[i].rule, stored[k], empty, mask[k] >> 24);
       }
-      depth->pb_put(r, left, count, stored.data());
+      plane->pb_put(r, left, count, stored.data());
     }
     if (show_progress) set_progress(row_progress(y, rect.top, rect.bottom), false);
   }
+  if (water_color_layer* wc = as_water_color_layer(p)) wc->composite_rect(&rect, false);
+  if (liquid_ink_layer* ink = as_liquid_ink_layer(p)) render_liquid_ink_layer(ink, &rect);
   if (show_progress) end_progress();
 }
 

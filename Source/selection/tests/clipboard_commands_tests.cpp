@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_checkpoint.h"
 #include "paint/water_color_layer.h"
+#include "effects/liquid_ink_layer.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "PicDB/picture_database.h"
@@ -127,6 +129,24 @@ TEST(EraseKernels, SelectedPixelsTakeTheFillInProportionToTheirSelection) {
   EXPECT_EQ(erase_depth_value(0x12340100, 0xFF080000, 0), 0xFF080000u);
   EXPECT_EQ(erase_depth_value(0x12340100, 0xFF080000, 255), 0x12340100u);
   EXPECT_EQ(erase_depth_value(0x12348000, 0xFF080000, 128), 0x12344040u);
+  // A watercolour layer's pigment scales each 10-bit density; its water scales as a float.
+  const uint32_t pigment = (1023u << 20) | (512u << 10) | 100u;
+  EXPECT_EQ(erase_pigment_value(pigment, 0), 0u);
+  EXPECT_EQ(erase_pigment_value(pigment, 255), pigment);
+  EXPECT_EQ(erase_pigment_value(pigment, 128), (511u << 20) | (256u << 10) | 50u);
+  EXPECT_EQ(erase_water_value(0x3F800000, 0), 0u);           // 1.0 dries
+  EXPECT_EQ(erase_water_value(0x3F800000, 255), 0x3F800000u);
+  EXPECT_EQ(erase_water_value(0x3F800000, 51), 0x3E4CCCCDu);  // 0.2
+  // A liquid ink layer's ink moves towards no ink (-0.5).
+  EXPECT_EQ(erase_ink_amount_value(0x3F800000, 0), kNoInk);
+  EXPECT_EQ(erase_ink_amount_value(0x3F800000, 255), 0x3F800000u);
+  const uint32_t less_ink = erase_ink_amount_value(0x3F800000, 51);  // 1.0 - 1.5 * 0.8
+  float f = 0;
+  std::memcpy(&f, &less_ink, sizeof f);
+  EXPECT_NEAR(f, -0.2f, 1e-6f);
+  // Wet paint without paint stays so.
+  EXPECT_EQ(erase_wet_paint_value(0, 128), 0u);
+  EXPECT_EQ(erase_wet_paint_value(0x40102030, 0), 0u);
 }
 
 TEST_F(ClipboardCommands, CopyOfARectangleOnALayerKeepsItsPlaceSizeAndPixels) {
@@ -221,6 +241,79 @@ TEST_F(ClipboardCommands, CopyFromAWatercolourLayerMakesAWatercolourLayerOfTheRe
   ASSERT_NE(k->plane_database(kWaterPlane), nullptr);
   EXPECT_EQ(k->plane_database(kWaterPlane)->GetPixel(v, h), wet);
   EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kCopyOpcode});
+}
+
+// A cut through a shaped selection on a watercolour or liquid ink layer takes away what the
+// layer's pixels are drawn from, so the paint stays gone when the layer is drawn again, and undo
+// gives it back.
+TEST_F(ClipboardCommands, ACutThroughAMaskFromAWatercolourOrInkLayerTakesItsPaintAway) {
+  const uint32_t pigment = (700u << 20) | (300u << 10) | 900u;
+  const uint32_t one = 0x3F800000;  // 1.0 as a float
+  struct Case {
+    const char* name;
+    bool watercolour;
+  };
+  for (const Case& k : {Case{"watercolour layer", true}, Case{"liquid ink layer", false}}) {
+    SCOPED_TRACE(k.name);
+    layer* l = nullptr;
+    water_color_layer* water = nullptr;
+    liquid_ink_layer* ink = nullptr;
+    if (k.watercolour) {
+      l = water = create_water_color_layer_for_rect(c, ShortRect{0, 0, kHeight, kWidth});
+    } else {
+      l = ink = create_liquid_ink_layer_for_rect(c, ShortRect{0, 0, kHeight, kWidth});
+    }
+    ASSERT_NE(l, nullptr);
+    c->append_child(l);
+    c->set_current_layer(l);
+    // Paint at canvas row 5, columns 0 to 29: the selection takes columns 0 to 9 and half of 10
+    // to 19.
+    const auto v = static_cast<int16_t>(5 - l->origin_v);
+    const auto h = [&](int16_t column) { return static_cast<int16_t>(column - l->origin_h); };
+    const auto at = [&](int16_t plane, int16_t column) { return l->plane_database(plane)->GetPixel(v, h(column)); };
+    const std::vector<uint32_t> ones(30, one), pigments(30, pigment), colours(30, 0x00204080);
+    if (water) {
+      water->plane_database(kDepositedPlane)->pb_put(v, h(0), 30, pigments.data());
+      water->plane_database(kSuspendedPlane)->pb_put(v, h(0), 30, pigments.data());
+      water->plane_database(kWaterPlane)->pb_put(v, h(0), 30, ones.data());
+      water->dry = 0;
+      ASSERT_TRUE(water->composite_rect(nullptr, false));
+    } else {
+      ink->plane_database(kInkAmountPlane)->pb_put(v, h(0), 30, ones.data());
+      ink->plane_database(kInkColourPlane)->pb_put(v, h(0), 30, colours.data());
+      render_liquid_ink_layer(ink, nullptr);
+    }
+    const uint32_t painted = at(plane_colour, 25);
+    ASSERT_NE(painted >> 24, 0xFFu);
+    ASSERT_EQ(at(plane_colour, 2), painted);
+    select_mask(ShortRect{0, 0, 10, 20}, 0);
+    set_mask(c, ShortRect{0, 10, 10, 20}, 128);
+    cut_selection();
+    const int16_t plane = water ? kDepositedPlane : kInkAmountPlane;
+    EXPECT_EQ(at(plane, 2), water ? 0u : kNoInk);
+    EXPECT_EQ(at(plane, 25), water ? pigment : one);
+    if (water) {
+      EXPECT_EQ(at(kSuspendedPlane, 2), 0u);
+      EXPECT_EQ(at(kWaterPlane, 2), 0u);
+      EXPECT_EQ(at(kDepositedPlane, 15), (350u << 20) | (150u << 10) | 450u);  // half selected: half the pigment
+      // Drawing the layer again from its planes keeps the cut paint away.
+      ASSERT_TRUE(water->composite_rect(nullptr, false));
+    } else {
+      render_liquid_ink_layer(ink, nullptr);
+    }
+    EXPECT_EQ(at(plane_colour, 2) >> 24, 0xFFu) << std::hex << at(plane_colour, 2);
+    EXPECT_EQ(at(plane_colour, 25), painted);
+    undo_last_operation(false);
+    EXPECT_EQ(at(plane, 2), water ? pigment : one);
+    EXPECT_EQ(at(plane_colour, 2), painted);
+    redo_last_operation();
+    EXPECT_EQ(at(plane, 2), water ? 0u : kNoInk);
+    EXPECT_EQ(at(plane_colour, 2) >> 24, 0xFFu);
+    apply_draw_mode(c, 0);
+    c->selection_active = 0;
+    c->selection_state.mask_selection = 0;
+    c->set_current_layer(nullptr);
+  }
 }
 
 TEST_F(ClipboardCommands, CopyThroughAFeatheredMaskTakesTheMoreTransparentByte) {
