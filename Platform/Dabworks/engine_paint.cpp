@@ -536,12 +536,12 @@ bool Engine::paints_small_weights() const {
 
 // Each tile is painted before the next is had, so none needs holding while the others come in.
 // (Kept out of paint_footprint, which runs for every small dab.)
-[[gnu::noinline]] void Engine::paint_small_across_tiles(const Destination& to, bool single, int32_t left, int32_t right,
-                                                        int32_t top, int32_t bottom, int32_t first_column, int32_t last_column,
-                                                        int32_t first_row, int32_t last_row) {
+[[gnu::noinline]] void Engine::paint_small_across_tiles(const Destination& to, bool single, const uint16_t* weights, int32_t left,
+                                                        int32_t right, int32_t top, int32_t bottom, int32_t first_column,
+                                                        int32_t last_column, int32_t first_row, int32_t last_row) {
   std::array<uint32_t, SmallWeights::kSide> bits;
   const int32_t h = bottom - top;
-  small_row_bits(small_weights_.data(), right - left, h, bits.data());
+  small_row_bits(weights, right - left, h, bits.data());
   for (int32_t tr = first_row; tr <= last_row; ++tr) {
     for (int32_t tc = first_column; tc <= last_column; ++tc) {
       const int32_t x0 = std::max(left, tc * kSide), x1 = std::min(right, (tc + 1) * kSide);
@@ -552,7 +552,7 @@ bool Engine::paints_small_weights() const {
       if ((seen & columns) == 0) continue;
       if (ITile* tile = tile_to_paint(to, single, tc, tr)) {
         CoverRows rows = cover_rows_of(to, tile->tile_pixels, tc, tr, x0, x1, y0, y1,
-                                       small_weights_.data() + static_cast<size_t>(y0 - top) * SmallWeights::kSide + (x0 - left),
+                                       weights + static_cast<size_t>(y0 - top) * SmallWeights::kSide + (x0 - left),
                                        SmallWeights::kSide);
         // Without spans, as a dab within one tile is painted: a weight of zero leaves its pixel as
         // it was, and a tile's part mostly has a few whole rows of the dab, which the rows' pairs
@@ -632,16 +632,29 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   if (small_.taken && !to.selection && !to.mask && !to.preserve && left == r.left + to.off_h &&
       right == r.right + to.off_h && top == r.top + to.off_v && bottom == r.bottom + to.off_v) {
     small_.taken = false;
-    if (small_.paints && one_tile) {
-      if (ITile* tile = tile_to_paint(to, single, first_column, first_row)) {
-        CoverRows rows = cover_rows_of(to, tile->tile_pixels, first_column, first_row, left, right, top, bottom,
-                                       small_weights_.data(), SmallWeights::kSide);
-        rows.spans = nullptr;
-        cover_rows(to, rows);
-        tile_painted(to, tile, first_column, first_row, left, right, top, bottom);
+    // Only the rows within the shape's reach are painted: the box reaches a little beyond it, so
+    // its first or last row mostly holds no paint, and a dab whose box crosses a tile's edge by
+    // such a row alone lies within one tile. (top is at least zero here, the dab within the
+    // destination: the tile rows are shifts.)
+    if (const uint32_t reached = small_.rows) {
+      const int32_t skipped = __builtin_ctz(reached);
+      const auto paint_top = static_cast<uint32_t>(top + skipped), paint_bottom = static_cast<uint32_t>(top + 32 - __builtin_clz(reached));
+      const auto paint_first_row = static_cast<int32_t>(paint_top / kSide), paint_last_row = static_cast<int32_t>((paint_bottom - 1) / kSide);
+      const uint16_t* weights = small_weights_.data() + static_cast<size_t>(skipped) * SmallWeights::kSide;
+      if (first_column == last_column && paint_first_row == paint_last_row) {
+        if (ITile* tile = tile_to_paint(to, single, first_column, paint_first_row)) {
+          CoverRows rows = cover_rows_of(to, tile->tile_pixels, first_column, paint_first_row, left, right,
+                                         static_cast<int32_t>(paint_top), static_cast<int32_t>(paint_bottom), weights,
+                                         SmallWeights::kSide);
+          rows.spans = nullptr;
+          cover_rows(to, rows);
+          tile_painted(to, tile, first_column, paint_first_row, left, right, static_cast<int32_t>(paint_top),
+                       static_cast<int32_t>(paint_bottom));
+        }
+      } else {
+        paint_small_across_tiles(to, single, weights, left, right, static_cast<int32_t>(paint_top),
+                                 static_cast<int32_t>(paint_bottom), first_column, last_column, paint_first_row, paint_last_row);
       }
-    } else if (small_.paints) {
-      paint_small_across_tiles(to, single, left, right, top, bottom, first_column, last_column, first_row, last_row);
     }
     if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
     return;

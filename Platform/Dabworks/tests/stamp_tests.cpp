@@ -422,12 +422,16 @@ TEST(RoundStamp, SmallStampsOnSixteenLanesWeighAsTheFourLaneForm) {
         for (int32_t x = 0; x < SmallWeights::kSide; ++x) {
           const uint16_t want = x < w ? four.coverage[static_cast<size_t>(y) * w + x] : 0;
           paints = paints || want > 0;
+          // The painting leaves out the rows the stamp does not name: they hold no paint.
+          if (want > 0) { ASSERT_TRUE(small.rows >> y & 1u) << "radius " << radius << " at " << cx << ", " << cy << " row " << y; }
           ASSERT_EQ(rows[y * SmallWeights::kSide + x], want)
               << "radius " << radius << " thinness " << thinness << " angle " << angle << " squeeze " << squeeze.x << ", "
               << squeeze.y << " opacity " << strength.opacity << (strength.flat ? " flat" : "") << " at " << cx << ", " << cy
               << " pixel " << x << ", " << y;
         }
       ASSERT_EQ(small.paints, paints) << "radius " << radius << " at " << cx << ", " << cy;
+      ASSERT_EQ(small.rows != 0, paints) << "radius " << radius << " at " << cx << ", " << cy;
+      ASSERT_EQ(small.rows >> h, 0u) << "radius " << radius << " at " << cx << ", " << cy;
       painting += paints;
     }
   };
@@ -701,9 +705,13 @@ void expect_small_weights_are_the_footprints() {
             const uint16_t got = rows[y * SmallWeights::kSide + x];
             const uint16_t want = y < h && x < w ? plain.coverage[static_cast<size_t>(y) * w + x] : uint16_t{0};
             if (y < h) { ASSERT_EQ(got, want) << "radius " << shape.radius << " at " << cx << ", " << cy << " pixel " << x << ", " << y; }
+            // The painting leaves out the rows the stamp does not name: they hold no paint.
+            if (want != 0) { ASSERT_TRUE(small.rows >> y & 1u) << "radius " << shape.radius << " at " << cx << ", " << cy << " row " << y; }
             paints = paints || want != 0;
           }
         EXPECT_EQ(small.paints, paints);
+        EXPECT_EQ(small.rows != 0, paints);
+        EXPECT_EQ(small.rows >> h, 0u) << "radius " << shape.radius << " at " << cx << ", " << cy;
       }
   }
   // Both ways were taken often enough to mean something.
