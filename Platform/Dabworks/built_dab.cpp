@@ -431,7 +431,6 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
     small->taken = true;
     small->rows = g_sixteen_stamp ? dabworks::sixteen_lane_small_round_rows(k, h, small->weights)
                                   : dabworks::wide_small_round_rows(k, h, small->weights);
-    small->paints = small->rows != 0;
     return;
   }
   // (Only the rows' placing reads it: the small stamps never do, and are spared its division.)

@@ -388,7 +388,7 @@ TEST(RoundStamp, RowsSharingTheirColumnsStampAsTheFourLaneForm) {
 // (radii from a pixel to beyond where a stamp outgrows sixteen), round, thin, squeezed and
 // turned, with profiles looked up and worked out from their line, in every strength form, at many
 // places within the pixel: every weight is the four-lane form's, the lanes beyond the stamp's width hold none,
-// and the stamp says it paints exactly when a weight is above zero.
+// and the stamp says it paints exactly when a weight is above zero, naming every row that does.
 TEST(RoundStamp, SmallStampsOnSixteenLanesWeighAsTheFourLaneForm) {
   if (!dabworks::wide_rows_usable() || !dabworks::sixteen_lane_rows_built() || !dabworks::run_form_usable(dabworks::RunForm::kWide16))
     GTEST_SKIP() << "no sixteen lanes on this processor or build";
@@ -429,7 +429,6 @@ TEST(RoundStamp, SmallStampsOnSixteenLanesWeighAsTheFourLaneForm) {
               << squeeze.y << " opacity " << strength.opacity << (strength.flat ? " flat" : "") << " at " << cx << ", " << cy
               << " pixel " << x << ", " << y;
         }
-      ASSERT_EQ(small.paints, paints) << "radius " << radius << " at " << cx << ", " << cy;
       ASSERT_EQ(small.rows != 0, paints) << "radius " << radius << " at " << cx << ", " << cy;
       ASSERT_EQ(small.rows >> h, 0u) << "radius " << radius << " at " << cx << ", " << cy;
       painting += paints;
@@ -643,7 +642,7 @@ namespace {
 // A small dab's weights put straight into the caller's rows of sixteen are the footprint's
 // weights, pixel for pixel, at every sub-pixel phase, size up to the largest that fits, profile
 // (looked up and on a line), strength (whole, an opacity, flat), gain below one pixel, and thin
-// or turned shape; the lanes beyond the stamp hold nothing, and whether it paints is told right.
+// or turned shape; the lanes beyond the stamp hold nothing, and whether it paints, and in which rows, is told right.
 // Bigger dabs, and dabs cut by the clip, are left to the footprint. On the eight lanes, and on
 // the sixteen where the processor has them.
 void expect_small_weights_are_the_footprints() {
@@ -709,7 +708,6 @@ void expect_small_weights_are_the_footprints() {
             if (want != 0) { ASSERT_TRUE(small.rows >> y & 1u) << "radius " << shape.radius << " at " << cx << ", " << cy << " row " << y; }
             paints = paints || want != 0;
           }
-        EXPECT_EQ(small.paints, paints);
         EXPECT_EQ(small.rows != 0, paints);
         EXPECT_EQ(small.rows >> h, 0u) << "radius " << shape.radius << " at " << cx << ", " << cy;
       }
