@@ -384,7 +384,6 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   // Worked out here rather than by the rows, whose first weights wait on it. A round dab's is
   // its P: the same two products, added the other way round.
   k.across = b == a ? k.P : s * s * k.inv_a2 + c * c * k.inv_b2;
-  k.half_inv_p = 0.5 / k.P;
   k.fx = fx;
   k.fy = fy;
   k.lx = box.lx;
@@ -430,10 +429,12 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   k.flat = strength.flat;
   if (to_small) {
     small->taken = true;
-    small->paints = g_sixteen_stamp ? dabworks::sixteen_lane_small_round_rows(k, h, small->weights)
-                                    : dabworks::wide_small_round_rows(k, h, small->weights);
+    small->rows = g_sixteen_stamp ? dabworks::sixteen_lane_small_round_rows(k, h, small->weights)
+                                  : dabworks::wide_small_round_rows(k, h, small->weights);
     return;
   }
+  // (Only the rows' placing reads it: the small stamps never do, and are spared its division.)
+  k.half_inv_p = 0.5 / k.P;
   stamp_round_rows(k, out, keep, strength, b, gain, limit, rim2, wide);
 }
 

@@ -84,13 +84,14 @@ struct RoundRows;
 }
 
 // Where a small round dab's weights may go instead of its footprint's (BuiltDab::stamp): rows
-// of sixteen weights, sixteen rows. taken says whether they went there, paints whether any
-// pixel took paint.
+// of sixteen weights, sixteen rows. taken says whether they went there, and rows (a bit a row
+// from the box's first) which rows may hold paint, none when no pixel took any: the others'
+// weights are all zero, so the painting leaves them out.
 struct SmallWeights {
   static constexpr int32_t kSide = 16;
   uint16_t* weights = nullptr;
   bool taken = false;
-  bool paints = false;
+  uint32_t rows = 0;
 };
 
 class BuiltDab {

@@ -537,9 +537,10 @@ class Engine : private ModelServices {
   SmallWeights small_{small_weights_.data()};
   void footprint_from_small();
   // The small weights of a dab across a tile's edge painted into each tile they cover (a plain
-  // cover, over [left, right) x [top, bottom) of the destination, its tile columns and rows given).
-  void paint_small_across_tiles(const Destination& to, bool single, int32_t left, int32_t right, int32_t top,
-                                int32_t bottom, int32_t first_column, int32_t last_column, int32_t first_row,
+  // cover, over [left, right) x [top, bottom) of the destination, its tile columns and rows given;
+  // weights is the row at top).
+  void paint_small_across_tiles(const Destination& to, bool single, const uint16_t* weights, int32_t left, int32_t right,
+                                int32_t top, int32_t bottom, int32_t first_column, int32_t last_column, int32_t first_row,
                                 int32_t last_row);
   // Whether the dab's painting reads its weights only where the small weights serve.
   bool paints_small_weights() const;

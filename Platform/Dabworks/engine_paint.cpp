@@ -90,25 +90,28 @@ bool weights_through_selection(IPictureDatabase* selection, int16_t draw_mode, i
   return any;
 }
 
-// The columns of each of a small dab's rows (SmallWeights::kSide weights a row) that take
-// paint, a bit a column, for its first width columns.
-void small_row_bits(const uint16_t* weights, int32_t width, int32_t height, uint32_t* bits) {
+// The columns of a small dab's rows [from, to) (SmallWeights::kSide weights a row) where any
+// of them takes paint, a bit a column, for its first width columns: the rows' weights are
+// gathered first and tested once.
+uint32_t small_columns_painted(const uint16_t* weights, int32_t width, int32_t from, int32_t to) {
   const uint32_t columns = (1u << width) - 1;
-  for (int32_t y = 0; y < height; ++y) {
-    const uint16_t* row = weights + static_cast<size_t>(y) * SmallWeights::kSide;
 #if defined(__x86_64__) || defined(__i386__)
-    static_assert(SmallWeights::kSide == 16, "a row is two groups of eight");
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-    const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 8));
-    const __m128i none = _mm_packs_epi16(_mm_cmpeq_epi16(lo, zero), _mm_cmpeq_epi16(hi, zero));
-    bits[y] = ~static_cast<uint32_t>(_mm_movemask_epi8(none)) & columns;
-#else
-    uint32_t b = 0;
-    for (int32_t x = 0; x < width; ++x) b |= (row[x] != 0 ? 1u : 0u) << x;
-    bits[y] = b;
-#endif
+  static_assert(SmallWeights::kSide == 16, "a row is two groups of eight");
+  __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
+  for (int32_t y = from; y < to; ++y) {
+    const uint16_t* row = weights + static_cast<size_t>(y) * SmallWeights::kSide;
+    lo = _mm_or_si128(lo, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
+    hi = _mm_or_si128(hi, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 8)));
   }
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i none = _mm_packs_epi16(_mm_cmpeq_epi16(lo, zero), _mm_cmpeq_epi16(hi, zero));
+  return ~static_cast<uint32_t>(_mm_movemask_epi8(none)) & columns;
+#else
+  uint32_t b = 0;
+  for (int32_t y = from; y < to; ++y)
+    for (int32_t x = 0; x < width; ++x) b |= (weights[static_cast<size_t>(y) * SmallWeights::kSide + x] != 0 ? 1u : 0u) << x;
+  return b & columns;
+#endif
 }
 
 }  // namespace
@@ -538,23 +541,19 @@ bool Engine::paints_small_weights() const {
 
 // Each tile is painted before the next is had, so none needs holding while the others come in.
 // (Kept out of paint_footprint, which runs for every small dab.)
-[[gnu::noinline]] void Engine::paint_small_across_tiles(const Destination& to, bool single, int32_t left, int32_t right,
-                                                        int32_t top, int32_t bottom, int32_t first_column, int32_t last_column,
-                                                        int32_t first_row, int32_t last_row) {
-  std::array<uint32_t, SmallWeights::kSide> bits;
-  const int32_t h = bottom - top;
-  small_row_bits(small_weights_.data(), right - left, h, bits.data());
+[[gnu::noinline]] void Engine::paint_small_across_tiles(const Destination& to, bool single, const uint16_t* weights, int32_t left,
+                                                        int32_t right, int32_t top, int32_t bottom, int32_t first_column,
+                                                        int32_t last_column, int32_t first_row, int32_t last_row) {
   for (int32_t tr = first_row; tr <= last_row; ++tr) {
+    const int32_t y0 = std::max(top, tr * kSide), y1 = std::min(bottom, (tr + 1) * kSide);
+    const uint32_t seen = small_columns_painted(weights, right - left, y0 - top, y1 - top);
     for (int32_t tc = first_column; tc <= last_column; ++tc) {
       const int32_t x0 = std::max(left, tc * kSide), x1 = std::min(right, (tc + 1) * kSide);
-      const int32_t y0 = std::max(top, tr * kSide), y1 = std::min(bottom, (tr + 1) * kSide);
       const uint32_t columns = ((1u << (x1 - left)) - 1) & ~((1u << (x0 - left)) - 1);
-      uint32_t seen = 0;
-      for (int32_t y = y0; y < y1; ++y) seen |= bits[y - top];
       if ((seen & columns) == 0) continue;
       if (ITile* tile = tile_to_paint(to, single, tc, tr)) {
         CoverRows rows = cover_rows_of(to, tile->tile_pixels, tc, tr, x0, x1, y0, y1,
-                                       small_weights_.data() + static_cast<size_t>(y0 - top) * SmallWeights::kSide + (x0 - left),
+                                       weights + static_cast<size_t>(y0 - top) * SmallWeights::kSide + (x0 - left),
                                        SmallWeights::kSide);
         // Without spans, as a dab within one tile is painted: a weight of zero leaves its pixel as
         // it was, and a tile's part mostly has a few whole rows of the dab, which the rows' pairs
@@ -634,16 +633,29 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   if (small_.taken && !to.selection && !to.mask && !to.preserve && left == r.left + to.off_h &&
       right == r.right + to.off_h && top == r.top + to.off_v && bottom == r.bottom + to.off_v) {
     small_.taken = false;
-    if (small_.paints && one_tile) {
-      if (ITile* tile = tile_to_paint(to, single, first_column, first_row)) {
-        CoverRows rows = cover_rows_of(to, tile->tile_pixels, first_column, first_row, left, right, top, bottom,
-                                       small_weights_.data(), SmallWeights::kSide);
-        rows.spans = nullptr;
-        cover_rows(to, rows);
-        tile_painted(to, tile, first_column, first_row, left, right, top, bottom);
+    // Only the rows within the shape's reach are painted: the box reaches a little beyond it, so
+    // its first or last row mostly holds no paint, and a dab whose box crosses a tile's edge by
+    // such a row alone lies within one tile. (top is at least zero here, the dab within the
+    // destination: the tile rows are shifts.)
+    if (const uint32_t reached = small_.rows) {
+      const int32_t skipped = __builtin_ctz(reached);
+      const auto paint_top = static_cast<uint32_t>(top + skipped), paint_bottom = static_cast<uint32_t>(top + 32 - __builtin_clz(reached));
+      const auto paint_first_row = static_cast<int32_t>(paint_top / kSide), paint_last_row = static_cast<int32_t>((paint_bottom - 1) / kSide);
+      const uint16_t* weights = small_weights_.data() + static_cast<size_t>(skipped) * SmallWeights::kSide;
+      if (first_column == last_column && paint_first_row == paint_last_row) {
+        if (ITile* tile = tile_to_paint(to, single, first_column, paint_first_row)) {
+          CoverRows rows = cover_rows_of(to, tile->tile_pixels, first_column, paint_first_row, left, right,
+                                         static_cast<int32_t>(paint_top), static_cast<int32_t>(paint_bottom), weights,
+                                         SmallWeights::kSide);
+          rows.spans = nullptr;
+          cover_rows(to, rows);
+          tile_painted(to, tile, first_column, paint_first_row, left, right, static_cast<int32_t>(paint_top),
+                       static_cast<int32_t>(paint_bottom));
+        }
+      } else {
+        paint_small_across_tiles(to, single, weights, left, right, static_cast<int32_t>(paint_top),
+                                 static_cast<int32_t>(paint_bottom), first_column, last_column, paint_first_row, paint_last_row);
       }
-    } else if (small_.paints) {
-      paint_small_across_tiles(to, single, left, right, top, bottom, first_column, last_column, first_row, last_row);
     }
     if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
     return;

@@ -444,7 +444,7 @@ void packed_round_rows(const RoundRows& k, const RoundLanes8& shared, uint16_t* 
 // scaled once for the stamp; without the term in the offset each distance is their sum, both at
 // least +0, so it needs no clamp at zero. kProfile: the line or the table, told once a stamp.
 template <bool kCross, bool kUnitGain, StrengthForm kForm, ProfileForm kProfile>
-bool small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights) {
+uint32_t small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights) {
   static_assert(kSmallStampSide == 16, "a row is two groups of eight");
   // (Lanes of its own, which the weights' stores cannot reach, so that their values stay in
   // registers across the groups.)
@@ -486,6 +486,7 @@ bool small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights) {
   // The box reaches a quarter pixel beyond the shape's reach, so its first or last row mostly
   // lies wholly beyond it: such a row is cleared, not worked out (a row or two fewer of a
   // dozen; any other row beyond the reach comes out zero).
+  reached_rows &= (1u << height) - 1;
   const int32_t first_row = height > 0 && !(reached_rows & 1) ? 1 : 0;
   const bool last_beyond = height > 1 && !(reached_rows >> (height - 1) & 1);
   if (first_row) _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights), _mm256_setzero_si256());
@@ -543,7 +544,7 @@ bool small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights) {
     const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(low, high), 0xD8);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(weights + y * kSmallStampSide), packed);
   }
-  return !_mm256_testz_si256(any, any);
+  return _mm256_testz_si256(any, any) ? 0u : reached_rows;
 }
 
 }  // namespace
@@ -613,7 +614,7 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
     clear_whole ? rows(std::false_type{}, std::true_type{}) : rows(std::false_type{}, std::false_type{});
 }
 
-bool wide_small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights) {
+uint32_t wide_small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights) {
   const bool cross = !(k.s == 0.0 || k.c == 0.0 || k.inv_a2 == k.inv_b2);
   const bool unit_gain = k.gain == 1.0f;
   auto with_profile = [&](auto f, auto profile) __attribute__((always_inline)) {
@@ -852,7 +853,7 @@ int32_t wide_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*, uint32
 void wide_cover_canvas_rows(const CoverRows&) {}
 void wide_cover_layer_rows(const CoverRows&) {}
 void wide_round_rows(const RoundRows&, uint16_t*, RowSpan*, int32_t, int32_t) {}
-bool wide_small_round_rows(const RoundRows&, int32_t, uint16_t*) { return false; }
+uint32_t wide_small_round_rows(const RoundRows&, int32_t, uint16_t*) { return 0; }
 RowSpan wide_bitmap_row(const BitmapRow&, uint16_t*, int32_t) { return RowSpan{}; }
 
 }  // namespace dabworks

@@ -478,11 +478,12 @@ __attribute__((aligned(64))) void packed_round_rows16(const RoundRows& rows, uin
 }
 
 // A stamp at most sixteen pixels a side, a row a group, into weights sixteen to a row (the lanes
-// beyond the stamp's width given zero): true when any pixel takes paint.
+// beyond the stamp's width given zero): the rows within the reach, a bit a row, or none when no
+// pixel takes paint (every row beyond the reach is zero).
 // (Started on a cache line, as the packed rows are: with its rows written out three times this
 // kernel's size changed where the packed rows' code fell, and the mid-sized stamps slowed.)
 template <bool kCross, bool kUnitGain, bool kLine, StrengthForm kForm>
-__attribute__((aligned(64))) bool small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights) {
+__attribute__((aligned(64))) uint32_t small_round_rows16(const RoundRows& rows, int32_t height, uint16_t* weights) {
   const RoundRows k = rows;
   const SmallLanes16<kCross, kUnitGain, kLine, kForm> lanes(k);
   // Each row's quadratic read back as one broadcast, which its first use takes as an operand:
@@ -525,7 +526,7 @@ __attribute__((aligned(64))) bool small_round_rows16(const RoundRows& rows, int3
   for (int32_t y = 1; y + 1 < height; ++y) row(y);
   row(0);
   if (height > 1) row(height - 1);
-  return _mm512_test_epi32_mask(any, any) != 0;
+  return _mm512_test_epi32_mask(any, any) != 0 ? reached : 0u;
 }
 
 // A small stamp's loops, built for its strength form, crossing term and gain: f(kernel) calls
@@ -558,7 +559,7 @@ struct PackedKernel {
 
 template <bool kCross, bool kUnitGain, bool kLine, StrengthForm kForm>
 struct SmallKernel {
-  bool operator()(const RoundRows& k, int32_t height, uint16_t* weights) const {
+  uint32_t operator()(const RoundRows& k, int32_t height, uint16_t* weights) const {
     return small_round_rows16<kCross, kUnitGain, kLine, kForm>(k, height, weights);
   }
 };
@@ -584,7 +585,7 @@ int32_t sixteen_lane_cover_layer_run(uint32_t* line, const uint16_t* weights, co
 void sixteen_lane_cover_canvas_rows(const CoverRows& rows) { rows16<false>(rows, CanvasMix16{}); }
 void sixteen_lane_cover_layer_rows(const CoverRows& rows) { layer_rows16(rows, LayerMix16{}); }
 
-bool sixteen_lane_small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights) {
+uint32_t sixteen_lane_small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights) {
   return small_stamp_form<SmallKernel>(k, [&](auto kernel) __attribute__((always_inline)) { return kernel(k, height, weights); });
 }
 
@@ -720,7 +721,7 @@ namespace dabworks {
 
 bool sixteen_lane_rows_built() { return false; }
 void sixteen_lane_round_rows(const RoundRows&, uint16_t*, RowSpan*, int32_t, int32_t) {}
-bool sixteen_lane_small_round_rows(const RoundRows&, int32_t, uint16_t*) { return false; }
+uint32_t sixteen_lane_small_round_rows(const RoundRows&, int32_t, uint16_t*) { return 0; }
 int32_t sixteen_lane_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
 int32_t sixteen_lane_cover_canvas_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
 void sixteen_lane_cover_canvas_rows(const CoverRows&) {}

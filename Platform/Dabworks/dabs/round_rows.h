@@ -113,12 +113,13 @@ void wide_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int
 void sixteen_lane_round_rows(const RoundRows& k, uint16_t* coverage, RowSpan* spans, int32_t y0, int32_t y1);
 bool sixteen_lane_rows_built();
 // A stamp at most kSmallStampSide pixels a side on sixteen lanes, its rows kSmallStampSide weights
-// apart (those beyond its width zero), worked out as sixteen_lane_round_rows works them: true
-// when any pixel takes paint.
+// apart (those beyond its width zero), worked out as sixteen_lane_round_rows works them: the rows
+// within the shape's reach, a bit a row (every other row's weights are zero), or none when no
+// pixel takes paint.
 constexpr int32_t kSmallStampSide = 16;
-bool sixteen_lane_small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights);
+uint32_t sixteen_lane_small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights);
 // The same on eight lanes (wide_rows_avx2.cpp), worked out as wide_round_rows works them.
-bool wide_small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights);
+uint32_t wide_small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights);
 // The widest stamp the eight-lane form works out whole rows of.
 constexpr int32_t kWholeRowWidth = 24;   // at most the bits of one word
 // The widest the sixteen-lane form works out whole (a row's bits of paint start within a byte

@@ -388,7 +388,7 @@ TEST(RoundStamp, RowsSharingTheirColumnsStampAsTheFourLaneForm) {
 // (radii from a pixel to beyond where a stamp outgrows sixteen), round, thin, squeezed and
 // turned, with profiles looked up and worked out from their line, in every strength form, at many
 // places within the pixel: every weight is the four-lane form's, the lanes beyond the stamp's width hold none,
-// and the stamp says it paints exactly when a weight is above zero.
+// and the stamp says it paints exactly when a weight is above zero, naming every row that does.
 TEST(RoundStamp, SmallStampsOnSixteenLanesWeighAsTheFourLaneForm) {
   if (!dabworks::wide_rows_usable() || !dabworks::sixteen_lane_rows_built() || !dabworks::run_form_usable(dabworks::RunForm::kWide16))
     GTEST_SKIP() << "no sixteen lanes on this processor or build";
@@ -422,12 +422,15 @@ TEST(RoundStamp, SmallStampsOnSixteenLanesWeighAsTheFourLaneForm) {
         for (int32_t x = 0; x < SmallWeights::kSide; ++x) {
           const uint16_t want = x < w ? four.coverage[static_cast<size_t>(y) * w + x] : 0;
           paints = paints || want > 0;
+          // The painting leaves out the rows the stamp does not name: they hold no paint.
+          if (want > 0) { ASSERT_TRUE(small.rows >> y & 1u) << "radius " << radius << " at " << cx << ", " << cy << " row " << y; }
           ASSERT_EQ(rows[y * SmallWeights::kSide + x], want)
               << "radius " << radius << " thinness " << thinness << " angle " << angle << " squeeze " << squeeze.x << ", "
               << squeeze.y << " opacity " << strength.opacity << (strength.flat ? " flat" : "") << " at " << cx << ", " << cy
               << " pixel " << x << ", " << y;
         }
-      ASSERT_EQ(small.paints, paints) << "radius " << radius << " at " << cx << ", " << cy;
+      ASSERT_EQ(small.rows != 0, paints) << "radius " << radius << " at " << cx << ", " << cy;
+      ASSERT_EQ(small.rows >> h, 0u) << "radius " << radius << " at " << cx << ", " << cy;
       painting += paints;
     }
   };
@@ -639,7 +642,7 @@ namespace {
 // A small dab's weights put straight into the caller's rows of sixteen are the footprint's
 // weights, pixel for pixel, at every sub-pixel phase, size up to the largest that fits, profile
 // (looked up and on a line), strength (whole, an opacity, flat), gain below one pixel, and thin
-// or turned shape; the lanes beyond the stamp hold nothing, and whether it paints is told right.
+// or turned shape; the lanes beyond the stamp hold nothing, and whether it paints, and in which rows, is told right.
 // Bigger dabs, and dabs cut by the clip, are left to the footprint. On the eight lanes, and on
 // the sixteen where the processor has them.
 void expect_small_weights_are_the_footprints() {
@@ -701,9 +704,12 @@ void expect_small_weights_are_the_footprints() {
             const uint16_t got = rows[y * SmallWeights::kSide + x];
             const uint16_t want = y < h && x < w ? plain.coverage[static_cast<size_t>(y) * w + x] : uint16_t{0};
             if (y < h) { ASSERT_EQ(got, want) << "radius " << shape.radius << " at " << cx << ", " << cy << " pixel " << x << ", " << y; }
+            // The painting leaves out the rows the stamp does not name: they hold no paint.
+            if (want != 0) { ASSERT_TRUE(small.rows >> y & 1u) << "radius " << shape.radius << " at " << cx << ", " << cy << " row " << y; }
             paints = paints || want != 0;
           }
-        EXPECT_EQ(small.paints, paints);
+        EXPECT_EQ(small.rows != 0, paints);
+        EXPECT_EQ(small.rows >> h, 0u) << "radius " << shape.radius << " at " << cx << ", " << cy;
       }
   }
   // Both ways were taken often enough to mean something.
