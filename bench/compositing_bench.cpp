@@ -51,6 +51,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/layer.h"
+#include "direzazida.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tile_engine_run.h"
@@ -527,6 +528,68 @@ void time_change_at_33(benchmark::State& state, void (Document::*change)()) {
 void BM_ChangeWritten(benchmark::State& state) { time_change_at_33(state, &Document::write_every_row); }
 void BM_ChangePainted(benchmark::State& state) { time_change_at_33(state, &Document::paint_every_tile); }
 
+// A watercolour layer seen averaged at 66% and 25%: the top layer with wet paint over all of it,
+// the view redrawn again and again with nothing changed (as a change of another layer's opacity
+// redraws it), its tiles' means with the paint kept from one redraw to the next, or averaged
+// again in every redraw as before they were kept. Both show the same window: its hash, one line
+// a run, is printed with the others'.
+struct WetView {
+  const char* name;
+  int32_t zoom;
+  bool kept;
+};
+constexpr WetView kWetViews[] = {{"wet layer/66% averaged", 0xA8F6, true},
+                                 {"wet layer/66% averaged, means not kept", 0xA8F6, false},
+                                 {"wet layer/25% averaged", 0x4000, true},
+                                 {"wet layer/25% averaged, means not kept", 0x4000, false}};
+std::map<std::string, uint64_t> g_wet_hashes;
+
+// The top layer's wet plane, painted once: water and pigment that differ from pixel to pixel.
+DirezazIda* top_layer_wet_paint(Document& d) {
+  static DirezazIda* paint = nullptr;
+  if (paint) return paint;
+  layer* top = static_cast<layer*>(cruiser::from_link(d.c->children.prev));
+  IPictureDatabase* wet = IRIP::CreatePictureDatabase(kSide, kSide, 0, tdt_pixel32, 0.0, 0.0);
+  if (!wet || !top->planes[plane_wet_1].adopt(wet, top)) return nullptr;
+  std::vector<uint32_t> row(kSide);
+  for (int16_t y = 0; y < kSide; ++y) {
+    for (int16_t x = 0; x < kSide; ++x) row[x] = 0x40000000u | (noise(x, y, kLayers + 1) & 0x3FFFFFFF);
+    wet->pb_put(y, 0, kSide, row.data());
+  }
+  paint = new DirezazIda(top, 0, false);
+  return paint;
+}
+
+void BM_WetLayer(benchmark::State& state, const WetView& w) {
+  Document& d = document();
+  DirezazIda* paint = d.c ? top_layer_wet_paint(d) : nullptr;
+  if (!paint) {
+    state.SkipWithError("cannot paint the wet layer");
+    return;
+  }
+  layer* top = static_cast<layer*>(cruiser::from_link(d.c->children.prev));
+  top->wet_layer = paint;
+  View v{w.name, w.zoom, 0.0, 0, true, !w.kept};
+  d.show(v);
+  compositor_settings().threads = 1;
+  const auto untimed = [&d] { d.composite([](const ShortRect&, uint32_t*, bool) {}); };
+  untimed();
+  untimed();
+  for (auto _ : state) {
+    untimed();
+    benchmark::ClobberMemory();
+  }
+  uint64_t hash = 14695981039346656037ull;
+  d.composite([&](const ShortRect& band, uint32_t* pixels, bool) {
+    for (size_t i = 0, n = static_cast<size_t>(band.bottom - band.top) * kSide; i < n; ++i)
+      hash = (hash ^ pixels[i]) * 1099511628211ull;
+  });
+  g_wet_hashes[w.name] = hash;
+  top->wet_layer = nullptr;
+  compositor_settings() = CompositorSettings{};
+  state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide * kLayers);
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -565,6 +628,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const View& v : kViews)
       if (g_checks.count(v.name))
         std::printf("# %-20s our window's hash %016llx\n", v.name, static_cast<unsigned long long>(g_checks[v.name].hash));
+    for (const auto& [name, hash] : g_wet_hashes)
+      std::printf("# %-38s window's hash %016llx\n", name.c_str(), static_cast<unsigned long long>(hash));
   }
 
  private:
@@ -634,6 +699,10 @@ int main(int argc, char** argv) {
   }
   benchmark::RegisterBenchmark("change written at 33%/threads:1", BM_ChangeWritten)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("change painted at 33%/threads:1", BM_ChangePainted)->Unit(benchmark::kMillisecond)->UseRealTime();
+  for (const WetView& w : kWetViews)
+    benchmark::RegisterBenchmark((std::string(w.name) + "/threads:1").c_str(), [w](benchmark::State& s) { BM_WetLayer(s, w); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -892,6 +892,96 @@ TEST_F(CompositorModesTest, AveragedViewsKeepingTheTilesMeansShowWhatAveragingTh
   delete mask;
 }
 
+// Wet paint laid over the canvas and over a layer keeps its block means with the tile's, at 50 %,
+// 25 % and 66 %: whatever reaches the tiles or their paint between redraws (a stroke's rows on a
+// wet plane, a wet tile taken for writing, a dab handed back, paint where a plane held none, the
+// second plane painted, the pixels under the paint written, the fringe changed), the window shows
+// what averaging the tiles with their paint again shows, on one thread and four; and a tile with
+// paint holds its means with it, its wet tile the marks of the rows that hold.
+TEST_F(CompositorModesTest, AveragedViewsKeepTheMeansOfWetPaintUpToDate) {
+  layer* l = add_layer(0, 20, 30, 260, 450, 0x60336699);
+  IPictureDatabase* canvas_db = c->plane_database(plane_colour);
+  IPictureDatabase* canvas_wet[2] = {IRIP::CreatePictureDatabase(kW, kH, 0, tdt_pixel32, 0.0, 0.0),
+                                     IRIP::CreatePictureDatabase(kW, kH, 0, tdt_pixel32, 0.0, 0.0)};
+  IPictureDatabase* layer_wet = IRIP::CreatePictureDatabase(450, 260, 0, tdt_pixel32, 0.0, 0.0);
+  ASSERT_TRUE(c->planes[plane_wet_1].adopt(canvas_wet[0], c));
+  ASSERT_TRUE(c->planes[plane_wet_2].adopt(canvas_wet[1], c));
+  ASSERT_TRUE(l->planes[plane_wet_1].adopt(layer_wet, l));
+  uint32_t paint = 0x80204060;
+  auto paint_rows = [&](IPictureDatabase* db, int16_t top, int16_t count, int16_t left, int16_t width) {
+    std::vector<uint32_t> row(static_cast<size_t>(width), paint += 0x03050301);
+    for (int16_t y = top; y < top + count; ++y) db->pb_put(y, left, width, row.data());
+  };
+  paint_rows(canvas_wet[0], 10, 100, 250, 200);  // the second tile column only
+  paint_rows(layer_wet, 0, 200, 0, 300);
+  DirezazIda canvas_paint(c, 0, false), layer_paint(l, 0, false);
+  c->wet_layer = &canvas_paint;
+  l->wet_layer = &layer_paint;
+  uint8_t& bits = preference_record().level;
+  testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
+  testkit::ScopedOverride fringe(wet_fringe_value, wet_fringe_value);
+  const ShortRect area{0, 0, 290, 517};
+  auto composite = [&](bool kept) {
+    compositor_settings().kept_means = kept;
+    std::vector<uint32_t> out = in_bands(area, 64, 64);
+    compositor_settings().kept_means = true;
+    return out;
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Change> changes{
+      {"nothing", [] {}},
+      {"stroke rows on the canvas's paint", [&] { paint_rows(canvas_wet[0], 40, 3, 260, 90); }},
+      {"stroke rows on the layer's paint", [&] { paint_rows(layer_wet, 101, 1, 10, 200); }},
+      {"wet tile taken for writing",
+       [&] {
+         ITile* tile = canvas_wet[0]->load_tile(1, 0, true, false);
+         ASSERT_NE(tile, nullptr);
+         for (int32_t y = 50; y < 90; ++y) std::fill_n(tile->tile_pixels + y * RIP::kTileSide + 20, 60, paint ^= 0x00301020);
+       }},
+      {"dab handed back on the paint",
+       [&] {
+         ITile* tile = layer_wet->GetLoadTileToHandBack(0, 0);
+         ASSERT_NE(tile, nullptr);
+         for (int32_t y = 130; y < 141; ++y) std::fill_n(tile->tile_pixels + y * RIP::kTileSide + 40, 9, paint ^= 0x10203040);
+         IPictureDatabase::hand_back_tile(tile, 40, 130, 49, 141);
+       }},
+      {"paint where the plane held none", [&] { paint_rows(canvas_wet[0], 200, 30, 20, 100); }},
+      {"second plane painted", [&] { paint_rows(canvas_wet[1], 30, 20, 240, 120); }},
+      {"pixels under the paint written", [&] { paint_rows(canvas_db, 60, 4, 250, 100); }},
+      {"layer pixels under the paint written", [&] { paint_rows(l->plane_database(plane_colour), 70, 2, 0, 200); }},
+      {"fringe changed", [&] { wet_fringe_value += 0x4000; }},
+  };
+  for (const int32_t zoom : {0x8000, 0x4000, 0xA8F6})
+    for (const int32_t threads : {1, 4}) {
+      show_view(zoom, 0.0);
+      compositor_settings().threads = threads;
+      const std::string where = "zoom " + std::to_string(zoom) + ", " + std::to_string(threads) + " threads";
+      for (const Change& change : changes) {
+        change.make();
+        for (const char* redraw : {"first", "again"})
+          ASSERT_EQ(composite(true), composite(false)) << where << ", " << change.what << ", " << redraw;
+      }
+      const Averaging a = averaging_for(tbx_fixed_div(0x10000, zoom));
+      for (IPictureDatabase* db : {canvas_db, l->plane_database(plane_colour)}) {
+        ITile* tile = db->GetTileControl(db == canvas_db ? 1 : 0)->GetTile();
+        ASSERT_TRUE(tile && tile->reduced_copy && tile->has_flags(RIP::kTileReduced)) << where;
+        EXPECT_NE(tile->reduced_copy->made_with, 0u) << where;
+        EXPECT_EQ(tile->reduced_copy->step, a.block) << where;
+      }
+      ITile* marked = canvas_wet[0]->GetTileControl(1)->GetTile();
+      ASSERT_TRUE(marked && marked->reduced_copy) << where;
+      EXPECT_EQ(marked->reduced_copy->kind, kReducedRowMarks) << where;
+    }
+  // The paint does show: without it the window is another.
+  const std::vector<uint32_t> with_paint = composite(true);
+  c->wet_layer = nullptr;
+  l->wet_layer = nullptr;
+  EXPECT_NE(composite(true), with_paint);
+}
+
 // A tall window holds many bands in hand at once, each cut into shares of a few rows: on any
 // number of threads they still come back in order with the pixels of one thread, zoomed in
 // (every share starts inside a run of window rows reading one source row) and at 100 % with
