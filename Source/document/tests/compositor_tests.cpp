@@ -534,6 +534,14 @@ class CompositorModesTest : public CompositorTest {
     EXPECT_EQ(next_top, area.bottom);
     return out;
   }
+  // The averaged window of the canvas's whole picture in bands, its tiles' means kept or averaged
+  // again (the view shows averaged only with the preference on).
+  std::vector<uint32_t> averaged_window(bool kept_means) {
+    compositor_settings().kept_means = kept_means;
+    std::vector<uint32_t> out = in_bands(ShortRect{0, 0, 290, 517}, 64, 64);
+    compositor_settings().kept_means = true;
+    return out;
+  }
   std::vector<MaskChannel*> masks;
 };
 
@@ -795,13 +803,7 @@ TEST_F(CompositorModesTest, AveragedViewsKeepingTheTilesMeansShowWhatAveragingTh
   LayerMask* mask = give_enabled_mask(middle, 200, 30, 170);
   uint8_t& bits = preference_record().level;
   testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
-  const ShortRect area{0, 0, 290, 517};
-  auto composite = [&](bool kept) {
-    compositor_settings().kept_means = kept;
-    std::vector<uint32_t> out = in_bands(area, 64, 64);
-    compositor_settings().kept_means = true;
-    return out;
-  };
+  auto composite = [&](bool kept) { return averaged_window(kept); };
   IPictureDatabase* canvas_db = c->plane_database(plane_colour);
   uint32_t colour = 0x00123456;
   auto write_rows = [&](IPictureDatabase* db, int16_t from_row, int16_t count) {
@@ -920,13 +922,7 @@ TEST_F(CompositorModesTest, AveragedViewsKeepTheMeansOfWetPaintUpToDate) {
   uint8_t& bits = preference_record().level;
   testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
   testkit::ScopedOverride fringe(wet_fringe_value, wet_fringe_value);
-  const ShortRect area{0, 0, 290, 517};
-  auto composite = [&](bool kept) {
-    compositor_settings().kept_means = kept;
-    std::vector<uint32_t> out = in_bands(area, 64, 64);
-    compositor_settings().kept_means = true;
-    return out;
-  };
+  auto composite = [&](bool kept) { return averaged_window(kept); };
   struct Change {
     const char* what;
     std::function<void()> make;
@@ -1365,6 +1361,50 @@ TEST_F(CompositorModesTest, OnionSkinShowsTheEarlierFramesThroughTheViewTracing)
   EXPECT_NE(out[7 * 30 + 13], c->plane_database(plane_colour)->GetPixel(7, 13));
   c->frame_stack = nullptr;
   release_cruiser(earlier);
+}
+
+// Onion skins seen averaged at 50 % and 25 %: after the earlier frame is written, the current
+// one is, or the movie moves on to show another frame beneath, the window shows what averaging
+// the frames laid together again shows, never the means of what was laid together before.
+TEST_F(CompositorModesTest, AveragedOnionSkinsShowTheFramesAsTheyStandAfterAChange) {
+  canvas* frames[2] = {create_canvas(kH, kW, "frame", 0x00102030, false), create_canvas(kH, kW, "frame", 0x00E0C0A0, false)};
+  testkit::ScopedOverride tracing(tracing_paper_shown, uint8_t{1});
+  uint8_t& bits = preference_record().level;
+  testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
+  MovieRecord movie;
+  movie.slot_count = 2;
+  movie.document_slot = 1;
+  movie.slots[0].shown = frames[0];
+  movie.slots[1].shown = c;
+  c->frame_stack = &movie;
+  uint32_t colour = 0x00345678;
+  auto write_rows = [&](canvas* frame, int16_t top, int16_t count) {
+    std::vector<uint32_t> row(300, colour += 0x050301);
+    for (int16_t y = top; y < top + count; ++y) frame->plane_database(plane_colour)->pb_put(y, 100, 300, row.data());
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Change> changes{
+      {"nothing", [] {}},
+      {"earlier frame written", [&] { write_rows(frames[0], 30, 40); }},
+      {"current frame written", [&] { write_rows(c, 101, 3); }},
+      {"another frame beneath", [&] { movie.slots[0].shown = movie.slots[0].shown == frames[0] ? frames[1] : frames[0]; }},
+  };
+  for (const int32_t zoom : {0x8000, 0x4000}) {
+    show_view(zoom, 0.0);
+    for (const Change& change : changes) {
+      change.make();
+      for (const char* redraw : {"first", "again"})
+        ASSERT_EQ(averaged_window(true), averaged_window(false)) << zoom << ", " << change.what << ", " << redraw;
+    }
+  }
+  // The frame beneath does show.
+  const std::vector<uint32_t> skinned = averaged_window(true);
+  c->frame_stack = nullptr;
+  EXPECT_NE(averaged_window(true), skinned);
+  for (canvas* frame : frames) release_cruiser(frame);
 }
 
 TEST_F(CompositorModesTest, CanvasWetPaintShowsWhereItsTileHoldsPaint) {
