@@ -178,12 +178,15 @@ CombinedMeans prepare_combined_means(ITile* tile, ITile* const* others, int32_t 
       (outputs > 1 && outputs >= step))
     return means;
   const int32_t side = kTileSide / step * outputs;
-  ReducedCopy* marks[kMostCombinedTiles] = {nullptr, nullptr};
+  ReducedCopy* marks[kMostCombinedTiles] = {nullptr, nullptr, nullptr, nullptr};
   bool marks_started = false;
   for (int32_t i = 0; i < count; ++i) {
     if (!others[i] || !others[i]->tile_pixels || others[i] == tile) return means;
     bool started = false;
-    marks[i] = copy_for(others[i], kReducedRowMarks, step, outputs, 0, 0, side, side, false, 0, &started);
+    // Whose marks they are: the same tile laid under two others, or in another place among them,
+    // says nothing of the rows the other means made.
+    const uint64_t whose = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(tile)) << 3 | static_cast<uint64_t>(i + 1);
+    marks[i] = copy_for(others[i], kReducedRowMarks, step, outputs, 0, 0, side, side, false, whose, &started);
     if (!marks[i]) return means;
     marks_started = marks_started || started;
   }

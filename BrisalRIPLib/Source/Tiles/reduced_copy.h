@@ -104,21 +104,22 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
 // (claim_reduced_copy_row, publish_reduced_copy_rows); a write into the tile leaves the rows of
 // means that read the rows it wrote to be made again and the others as they are.
 ReducedCopy* prepare_averaged_copy(ITile* tile, int32_t step, ReducedKind kind, bool in_use, int32_t outputs = 1);
-// The means of a tile drawn with others laid over it (a canvas or layer tile with its wet paint):
-// kept as the tile's own copy, for made_with (never 0), and each of the count others given a copy
-// of row marks for the same blocks, so that a write to either side leaves the rows of means that
+// The means of a tile drawn with others laid over it (a canvas or layer tile with its wet paint,
+// a movie's frame with the frames beneath it): kept as the tile's own copy, for made_with (never
+// 0), and each of the count others given a copy of row marks for the same blocks and for this
+// tile in this place among the others (marks another tile's means made are started over), so that a write to either side leaves the rows of means that
 // read what it wrote to be made again (combined_row_made). An other whose marks do not hold (it
 // was written with its copy dropped, or handed to another owner) starts every row of the means
 // over. Null when a writer holds one of the copies, a tile has no memory or the copies would take
 // more than their share of memory; marks then holds nothing either.
 struct CombinedMeans {
   ReducedCopy* copy = nullptr;
-  ReducedCopy* marks[2] = {nullptr, nullptr};
+  ReducedCopy* marks[4] = {nullptr, nullptr, nullptr, nullptr};
   int32_t count = 0;
   // Whether the reader's source holds the tiles laid together, so that it may make missing rows.
   bool may_make = true;
 };
-constexpr int32_t kMostCombinedTiles = 2;
+constexpr int32_t kMostCombinedTiles = 4;
 CombinedMeans prepare_combined_means(ITile* tile, ITile* const* others, int32_t count, uint64_t made_with,
                                      int32_t step, ReducedKind kind, int32_t outputs = 1);
 // Whether row copy_row of the combined means holds for every tile they were made from.

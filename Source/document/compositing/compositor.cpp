@@ -549,9 +549,13 @@ std::vector<uint32_t>& onion_skin_block() {
 }
 
 // Combines the tile with the same tile of the earlier frames into the onion-skin block; null
-// when a frame's tile cannot be had.
+// when a frame's tile cannot be had. Given a job of an averaged view that keeps means (kept, then
+// kept.copy set), the means of the frames laid together are kept on the tile, and the frames are
+// laid together only over the rows whose means are made again: the tile alone stands for them when
+// every mean the job reads holds.
 const uint32_t* onion_skin_tile(ITile* tile, int16_t mode, picture* const frames[4], int16_t row,
-                                int16_t col, const ShortRect& piece) {
+                                int16_t col, const ShortRect& piece, int32_t zoom, const TileCombineJob* job = nullptr,
+                                CombinedMeans* kept = nullptr) {
   ViewTracingProc trace = IRIP::get_view_tracing(mode);
   if (!trace) return nullptr;
   HeldTile earlier[4];
@@ -562,7 +566,24 @@ const uint32_t* onion_skin_tile(ITile* tile, int16_t mode, picture* const frames
     if (!earlier[i].tile) return nullptr;
     tiles[i] = earlier[i].tile;
   }
-  const Rect r{piece.top, piece.left, piece.bottom, piece.right};
+  // An averaged view averages whole blocks, also those the piece's edges cut: the frames are laid
+  // together over all of them, else the block would take in what the block held for another tile.
+  ShortRect laid = piece;
+  snap_rect_to_zoom_step(laid, zoom);
+  laid = tbx_sect_rect(laid, ShortRect{0, 0, RIP::kTileSide, RIP::kTileSide});
+  if (job && kept) {
+    *kept = combined_means_for_job(tile, tiles, mode - 1, uint64_t{1} | static_cast<uint64_t>(mode) << 1, *job);
+    if (kept->copy) {
+      const SourceRows rows = rows_to_combine(*kept, *job);
+      if (rows.bottom <= rows.top) {
+        kept->may_make = false;
+        return tile->pixels();
+      }
+      const ShortRect whole_rows{rows.top, 0, rows.bottom, RIP::kTileSide};
+      tbx_union_rect(&laid, &whole_rows, &laid);
+    }
+  }
+  const Rect r{laid.top, laid.left, laid.bottom, laid.right};
   trace(tile, tiles[0], tiles[1], tiles[2], tiles[3], onion_skin_block().data(), RIP::kTileSide,
         RIP::kTileSide, 1, &r);
   return onion_skin_block().data();
@@ -807,7 +828,7 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                runner.now();
                if (onion_mode) {
                  source = with_wet_paint(c, p, source, row, col, piece, false);
-                 source = onion_skin_tile(tile.tile, onion_mode, frames, row, col, piece);
+                 source = onion_skin_tile(tile.tile, onion_mode, frames, row, col, piece, zoom, &job, &kept);
                  if (!source) return;
                } else {
                  source = with_kept_wet_paint(c, p, tile.tile, row, col, piece, false, job, kept);

@@ -1394,12 +1394,26 @@ TEST_F(CompositorModesTest, AveragedOnionSkinsShowTheFramesAsTheyStandAfterAChan
   };
   for (const int32_t zoom : {0x8000, 0x4000}) {
     show_view(zoom, 0.0);
+    // Averaged again, the window is the same whichever rows its bands cut the tiles at: a block
+    // that a band's edge cuts is averaged from the frames laid together, not from what the
+    // onion-skin block held for the tile before.
+    compositor_settings().kept_means = false;
+    const std::vector<uint32_t> in_tall_bands = in_bands(ShortRect{0, 0, 290, 517}, 64, 64);
+    EXPECT_EQ(in_bands(ShortRect{0, 0, 290, 517}, 37, 37), in_tall_bands) << zoom;
+    compositor_settings().kept_means = true;
     for (const Change& change : changes) {
       change.make();
       for (const char* redraw : {"first", "again"})
         ASSERT_EQ(averaged_window(true), averaged_window(false)) << zoom << ", " << change.what << ", " << redraw;
     }
   }
+  // The current frame's tile keeps the means of the frames laid together, the frame beneath marks.
+  ITile* tile = c->plane_database(plane_colour)->GetTileControl(0)->GetTile();
+  ASSERT_TRUE(tile && tile->reduced_copy && tile->has_flags(RIP::kTileReduced));
+  EXPECT_NE(tile->reduced_copy->made_with, 0u);
+  ITile* beneath = static_cast<canvas*>(movie.slots[0].shown)->plane_database(plane_colour)->GetTileControl(0)->GetTile();
+  ASSERT_TRUE(beneath && beneath->reduced_copy);
+  EXPECT_EQ(beneath->reduced_copy->kind, kReducedRowMarks);
   // The frame beneath does show.
   const std::vector<uint32_t> skinned = averaged_window(true);
   c->frame_stack = nullptr;
