@@ -503,11 +503,12 @@ const uint32_t* with_kept_wet_paint(canvas* c, picture* p, ITile* tile, int16_t 
                                     CombinedMeans& kept) {
   const uint32_t* pixels = tile->pixels();
   kept = CombinedMeans{};
-  ITile* wet[kMostCombinedTiles] = {nullptr, nullptr};
+  constexpr int16_t kWetPlanes = 2;
+  ITile* wet[kWetPlanes] = {nullptr, nullptr};
   int32_t count = 0;
   int16_t last_plane = 0;
   uint64_t made_with = 1 | static_cast<uint64_t>(static_cast<uint32_t>(wet_fringe_value)) << 8;
-  for (int16_t plane = 0; plane < kMostCombinedTiles && p->wet_layer; ++plane) {
+  for (int16_t plane = 0; plane < kWetPlanes && p->wet_layer; ++plane) {
     IPictureDatabase* db = p->plane_database(plane == 0 ? plane_wet_1 : plane_wet_2);
     if (!db || col >= db->GetXTiles() || row >= db->GetYTiles()) continue;
     if (db->GetTileControl(row * db->GetXTiles() + col)->IsConstant()) continue;

@@ -967,9 +967,19 @@ TEST_F(CompositorModesTest, AveragedViewsKeepTheMeansOfWetPaintUpToDate) {
         EXPECT_NE(tile->reduced_copy->made_with, 0u) << where;
         EXPECT_EQ(tile->reduced_copy->step, a.block) << where;
       }
-      ITile* marked = canvas_wet[0]->GetTileControl(1)->GetTile();
-      ASSERT_TRUE(marked && marked->reduced_copy) << where;
-      EXPECT_EQ(marked->reduced_copy->kind, kReducedRowMarks) << where;
+      for (IPictureDatabase* wet : canvas_wet) {
+        ITile* marked = wet->GetTileControl(1)->GetTile();
+        ASSERT_TRUE(marked && marked->reduced_copy) << where;
+        EXPECT_EQ(marked->reduced_copy->kind, kReducedRowMarks) << where;
+      }
+      // A redraw with nothing changed makes no row of the canvas tile's means again.
+      ITile* canvas_tile = canvas_db->GetTileControl(1)->GetTile();
+      const std::vector<uint32_t> before = composite(true);
+      const uint32_t first_mean = canvas_tile->reduced_copy->values()[0];
+      canvas_tile->reduced_copy->values()[0] = first_mean ^ 0x00010101;
+      const std::vector<uint32_t> again = composite(true);
+      canvas_tile->reduced_copy->values()[0] = first_mean;
+      EXPECT_NE(again, before) << where << ": the kept means are not what the window shows";
     }
   // The paint does show: without it the window is another.
   const std::vector<uint32_t> with_paint = composite(true);
