@@ -536,13 +536,13 @@ void BM_ChangePainted(benchmark::State& state) { time_change_at_33(state, &Docum
 // layer's opacity redraws it), the tiles' means with the paint or the frame beneath kept from one
 // redraw to the next, or averaged again in every redraw as before they were kept. Both show the
 // same window: its hash, one line a run, is printed with the others'.
-struct WetView {
+struct LaidOverView {
   const char* name;
   int32_t zoom;
   bool kept;
   bool onion_skin = false;  // the frame beneath rather than the wet layer
 };
-constexpr WetView kWetViews[] = {{"wet layer/66% averaged", 0xA8F6, true},
+constexpr LaidOverView kLaidOverViews[] = {{"wet layer/66% averaged", 0xA8F6, true},
                                  {"wet layer/66% averaged, means not kept", 0xA8F6, false},
                                  {"wet layer/25% averaged", 0x4000, true},
                                  {"wet layer/25% averaged, means not kept", 0x4000, false},
@@ -569,7 +569,7 @@ MovieRecord* two_frame_movie(Document& d) {
   movie->slots[1].shown = d.c;
   return movie;
 }
-std::map<std::string, uint64_t> g_wet_hashes;
+std::map<std::string, uint64_t> g_laid_over_hashes;
 
 // The top layer's wet plane, painted once: water and pigment that differ from pixel to pixel.
 DirezazIda* top_layer_wet_paint(Document& d) {
@@ -587,7 +587,7 @@ DirezazIda* top_layer_wet_paint(Document& d) {
   return paint;
 }
 
-void BM_LaidOver(benchmark::State& state, const WetView& w) {
+void BM_LaidOver(benchmark::State& state, const LaidOverView& w) {
   Document& d = document();
   DirezazIda* paint = d.c && !w.onion_skin ? top_layer_wet_paint(d) : nullptr;
   MovieRecord* movie = d.c && w.onion_skin ? two_frame_movie(d) : nullptr;
@@ -615,7 +615,7 @@ void BM_LaidOver(benchmark::State& state, const WetView& w) {
     for (size_t i = 0, n = static_cast<size_t>(band.bottom - band.top) * kSide; i < n; ++i)
       hash = (hash ^ pixels[i]) * 1099511628211ull;
   });
-  g_wet_hashes[w.name] = hash;
+  g_laid_over_hashes[w.name] = hash;
   top->wet_layer = nullptr;
   d.c->frame_stack = nullptr;
   tracing_paper_shown = tracing_was;
@@ -661,7 +661,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const View& v : kViews)
       if (g_checks.count(v.name))
         std::printf("# %-20s our window's hash %016llx\n", v.name, static_cast<unsigned long long>(g_checks[v.name].hash));
-    for (const auto& [name, hash] : g_wet_hashes)
+    for (const auto& [name, hash] : g_laid_over_hashes)
       std::printf("# %-38s window's hash %016llx\n", name.c_str(), static_cast<unsigned long long>(hash));
   }
 
@@ -732,7 +732,7 @@ int main(int argc, char** argv) {
   }
   benchmark::RegisterBenchmark("change written at 33%/threads:1", BM_ChangeWritten)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("change painted at 33%/threads:1", BM_ChangePainted)->Unit(benchmark::kMillisecond)->UseRealTime();
-  for (const WetView& w : kWetViews)
+  for (const LaidOverView& w : kLaidOverViews)
     benchmark::RegisterBenchmark((std::string(w.name) + "/threads:1").c_str(), [w](benchmark::State& s) { BM_LaidOver(s, w); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
