@@ -51,6 +51,9 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/layer.h"
+#include "direzazida.h"
+#include "files/movies/MovieRecord.h"
+#include "paint/clone_points.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tile_engine_run.h"
@@ -527,6 +530,99 @@ void time_change_at_33(benchmark::State& state, void (Document::*change)()) {
 void BM_ChangeWritten(benchmark::State& state) { time_change_at_33(state, &Document::write_every_row); }
 void BM_ChangePainted(benchmark::State& state) { time_change_at_33(state, &Document::paint_every_tile); }
 
+// A watercolour layer, and a movie's frame over the frame before it as onion skin, seen averaged
+// at 66% and 25%: the top layer with wet paint over all of it, or the canvas over an earlier
+// frame of noise, the view redrawn again and again with nothing changed (as a change of another
+// layer's opacity redraws it), the tiles' means with the paint or the frame beneath kept from one
+// redraw to the next, or averaged again in every redraw as before they were kept. Both show the
+// same window: its hash, one line a run, is printed with the others'.
+struct LaidOverView {
+  const char* name;
+  int32_t zoom;
+  bool kept;
+  bool onion_skin = false;  // the frame beneath rather than the wet layer
+};
+constexpr LaidOverView kLaidOverViews[] = {{"wet layer/66% averaged", 0xA8F6, true},
+                                 {"wet layer/66% averaged, means not kept", 0xA8F6, false},
+                                 {"wet layer/25% averaged", 0x4000, true},
+                                 {"wet layer/25% averaged, means not kept", 0x4000, false},
+                                 {"onion skin/66% averaged", 0xA8F6, true, true},
+                                 {"onion skin/66% averaged, means not kept", 0xA8F6, false, true},
+                                 {"onion skin/25% averaged", 0x4000, true, true},
+                                 {"onion skin/25% averaged, means not kept", 0x4000, false, true}};
+
+// The movie of two frames whose second is the document: the first, beneath it, noise of its own.
+MovieRecord* two_frame_movie(Document& d) {
+  static MovieRecord* movie = nullptr;
+  if (movie) return movie;
+  canvas* earlier = create_canvas(kSide, kSide, "earlier frame", 0x00FFFFFF, false);
+  if (!earlier) return nullptr;
+  std::vector<uint32_t> row(kSide);
+  for (int16_t y = 0; y < kSide; ++y) {
+    for (int16_t x = 0; x < kSide; ++x) row[x] = noise(x, y, kLayers + 2) & 0x00FFFFFF;
+    earlier->plane_database(plane_colour)->pb_put(y, 0, kSide, row.data());
+  }
+  movie = new MovieRecord;
+  movie->slot_count = 2;
+  movie->document_slot = 1;
+  movie->slots[0].shown = earlier;
+  movie->slots[1].shown = d.c;
+  return movie;
+}
+std::map<std::string, uint64_t> g_laid_over_hashes;
+
+// The top layer's wet plane, painted once: water and pigment that differ from pixel to pixel.
+DirezazIda* top_layer_wet_paint(Document& d) {
+  static DirezazIda* paint = nullptr;
+  if (paint) return paint;
+  layer* top = static_cast<layer*>(cruiser::from_link(d.c->children.prev));
+  IPictureDatabase* wet = IRIP::CreatePictureDatabase(kSide, kSide, 0, tdt_pixel32, 0.0, 0.0);
+  if (!wet || !top->planes[plane_wet_1].adopt(wet, top)) return nullptr;
+  std::vector<uint32_t> row(kSide);
+  for (int16_t y = 0; y < kSide; ++y) {
+    for (int16_t x = 0; x < kSide; ++x) row[x] = 0x40000000u | (noise(x, y, kLayers + 1) & 0x3FFFFFFF);
+    wet->pb_put(y, 0, kSide, row.data());
+  }
+  paint = new DirezazIda(top, 0, false);
+  return paint;
+}
+
+void BM_LaidOver(benchmark::State& state, const LaidOverView& w) {
+  Document& d = document();
+  DirezazIda* paint = d.c && !w.onion_skin ? top_layer_wet_paint(d) : nullptr;
+  MovieRecord* movie = d.c && w.onion_skin ? two_frame_movie(d) : nullptr;
+  if (!paint && !movie) {
+    state.SkipWithError(w.onion_skin ? "cannot make the earlier frame" : "cannot paint the wet layer");
+    return;
+  }
+  layer* top = static_cast<layer*>(cruiser::from_link(d.c->children.prev));
+  top->wet_layer = paint;
+  d.c->frame_stack = movie;
+  const uint8_t tracing_was = tracing_paper_shown;
+  tracing_paper_shown = movie ? 1 : 0;
+  View v{w.name, w.zoom, 0.0, 0, true, !w.kept};
+  d.show(v);
+  compositor_settings().threads = 1;
+  const auto untimed = [&d] { d.composite([](const ShortRect&, uint32_t*, bool) {}); };
+  untimed();
+  untimed();
+  for (auto _ : state) {
+    untimed();
+    benchmark::ClobberMemory();
+  }
+  uint64_t hash = 14695981039346656037ull;
+  d.composite([&](const ShortRect& band, uint32_t* pixels, bool) {
+    for (size_t i = 0, n = static_cast<size_t>(band.bottom - band.top) * kSide; i < n; ++i)
+      hash = (hash ^ pixels[i]) * 1099511628211ull;
+  });
+  g_laid_over_hashes[w.name] = hash;
+  top->wet_layer = nullptr;
+  d.c->frame_stack = nullptr;
+  tracing_paper_shown = tracing_was;
+  compositor_settings() = CompositorSettings{};
+  state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide * kLayers);
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -565,6 +661,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const View& v : kViews)
       if (g_checks.count(v.name))
         std::printf("# %-20s our window's hash %016llx\n", v.name, static_cast<unsigned long long>(g_checks[v.name].hash));
+    for (const auto& [name, hash] : g_laid_over_hashes)
+      std::printf("# %-38s window's hash %016llx\n", name.c_str(), static_cast<unsigned long long>(hash));
   }
 
  private:
@@ -634,6 +732,10 @@ int main(int argc, char** argv) {
   }
   benchmark::RegisterBenchmark("change written at 33%/threads:1", BM_ChangeWritten)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("change painted at 33%/threads:1", BM_ChangePainted)->Unit(benchmark::kMillisecond)->UseRealTime();
+  for (const LaidOverView& w : kLaidOverViews)
+    benchmark::RegisterBenchmark((std::string(w.name) + "/threads:1").c_str(), [w](benchmark::State& s) { BM_LaidOver(s, w); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

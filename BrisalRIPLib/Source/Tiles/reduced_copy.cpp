@@ -81,8 +81,9 @@ CopyRows rows_reading(const ReducedCopy& copy, int32_t top, int32_t bottom) {
 
 // The tile's copy of the kind, step, phase and size, the current one when it is good for them,
 // else started over for them (see prepare_reduced_copy).
+// started: whether the copy was started over (every row not made).
 ReducedCopy* copy_for(ITile* tile, ReducedKind kind, int32_t step, int32_t outputs, int32_t phase_x, int32_t phase_y,
-                      int32_t width, int32_t height, bool in_use) {
+                      int32_t width, int32_t height, bool in_use, uint64_t made_with = 0, bool* started = nullptr) {
   ReducedCopy* copy = tile->reduced_copy;
   // A copy held for a writer is neither read nor made again while the writer writes: the view
   // reads the tile itself, and the writer's hand-back makes the copy good again.
@@ -90,12 +91,14 @@ ReducedCopy* copy_for(ITile* tile, ReducedKind kind, int32_t step, int32_t outpu
   const bool good = copy && tile->has_flags(kTileReduced);
   auto same = [&] {
     return copy->kind == kind && copy->step == step && copy->outputs == outputs && copy->phase_x == phase_x &&
-           copy->phase_y == phase_y && copy->width == width && copy->rows == height;
+           copy->phase_y == phase_y && copy->width == width && copy->rows == height && copy->made_with == made_with;
   };
+  if (started) *started = false;
   if (good && same()) return copy;
   if (in_use) return nullptr;
   const int32_t pitch = (width + kLineValues - 1) / kLineValues * kLineValues;
-  const int32_t values = pitch * height;
+  // Marks are only rows' states.
+  const int32_t values = kind == kReducedRowMarks ? 0 : pitch * height;
   // A copy too small for this step is given up for one of the size needed (zoomed further out
   // the same memory serves).
   if (copy && copy->capacity < values) free_reduced_copy(tile);
@@ -125,6 +128,7 @@ ReducedCopy* copy_for(ITile* tile, ReducedKind kind, int32_t step, int32_t outpu
     copy->width = width;
     copy->rows = height;
     copy->pitch = pitch;
+    copy->made_with = made_with;
     std::fill(std::begin(copy->copy_row_of), std::end(copy->copy_row_of), kNoCopyRow);
     if (kind == kReducedSamples) {
       for (int32_t c = 0; c < height; ++c) copy->copy_row_of[phase_y + step * c] = static_cast<uint8_t>(c);
@@ -140,6 +144,7 @@ ReducedCopy* copy_for(ITile* tile, ReducedKind kind, int32_t step, int32_t outpu
     }
   }
   tile->set_flags(kTileReduced);
+  if (started) *started = true;
   return copy;
 }
 
@@ -162,6 +167,91 @@ ReducedCopy* prepare_averaged_copy(ITile* tile, int32_t step, ReducedKind kind, 
   // The means of the whole tile, edge tiles too: the reduction averages every block of the tile.
   const int32_t side = kTileSide / step * outputs;
   return copy_for(tile, kind, step, outputs, 0, 0, side, side, in_use);
+}
+
+CombinedMeans prepare_combined_means(ITile* tile, ITile* const* others, int32_t count, uint64_t made_with,
+                                     int32_t step, ReducedKind kind, int32_t outputs) {
+  CombinedMeans means;
+  if (made_with == 0 || count < 1 || count > kMostCombinedTiles || kind == kReducedSamples || kind == kReducedRowMarks)
+    return means;
+  if (!tile || !tile->tile_pixels || step < 2 || step > kMostReducedStep || kTileSide % step || outputs < 1 ||
+      (outputs > 1 && outputs >= step))
+    return means;
+  const int32_t side = kTileSide / step * outputs;
+  ReducedCopy* marks[kMostCombinedTiles] = {nullptr, nullptr, nullptr, nullptr};
+  bool marks_started = false;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!others[i] || !others[i]->tile_pixels || others[i] == tile) return means;
+    bool started = false;
+    // Whose marks they are: the same tile laid under two others, or in another place among them,
+    // says nothing of the rows the other means made.
+    const uint64_t whose = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(tile)) << 3 | static_cast<uint64_t>(i + 1);
+    marks[i] = copy_for(others[i], kReducedRowMarks, step, outputs, 0, 0, side, side, false, whose, &started);
+    if (!marks[i]) return means;
+    marks_started = marks_started || started;
+  }
+  ReducedCopy* copy = copy_for(tile, kind, step, outputs, 0, 0, side, side, false, made_with);
+  if (!copy) return means;
+  // Marks started over say nothing of the rows made before: those are made again, and from then
+  // on every row of the marks holds until a write forgets it.
+  if (marks_started) {
+    for (int32_t r = 0; r < copy->rows; ++r) {
+      if (__atomic_load_n(&copy->row_state[r], __ATOMIC_ACQUIRE) == kRowBeingMade) return means;
+      __atomic_store_n(&copy->row_state[r], kRowNotMade, __ATOMIC_RELEASE);
+    }
+    for (int32_t i = 0; i < count; ++i)
+      for (int32_t r = 0; r < marks[i]->rows; ++r) __atomic_store_n(&marks[i]->row_state[r], kRowMade, __ATOMIC_RELEASE);
+  }
+  means.copy = copy;
+  means.count = count;
+  for (int32_t i = 0; i < count; ++i) means.marks[i] = marks[i];
+  return means;
+}
+
+bool combined_row_made(const CombinedMeans& means, int32_t copy_row) {
+  if (!means.copy || !reduced_copy_row_made(*means.copy, copy_row)) return false;
+  for (int32_t i = 0; i < means.count; ++i)
+    if (!reduced_copy_row_made(*means.marks[i], copy_row)) return false;
+  return true;
+}
+
+uint32_t* claim_combined_row(const CombinedMeans& means, int32_t copy_row) {
+  if (!means.copy || combined_row_made(means, copy_row)) return nullptr;
+  ReducedCopy* copy = means.copy;
+  // A row made before a write to a tile laid over it goes back to not made, to be made again.
+  uint8_t made = kRowMade;
+  __atomic_compare_exchange_n(&copy->row_state[copy_row], &made, kRowNotMade, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE);
+  uint32_t* out = claim_reduced_copy_row(copy, copy_row);
+  if (!out) return nullptr;
+  int32_t claimed = 0;
+  for (; claimed < means.count; ++claimed) {
+    ReducedCopy* marks = means.marks[claimed];
+    // A mark that holds stays as it is; one forgotten is taken as the row is.
+    if (reduced_copy_row_made(*marks, copy_row)) continue;
+    uint8_t expected;
+    if (!claim_row(marks, marks->row_state[copy_row], expected)) break;
+  }
+  if (claimed == means.count) return out;
+  // Let go of what was taken: the row is made another time.
+  for (int32_t i = 0; i < claimed; ++i) {
+    uint8_t taken = kRowBeingMade;
+    __atomic_compare_exchange_n(&means.marks[i]->row_state[copy_row], &taken, kRowNotMade, false, __ATOMIC_ACQ_REL,
+                                __ATOMIC_ACQUIRE);
+  }
+  __atomic_store_n(&copy->row_state[copy_row], kRowNotMade, __ATOMIC_RELEASE);
+  return nullptr;
+}
+
+void publish_combined_rows(const CombinedMeans& means, const int16_t* rows, int32_t count) {
+  if (!means.copy || count <= 0) return;
+  publish_reduced_copy_rows(means.copy, rows, count);
+  for (int32_t i = 0; i < means.count; ++i)
+    for (int32_t k = 0; k < count; ++k) {
+      // Only marks this thread took: one a write forgot meanwhile stays forgotten.
+      uint8_t taken = kRowBeingMade;
+      __atomic_compare_exchange_n(&means.marks[i]->row_state[rows[k]], &taken, kRowMade, false, __ATOMIC_ACQ_REL,
+                                  __ATOMIC_ACQUIRE);
+    }
 }
 
 const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values, int32_t copy_row) {

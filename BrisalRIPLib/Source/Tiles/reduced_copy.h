@@ -34,6 +34,10 @@ enum ReducedKind : uint8_t {
   kReducedSamples = 0,        // every step-th value of every step-th row, from the phase
   kReducedWeightedMeans = 1,  // block means, colours weighted by their opacity
   kReducedOpaqueMeans = 2,    // block means, every pixel counted as opaque
+  // No values: its rows' states say which rows of another tile's means, made with this tile's
+  // values laid over that tile's (wet paint), still hold for this tile's values. A write here
+  // forgets the rows of marks that read what it wrote, as it forgets rows of means.
+  kReducedRowMarks = 3,
 };
 
 struct ReducedCopy {
@@ -49,6 +53,10 @@ struct ReducedCopy {
   // means of the 2 x 2 pixels at each of its first `outputs` offsets (value i of a block reads
   // its rows and columns i and i + 1).
   int32_t outputs = 1;
+  // What else went into the values, 0 for the tile's own alone: a copy of means made with other
+  // tiles laid over this one keeps here how they were laid (which ones, and how strongly), so
+  // that one laid otherwise starts over.
+  uint64_t made_with = 0;
   // 1 while a writer that hands the tile back writes it (hold_reduced_copy): no view reads the
   // copy or makes a row of it meanwhile. Its own byte, so that the hand-back lets go of it with
   // a plain store rather than a locked change of the tile's flags.
@@ -96,6 +104,31 @@ ReducedCopy* prepare_reduced_copy(ITile* tile, int32_t step, int32_t phase_x, in
 // (claim_reduced_copy_row, publish_reduced_copy_rows); a write into the tile leaves the rows of
 // means that read the rows it wrote to be made again and the others as they are.
 ReducedCopy* prepare_averaged_copy(ITile* tile, int32_t step, ReducedKind kind, bool in_use, int32_t outputs = 1);
+// The means of a tile drawn with others laid over it (a canvas or layer tile with its wet paint,
+// a movie's frame with the frames beneath it): kept as the tile's own copy, for made_with (never
+// 0), and each of the count others given a copy of row marks for the same blocks and for this
+// tile in this place among the others (marks another tile's means made are started over), so that a write to either side leaves the rows of means that
+// read what it wrote to be made again (combined_row_made). An other whose marks do not hold (it
+// was written with its copy dropped, or handed to another owner) starts every row of the means
+// over. Null when a writer holds one of the copies, a tile has no memory or the copies would take
+// more than their share of memory; marks then holds nothing either.
+struct CombinedMeans {
+  ReducedCopy* copy = nullptr;
+  ReducedCopy* marks[4] = {nullptr, nullptr, nullptr, nullptr};
+  int32_t count = 0;
+  // Whether the reader's source holds the tiles laid together, so that it may make missing rows.
+  bool may_make = true;
+};
+constexpr int32_t kMostCombinedTiles = 4;
+CombinedMeans prepare_combined_means(ITile* tile, ITile* const* others, int32_t count, uint64_t made_with,
+                                     int32_t step, ReducedKind kind, int32_t outputs = 1);
+// Whether row copy_row of the combined means holds for every tile they were made from.
+bool combined_row_made(const CombinedMeans& means, int32_t copy_row);
+// Row copy_row of the combined means taken by this thread to be made again (then
+// publish_combined_rows); null when it holds already, or another thread or a writer has it or
+// one of its marks.
+uint32_t* claim_combined_row(const CombinedMeans& means, int32_t copy_row);
+void publish_combined_rows(const CombinedMeans& means, const int16_t* rows, int32_t count);
 // Row copy_row of the copy (tile row phase_y + step * copy_row), made from the tile's values
 // first if no thread has made it yet; null when another thread is making it at this moment, or
 // a writer holds the copy (the caller then reads the tile itself).

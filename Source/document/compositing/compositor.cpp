@@ -17,6 +17,7 @@
 #include "document/compositing/mask_display.h"
 #include "document/compositing/row_repeats.h"
 #include "document/compositing/tile_rows.h"
+#include "Tiles/reduced_copy.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_combine.h"
 #include "document/tree/canvas.h"
@@ -492,6 +493,47 @@ const uint32_t* with_wet_paint(canvas* c, picture* p, const uint32_t* pixels, in
   return pixels;
 }
 
+// The wet paint of a picture over one tile piece, for an averaged view that keeps the tile's
+// means with its paint laid over it (kept.copy set then): the tile and its paint are laid together
+// only over the rows whose means are made again, and not at all when every mean the job reads
+// holds. What else went into the means (which wet planes hold paint there, the fringe) is kept with
+// them, so that a plane taking paint, drying out or a new fringe makes them all again.
+const uint32_t* with_kept_wet_paint(canvas* c, picture* p, ITile* tile, int16_t row, int16_t col,
+                                    const ShortRect& piece, bool is_layer, const TileCombineJob& job,
+                                    CombinedMeans& kept) {
+  const uint32_t* pixels = tile->pixels();
+  kept = CombinedMeans{};
+  constexpr int16_t kWetPlanes = 2;
+  ITile* wet[kWetPlanes] = {nullptr, nullptr};
+  int32_t count = 0;
+  int16_t last_plane = 0;
+  uint64_t made_with = 1 | static_cast<uint64_t>(static_cast<uint32_t>(wet_fringe_value)) << 8;
+  for (int16_t plane = 0; plane < kWetPlanes && p->wet_layer; ++plane) {
+    IPictureDatabase* db = p->plane_database(plane == 0 ? plane_wet_1 : plane_wet_2);
+    if (!db || col >= db->GetXTiles() || row >= db->GetYTiles()) continue;
+    if (db->GetTileControl(row * db->GetXTiles() + col)->IsConstant()) continue;
+    ITile* t = db->GetLoadTile(row, col, false, nullptr);
+    if (!t) continue;
+    wet[count++] = t;
+    last_plane = plane;
+    made_with |= uint64_t{2} << plane;
+  }
+  if (count) kept = combined_means_for_job(tile, wet, count, made_with, job);
+  if (!kept.copy) return with_wet_paint(c, p, pixels, row, col, piece, is_layer);
+  const SourceRows rows = rows_to_combine(kept, job);
+  if (rows.bottom <= rows.top) {
+    kept.may_make = false;
+    return pixels;
+  }
+  ShortRect laid = piece;
+  const ShortRect whole_rows{rows.top, 0, rows.bottom, RIP::kTileSide};
+  tbx_union_rect(&laid, &whole_rows, &laid);
+  const uint32_t* source = with_wet_paint(c, p, pixels, row, col, laid, is_layer);
+  // Paint that could not be laid over (no scratch tile to lay it in) makes no means.
+  if (source != wet_paint_tile(last_plane)) kept = CombinedMeans{};
+  return source;
+}
+
 bool wet_paint_in_tile(picture* p, int16_t row, int16_t col) {
   if (!p->wet_layer) return false;
   for (int16_t plane : {plane_wet_1, plane_wet_2}) {
@@ -508,9 +550,13 @@ std::vector<uint32_t>& onion_skin_block() {
 }
 
 // Combines the tile with the same tile of the earlier frames into the onion-skin block; null
-// when a frame's tile cannot be had.
+// when a frame's tile cannot be had. Given a job of an averaged view that keeps means (kept, then
+// kept.copy set), the means of the frames laid together are kept on the tile, and the frames are
+// laid together only over the rows whose means are made again: the tile alone stands for them when
+// every mean the job reads holds.
 const uint32_t* onion_skin_tile(ITile* tile, int16_t mode, picture* const frames[4], int16_t row,
-                                int16_t col, const ShortRect& piece) {
+                                int16_t col, const ShortRect& piece, int32_t zoom, const TileCombineJob* job = nullptr,
+                                CombinedMeans* kept = nullptr) {
   ViewTracingProc trace = IRIP::get_view_tracing(mode);
   if (!trace) return nullptr;
   HeldTile earlier[4];
@@ -521,7 +567,24 @@ const uint32_t* onion_skin_tile(ITile* tile, int16_t mode, picture* const frames
     if (!earlier[i].tile) return nullptr;
     tiles[i] = earlier[i].tile;
   }
-  const Rect r{piece.top, piece.left, piece.bottom, piece.right};
+  // An averaged view averages whole blocks, also those the piece's edges cut: the frames are laid
+  // together over all of them, else the block would take in what the block held for another tile.
+  ShortRect laid = piece;
+  snap_rect_to_zoom_step(laid, zoom);
+  laid = tbx_sect_rect(laid, ShortRect{0, 0, RIP::kTileSide, RIP::kTileSide});
+  if (job && kept) {
+    *kept = combined_means_for_job(tile, tiles, mode - 1, uint64_t{1} | static_cast<uint64_t>(mode) << 1, *job);
+    if (kept->copy) {
+      const SourceRows rows = rows_to_combine(*kept, *job);
+      if (rows.bottom <= rows.top) {
+        kept->may_make = false;
+        return tile->pixels();
+      }
+      const ShortRect whole_rows{rows.top, 0, rows.bottom, RIP::kTileSide};
+      tbx_union_rect(&laid, &whole_rows, &laid);
+    }
+  }
+  const Rect r{laid.top, laid.left, laid.bottom, laid.right};
   trace(tile, tiles[0], tiles[1], tiles[2], tiles[3], onion_skin_block().data(), RIP::kTileSide,
         RIP::kTileSide, 1, &r);
   return onion_skin_block().data();
@@ -757,20 +820,24 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
              }
              const uint32_t* source = tile.pixels();
              const bool immediate = onion_mode || wet_paint_in_tile(p, row, col);
-             if (immediate) {
-               runner.now();
-               source = with_wet_paint(c, p, source, row, col, piece, false);
-               if (onion_mode) {
-                 source = onion_skin_tile(tile.tile, onion_mode, frames, row, col, piece);
-                 if (!source) return;
-               }
-             }
              TileCombineJob job = tile_job(view, fill, band, piece, row, col, 0, 0, buffer, zoom);
-             job.source = source;
              job.mode = lookup ? combine_copy_lookup : combine_copy;
              job.lookup_by_own_mask = lookup && toned.by_selection;
              job.lookup_outside = toned.outside;
+             CombinedMeans kept;
              if (immediate) {
+               runner.now();
+               if (onion_mode) {
+                 source = with_wet_paint(c, p, source, row, col, piece, false);
+                 source = onion_skin_tile(tile.tile, onion_mode, frames, row, col, piece, zoom, &job, &kept);
+                 if (!source) return;
+               } else {
+                 source = with_kept_wet_paint(c, p, tile.tile, row, col, piece, false, job, kept);
+               }
+             }
+             job.source = source;
+             if (immediate) {
+               if (kept.copy) job.combined = &kept;
                combine_tile_rows(job);
                return;
              }
@@ -893,13 +960,19 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                  return;
                }
                runner.now();
-               job.source = with_wet_paint(c, e, job.source, row, col, piece, true);
+               CombinedMeans kept;
+               if (toned_selection)
+                 job.source = with_wet_paint(c, e, job.source, row, col, piece, true);
+               else
+                 job.source = with_kept_wet_paint(c, e, tile.tile, row, col, piece, true, job, kept);
+               if (kept.copy) job.combined = &kept;
                if (mask_in_use) {
                  job.mask = layer_mask_block(e->layer_mask, row * RIP::kTileSide + e->origin_v,
                                                 col * RIP::kTileSide + e->origin_h);
-                 // A masked layer's tile keeps its means as any other (not with wet paint laid
-                 // over it, nor a selection blend).
-                 if (!toned_selection) job.reduced = reduced_copy_for_job(tile.tile, job, held_by_work(tile.tile));
+                 // A masked layer's tile keeps its means as any other (not with a selection blend;
+                 // with wet paint laid over it, those it keeps with the paint).
+                 if (!toned_selection && !kept.copy)
+                   job.reduced = reduced_copy_for_job(tile.tile, job, held_by_work(tile.tile));
                }
                combine_tile_rows(job);
              });

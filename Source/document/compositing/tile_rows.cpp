@@ -338,16 +338,25 @@ bool have_reduction_room(const ReductionState& s) {
 // cannot be had now (another thread is making it, or a writer holds the copy), and the tile is
 // then reduced as it stands. Mask bytes given with the tile are reduced as they stand: the mask
 // is a picture of its own, written apart from the tile.
-bool reduce_from_copy(ReductionState& s, const Averaging& a, bool opaque, ReducedCopy* copy) {
-  if (!copy || copy->kind == kReducedSamples || copy->step != a.block || copy->outputs != a.outputs) return false;
+// Means made with other tiles laid over the tile (combined) are made and read on the drawing
+// thread alone: a row another has is not waited for.
+bool reduce_from_copy(ReductionState& s, const Averaging& a, bool opaque, ReducedCopy* copy,
+                      const CombinedMeans* combined) {
+  if (combined) copy = combined->copy;
+  if (!copy || copy->kind == kReducedSamples || copy->kind == kReducedRowMarks || copy->step != a.block ||
+      copy->outputs != a.outputs)
+    return false;
   if (s.mask && !have_reduction_room(s)) return false;
   const RowSpan rows = reduced_rows(s, a.factor, copy->rows);
   int16_t made[RIP::kTileSide];
   int32_t made_count = 0;
   bool waits = false;
   for (int32_t by = rows.from; by < rows.to; ++by) {
-    if (reduced_copy_row_made(*copy, by)) continue;
-    uint32_t* out = claim_reduced_copy_row(copy, by);
+    if (combined ? combined_row_made(*combined, by) : reduced_copy_row_made(*copy, by)) continue;
+    // A source that is the tile alone (every row held when the job was set up) makes no row of
+    // means laid together: one a write forgot since is averaged as it stands this once.
+    if (combined && !combined->may_make) return false;
+    uint32_t* out = combined ? claim_combined_row(*combined, by) : claim_reduced_copy_row(copy, by);
     if (!out) {
       waits = true;
       continue;
@@ -355,7 +364,11 @@ bool reduce_from_copy(ReductionState& s, const Averaging& a, bool opaque, Reduce
     averaged_row(s.source, s.stride, a, by, opaque, out);
     made[made_count++] = static_cast<int16_t>(by);
   }
-  publish_reduced_copy_rows(copy, made, made_count);
+  if (combined)
+    publish_combined_rows(*combined, made, made_count);
+  else
+    publish_reduced_copy_rows(copy, made, made_count);
+  if (waits && combined) return false;
   if (waits)
     for (int32_t by = rows.from; by < rows.to; ++by)
       if (!wait_for_reduced_copy_row(*copy, by)) return false;
@@ -429,19 +442,19 @@ bool reduce_tile_5_to_4(ReductionState& s, bool opaque) {
 
 namespace {
 
-void reduce_tile_for_zoom(ReductionState& s, bool opaque, ReducedCopy* copy) {
+void reduce_tile_for_zoom(ReductionState& s, bool opaque, ReducedCopy* copy, const CombinedMeans* combined) {
   const int32_t z = tbx_fixed_div(0x10000, s.zoom);
   s.zoom = z;
   if (!s.source || z < kFiveToFour) return;
   const Averaging a = averaging_for(z);
-  if (reduce_from_copy(s, a, opaque, copy)) return;
+  if (reduce_from_copy(s, a, opaque, copy, combined)) return;
   // Without scratch tiles the unreduced tile is sampled.
   if (have_reduction_room(s)) reduce_averaged(s, a, opaque);
 }
 
 }  // namespace
 
-void reduce_tile_for_zoom(ReductionState& s, bool opaque) { reduce_tile_for_zoom(s, opaque, nullptr); }
+void reduce_tile_for_zoom(ReductionState& s, bool opaque) { reduce_tile_for_zoom(s, opaque, nullptr, nullptr); }
 
 bool averages_at_zoom(int32_t zoom) {
   return averaged_zoomed_out_display() && zoom > 0 && tbx_fixed_div(0x10000, zoom) >= kFiveToFour;
@@ -606,6 +619,48 @@ ReducedKind means_kind(int16_t mode) {
 
 }  // namespace
 
+namespace {
+
+// The window rows of the job's share and its columns, which say which rows of a reduction it reads.
+void set_sampled_rows(ReductionState& s, const TileCombineJob& job) {
+  const int32_t first = std::max<int32_t>(job.window_rect.top, job.rows_from);
+  const int32_t last = std::min<int32_t>(job.window_rect.bottom, job.rows_to);
+  s.sampled_rows_from = first - job.window_rect.top;
+  s.sampled_rows_to = last - job.window_rect.top;
+  s.sampled_columns = job.window_rect.right - job.window_rect.left;
+}
+
+}  // namespace
+
+CombinedMeans combined_means_for_job(ITile* tile, ITile* const* laid_over, int32_t count, uint64_t made_with,
+                                     const TileCombineJob& job) {
+  if (!tile || count < 1 || !averaged_zoomed_out_display() || !compositor_settings().kept_means) return {};
+  if (job.mode > combine_lookup || job.mode == combine_checkerboard || job.zoom <= 0) return {};
+  const Averaging a = averaging_for(tbx_fixed_div(0x10000, job.zoom));
+  if (a.block == 0) return {};
+  return prepare_combined_means(tile, laid_over, count, made_with, a.block, means_kind(job.mode), a.outputs);
+}
+
+SourceRows rows_to_combine(const CombinedMeans& means, const TileCombineJob& job) {
+  if (!means.copy || !job.window_to_doc || job.zoom <= 0) return {0, RIP::kTileSide};
+  const Averaging a = averaging_for(tbx_fixed_div(0x10000, job.zoom));
+  if (a.block != means.copy->step || a.outputs != means.copy->outputs) return {0, RIP::kTileSide};
+  ReductionState s = source_state(job);
+  set_sampled_rows(s, job);
+  const RowSpan rows = reduced_rows(s, a.factor, means.copy->rows);
+  bool missing = false;
+  for (int32_t by = rows.from; by < rows.to && !missing; ++by) missing = !combined_row_made(means, by);
+  if (!missing) return {};
+  // Every row the job reads, not only the missing ones: a tile that cannot be read from its means
+  // after all (a writer holds one of them) is averaged from the same rows as it stands.
+  const int32_t first = rows.from, last = rows.to - 1;
+  // A mean of a whole block reads all its rows; one of 2 x 2 pixels at offset i of its block, the
+  // block's rows i and i + 1.
+  auto first_row = [&](int32_t by) { return a.block * (by / a.outputs) + (a.outputs == 1 ? 0 : by % a.outputs); };
+  const int32_t bottom = a.outputs == 1 ? a.block * (last + 1) : first_row(last) + 2;
+  return {static_cast<int16_t>(first_row(first)), static_cast<int16_t>(std::min<int32_t>(bottom, RIP::kTileSide))};
+}
+
 ReducedCopy* reduced_copy_for_job(ITile* tile, const TileCombineJob& job, bool in_use) {
   if (!tile || !job.window_to_doc || !job.source || job.source != tile->pixels()) return nullptr;
   if (job.stride != RIP::kTileSide) return nullptr;
@@ -637,13 +692,11 @@ void combine_tile_rows(TileCombineJob job) {
   const SourceBounds owned_bounds = s.bounds;
   int32_t owned_x = s.start.x, owned_y = s.start.y;
   if (averaged_zoomed_out_display() && job.mode != combine_checkerboard && reduction_room_for(job, s)) {
-    const int32_t first = std::max<int32_t>(job.window_rect.top, job.rows_from);
-    const int32_t last = std::min<int32_t>(job.window_rect.bottom, job.rows_to);
-    s.sampled_rows_from = first - job.window_rect.top;
-    s.sampled_rows_to = last - job.window_rect.top;
-    s.sampled_columns = job.window_rect.right - job.window_rect.left;
+    set_sampled_rows(s, job);
     ReducedCopy* means = job.reduced && job.reduced->kind == means_kind(job.mode) ? job.reduced : nullptr;
-    reduce_tile_for_zoom(s, means_kind(job.mode) == kReducedOpaqueMeans, means);
+    const CombinedMeans* combined =
+        job.combined && job.combined->copy && job.combined->copy->kind == means_kind(job.mode) ? job.combined : nullptr;
+    reduce_tile_for_zoom(s, means_kind(job.mode) == kReducedOpaqueMeans, means, combined);
   }
 
   if (job.mode == combine_impasto_shading && !job.lighting) return;

@@ -16,6 +16,7 @@ class IPictureDatabase;
 class ITile;
 class RowRepeats;
 struct ReducedCopy;
+struct CombinedMeans;
 
 enum tile_combine_mode : int16_t {
   combine_copy = 0,
@@ -86,6 +87,9 @@ struct TileCombineJob {
   int16_t rows_to = INT16_MAX;
   // Zoomed out: the source tile's reduced copy, read in place of the rows it holds.
   ReducedCopy* reduced = nullptr;
+  // Zoomed out, the source a tile with others laid over it (its wet paint): the means kept of
+  // the two together, read and made in place of reduced. The job then runs on the drawing thread.
+  const CombinedMeans* combined = nullptr;
   // Mode 2: the looked-up colour moved back towards the stored one by the source's own mask
   // byte (its reverse when outside is set), as a tonal change is blended into a selection.
   bool lookup_by_own_mask = false;
@@ -114,6 +118,19 @@ void combine_tile_rows(TileCombineJob job);
 // tile by a whole number of pixels both ways (50 % and below, not turned) and the plain display
 // samples it; in_use: work handed out earlier may still read the tile's copy.
 ReducedCopy* reduced_copy_for_job(ITile* tile, const TileCombineJob& job, bool in_use);
+
+// The means kept of a tile with the count others laid over it as made_with says (their paint on
+// it), for a copy or masked job of an averaged view; nothing when the view does not average or
+// keeps no means.
+CombinedMeans combined_means_for_job(ITile* tile, ITile* const* laid_over, int32_t count, uint64_t made_with,
+                                     const TileCombineJob& job);
+// The tile rows [top, bottom) whose pixels, with the others laid over them, the job makes its
+// missing means from (the whole tile without means; none when every row it reads holds): only
+// those need laying together for it.
+struct SourceRows {
+  int16_t top = 0, bottom = 0;
+};
+SourceRows rows_to_combine(const CombinedMeans& means, const TileCombineJob& job);
 
 struct MaskCombineJob {
   int16_t mode = combine_mask_grey;

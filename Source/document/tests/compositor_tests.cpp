@@ -534,6 +534,14 @@ class CompositorModesTest : public CompositorTest {
     EXPECT_EQ(next_top, area.bottom);
     return out;
   }
+  // The averaged window of the canvas's whole picture in bands, its tiles' means kept or averaged
+  // again (the view shows averaged only with the preference on).
+  std::vector<uint32_t> averaged_window(bool kept_means) {
+    compositor_settings().kept_means = kept_means;
+    std::vector<uint32_t> out = in_bands(ShortRect{0, 0, 290, 517}, 64, 64);
+    compositor_settings().kept_means = true;
+    return out;
+  }
   std::vector<MaskChannel*> masks;
 };
 
@@ -795,13 +803,7 @@ TEST_F(CompositorModesTest, AveragedViewsKeepingTheTilesMeansShowWhatAveragingTh
   LayerMask* mask = give_enabled_mask(middle, 200, 30, 170);
   uint8_t& bits = preference_record().level;
   testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
-  const ShortRect area{0, 0, 290, 517};
-  auto composite = [&](bool kept) {
-    compositor_settings().kept_means = kept;
-    std::vector<uint32_t> out = in_bands(area, 64, 64);
-    compositor_settings().kept_means = true;
-    return out;
-  };
+  auto composite = [&](bool kept) { return averaged_window(kept); };
   IPictureDatabase* canvas_db = c->plane_database(plane_colour);
   uint32_t colour = 0x00123456;
   auto write_rows = [&](IPictureDatabase* db, int16_t from_row, int16_t count) {
@@ -890,6 +892,100 @@ TEST_F(CompositorModesTest, AveragedViewsKeepingTheTilesMeansShowWhatAveragingTh
   middle->layer_mask = nullptr;
   mask->mask_plane.release();
   delete mask;
+}
+
+// Wet paint laid over the canvas and over a layer keeps its block means with the tile's, at 50 %,
+// 25 % and 66 %: whatever reaches the tiles or their paint between redraws (a stroke's rows on a
+// wet plane, a wet tile taken for writing, a dab handed back, paint where a plane held none, the
+// second plane painted, the pixels under the paint written, the fringe changed), the window shows
+// what averaging the tiles with their paint again shows, on one thread and four; and a tile with
+// paint holds its means with it, its wet tile the marks of the rows that hold.
+TEST_F(CompositorModesTest, AveragedViewsKeepTheMeansOfWetPaintUpToDate) {
+  layer* l = add_layer(0, 20, 30, 260, 450, 0x60336699);
+  IPictureDatabase* canvas_db = c->plane_database(plane_colour);
+  IPictureDatabase* canvas_wet[2] = {IRIP::CreatePictureDatabase(kW, kH, 0, tdt_pixel32, 0.0, 0.0),
+                                     IRIP::CreatePictureDatabase(kW, kH, 0, tdt_pixel32, 0.0, 0.0)};
+  IPictureDatabase* layer_wet = IRIP::CreatePictureDatabase(450, 260, 0, tdt_pixel32, 0.0, 0.0);
+  ASSERT_TRUE(c->planes[plane_wet_1].adopt(canvas_wet[0], c));
+  ASSERT_TRUE(c->planes[plane_wet_2].adopt(canvas_wet[1], c));
+  ASSERT_TRUE(l->planes[plane_wet_1].adopt(layer_wet, l));
+  uint32_t paint = 0x80204060;
+  auto paint_rows = [&](IPictureDatabase* db, int16_t top, int16_t count, int16_t left, int16_t width) {
+    std::vector<uint32_t> row(static_cast<size_t>(width), paint += 0x03050301);
+    for (int16_t y = top; y < top + count; ++y) db->pb_put(y, left, width, row.data());
+  };
+  paint_rows(canvas_wet[0], 10, 100, 250, 200);  // the second tile column only
+  paint_rows(layer_wet, 0, 200, 0, 300);
+  DirezazIda canvas_paint(c, 0, false), layer_paint(l, 0, false);
+  c->wet_layer = &canvas_paint;
+  l->wet_layer = &layer_paint;
+  uint8_t& bits = preference_record().level;
+  testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
+  testkit::ScopedOverride fringe(wet_fringe_value, wet_fringe_value);
+  auto composite = [&](bool kept) { return averaged_window(kept); };
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Change> changes{
+      {"nothing", [] {}},
+      {"stroke rows on the canvas's paint", [&] { paint_rows(canvas_wet[0], 40, 3, 260, 90); }},
+      {"stroke rows on the layer's paint", [&] { paint_rows(layer_wet, 101, 1, 10, 200); }},
+      {"wet tile taken for writing",
+       [&] {
+         ITile* tile = canvas_wet[0]->load_tile(1, 0, true, false);
+         ASSERT_NE(tile, nullptr);
+         for (int32_t y = 50; y < 90; ++y) std::fill_n(tile->tile_pixels + y * RIP::kTileSide + 20, 60, paint ^= 0x00301020);
+       }},
+      {"dab handed back on the paint",
+       [&] {
+         ITile* tile = layer_wet->GetLoadTileToHandBack(0, 0);
+         ASSERT_NE(tile, nullptr);
+         for (int32_t y = 130; y < 141; ++y) std::fill_n(tile->tile_pixels + y * RIP::kTileSide + 40, 9, paint ^= 0x10203040);
+         IPictureDatabase::hand_back_tile(tile, 40, 130, 49, 141);
+       }},
+      {"paint where the plane held none", [&] { paint_rows(canvas_wet[0], 200, 30, 20, 100); }},
+      {"second plane painted", [&] { paint_rows(canvas_wet[1], 30, 20, 240, 120); }},
+      {"pixels under the paint written", [&] { paint_rows(canvas_db, 60, 4, 250, 100); }},
+      {"layer pixels under the paint written", [&] { paint_rows(l->plane_database(plane_colour), 70, 2, 0, 200); }},
+      {"fringe changed", [&] { wet_fringe_value += 0x4000; }},
+  };
+  for (const int32_t zoom : {0x8000, 0x4000, 0xA8F6})
+    for (const int32_t threads : {1, 4}) {
+      show_view(zoom, 0.0);
+      compositor_settings().threads = threads;
+      const std::string where = "zoom " + std::to_string(zoom) + ", " + std::to_string(threads) + " threads";
+      for (const Change& change : changes) {
+        change.make();
+        for (const char* redraw : {"first", "again"})
+          ASSERT_EQ(composite(true), composite(false)) << where << ", " << change.what << ", " << redraw;
+      }
+      const Averaging a = averaging_for(tbx_fixed_div(0x10000, zoom));
+      for (IPictureDatabase* db : {canvas_db, l->plane_database(plane_colour)}) {
+        ITile* tile = db->GetTileControl(db == canvas_db ? 1 : 0)->GetTile();
+        ASSERT_TRUE(tile && tile->reduced_copy && tile->has_flags(RIP::kTileReduced)) << where;
+        EXPECT_NE(tile->reduced_copy->made_with, 0u) << where;
+        EXPECT_EQ(tile->reduced_copy->step, a.block) << where;
+      }
+      for (IPictureDatabase* wet : canvas_wet) {
+        ITile* marked = wet->GetTileControl(1)->GetTile();
+        ASSERT_TRUE(marked && marked->reduced_copy) << where;
+        EXPECT_EQ(marked->reduced_copy->kind, kReducedRowMarks) << where;
+      }
+      // A redraw with nothing changed makes no row of the canvas tile's means again.
+      ITile* canvas_tile = canvas_db->GetTileControl(1)->GetTile();
+      const std::vector<uint32_t> before = composite(true);
+      const uint32_t first_mean = canvas_tile->reduced_copy->values()[0];
+      canvas_tile->reduced_copy->values()[0] = first_mean ^ 0x00010101;
+      const std::vector<uint32_t> again = composite(true);
+      canvas_tile->reduced_copy->values()[0] = first_mean;
+      EXPECT_NE(again, before) << where << ": the kept means are not what the window shows";
+    }
+  // The paint does show: without it the window is another.
+  const std::vector<uint32_t> with_paint = composite(true);
+  c->wet_layer = nullptr;
+  l->wet_layer = nullptr;
+  EXPECT_NE(composite(true), with_paint);
 }
 
 // A tall window holds many bands in hand at once, each cut into shares of a few rows: on any
@@ -1275,6 +1371,64 @@ TEST_F(CompositorModesTest, OnionSkinShowsTheEarlierFramesThroughTheViewTracing)
   EXPECT_NE(out[7 * 30 + 13], c->plane_database(plane_colour)->GetPixel(7, 13));
   c->frame_stack = nullptr;
   release_cruiser(earlier);
+}
+
+// Onion skins seen averaged at 50 % and 25 %: after the earlier frame is written, the current
+// one is, or the movie moves on to show another frame beneath, the window shows what averaging
+// the frames laid together again shows, never the means of what was laid together before.
+TEST_F(CompositorModesTest, AveragedOnionSkinsShowTheFramesAsTheyStandAfterAChange) {
+  canvas* frames[2] = {create_canvas(kH, kW, "frame", 0x00102030, false), create_canvas(kH, kW, "frame", 0x00E0C0A0, false)};
+  testkit::ScopedOverride tracing(tracing_paper_shown, uint8_t{1});
+  uint8_t& bits = preference_record().level;
+  testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
+  MovieRecord movie;
+  movie.slot_count = 2;
+  movie.document_slot = 1;
+  movie.slots[0].shown = frames[0];
+  movie.slots[1].shown = c;
+  c->frame_stack = &movie;
+  uint32_t colour = 0x00345678;
+  auto write_rows = [&](canvas* frame, int16_t top, int16_t count) {
+    std::vector<uint32_t> row(300, colour += 0x050301);
+    for (int16_t y = top; y < top + count; ++y) frame->plane_database(plane_colour)->pb_put(y, 100, 300, row.data());
+  };
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Change> changes{
+      {"nothing", [] {}},
+      {"earlier frame written", [&] { write_rows(frames[0], 30, 40); }},
+      {"current frame written", [&] { write_rows(c, 101, 3); }},
+      {"another frame beneath", [&] { movie.slots[0].shown = movie.slots[0].shown == frames[0] ? frames[1] : frames[0]; }},
+  };
+  for (const int32_t zoom : {0x8000, 0x4000}) {
+    show_view(zoom, 0.0);
+    // Averaged again, the window is the same whichever rows its bands cut the tiles at: a block
+    // that a band's edge cuts is averaged from the frames laid together, not from what the
+    // onion-skin block held for the tile before.
+    compositor_settings().kept_means = false;
+    const std::vector<uint32_t> in_tall_bands = in_bands(ShortRect{0, 0, 290, 517}, 64, 64);
+    EXPECT_EQ(in_bands(ShortRect{0, 0, 290, 517}, 37, 37), in_tall_bands) << zoom;
+    compositor_settings().kept_means = true;
+    for (const Change& change : changes) {
+      change.make();
+      for (const char* redraw : {"first", "again"})
+        ASSERT_EQ(averaged_window(true), averaged_window(false)) << zoom << ", " << change.what << ", " << redraw;
+    }
+  }
+  // The current frame's tile keeps the means of the frames laid together, the frame beneath marks.
+  ITile* tile = c->plane_database(plane_colour)->GetTileControl(0)->GetTile();
+  ASSERT_TRUE(tile && tile->reduced_copy && tile->has_flags(RIP::kTileReduced));
+  EXPECT_NE(tile->reduced_copy->made_with, 0u);
+  ITile* beneath = static_cast<canvas*>(movie.slots[0].shown)->plane_database(plane_colour)->GetTileControl(0)->GetTile();
+  ASSERT_TRUE(beneath && beneath->reduced_copy);
+  EXPECT_EQ(beneath->reduced_copy->kind, kReducedRowMarks);
+  // The frame beneath does show.
+  const std::vector<uint32_t> skinned = averaged_window(true);
+  c->frame_stack = nullptr;
+  EXPECT_NE(averaged_window(true), skinned);
+  for (canvas* frame : frames) release_cruiser(frame);
 }
 
 TEST_F(CompositorModesTest, CanvasWetPaintShowsWhereItsTileHoldsPaint) {
