@@ -1231,7 +1231,7 @@ TEST_F(Stroke, PaintOverTheEdgeOfATilingPictureComesBackOnTheOtherSide) {
     auto at = [&](int16_t h, int16_t v) { return px[static_cast<size_t>(v) * 200 + h] & 0x00FFFFFFu; };
     if (c.wh >= 0) {
       EXPECT_NE(at(c.wh, c.wv), 0x00FFFFFFu);
-      if (c.wh != c.ch || c.wv != c.cv) EXPECT_EQ(at(c.ch, c.cv), 0x00FFFFFFu);
+      if (c.wh != c.ch || c.wv != c.cv) { EXPECT_EQ(at(c.ch, c.cv), 0x00FFFFFFu); }
     } else {
       EXPECT_EQ(at(c.ch, c.cv), 0x00FFFFFFu);
     }

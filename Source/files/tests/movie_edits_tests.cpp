@@ -494,7 +494,7 @@ TEST_F(MovieEdits, TheFrameDialogsOpenOnAStoredFrameWhileANewFrameIsShown) {
     EXPECT_EQ(tbxtest_pending_answers(), 1u) << "OK was refused";
     tbxtest_clear_answers();
     EXPECT_EQ(frames(), c.frames);
-    if (c.frames.size() == 4 && c.frames[2] == 3) EXPECT_EQ(m->current_frame, 2);
+    if (c.frames.size() == 4 && c.frames[2] == 3) { EXPECT_EQ(m->current_frame, 2); }
     close_document_movie(doc);
   }
 }

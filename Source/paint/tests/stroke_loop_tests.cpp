@@ -754,7 +754,7 @@ TEST_P(MaskStroke, PaintsTheSelectionInForceAndUndoTakesItBack) {
     const std::vector<uint32_t> target_before = pixels(target);
     ASSERT_FALSE(canvas_has_selection(c, nullptr));
     paint_stroke(60, 60, 180, 90, 16);
-    if (over_layer) EXPECT_EQ(pixels(target), target_before);  // the layer's pixels are not painted
+    if (over_layer) { EXPECT_EQ(pixels(target), target_before); }  // the layer's pixels are not painted
     EXPECT_LT(mask_at(c, 120, 75), 128);                       // under the stroke: selected
     EXPECT_EQ(mask_at(c, 20, 20), 255);
     EXPECT_EQ(c->plane_database(0)->GetPixel(75, 120) & 0x00FFFFFF, 0x00FFFFFFu);  // no colour

@@ -322,7 +322,7 @@ TEST_F(ChunkedSessions, TheRecordingSinceStartUpGoesOnIntoItsOwnLibraryWhenAnoth
     const std::string name = background_session_name();
     end_background_recording();
     EXPECT_TRUE(stored_scripts().empty());
-    if (form.empty()) EXPECT_EQ(chunks_in_library(), 0);
+    if (form.empty()) { EXPECT_EQ(chunks_in_library(), 0); }
     // The first library's file is let go of once the recording is stored.
     EXPECT_FALSE(plat::tbx_resource_file_is_open(path_));
 
