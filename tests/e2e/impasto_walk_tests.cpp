@@ -1,9 +1,10 @@
 // Impasto beyond plain painting, through the whole program: the relief of impasto layers kept
-// as it showed when their group is collapsed.
+// as it showed when their group is collapsed, and impasto paint cut and pasted or floated.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "brush_parameters.h"
@@ -16,6 +17,7 @@
 #include "document/tree/document_globals.h"
 #include "layer_canvas.h"
 #include "paint/brush_host.h"
+#include "selection/shape_selections.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
 #include "tbx_dialog_answers.h"
@@ -130,6 +132,66 @@ TEST_F(ImpastoWalk, ACollapsedGroupShowsTheReliefItsLayersShowed) {
     EXPECT_GT(sign * before[25], 2000) << "row 75";
     // ...and the collapsed layer shows the same heights, give or take the rounding of a weight.
     for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(collapsed[i], before[i], 40) << "row " << 50 + i;
+  }
+}
+
+// Impasto paint cut and pasted back in place, or floated, keeps showing its relief: the piece
+// taken from the canvas or from a layer is a layer that adds its depth as its source did.
+TEST_F(ImpastoWalk, CutAndPastedOrFloatedImpastoShowsItsRelief) {
+  struct Case {
+    bool on_layer;
+    const char* take;   // the command that lifts the piece
+    const char* place;  // the command that puts it back, or null when the piece stays where it is
+  };
+  const Case cases[] = {{false, "MenuEdit|Cut", "MenuEdit|Paste_In_Place"},
+                        {true, "MenuEdit|Cut", "MenuEdit|Paste_In_Place"},
+                        {false, "MenuSelect|Float", nullptr},
+                        {true, "MenuSelect|Float", nullptr}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.take) + (k.on_layer ? " from a layer" : " from the canvas"));
+    int step = 0;
+    canvas* c = nullptr;
+    std::vector<int32_t> before, cut, placed;
+    cruiser* painted_in = nullptr;
+    cruiser* piece = nullptr;
+    Ticker::start(200, [&] {
+      HWND main = main_window();
+      if (!main || step >= 100) return;
+      switch (step++) {
+        case 0:
+          return;
+        case 1: {
+          c = create_canvas(kH, kW, "/tmp/impasto-cut.rif", 0x00FFFFFF, false);
+          ASSERT_NE(c, nullptr);
+          ASSERT_TRUE(open_document_window(c, false, ""));
+          if (k.on_layer) command("MenuLayers|New_Layer");
+          impasto_stroke(current_edit_area(), 70);
+          return;
+        }
+        case 2:
+          before = shown_relief(c);
+          painted_in = c->current_layer;
+          make_rectangle_selection(c, ShortRect{40, 80, 100, 120}, 0);
+          command(k.take);
+          cut = shown_relief(c);
+          if (k.place) command(k.place);
+          placed = shown_relief(c);
+          piece = c->current_layer;
+          return;
+        default:
+          step = 100;
+          tbxtest_push_answer(3);
+          PostMessageA(main, WM_CLOSE, 0, 0);
+          return;
+      }
+    });
+    run("");
+    ASSERT_GE(step, 100);
+    EXPECT_TRUE(piece && piece != painted_in && piece->kind == kind_image_layer) << "the piece is a layer of its own";
+    ASSERT_EQ(before.size(), placed.size());
+    EXPECT_GT(before[19], 10000) << "the stroke's middle stands up";
+    if (k.place) EXPECT_EQ(cut[19], 0) << "the cut takes the relief with the paint";
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(placed[i], before[i], 40) << "row " << 50 + i;
   }
 }
 
