@@ -1,5 +1,6 @@
 // Impasto beyond plain painting, through the whole program: the relief of impasto layers kept
-// as it showed when their group is collapsed, and impasto paint cut and pasted or floated.
+// as it showed when their group is collapsed, and impasto paint cut and pasted, floated or pasted into
+// other documents.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -192,6 +193,76 @@ TEST_F(ImpastoWalk, CutAndPastedOrFloatedImpastoShowsItsRelief) {
     EXPECT_GT(before[19], 10000) << "the stroke's middle stands up";
     if (k.place) EXPECT_EQ(cut[19], 0) << "the cut takes the relief with the paint";
     for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(placed[i], before[i], 40) << "row " << 50 + i;
+  }
+}
+
+// Impasto copied into another document, pasted into one without impasto and pasted into a new
+// image, shows its relief lit there as it showed where it was copied.
+TEST_F(ImpastoWalk, ImpastoPastedIntoAnotherDocumentOrANewImageIsShownLit) {
+  int step = 0;
+  canvas* c = nullptr;
+  canvas* other = nullptr;
+  canvas* made = nullptr;
+  std::vector<int32_t> before, in_other, in_new;
+  bool other_lit = false, other_lit_before = true, new_lit = false;
+  // The relief shown along column x of rows 50 to 89 less the top, as shown_relief reads it.
+  auto relief_of = [](canvas* d, int16_t top, int16_t x) {
+    std::vector<int32_t> out;
+    for (int16_t v = 50; v < 90; ++v) {
+      uint32_t word = 0;
+      composite_depth_row(d, nullptr, static_cast<int16_t>(v - top), x, 1, &word);
+      out.push_back(static_cast<int32_t>(word & surfacer::kDepthHeightMask) - surfacer::kRowNeutral);
+    }
+    return out;
+  };
+  Ticker::start(200, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1:
+        other = create_canvas(kH, kW, "/tmp/impasto-other.rif", 0x00FFFFFF, false);
+        ASSERT_TRUE(open_document_window(other, false, ""));
+        c = create_canvas(kH, kW, "/tmp/impasto-copied.rif", 0x00FFFFFF, false);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        impasto_stroke(current_edit_area(), 70);
+        return;
+      case 2:
+        before = shown_relief(c);
+        make_rectangle_selection(c, ShortRect{40, 80, 100, 120}, 0);
+        command("MenuEdit|Copy");
+        set_current_document(other);
+        other_lit_before = other->impasto_lit != 0;
+        command("MenuEdit|Paste_In_Place");
+        other_lit = other->impasto_lit != 0 && other->impasto_map;
+        in_other = shown_relief(other);
+        set_current_document(c);
+        command("MenuEdit|Paste_In_New_Image");
+        made = current_canvas;
+        if (made && made != c && made != other) {
+          new_lit = made->impasto_lit != 0 && made->impasto_map;
+          in_new = relief_of(made, 40, 20);
+        }
+        return;
+      default:
+        step = 100;
+        for (int i = 0; i < 3; ++i) tbxtest_push_answer(3);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  EXPECT_FALSE(other_lit_before);
+  EXPECT_TRUE(other_lit);
+  EXPECT_TRUE(new_lit);
+  ASSERT_EQ(in_other.size(), before.size());
+  ASSERT_EQ(in_new.size(), before.size());
+  EXPECT_GT(before[19], 10000) << "the stroke's middle stands up";
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_NEAR(in_other[i], before[i], 40) << "pasted, row " << 50 + i;
+    EXPECT_NEAR(in_new[i], before[i], 40) << "new image, row " << 50 + i;
   }
 }
 
