@@ -98,6 +98,9 @@ void render_picture(cruiser* item, layer* target, bool apply_masks, bool progres
     // leaves none, one that subtracts it digs.
     depth_combine_setup(source->depth_composite_method);
     call_depth_combine_proc(depth_below.data(), depth.data(), colour.data(), 0, s.width);
+    // A depth plane holds 16-bit heights.
+    for (uint32_t& v : depth_below)
+      v = (v & surfacer::kDepthWeightMask) | std::min<uint32_t>(v & surfacer::kDepthHeightMask, 0xFFFF);
     target_depth->pb_put(ty, s.target_left, s.width, depth_below.data());
   }
   count_render_step(progress);
@@ -300,11 +303,11 @@ void unweight_rendered_relief(layer* target) {
     bool changed = false;
     for (int16_t x = 0; x < w; ++x) {
       const uint32_t coverage = 255u - (colour[x] >> 24);
-      if (coverage == 0 || coverage == 255 || depth[x] > 0xFFFFu) continue;
-      const int64_t relief = static_cast<int64_t>(depth[x]) - surfacer::kFlatDepth;
+      if (coverage == 0 || coverage == 255) continue;
+      const int64_t relief = static_cast<int64_t>(depth[x] & 0xFFFF) - surfacer::kFlatDepth;
       if (relief == 0) continue;
       const int64_t spread = (relief * 255 + (relief >= 0 ? 1 : -1) * static_cast<int64_t>(coverage / 2)) / coverage;
-      depth[x] = static_cast<uint32_t>(std::clamp<int64_t>(surfacer::kFlatDepth + spread, 0, 0xFFFF));
+      depth[x] = (depth[x] & 0xFFFF0000u) | static_cast<uint32_t>(std::clamp<int64_t>(surfacer::kFlatDepth + spread, 0, 0xFFFF));
       changed = true;
     }
     if (changed) depth_plane->pb_put(y, 0, w, depth.data());
