@@ -94,7 +94,13 @@ void render_picture(cruiser* item, layer* target, bool apply_masks, bool progres
     source->plane_database(plane_depth)->pb_get(sy, s.source_left, s.width, depth.data());
     IPictureDatabase* target_depth = target->plane_database(plane_depth);
     target_depth->pb_get(ty, s.target_left, s.width, depth_below.data());
-    depth_composite_add(depth_below.data(), depth.data(), colour.data(), surfacer::kPlaneToRowOffset, s.width);
+    // By the layer's own depth method, as the window lights it: a layer that ignores its depth
+    // leaves none, one that subtracts it digs.
+    depth_combine_setup(source->depth_composite_method);
+    call_depth_combine_proc(depth_below.data(), depth.data(), colour.data(), 0, s.width);
+    // A depth plane holds 16-bit heights.
+    for (uint32_t& v : depth_below)
+      v = (v & surfacer::kDepthWeightMask) | std::min<uint32_t>(v & surfacer::kDepthHeightMask, 0xFFFF);
     target_depth->pb_put(ty, s.target_left, s.width, depth_below.data());
   }
   count_render_step(progress);
@@ -278,14 +284,44 @@ void combine_layer_row(const uint32_t* source, uint32_t* destination, int32_t co
   }
 }
 
-void render_item_into_layer(cruiser* item, layer* target, bool apply_masks, bool progress) {
+namespace {
+
+// The window lights a layer's relief weighted by the layer's coverage, and the relief rendered
+// into the clear target is already weighted by the coverage of what went in: where the target is
+// covered only in part its relief is divided by that coverage again, so that the rendered layer
+// shows the relief its items showed instead of a relief flattened at every soft edge.
+void unweight_rendered_relief(layer* target) {
+  if (!holds_depth(target) || target->width <= 0 || target->height <= 0) return;
+  IPictureDatabase* colour_plane = target->plane_database(plane_colour);
+  IPictureDatabase* depth_plane = target->plane_database(plane_depth);
+  if (!colour_plane) return;
+  const int16_t w = target->width;
+  std::vector<uint32_t> colour(static_cast<size_t>(w)), depth(colour.size());
+  for (int16_t y = 0; y < target->height; ++y) {
+    colour_plane->pb_get(y, 0, w, colour.data());
+    depth_plane->pb_get(y, 0, w, depth.data());
+    bool changed = false;
+    for (int16_t x = 0; x < w; ++x) {
+      const uint32_t coverage = 255u - (colour[x] >> 24);
+      if (coverage == 0 || coverage == 255) continue;
+      const int64_t relief = static_cast<int64_t>(depth[x] & 0xFFFF) - surfacer::kFlatDepth;
+      if (relief == 0) continue;
+      const int64_t spread = (relief * 255 + (relief >= 0 ? 1 : -1) * static_cast<int64_t>(coverage / 2)) / coverage;
+      depth[x] = (depth[x] & 0xFFFF0000u) | static_cast<uint32_t>(std::clamp<int64_t>(surfacer::kFlatDepth + spread, 0, 0xFFFF));
+      changed = true;
+    }
+    if (changed) depth_plane->pb_put(y, 0, w, depth.data());
+  }
+}
+
+void render_item(cruiser* item, layer* target, bool apply_masks, bool progress) {
   if (!item || !target) return;
   switch (item->kind) {
     case kind_group: {
       auto* group = static_cast<cruiser_group*>(item);
       for (ListNode* n = group->children.next; n && n != &group->children;) {
         ListNode* next = n->next;
-        render_item_into_layer(cruiser::from_link(n), target, apply_masks, true);
+        render_item(cruiser::from_link(n), target, apply_masks, true);
         n = next;
       }
       recompute_group_bounds(group);
@@ -302,6 +338,14 @@ void render_item_into_layer(cruiser* item, layer* target, bool apply_masks, bool
       render_picture(item, target, apply_masks, progress);
       return;
   }
+}
+
+}  // namespace
+
+void render_item_into_layer(cruiser* item, layer* target, bool apply_masks, bool progress) {
+  if (!item || !target) return;
+  render_item(item, target, apply_masks, progress);
+  unweight_rendered_relief(target);
 }
 
 namespace {

@@ -36,9 +36,11 @@ void combine_layer_row(const uint32_t* source, uint32_t* destination, int32_t co
                        uint8_t mask_inverted, uint16_t opacity, bool use_procedure, bool copy_when_clear);
 
 // Composites the item into the target's colour plane (and its depth into the target's depth
-// plane). apply_masks takes each item's enabled layer mask into the pixels composited; progress
-// lets each step move the progress bar. Shapes and texts are left out: they become pixels only
-// through rasterize_shape_to_layers and rasterize_text_to_layers.
+// plane, by each layer's depth method). The target is a clear layer made for the render, whose
+// relief is then left as the window showed the item's. apply_masks takes each item's enabled
+// layer mask into the pixels composited; progress lets each step move the progress bar. Shapes
+// and texts render through the layers rasterize_shape_to_layers and rasterize_text_to_layers
+// make of them.
 void render_item_into_layer(cruiser* item, layer* target, bool apply_masks, bool progress);
 
 // The transparency of the selected layers merged (two or more of them), else of the layer (of what

@@ -23,6 +23,7 @@
 #include "document/tree/layer.h"
 #include "document/tree/LayerTreeIterator.h"
 #include "document/undo/undo_checkpoint.h"
+#include "effects/impasto_surface.h"
 #include "files/new_image_settings.h"
 #include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
@@ -39,6 +40,7 @@
 #include "selection/selection_outline.h"
 #include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
+#include "windows/view_toggles.h"
 #include "win32_strings.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
@@ -104,6 +106,18 @@ void insert_pasted_layer(canvas* c, cruiser* n) {
   list_prepend(l->link, n->link);
 }
 
+// Impasto pasted into a document is shown lit there, as it was where it was copied: the
+// document gets its surface map and shows its impasto.
+void show_pasted_impasto(canvas* c, cruiser* k) {
+  auto* pixels = dynamic_cast<layer*>(k);
+  if (!pixels || k->kind == kind_text || !pixels->depth_composite_method || !pixels->planes[plane_depth].in_use()) return;
+  IPictureDatabase* depth = pixels->plane_database(plane_depth);
+  if (!depth || depth->GetType() != tdt_int32 || !ensure_impasto_map(c) || c->impasto_lit) return;
+  c->impasto_lit = 1;
+  show_impasto_switch(c);
+  c->invalidate_window();
+}
+
 }  // namespace
 
 bool paste_clipboard(int16_t use_position, int16_t left, int16_t top) {
@@ -129,6 +143,7 @@ bool paste_clipboard(int16_t use_position, int16_t left, int16_t top) {
   }
   set_cursor_by_id(kBusyCursor, 0);
   if (k->kind == kind_group) recompute_group_bounds(k);
+  show_pasted_impasto(c, k);
   const ShortRect t = paste_target(area, k, use_position, left, top);
   cruiser* n = duplicate_item(nullptr, k, &t);
   if (!n) return give_up();
@@ -218,14 +233,17 @@ bool paste_into_new_picture() {
     error_alert(kAlertNoPictureMemory);
     return false;
   }
-  if (k->planes[plane_depth].in_use() && k->kind == kind_image_layer) {
+  // The new image keeps the relief of the copy and shows it lit, as it showed where it was copied.
+  if (k->planes[plane_depth].in_use() && k->kind != kind_watercolour_layer && k->kind != kind_liquid_ink_layer &&
+      ensure_impasto_map(d)) {
     IPictureDatabase* from = k->plane_database(plane_depth);
-    IPictureDatabase* depth = IRIP::CreatePictureDatabase(w, h, from);
-    if (depth && d->planes[plane_depth].adopt(depth, d)) {
+    IPictureDatabase* depth = d->plane_database(plane_depth);
+    if (depth && depth->IsValid()) {
       for (int16_t j = 0; j < h; ++j) {
         from->pb_get(static_cast<int16_t>(row0 + j), col0, w, out.data());
         depth->pb_put(j, 0, w, out.data());
       }
+      d->impasto_lit = 1;
     }
   }
   d->resolution = k->resolution;

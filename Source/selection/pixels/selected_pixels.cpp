@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/dialogs/alerts.h"
+#include "depth_combine.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser.h"
@@ -160,6 +161,15 @@ layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
     release_cruiser(k);
     error_alert(kAlertOutOfMemory);
     return nullptr;
+  }
+  // The copy shows its relief as its source did: the canvas's relief is always shown, a layer's
+  // by the layer's depth method. Left at ignoring its depth, a floated or pasted piece of impasto
+  // would lose its relief on the screen.
+  if (k->planes[plane_depth].in_use()) {
+    const auto* from_layer = dynamic_cast<const layer*>(source);
+    k->depth_composite_method = from_canvas ? static_cast<int16_t>(surfacer::depth_add)
+                                : from_layer ? from_layer->depth_composite_method
+                                             : static_cast<int16_t>(surfacer::depth_ignore);
   }
   // The copied wet paint stays wet in a state of the copy's own, which takes in the wet area the
   // copy holds: without one it would neither spread nor dry once pasted.
