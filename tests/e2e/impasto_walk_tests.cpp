@@ -191,7 +191,7 @@ TEST_F(ImpastoWalk, CutAndPastedOrFloatedImpastoShowsItsRelief) {
     EXPECT_TRUE(piece && piece != painted_in && piece->kind == kind_image_layer) << "the piece is a layer of its own";
     ASSERT_EQ(before.size(), placed.size());
     EXPECT_GT(before[19], 10000) << "the stroke's middle stands up";
-    if (k.place) EXPECT_EQ(cut[19], 0) << "the cut takes the relief with the paint";
+    if (k.place) { EXPECT_EQ(cut[19], 0) << "the cut takes the relief with the paint"; }
     for (size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(placed[i], before[i], 40) << "row " << 50 + i;
   }
 }

@@ -87,6 +87,14 @@ class WetMedia : public ProgramRun {
     current_brush_variant.advance = 0.2f;
     current_brush_variant.min_advance = 0.1f;
   }
+  // The shipped watercolour camel hair (grainy wet subtractive), wet and at 80%, in one blue.
+  static void choose_wet_camel_hair() {
+    start_brush(19, 22, 6.0f);
+    current_brush_variant.opacity = 0.8f;
+    current_brush_variant.wet = 1;
+    current_brush_variant.wetness = 38.0f;
+    brush_host_globals.painting_colour[0] = 0x00204090;
+  }
   static void build_current_brush() {
     ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
     std::memcpy(&last_built_variant, &current_brush_variant, sizeof last_built_variant);
@@ -113,13 +121,9 @@ TEST_F(WetMedia, AWatercolourStrokeSpreadsAtIdleAndDriesOnTheCommand) {
         ASSERT_TRUE(open_document_window(c, false, ""));
         BrslEditArea* area = current_edit_area();
         ASSERT_NE(area, nullptr);
-        start_brush(19, 22, 6.0f);  // watercolour camel hair, grainy wet subtractive
-        current_brush_variant.opacity = 0.8f;
-        current_brush_variant.wet = 1;
-        current_brush_variant.wetness = 38.0f;
+        choose_wet_camel_hair();
         current_brush_variant.delayed_diffuse = 0;
         current_brush_variant.diffuse_accurate = 1;
-        brush_host_globals.painting_colour[0] = 0x00204090;
         build_current_brush();
         paint_with_brush_tool(area);
         wc = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
@@ -322,11 +326,7 @@ TEST_F(WetMedia, ErasedWatercolourStaysErasedWhenTheLayerIsWettedAgain) {
         ASSERT_TRUE(open_document_window(c, false, ""));
         BrslEditArea* area = current_edit_area();
         ASSERT_NE(area, nullptr);
-        start_brush(19, 22, 6.0f);  // watercolour camel hair, grainy wet subtractive
-        current_brush_variant.opacity = 0.8f;
-        current_brush_variant.wet = 1;
-        current_brush_variant.wetness = 38.0f;
-        brush_host_globals.painting_colour[0] = 0x00204090;
+        choose_wet_camel_hair();
         build_current_brush();
         paint_with_brush_tool(area);
         wc = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
