@@ -7,6 +7,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/files/preferences.h"
+#include "document/layers/layer_commands.h"
 #include "app/frame/startup.h"
 #include "brushes/controls/brush_kind.h"
 #include "brushes/library/library_switching.h"
@@ -153,6 +154,7 @@ bool open_core_libraries() {
 bool open_content_libraries() {
   if (preference_resource_file() == -1) return false;
   load_preference_record();
+  apply_stored_layer_options();
   load_shape_preferences();
   load_colours_from_preferences();
   apply_cursor_table_preference();

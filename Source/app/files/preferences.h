@@ -27,7 +27,7 @@ struct PreferenceRecord {
   int16_t value2;
   char paper_library_name[64];  // 4: the paper library the run starts with
   uint16_t flags68;             // 68; bit 0x20: the layer's low-colour drawing
-  uint8_t byte70;
+  uint8_t pick_up_underlying_color;  // 70: painting an image layer picks up the colours below it
   uint8_t auto_build_brush;      // 71: the brush is rebuilt as its settings change
   uint8_t quick_clone_options;     // 72: bits 0..3 clear image, tracing paper, switch brush, clone colour
   uint8_t open_windows_maximised;  // 73: document windows open maximised
@@ -157,3 +157,4 @@ void remove_preference_resource(uint32_t type, int16_t id);
 // Null when the tile manager cannot make room for the resource's data (which stays unloaded).
 TbxHandle load_resource_within_tile_memory(uint32_t type, int16_t id);
 bool preserve_transparency_on();
+bool pick_up_underlying_color_on();

@@ -19,7 +19,9 @@
 #include "app/frame/startup.h"
 #include "app/graphics/screen_geometry.h"
 #include "content/contents_manager.h"
+#include "document/layers/layer_commands.h"
 #include "document/undo/undo_pool.h"
+#include "paint/paint_target.h"
 #include "program_alerts.h"
 #include "program_flipper.h"
 #include "program_strings.h"
@@ -141,6 +143,27 @@ TEST_P(StoredPreferences, OldRecordsAreReplacedAndCurrentOnesMended) {
   EXPECT_EQ(loaded.session_days, GetParam().kept && GetParam().session_days ? GetParam().session_days : 1);
   EXPECT_EQ(loaded.byte654, 1);
   EXPECT_EQ(preserve_transparency_on(), GetParam().kept);
+}
+
+// The two layer options switched on stay on in the next run: the switches keep them in the
+// preference record, and the record read at start-up hands them back to the layers.
+TEST_F(PreferencesTest, TheLayerOptionsSurviveARestart) {
+  set_default_preference_record(preference_record());
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    set_pick_up_underlying_color(0, on);
+    set_preserve_transparency(0, on);
+    EXPECT_EQ(pick_up_underlying_color_on(), on);
+    EXPECT_EQ(preserve_transparency_on(), on);
+    save_preference_records();
+    preference_record() = PreferenceRecord{};
+    layer_pick_up_underlying = on ? 0 : 1;
+    layer_preserve_transparency = on ? 0 : 1;
+    load_preference_record();
+    apply_stored_layer_options();
+    EXPECT_EQ(layer_pick_up_underlying, on ? 1 : 0);
+    EXPECT_EQ(layer_preserve_transparency, on ? 1 : 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, StoredPreferences,

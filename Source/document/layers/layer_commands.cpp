@@ -1,4 +1,6 @@
 #include "document/layers/layer_commands.h"
+#include "app/files/preferences.h"
+#include "dabworks.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/opacity_values.h"
 #include "paint/brush_plugins.h"
@@ -432,13 +434,20 @@ void choose_paint_target_again() {
 
 void store_pick_up(uint8_t value) {
   layer_pick_up_underlying = value;
-  choose_paint_target_again();
+  preference_record().pick_up_underlying_color = value;
+  canvas* c = current_canvas;
+  if (c && c->current_layer && c->current_layer->kind == kind_image_layer) {
+    set_paint_target();
+    // Picking up changes how dabs meet the layer: the engine chooses its stroke method again.
+    set_pen_type();
+  }
   set_bound_controls_bool(kPickUpUnderlyingControl, value != 0, false);
   record_short_setting(kPickUpUnderlyingSetting, value);
 }
 
 void store_preserve(uint8_t value) {
   layer_preserve_transparency = value;
+  preference_record().preserve_transparency = value;
   choose_paint_target_again();
   set_bound_controls_bool(kPreserveTransparencyControl, value != 0, false);
   record_short_setting(kPreserveTransparencySetting, value);
@@ -483,6 +492,11 @@ void set_auto_select_layer(int16_t, bool on) {
 void set_pick_up_underlying_color(int16_t, bool on) { store_pick_up(on ? 1 : 0); }
 
 void set_preserve_transparency(int16_t, bool on) { store_preserve(on ? 1 : 0); }
+
+void apply_stored_layer_options() {
+  set_preserve_transparency(0, preserve_transparency_on());
+  set_pick_up_underlying_color(0, pick_up_underlying_color_on());
+}
 
 void set_show_layer_indicators(bool on) {
   canvas* c = current_canvas;

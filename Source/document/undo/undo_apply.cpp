@@ -240,13 +240,14 @@ void exchange_applied_mask(UndoRecord* r) {
 
 void exchange_selection(UndoRecord* r) {
   const int16_t marquee = r->short_values[1], draw_mode = r->short_values[2];
+  // The flags are traded first: friskets given back with their draw mode switch the selection
+  // on, and trading after that would hand the record an in-force flag for the side being left,
+  // so taking the step back again would leave a selection in force.
+  if (r->owner) trade_selection_flags(r, r->owner);
   exchange_selection_undo_state(r, false, true);
   if (r->owner) exchange_marquee(r, r->owner);
   drop_draw_mode_for_front_view();
-  if (canvas* c = r->owner) {
-    trade_selection_flags(r, c);
-    show_selection_without_paths(c, marquee, draw_mode);
-  }
+  if (canvas* c = r->owner) show_selection_without_paths(c, marquee, draw_mode);
 }
 
 cruiser* search_inside(ListHead& children, cruiser* item) {

@@ -72,11 +72,11 @@ void exchange_selection_undo_state(UndoRecord* r, bool trace_mask, bool refresh_
   }
   s.pixel_mask = 0;
   sync_draw_mode_with_selection(1);
-  if (old_draw_mode) {
-    if (!activate_selection_for_view(nullptr)) {
-      s.draw_mode = 0;
-      draw_mode(0);
-    }
+  // The side given back had no draw mode: the one of the side being left must not stay, or it
+  // is saved for that side when the step is applied again and switches the selection on.
+  if (!old_draw_mode || !activate_selection_for_view(nullptr)) {
+    s.draw_mode = 0;
+    draw_mode(0);
   }
   s.marquee_shown = old_marquee ? 1 : 0;
 }

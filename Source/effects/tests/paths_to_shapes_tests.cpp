@@ -253,3 +253,24 @@ TEST_F(ConvertToShape, APlayedRectangleSelectionBecomesTheRectangleItself) {
 }
 
 }  // namespace
+
+#include "selection/commands/select_all.h"
+
+namespace {
+
+// Select All selects the canvas through its rectangle shape, so converting it gives back that
+// rectangle and not an outline traced round the canvas's pixels.
+TEST_F(ConvertToShape, SelectAllBecomesTheCanvasRectangle) {
+  select_all(0);
+  ASSERT_EQ(c->selection_active, 1);
+  convert_paths_to_shapes();
+  const std::vector<shape*> made = shapes();
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0]->point_count, 4);
+  EXPECT_EQ(made[0]->bounds.top, 0);
+  EXPECT_EQ(made[0]->bounds.left, 0);
+  EXPECT_EQ(made[0]->bounds.bottom, c->height);
+  EXPECT_EQ(made[0]->bounds.right, c->width);
+}
+
+}  // namespace

@@ -41,7 +41,8 @@ canvas* front_canvas() {
 void select_whole(canvas* c) {
   const ShortRect whole{0, 0, c->height, c->width};
   if (canvas_has_selection(c, nullptr)) select_none(c);
-  make_rectangle_selection(c, whole, kCombineNew);
+  // A rectangle shape made the selection, so Convert to Shape gives back the canvas's rectangle.
+  select_rectangle_through_shape(c, whole, kCombineNew);
   c->selection_state.whole_canvas = 1;
   keep_rectangle_selection(c, whole, kStylePlain);
 }

@@ -262,8 +262,8 @@ TEST_F(MarqueeInWindow, UndoOfSelectAllGivesBackAMovedPixelMaskAsAMaskSelection)
 }
 
 // A path selection that Select All replaced: taken back, the path is the selection with its
-// marquee; done again, the whole canvas is selected with its marquee shown, though the step's
-// side without paths gives back no path to trace.
+// marquee; done again, the whole canvas is selected with its marquee shown, its rectangle path
+// given back.
 TEST_F(MarqueeInWindow, RedoOfSelectAllOverAPathShowsTheMarqueeOfTheWholeCanvas) {
   select_none(c);
   select_rectangle_path(c, 20, 10, 30, 20);
@@ -278,7 +278,7 @@ TEST_F(MarqueeInWindow, RedoOfSelectAllOverAPathShowsTheMarqueeOfTheWholeCanvas)
     EXPECT_EQ(c->selection_state.marquee_shown, 1) << "round " << round;
     EXPECT_EQ(c->draw_restricted, 1) << "round " << round;
     redo_last_operation();
-    EXPECT_TRUE(list_head_empty(c->frisket_list)) << "round " << round;
+    EXPECT_FALSE(list_head_empty(c->frisket_list)) << "round " << round;
     EXPECT_EQ(c->has_sel_rect, 1) << "round " << round;
     EXPECT_TRUE(canvas_has_selection(c, nullptr)) << "round " << round;
     EXPECT_EQ(c->selection_state.marquee_shown, 1) << "round " << round;
