@@ -163,8 +163,7 @@ bool make_nozzle_from_group(cruiser* group_item) {
   }
   if (count == 0 || cell_height < 1 || cell_width < 1) return false;
   const NozzleGrid grid = nozzle_grid_for_frames(count);
-  if (static_cast<int64_t>(grid.rows) * cell_height > 16382 || static_cast<int64_t>(grid.columns) * cell_width > 16382)
-    return false;
+  if (!nozzle_grid_fits(grid, cell_height, cell_width)) return false;
   set_cursor_by_id(4, 1);
   unsigned char untitled[256] = {};
   get_indexed_pstring(untitled, kMessages, kNewNozzleName);

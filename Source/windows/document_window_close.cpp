@@ -136,8 +136,13 @@ bool BrslDocWindow::Close(bool ask) {
     if (!guard.suspend_tool(Vantyr::Brisal::Tools::kDocumentOperationCommand)) return false;
     photo_panel_resnapshot();
     if (!script_playback_flag) {
-      if (c->frame_stack) movie_commit_frame(c->frame_stack);
-      else if (ask && !confirm_save_changes(c)) return false;
+      if (c->frame_stack) {
+        // A frame that cannot be stored would go with the window: it stays open after the alert,
+        // so the artist can save the movie somewhere else.
+        if (!movie_commit_frame(c->frame_stack)) return false;
+      } else if (ask && !confirm_save_changes(c)) {
+        return false;
+      }
     }
     note_recent_file_closed(utf8_to_w(c->full_path()), c->window_bounds_text());
     const bool was_clone_source = clone_source == c;

@@ -128,6 +128,34 @@ TEST_F(EffectDialogsX11, CancelInTheGradientEditorGivesBackTheWorkingColoursGrad
   EXPECT_EQ(after.count, kGradientFollowsColours);
 }
 
+// With no gradient when the editor opens, the points placed in it make one; Cancel takes it away
+// again rather than leaving the edited points as the gradient.
+TEST_F(EffectDialogsX11, CancelInTheGradientEditorOpenedOnNoGradientLeavesNone) {
+  bool edited = false, looked = false, none_after = false;
+  run_effect(
+      0x00FFFFFF, [](canvas*) { replace_current_gradient(nullptr); }, "MenuGradientsPal|Edit_Gradient", 7, 300,
+      170, XK_Escape, e2e::DocumentAfter::Kept,
+      [&](TbxWindowRecord*) {
+        GradientEditCopy& w = gradient_edit_copy();
+        w.count = 2;
+        w.points[0] = GradientPoint{};
+        w.points[0].colour = 0x0000FF00;
+        w.points[1] = GradientPoint{};
+        w.points[1].position = 0x10000;
+        w.segments[0] = GradientSegment{kSegmentStraight, kBlendRgb, 0x8000};
+        store_gradient_edit_points();
+        edited = current_gradient_record() != nullptr;
+      },
+      [&] {
+        none_after = current_gradient_record() == nullptr;
+        looked = true;
+      });
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(edited);
+  ASSERT_TRUE(looked);
+  EXPECT_TRUE(none_after);
+}
+
 TEST_F(EffectDialogsX11, SaveGradientAsksForTheNameAndStoresTheGradient) {
   const EffectOnScreen seen = run_effect(
       0x00FFFFFF, [](canvas*) { refresh_two_point_gradient(); },  // a gradient the library lacks

@@ -916,6 +916,27 @@ TEST_F(LibraryChangeScripts, AGroupOfLayersBecomesANozzleOfNearlySquareCells) {
   EXPECT_EQ(alerts.messages(), std::vector<int16_t>{352});
 }
 
+// Four cells make two rows, taller together than any picture the program can hold: the artist is
+// told, and no document is made.
+TEST_F(LibraryChangeScripts, AGroupTooTallForOneNozzleIsToldAndMakesNoDocument) {
+  canvas* doc = create_canvas(8200, 4, folder_ + "/tall.rif", 0xFFFFFFFF, false);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(open_document_window(doc, false, ""));
+  auto* group = new cruiser_group;
+  group->kind = kind_group;
+  for (int i = 0; i < 4; ++i) {
+    layer* l = create_layer(8200, 2, 0xFF0000FF);
+    ASSERT_NE(l, nullptr);
+    l->bounds = ShortRect{0, 0, l->height, l->width};
+    group->append_child(l);
+  }
+  doc->append_child(group);
+  testkit::ProgramAlerts alerts({1});
+  EXPECT_FALSE(make_nozzle_from_group(group));
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(current_canvas, doc) << "no nozzle document";
+}
+
 TEST_F(LibraryChangeScripts, CheckingTheNozzleOutOpensItAtTheScaleWithItsScaledCells) {
   choose_nozzle_cell(1);  // Leaves
   const ImageHoseLayout library = current_nozzle_state().layout;

@@ -245,7 +245,8 @@ void drag_point() {
 // user last accepted it in the editor.
 class GradientBeforeEdit {
  public:
-  GradientBeforeEdit() : record_(gradient_state().current), entry_(gradient_state().library_entry) {
+  GradientBeforeEdit()
+      : record_(gradient_state().current), entry_(gradient_state().library_entry), had_none_(!record_) {
     if (record_ && tbx_duplicate_handle(&record_) != 0) record_ = nullptr;
   }
   ~GradientBeforeEdit() {
@@ -254,6 +255,12 @@ class GradientBeforeEdit {
   GradientBeforeEdit(const GradientBeforeEdit&) = delete;
   GradientBeforeEdit& operator=(const GradientBeforeEdit&) = delete;
   void put_back() {
+    if (had_none_) {
+      // The points placed since opening made a gradient of their own: it goes again.
+      replace_current_gradient(nullptr);
+      gradient_state().library_entry = entry_;
+      return;
+    }
     if (!record_) {
       // Without memory for the copy the library's own is the best there is.
       select_gradient_by_name(current_gradient_name());
@@ -268,6 +275,7 @@ class GradientBeforeEdit {
  private:
   TbxHandle record_;
   uint64_t entry_;
+  bool had_none_;
 };
 
 }  // namespace

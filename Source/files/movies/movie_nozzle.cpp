@@ -39,6 +39,16 @@ NozzleGrid nozzle_grid_for_frames(int32_t frames) {
   }
 }
 
+bool nozzle_grid_fits(NozzleGrid grid, int32_t cell_height, int32_t cell_width) {
+  // The program's word for a picture too large to make, as for a file too large to open.
+  if (static_cast<int64_t>(cell_height) * grid.rows > kMaxCanvasSide ||
+      static_cast<int64_t>(cell_width) * grid.columns > kMaxCanvasSide) {
+    error_alert(kAlertNozzleTooLarge);
+    return false;
+  }
+  return true;
+}
+
 void make_nozzle_from_movie() {
   canvas* doc = current_canvas;
   MovieRecord* m = doc ? doc->frame_stack : nullptr;
@@ -48,11 +58,7 @@ void make_nozzle_from_movie() {
   const auto n = static_cast<int32_t>(m->header.frame_count);
   const int16_t h = m->header.height, w = m->header.width;
   const NozzleGrid grid = nozzle_grid_for_frames(n);
-  // The program's word for a picture too large to make, as for a file too large to open.
-  if (static_cast<int64_t>(h) * grid.rows > kMaxCanvasSide || static_cast<int64_t>(w) * grid.columns > kMaxCanvasSide) {
-    error_alert(kAlertNozzleTooLarge);
-    return;
-  }
+  if (!nozzle_grid_fits(grid, h, w)) return;
   set_cursor_by_id(4, 1);
   unsigned char untitled[256] = {};
   get_indexed_pstring(untitled, 1, kUntitledItem);

@@ -36,6 +36,7 @@
 #include "files/open_flow.h"
 #include "files/open_preview.h"
 #include "files/save_flow.h"
+#include "windows/BrslWinDocWindow.h"
 #include "windows/document_lifecycle.h"
 #include "content/current_paper.h"
 #include "content/papers/paper_grain.h"
@@ -782,6 +783,39 @@ TEST_F(MovieEdits, ANozzleFromAMovieTooLargeForAPictureIsToldAndNothingIsMade) {
   EXPECT_EQ(current_canvas, shown) << "no nozzle document";
   tbxtest_clear_answers();
   close_current_document(false);
+  current_canvas = doc;
+}
+
+// A frame the disk will not take when its window closes is not lost: after the alert the window
+// stays open with its movie, and once the frame can be stored the close goes through with it.
+TEST_F(MovieEdits, AFrameThatCannotBeStoredKeepsItsWindowOpen) {
+  const std::string closing = write_stack("closing.frm", 2, 1);
+  MovieRecord* m = open_movie_record(closing, true, 2, 1);
+  ASSERT_NE(m, nullptr);
+  canvas* shown = create_canvas(kH, kW, "closing", 0x00FFFFFF, false);
+  ASSERT_TRUE(open_document_window(shown, false, ""));
+  current_movie = m;
+  movie_list() = m;
+  shown->attach_to_frame_stack(m);
+  movie_show_frame(m, 0, false);
+  paint(shown, 0x00123456);
+  shown->document_changed.changed = 1;
+  m->stream.setstate(std::ios::badbit);
+  alerts->answer({1});
+  EXPECT_FALSE(shown->get_doc_window()->Close(false));
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(current_canvas, shown);
+  EXPECT_EQ(shown->frame_stack, m);
+  EXPECT_EQ(current_movie, m);
+  m->stream.clear();
+  ASSERT_TRUE(shown->get_doc_window()->Close(false));
+  MovieRecord* stored = open_movie_record(closing, false, 2, 1);
+  ASSERT_NE(stored, nullptr);
+  paint(probe, 0);
+  EXPECT_TRUE(movie_read_frame(stored, 0, probe));
+  EXPECT_EQ(probe->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF, 0x123456u);
+  movie_close_file(stored);
+  delete stored;
   current_canvas = doc;
 }
 
