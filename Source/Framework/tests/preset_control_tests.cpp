@@ -254,8 +254,9 @@ TEST_F(PresetControls, TheShippedNameDialogsTypeTheNameFromTheLeft) {
     }
     ASSERT_EQ(edits.size(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(edits[0]->textAlignment) & kAlignHorizontalMask, static_cast<uint32_t>(kAlignLeft));
-    if (HWND h = edits[0]->GetControlHandle())
+    if (HWND h = edits[0]->GetControlHandle()) {
       EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(h, GWL_STYLE)) & (ES_CENTER | ES_RIGHT), 0u);
+    }
   }
 }
 

@@ -143,9 +143,10 @@ class LayerThumbnailCommands : public ::testing::TestWithParam<Case> {
       EXPECT_TRUE(same_pixels(d->thumbnails->GetLayerThumbnail(item, kSize), fresh.GetLayerThumbnail(item, kSize)))
           << when << ": the kept thumbnail of " << (item == d ? std::string("the canvas") : item->name);
     }
-    if (d->thumbnails->FindComposite(kSize))
+    if (d->thumbnails->FindComposite(kSize)) {
       EXPECT_TRUE(same_pixels(d->thumbnails->GetDocumentThumbnail(d, kSize), fresh.GetDocumentThumbnail(d, kSize)))
           << when << ": the document's thumbnail";
+    }
   }
   plat::test::Desktop desktop;
   MainResources resources;

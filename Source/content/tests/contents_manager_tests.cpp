@@ -122,7 +122,7 @@ TEST_F(ContentsTest, TheSetAsideNoticeNamesAPathTheCodePageLacksReadably) {
   set_alerts_logged(0);
   const std::string text = tbxtest::read_file(log);
   EXPECT_EQ(text.find('\x01'), std::string::npos) << text;
-  EXPECT_NE(text.find("/??/x/"), std::string::npos) << text;
+  EXPECT_NE(text.find("/?\?/x/"), std::string::npos) << text;
   EXPECT_NE(text.find(".bad"), std::string::npos) << text;
   setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
   std::filesystem::remove_all(kept + "/\xE6\x97\xA5\xE6\x9C\xAC");

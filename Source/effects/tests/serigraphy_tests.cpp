@@ -182,7 +182,7 @@ TEST_F(Serigraphy, UnderASoftSelectionTheInkIsWeighedByHowSelectedEachPixelIs) {
     const uint32_t half = over(l, 20, 20);
     EXPECT_EQ(half & 0x00FFFFFFu, kGreen);
     EXPECT_NEAR(static_cast<int>(half >> 24), 0x80, 1) << "half the coverage where half selected";
-    if (!on_layer) EXPECT_EQ(over(l, 45, 20) >> 24, 0xFFu) << "no ink outside the selection";
+    if (!on_layer) { EXPECT_EQ(over(l, 45, 20) >> 24, 0xFFu) << "no ink outside the selection"; }
   }
 }
 

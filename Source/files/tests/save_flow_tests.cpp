@@ -211,7 +211,7 @@ TEST_F(SaveFlow, ReplacingAFileKeepsTheOldOneAsTheBackupWhenAsked) {
 // Where the file system makes no second link to the earlier file, the backup is a copy of it,
 // whatever its size: an empty earlier file is kept as an empty backup and the save goes through.
 TEST_F(SaveFlow, TheBackupIsACopyWhereTheFileCannotBeLinked) {
-  for (const std::string earlier : {std::string("earlier contents"), std::string()}) {
+  for (const std::string& earlier : {std::string("earlier contents"), std::string()}) {
     SCOPED_TRACE(earlier.size());
     if (doc) release_cruiser(doc);
     for (const std::string& n : names_in(folder)) std::remove((folder + "/" + n).c_str());
@@ -370,7 +370,7 @@ TEST_F(SaveFlow, PaintedImpastoDepthIsWarnedOfBeforeAFileTypeThatDropsIt) {
       doc->append_child(l);
       painted = l;
     }
-    if (k.relief != Relief::none) ASSERT_TRUE(ensure_depth_database(painted));
+    if (k.relief != Relief::none) { ASSERT_TRUE(ensure_depth_database(painted)); }
     if (k.relief == Relief::on_canvas || k.relief == Relief::on_layer) {
       const uint32_t ridge[3] = {0x9000, 0xC000, 0x9000};
       painted->plane_database(plane_depth)->pb_put_nomask(2, 3, 3, ridge);

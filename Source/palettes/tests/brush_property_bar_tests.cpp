@@ -484,8 +484,9 @@ TEST_F(BrushSection, NoAreaTaggedByItsNameShowsABindName) {
       for (const std::string suffix : {" Label", " Icon", " Menu"})
         EXPECT_FALSE(text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0);
       EXPECT_EQ(text.find('_'), std::string::npos);
-      if (o->kind == kQuickdrawRectKind && static_cast<quickdraw_rect_object*>(o)->buddy)
+      if (o->kind == kQuickdrawRectKind && static_cast<quickdraw_rect_object*>(o)->buddy) {
         EXPECT_NE(text, name_text(static_cast<quickdraw_rect_object*>(o)->bind_name));
+      }
     }
   };
   for (PaletteRecord* palette : {controls_, property_bar_})

@@ -50,7 +50,7 @@ TEST_F(ShapeThumbnail, AMovedShapeShowsWhereItIsNowThoughItsRendersWereMadeBefor
     ASSERT_TRUE(set_shape_points(s, rectangle_points(ShortRect{4, 4, 16, 20}), false));
     update_object_bounds(s);
     release_shape_renders(s);
-    if (rendered_before_the_move) ASSERT_TRUE(rebuild_shape_renders(s));
+    if (rendered_before_the_move) { ASSERT_TRUE(rebuild_shape_renders(s)); }
     // Moved 30 pixels right, as Align or an undo moves it, with no redraw in between.
     ASSERT_TRUE(set_shape_points(s, rectangle_points(ShortRect{4, 34, 16, 50}), false));
     update_object_bounds(s);

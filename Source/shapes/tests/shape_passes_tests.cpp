@@ -394,7 +394,7 @@ TEST_F(ShapeDocumentPasses, TheLayerMaskCommandsActOnTheMaskOfEachPartOfAMaskedS
     EXPECT_PRED2(testkit::looks_like, testkit::shown_in_window(c, 30, 20), command.shown);
     EXPECT_PRED2(testkit::looks_like, testkit::flattened(c, 30, 20), command.shown);
     EXPECT_PRED2(testkit::looks_like, testkit::shown_in_window(c, 50, 20), kBlue);
-    if (command.run == apply_layer_mask_command) EXPECT_EQ(pixel(stroke, 30, 20) >> 24, 0xFFu);
+    if (command.run == apply_layer_mask_command) { EXPECT_EQ(pixel(stroke, 30, 20) >> 24, 0xFFu); }
     if (command.keeps_mask) {
       command.run();
       EXPECT_PRED2(testkit::looks_like, testkit::shown_in_window(c, 30, 20), kWhite);

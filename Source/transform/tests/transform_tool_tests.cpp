@@ -777,7 +777,7 @@ TEST(NumericRotateDialog, OkReadsTheAngleAndSaysWhyANumberPastTheLimitsIsRefused
     double degrees = 0;
     EXPECT_EQ(read_rotate_ok(dialog_item_handle(d, 3), &degrees), c.ok);
     EXPECT_EQ(alerts.shown().size(), c.alerts);
-    if (c.ok == RotateOk::apply) EXPECT_DOUBLE_EQ(degrees, c.degrees);
+    if (c.ok == RotateOk::apply) { EXPECT_DOUBLE_EQ(degrees, c.degrees); }
     tbxtest_clear_answers();
   }
   tbx_free_dialog(d);

@@ -359,7 +359,7 @@ TEST_F(CloneCommandsTest, ARecordedCloneForwardingOpensTheDestinationOnceAndClon
     detach_recording_session(&session_);
     EXPECT_EQ(opcodes_of(session_), std::vector<int16_t>{kCloneOpenOpcode}) << "the open plays as clone_open";
 
-    if (!left_open) ASSERT_TRUE(close_current_document(false));
+    if (!left_open) { ASSERT_TRUE(close_current_document(false)); }
     set_current_document(source);
     clone_source = nullptr;
     session_.read_position = 0;

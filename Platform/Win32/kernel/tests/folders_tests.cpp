@@ -282,7 +282,7 @@ TEST(PathDisplay, AWholePathIsShownInTheCodePagesLetters) {
     std::string shown;
   } cases[] = {
       {"/tmp/caf\xC3\xA9/x", "/tmp/caf\xE9/x"},
-      {"/tmp/\xE6\x97\xA5\xE6\x9C\xAC/x/Brisal Preferences", "/tmp/??/x/Brisal Preferences"},
+      {"/tmp/\xE6\x97\xA5\xE6\x9C\xAC/x/Brisal Preferences", "/tmp/?\?/x/Brisal Preferences"},
       {"/tmp/caf\xC3\xA9/\xD0\x9F\xD1\x91\xD1\x82\xD1\x80", "/tmp/caf\xE9/????"},
       {"", ""},
   };
