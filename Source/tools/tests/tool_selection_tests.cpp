@@ -655,6 +655,11 @@ TEST_F(TextLayerEditState, EachKeyOfABurstKeepsItsOwnModifiers) {
   text->text_record->get_selection(&start, &end);
   EXPECT_EQ(start, 3);
   EXPECT_EQ(end, 4);
+  // Escape in a burst is left for the tool's cancel, with the letter after it behind it.
+  burst('y', 0, {{27, 0}, {'z', 0}});
+  EXPECT_EQ(typed(), "AbdyC");
+  ASSERT_TRUE(tbx_take_next_event(tbx_event_mask_of(kTbxKeyDown), &waiting));
+  EXPECT_EQ(waiting.message & 0xFF, 27u);
   tbx_flush_events(kTbxEveryEvent, 0);
 }
 
