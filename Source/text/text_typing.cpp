@@ -22,11 +22,19 @@ namespace {
 // Where a Shift-arrow selection was started from an empty selection.
 int32_t g_selection_anchor = 0;
 
-TextRecord* typed_record(canvas* c) {
+TextRecord* current_text_record(canvas* c) {
   cruiser* layer = c ? c->current_layer : nullptr;
   if (!layer || layer->kind != kind_text || !layer->selected) return nullptr;
   TextRecord* record = static_cast<text_cruiser*>(layer)->text_record;
   return record && record->placement ? record : nullptr;
+}
+
+// A locked layer keeps its text whichever way it became current: the text tool never takes one
+// up, and one chosen in the Layers palette takes no keys either. A hidden one is only out of
+// sight and still takes them.
+TextRecord* typed_record(canvas* c) {
+  TextRecord* record = current_text_record(c);
+  return record && !(c->current_layer->flags & kItemLocked) ? record : nullptr;
 }
 
 // The layer's requested text follows what its layout holds, so that a retype brings back what
@@ -118,6 +126,6 @@ void extend_text_selection(canvas* c, uint8_t key) {
 }
 
 void text_layer_idle(canvas* c) {
-  TextRecord* r = typed_record(c);
+  TextRecord* r = current_text_record(c);
   if (r && current_tool_id() == Vantyr::Brisal::Tools::kTextTool) r->idle();
 }

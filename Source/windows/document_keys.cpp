@@ -55,13 +55,22 @@ bool is_text_editing_key(uint8_t b) {
 uint8_t key_code_of(uint32_t message) { return static_cast<uint8_t>((message >> 8) & 0xFF); }
 
 // A burst of typed characters into the current text layer: the key itself and every key-down or
-// auto-key already waiting, up to 200 in all, double-byte characters kept together.
+// auto-key already waiting, up to 200 in all, double-byte characters kept together. Each key
+// keeps its own Shift for the arrows. The burst ends before a waiting key that the text would not
+// take on its own (one with Command or Control, Escape, Tab and the like): it stays queued for
+// the shortcuts and the tool, after the characters typed before it.
 void type_into_text_layer(canvas* c, uint8_t first, bool shift) {
   std::vector<uint8_t> bytes{first};
+  std::vector<bool> shifted{shift};
+  const uint16_t keys = tbx_event_mask_of(kTbxKeyDown) | tbx_event_mask_of(kTbxAutoKey);
   TbxEventRecord e;
-  while (static_cast<int>(bytes.size()) < kTypingLimit &&
-         tbx_take_next_event(tbx_event_mask_of(kTbxKeyDown) | tbx_event_mask_of(kTbxAutoKey), &e))
-    bytes.push_back(character_of(static_cast<uint32_t>(e.message)));
+  while (static_cast<int>(bytes.size()) < kTypingLimit && tbx_peek_event(keys, &e)) {
+    const uint8_t b = character_of(static_cast<uint32_t>(e.message));
+    if ((e.modifiers & (kCommandKey | kControlKey)) || !is_text_editing_key(b)) break;
+    tbx_take_next_event(keys, &e);
+    bytes.push_back(b);
+    shifted.push_back((e.modifiers & kShiftKey) != 0);
+  }
   const int32_t script = tbx_get_script_variable(kScriptKeyboardSelector);
   for (size_t i = 0; i < bytes.size(); ++i) {
     const uint8_t b = bytes[i];
@@ -78,11 +87,10 @@ void type_into_text_layer(canvas* c, uint8_t first, bool shift) {
       case 29:
       case 30:
       case 31:
-        if (shift) extend_text_selection(c, b);
+        if (shifted[i]) extend_text_selection(c, b);
         else move_text_caret(c, b);
         break;
       default:
-        if (!is_text_editing_key(b)) break;
         if (script != 0 && i + 1 < bytes.size() && tbx_char_byte_type(bytes.data(), static_cast<int16_t>(i)) == -1) {
           insert_typed_character(c, bytes[i + 1], b);
           ++i;

@@ -138,6 +138,8 @@ void finish_library(int16_t library) {
 }
 
 // A paper of the name is there already: with asking, button 1 replaces it and button 2 keeps it.
+// A library that cannot be written keeps the old paper, and its handle stays the library's (others
+// may hold it still); with asking the artist is told the paper was not added.
 bool make_room_for(int16_t library, const unsigned char* name, bool ask) {
   TbxHandle old = paper_named(library, name);
   if (!old) return true;
@@ -149,6 +151,10 @@ bool make_room_for(int16_t library, const unsigned char* name, bool ask) {
     }
   }
   tbx_detach_resource(old);
+  if (tbx_last_resource_result() != kTbxNoErr) {
+    if (ask) error_alert(kPaperNotAddedMessage);
+    return false;
+  }
   tbx_free_handle(old);
   return true;
 }

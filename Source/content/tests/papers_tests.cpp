@@ -1003,6 +1003,23 @@ TEST_F(PaperCommands, ALibraryOpenedTakesNewPapersAndOneOnlyReadKeepsThePaperItW
   ASSERT_TRUE(open_paper_library_file(shared.name, shared.volume, shared.parentId));
   refresh_paper_selector();
   const unsigned char basic[] = "\x0B" "Basic Paper";
+  // The handle the library lent out for the paper it kept stays that paper's.
+  const int16_t selected = tbx_selected_resource_file();
+  tbx_select_resource_file(paper_library_item().GetRefNum());
+  TbxHandle lent = tbx_find_named_resource_in_current_file(kPaperTextureType, basic);
+  tbx_select_resource_file(selected);
+  ASSERT_NE(lent, nullptr);
+  {
+    testkit::ProgramAlerts alerts({1, 1});
+    EXPECT_FALSE(add_paper_to_library(capture_paper_texture(c, {0, 0, 20, 20}, 0), basic, false, true));
+    EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{kPaperNotAddedMessage}));
+  }
+  ASSERT_TRUE(tbx_is_handle(lent));
+  uint32_t lent_type = 0;
+  unsigned char lent_name[256] = {};
+  tbx_read_resource_info(lent, nullptr, &lent_type, lent_name);
+  EXPECT_EQ(lent_type, kPaperTextureType);
+  EXPECT_EQ(std::memcmp(lent_name, basic, sizeof basic - 1), 0);
   {
     testkit::ProgramAlerts alerts({1, 1});
     EXPECT_FALSE(add_paper_to_library(capture_paper_texture(c, {0, 0, 20, 20}, 0), basic, true, true));

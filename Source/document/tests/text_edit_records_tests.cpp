@@ -190,6 +190,40 @@ TEST_F(TextEditRecords, ShiftArrowsGrowTheSelectionFromWhereItStarted) {
   EXPECT_EQ(r->placement->glyphs[3].code, 0x82A0u);
 }
 
+// A locked text layer chosen in the Layers palette takes none of the text keys, nor any record
+// or undo step; a hidden one is only out of sight and takes them as a shown one does.
+TEST_F(TextEditRecords, ALockedCurrentTextTakesNoKeysAndAHiddenOneTakesThem) {
+  testkit::ScopedTool<testkit::RecordingTool> tool(Vantyr::Brisal::Tools::kTextTool);
+  r->set_caret(5);
+  const auto press_every_text_key = [&] {
+    insert_typed_character(c, 'x', 0);
+    insert_text_line_break(c);
+    delete_text_backward(c);
+    delete_text_backward(c);
+    move_text_caret(c, 28);
+    extend_text_selection(c, 28);
+  };
+  text->flags |= kItemLocked;
+  const uint32_t marks = c->document_changed.marks;
+  const size_t records = recorded_opcodes().size();
+  press_every_text_key();
+  EXPECT_EQ(text_of(), "Hello");
+  int32_t s = 0, e = 0;
+  r->get_selection(&s, &e);
+  EXPECT_EQ(s, 5);
+  EXPECT_EQ(e, 5);
+  EXPECT_EQ(recorded_opcodes().size(), records);
+  EXPECT_EQ(c->document_changed.marks, marks);
+  text->flags &= ~kItemLocked;
+
+  text->flags |= kItemHidden;
+  insert_typed_character(c, 'x', 0);
+  EXPECT_EQ(text_of(), "Hellox");
+  delete_text_backward(c);
+  EXPECT_EQ(text_of(), "Hello");
+  text->flags &= ~kItemHidden;
+}
+
 // Each click on the Colors wheel gives the text its own undo step and one record; a click left
 // open would swallow the next colour change, so undo jumped back past both.
 TEST_F(TextEditRecords, EachWheelClickIsOneColourStepOfTheText) {

@@ -127,9 +127,11 @@ void sketch_picture(picture* target, const ShortRect* rect_in, bool mask, bool p
   blur.laplacian_pass(work, &rect, s.sensitivity, progress);
   next_stage(progress);
   if (s.grain != 0.0f) {
+    // The grain lies on the canvas: a layer reads it where the layer stands.
+    const auto canvas_left = static_cast<int16_t>(rect.left + target->origin_h);
     for (int16_t y = rect.top; y < rect.bottom; ++y) {
       plane->pb_get(y, rect.left, width, rows.work);
-      read_paper_grain_row(y, rect.left, width, rows.grain);
+      read_paper_grain_row(static_cast<int16_t>(y + target->origin_v), canvas_left, width, rows.grain);
       add_grain_to_row(as_floats(rows.work), rows.grain, width, s.grain);
       plane->pb_put(y, rect.left, width, rows.work);
       report_row(progress, rect, y);

@@ -13,6 +13,7 @@
 
 #include "command_rows.h"
 #include "content/contents_manager.h"
+#include "content/papers/paper_grain.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/sketch/sketch.h"
@@ -21,6 +22,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "selection/selection_commands.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_menu.h"
 
@@ -139,6 +141,40 @@ TEST_F(Sketch, ARecordPlaysBackWithItsSettings) {
   EXPECT_FLOAT_EQ(sketch_settings().sensitivity, 3.0f);
   EXPECT_FLOAT_EQ(sketch_settings().grain, 0.5f);
   EXPECT_EQ(at(c, 20, 20), drawn);
+}
+
+// The grain stays on the canvas: a layer moved by (7, 5) draws what a layer at the corner draws
+// with the grain moved by the same amount.
+TEST_F(Sketch, TheGrainOnAMovedLayerLinesUpWithThePaper) {
+  constexpr int16_t kPaperWidth = 23, kPaperHeight = 17;
+  std::vector<uint8_t> paper(static_cast<size_t>(kPaperWidth) * kPaperHeight);
+  for (size_t i = 0; i < paper.size(); ++i) paper[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+  uint8_t* paper_bytes = paper.data();
+  const BrushHostGlobals kept_grain = brush_host_globals;
+  brush_host_globals.grain_pixels = &paper_bytes;
+  brush_host_globals.grain_width = kPaperWidth, brush_host_globals.grain_height = kPaperHeight;
+  brush_host_globals.grain_row_bytes = kPaperWidth;
+  sketch_settings().grain = 2.0f;
+  const auto sketched = [&](int16_t h, int16_t v, PaperGrainOrigin origin) {
+    layer* l = add_layer(h, v, 30, 50, 0x00FFFFFF);
+    paint(l, ShortRect{5, 10, 20, 30}, kBlack);
+    make_layer_current(c, l);
+    installed_grain_origin() = origin;
+    sketch_command(1);
+    installed_grain_origin() = PaperGrainOrigin{};
+    std::vector<uint32_t> out;
+    for (int16_t y = 0; y < 30; ++y)
+      for (int16_t x = 0; x < 50; ++x) out.push_back(at(l, x, y) & 0x00FFFFFF);
+    return out;
+  };
+  const std::vector<uint32_t> moved = sketched(7, 5, PaperGrainOrigin{});
+  const std::vector<uint32_t> cornered = sketched(0, 0, PaperGrainOrigin{-5, -7});
+  const std::vector<uint32_t> unshifted = sketched(0, 0, PaperGrainOrigin{});
+  EXPECT_NE(cornered, unshifted) << "the grain shows in the drawing";
+  EXPECT_EQ(moved, cornered);
+  brush_host_globals.grain_pixels = kept_grain.grain_pixels;
+  brush_host_globals.grain_width = kept_grain.grain_width, brush_host_globals.grain_height = kept_grain.grain_height;
+  brush_host_globals.grain_row_bytes = kept_grain.grain_row_bytes;
 }
 
 TEST_F(Sketch, TheRowShowsTheDialogCancelPutsTheSettingsBackAndOkApplies) {

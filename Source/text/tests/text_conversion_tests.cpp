@@ -25,6 +25,7 @@
 #include "program_alerts.h"
 #include "program_strings.h"
 #include "selection/layer_masks.h"
+#include "text/text_palette.h"
 #include "text/TextRecord.h"
 #include "text/text_conversion.h"
 #include "text/text_layer_records.h"
@@ -44,6 +45,12 @@ std::vector<cruiser*> members_of(const ListHead& list) {
 
 class TextConversion : public shapetest::ShapeWindowTest {
  protected:
+  // A text made current shows its settings in the Text palette, where the next new text takes
+  // them from: what these texts leave there goes when the test ends.
+  void TearDown() override {
+    text_palette_state() = palette_kept_;
+    ShapeWindowTest::TearDown();
+  }
   text_cruiser* typed(const std::string& text) {
     text_cruiser* t = start_text_layer_at(c, 40 * 65536, 100 * 65536);
     EXPECT_NE(t, nullptr);
@@ -53,6 +60,7 @@ class TextConversion : public shapetest::ShapeWindowTest {
     return t;
   }
   testkit::ProgramStrings strings_{{{"Str#", "1_259", "Shadow"}}};
+  const TextPaletteState palette_kept_ = text_palette_state();
 };
 
 // "Oi": the group named with the text takes the text layer's place and becomes current; it

@@ -621,6 +621,48 @@ TEST_F(TextLayerEditState, KeysWithoutAGlyphAreNotTypedIntoTheText) {
   EXPECT_EQ(text->name, "Abcd");
 }
 
+// Keys typed faster than the text is redrawn arrive as one burst: each keeps its own Shift, and
+// a key with Command (the Ctrl key) ends the burst and waits, with the keys after it, for the
+// shortcuts.
+TEST_F(TextLayerEditState, EachKeyOfABurstKeepsItsOwnModifiers) {
+  select_tool(T::kTextTool);
+  set_current_edit_area(document_window->GetEditArea());
+  text_cruiser* text = add_text_layer("Ab");
+  constexpr uint16_t kCommand = 0x100, kShift = 0x200;
+  const auto burst = [](uint8_t first, uint16_t first_modifiers, std::vector<std::pair<uint8_t, uint16_t>> waiting) {
+    tbx_flush_events(kTbxEveryEvent, 0);
+    for (const auto& [ch, modifiers] : waiting) tbx::post_event(kTbxKeyDown, ch, modifiers);
+    handle_document_key(DocumentKeyEvent{first_modifiers, first, 0});
+  };
+  const auto typed = [&] {
+    char out[64] = {};
+    text->text_record->copy_laid_out_text(out, sizeof out);
+    return std::string(out);
+  };
+  // A Shift on the first key alone: the plain left arrow behind it only moves the caret.
+  burst('C', kShift, {{28, 0}, {'d', 0}, {'a', kCommand}, {'e', 0}});
+  EXPECT_EQ(typed(), "AbdC");
+  TbxEventRecord waiting;
+  ASSERT_TRUE(tbx_take_next_event(tbx_event_mask_of(kTbxKeyDown), &waiting));
+  EXPECT_EQ(waiting.message & 0xFF, uint32_t{'a'});
+  EXPECT_EQ(waiting.modifiers & kCommand, kCommand);
+  ASSERT_TRUE(tbx_take_next_event(tbx_event_mask_of(kTbxKeyDown), &waiting));
+  EXPECT_EQ(waiting.message & 0xFF, uint32_t{'e'});
+  // A Shift on a later key only: that arrow grows the selection.
+  burst('x', 0, {{28, kShift}});
+  EXPECT_EQ(typed(), "AbdxC");
+  int32_t start = 0, end = 0;
+  text->text_record->get_selection(&start, &end);
+  EXPECT_EQ(start, 3);
+  EXPECT_EQ(end, 4);
+  // Escape in a burst is left for the tool's cancel, with the letter after it behind it.
+  burst('y', 0, {{27, 0}, {'z', 0}});
+  EXPECT_EQ(typed(), "AbdyC");
+  ASSERT_TRUE(tbx_take_next_event(tbx_event_mask_of(kTbxKeyDown), &waiting));
+  EXPECT_EQ(waiting.message & 0xFF, 27u);
+  tbx_flush_events(kTbxEveryEvent, 0);
+}
+
 // Layers other than text layers are left alone.
 TEST_F(TextLayerEditState, NothingWithoutACurrentTextLayer) {
   select_tool(T::kTextTool);
