@@ -42,6 +42,7 @@
 #include "content/papers/paper_grain.h"
 #include "paint/stroke_loop.h"
 #include "files/web/gif_export.h"
+#include "scripts/script_player.h"
 #include "palettes/int_sqrt.h"
 #include "prefs/recent_files.h"
 #include "program_alerts.h"
@@ -817,6 +818,59 @@ TEST_F(MovieEdits, AFrameThatCannotBeStoredKeepsItsWindowOpen) {
   movie_close_file(stored);
   delete stored;
   current_canvas = doc;
+}
+
+// A session played back asks nothing when it closes a movie's window, but its frame is stored
+// all the same: one that cannot be keeps the window and its movie open after the alert.
+TEST_F(MovieEdits, APlayedBackCloseKeepsAFrameThatCannotBeStored) {
+  const std::string closing = write_stack("played.frm", 2, 1);
+  MovieRecord* m = open_movie_record(closing, true, 2, 1);
+  ASSERT_NE(m, nullptr);
+  canvas* shown = create_canvas(kH, kW, "played", 0x00FFFFFF, false);
+  ASSERT_TRUE(open_document_window(shown, false, ""));
+  current_movie = m;
+  movie_list() = m;
+  shown->attach_to_frame_stack(m);
+  movie_show_frame(m, 0, false);
+  paint(shown, 0x00654321);
+  shown->document_changed.changed = 1;
+  m->stream.setstate(std::ios::badbit);
+  const uint8_t was_playing = script_playback_flag;
+  script_playback_flag = 1;
+  alerts->answer({1});
+  EXPECT_FALSE(shown->get_doc_window()->Close(false));
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(shown->frame_stack, m);
+  EXPECT_EQ(current_movie, m);
+  m->stream.clear();
+  EXPECT_TRUE(shown->get_doc_window()->Close(false));
+  script_playback_flag = was_playing;
+  MovieRecord* stored = open_movie_record(closing, false, 2, 1);
+  ASSERT_NE(stored, nullptr);
+  paint(probe, 0);
+  EXPECT_TRUE(movie_read_frame(stored, 0, probe));
+  EXPECT_EQ(probe->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF, 0x654321u);
+  movie_close_file(stored);
+  delete stored;
+  current_canvas = doc;
+}
+
+// A frame that cannot be stored is told once, and the export that needed it stored stops and
+// says so: no animation is written without it.
+TEST_F(MovieEdits, AFrameThatCannotBeStoredStopsWhatNeedsItOnce) {
+  MovieRecord* m = open_movie(3);
+  paint(doc, 0x00ABCDEF);
+  doc->document_changed.changed = 1;
+  m->stream.setstate(std::ios::badbit);
+  alerts->answer({1});
+  const std::string out = folder + "/unstored.gif";
+  EXPECT_EQ(gif_export_movie(out), 1);
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_FALSE(std::filesystem::exists(out));
+  m->stream.clear();
+  // Once it can be, the export goes through with the frame.
+  EXPECT_EQ(gif_export_movie(out), 0);
+  EXPECT_TRUE(std::filesystem::exists(out));
 }
 
 // Pictures with transparency read as a layer over a hidden canvas; each must still become its own
