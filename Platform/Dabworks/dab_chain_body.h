@@ -274,7 +274,10 @@ template <RunForm F>
   d.cross_angle = d.direction;
   d.cross_half = d.radius;
   const bool hose = brush_.stroke_type == brush::kStrokeImageHose;
-  if (hose) choose_cell(d, p);
+  if (hose) {
+    if ((nozzle_.nozzle_flags & kNozzleUseBrushGrid) != 0 && !onto_brush_grid(d)) return;
+    choose_cell(d, p);
+  }
   if (brush_.clone_sample && !method_->clone) {
     // The brush takes its colour from the clone source under the dab.
     refresh_clone_source();

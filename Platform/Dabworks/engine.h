@@ -298,6 +298,9 @@ class Engine : private ModelServices {
   void stamp_rake(DabParams& dab, BuiltDab* built, const Rect& clip, StampStrength strength);
   bool stamp_nozzle(const DabParams& dab, const Rect& clip);
   void choose_cell(DabParams& dab, const PenState& p);
+  // Moves the dab to the middle of its square of the brush grid; false when the stroke's last
+  // image already lies in that square.
+  bool onto_brush_grid(DabParams& dab);
 
   // Painting one footprint (engine_paint.cpp).
   void paint_footprint(const DabParams& dab, bool single);
@@ -520,6 +523,8 @@ class Engine : private ModelServices {
 
   StructuredCloneParams nozzle_{};       // the image hose's nozzle, as the last point call gave it
   NozzleCell nozzle_cell_;
+  bool grid_square_known_ = false;       // the brush-grid square the stroke's last image went to
+  int64_t grid_column_ = 0, grid_row_ = 0;
   Footprint part_;                       // one bristle of a rake
   PaperGrain grain_;
   int32_t grain_shift_h_ = 0, grain_shift_v_ = 0;

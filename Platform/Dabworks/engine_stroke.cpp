@@ -203,6 +203,7 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   stroke_random_.reseed(seed());
   marker_tiles_.clear();
   have_last_centre_ = false;
+  grid_square_known_ = false;
   clone_jitter_age_ = 0;
   clone_jitter_x_ = clone_jitter_y_ = 0;
   // Random grain lookup moves the paper under each stroke, so that strokes laid over each

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+// nozzle_flags: the images go into the squares of the brush grid, one a square.
+constexpr uint8_t kNozzleUseBrushGrid = 0x01;
+
 struct StructuredCloneParams {
   int16_t cells_across;
   int16_t cell_width;

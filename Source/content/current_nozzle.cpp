@@ -66,7 +66,7 @@ void store_nozzle_use_brush_grid(bool on) {
   // The library's nozzle keeps the flag too, so that loading it again keeps the choice.
   current_nozzle_state().use_brush_grid = on ? 1 : 0;
   loaded_nozzle().use_brush_grid = on ? 1 : 0;
-  nozzle_params.nozzle_flags = on ? 1 : 0;
+  nozzle_params.nozzle_flags = on ? kNozzleUseBrushGrid : 0;
 }
 
 void set_nozzle_use_brush_grid(int16_t, bool on) {

@@ -57,7 +57,7 @@ void hand_to_hose(LoadedNozzle& n) {
     p.rank[i + 1] = n.layout.item_count[i];
     p.nozzle_counters[i] = &n.stepping[i];
   }
-  p.nozzle_flags = n.use_brush_grid;
+  p.nozzle_flags = n.use_brush_grid ? kNozzleUseBrushGrid : 0;
   p.nozzle = n.nozzle;
 }
 

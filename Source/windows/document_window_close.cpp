@@ -135,21 +135,16 @@ bool BrslDocWindow::Close(bool ask) {
     ToolSuspendGuard guard;
     if (!guard.suspend_tool(Vantyr::Brisal::Tools::kDocumentOperationCommand)) return false;
     photo_panel_resnapshot();
-    if (!script_playback_flag) {
-      if (c->frame_stack) {
-        // A frame that cannot be stored would go with the window: it stays open after the alert,
-        // so the artist can save the movie somewhere else.
-        if (!movie_commit_frame(c->frame_stack)) return false;
-      } else if (ask && !confirm_save_changes(c)) {
-        return false;
-      }
-    }
+    // A movie's frames live in its file: nothing is asked, its frame is stored below.
+    if (!script_playback_flag && !c->frame_stack && ask && !confirm_save_changes(c)) return false;
+    // The movie is stored and closed with its document, current or not. A frame that cannot be
+    // stored would go with the window: it stays open after the alert, so the artist can save the
+    // movie somewhere else.
+    if (!close_document_movie(c)) return false;
     note_recent_file_closed(utf8_to_w(c->full_path()), c->window_bounds_text());
     const bool was_clone_source = clone_source == c;
     const bool need_next = (window && window->hilited) || editArea->IsCurrent();
     const bool hidden = (c->flags & kCloneSourceFlag) != 0;
-    // The movie is stored and closed with its document, current or not.
-    close_document_movie(c);
     if (need_next) {
       BrslEditArea* next = nullptr;
       for (TbxWindowRecord* w = window ? window->nextWindow : nullptr; w && !next; w = w->nextWindow)

@@ -29,6 +29,10 @@
 #include "tbx_text.h"
 #include "win32_comdlg.h"
 #include "windows/BrslEditArea.h"
+#include "windows/BrslWinDocWindow.h"
+#include "tbx_rect.h"
+#include "tbx_window.h"
+#include "TbxWindowRecord.h"
 #include "windows/document_lifecycle.h"
 #include "files/formats/avi/avi_movies.h"
 #include "win32_strings.h"
@@ -75,7 +79,7 @@ TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
   const std::string path = folder + "movie.frm";
   const std::string numbered = folder + "clip05.rif";
   std::string counts, labels;
-  bool window_shown = false;
+  bool window_shown = false, covers_picture = true;
   uint32_t frames_after_new = 0, frames_after_next = 0, frames_after_add = 0, frames_after_delete = 0;
   std::vector<std::function<bool()>> steps;
   bool asked = false;
@@ -97,6 +101,13 @@ TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
     frames_after_new = current_canvas->frame_stack->header.frame_count;
     TbxDialogPtr window = frame_stack_window_state().window;
     window_shown = window && window->visible;
+    // The Frames window opens beside the new movie's window, not over its picture.
+    ShortRect frames{}, document{}, common{};
+    if (window && current_canvas->get_doc_window()) {
+      tbx_window_screen_rect(window, kTbxStructureRect, &frames);
+      tbx_window_screen_rect(current_canvas->get_doc_window()->GetToolboxWindow(), kTbxStructureRect, &document);
+      covers_picture = tbx_intersect_rect(&frames, &document, &common);
+    }
     counts = item_text(kFrameNumberItem) + "/" + item_text(kFrameCountItem);
     return true;
   });
@@ -133,6 +144,7 @@ TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
   ASSERT_TRUE(run_steps(steps));
   EXPECT_EQ(frames_after_new, 1u);
   EXPECT_TRUE(window_shown);
+  EXPECT_FALSE(covers_picture);
   EXPECT_EQ(frames_after_next, 1u);  // the second frame is new until it is left
   EXPECT_EQ(counts, "1/1 2/2");
   EXPECT_EQ(labels, "1,2");

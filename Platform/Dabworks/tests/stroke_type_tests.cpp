@@ -9,6 +9,7 @@ namespace {
 using harness::EngineHarness;
 
 constexpr int16_t kW = 600, kH = 300;
+const uint32_t kDiscColours[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
 
 class StrokeTypes : public EngineHarness {
  protected:
@@ -42,6 +43,26 @@ class StrokeTypes : public EngineHarness {
     host_->current.bristle_scale = bristle_scale;
     host_->current.turn = 1.0f;
     host_->current.base_angle = 0.0f;
+  }
+  // A nozzle of three 20 x 20 cells: a red disc, a green disc, a blue disc, transparent around,
+  // its cells stepped one by one with the given counters.
+  StructuredCloneParams three_disc_nozzle(int32_t (&counters)[7]) {
+    picture* nozzle = make_picture(60, 20, 0xFF000000u);
+    for (int16_t y = 0; y < 20; ++y)
+      for (int16_t x = 0; x < 60; ++x) {
+        const double dx = x % 20 - 9.5, dy = y - 9.5;
+        const uint32_t v = dx * dx + dy * dy < 64 ? kDiscColours[x / 20] : 0xFF000000u;
+        nozzle->planes[0]->pb_put(y, x, 1, &v);
+      }
+    StructuredCloneParams hose{};
+    hose.cells_across = 3;
+    hose.cell_width = 20;
+    hose.cell_height = 20;
+    hose.rank[0] = 1;
+    hose.rank[1] = 3;
+    for (int i = 0; i < 7; ++i) hose.nozzle_counters[i] = &counters[i];
+    hose.nozzle = nozzle;
+    return hose;
   }
 };
 
@@ -161,24 +182,8 @@ TEST_F(StrokeTypes, TheImageHoseStampsTheNozzlesCellsAndStepsItsCounter) {
   host_->current.advance = 1.0f;   // one cell a diameter
   host_->current.rank1_animator = brush::kExprSequential;
   build();
-  // A nozzle of three 20 x 20 cells: a red disc, a green disc, a blue disc, transparent around.
-  picture* nozzle = make_picture(60, 20, 0xFF000000u);
-  const uint32_t colours[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
-  for (int16_t y = 0; y < 20; ++y)
-    for (int16_t x = 0; x < 60; ++x) {
-      const double dx = x % 20 - 9.5, dy = y - 9.5;
-      const uint32_t v = dx * dx + dy * dy < 64 ? colours[x / 20] : 0xFF000000u;
-      nozzle->planes[0]->pb_put(y, x, 1, &v);
-    }
   int32_t counters[7] = {0, 0, 0, 0, 0, 0, 0};
-  StructuredCloneParams hose{};
-  hose.cells_across = 3;
-  hose.cell_width = 20;
-  hose.cell_height = 20;
-  hose.rank[0] = 1;
-  hose.rank[1] = 3;
-  for (int i = 0; i < 7; ++i) hose.nozzle_counters[i] = &counters[i];
-  hose.nozzle = nozzle;
+  StructuredCloneParams hose = three_disc_nozzle(counters);
   canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
   StrokeParams params{};
   params.stroke_direction = &host_->stroke_direction;
@@ -189,7 +194,7 @@ TEST_F(StrokeTypes, TheImageHoseStampsTheNozzlesCellsAndStepsItsCounter) {
   Dabworks_brush_next_point(&s, params, hose, false);
   Dabworks_brush_draw_end();
   for (int32_t k = 0; k <= 5; ++k)
-    EXPECT_EQ(cv->planes[0]->GetPixel(150, static_cast<int16_t>(20 + 20 * k)) & 0x00FFFFFFu, colours[k % 3]) << k;
+    EXPECT_EQ(cv->planes[0]->GetPixel(150, static_cast<int16_t>(20 + 20 * k)) & 0x00FFFFFFu, kDiscColours[k % 3]) << k;
   EXPECT_EQ(counters[0], 0) << "six cells stepped the counter round twice";
   // Around the discs the nozzle is transparent: the canvas shows through.
   EXPECT_EQ(cv->planes[0]->GetPixel(140, 30), 0x00FFFFFFu);
@@ -200,6 +205,44 @@ TEST_F(StrokeTypes, TheImageHoseStampsTheNozzlesCellsAndStepsItsCounter) {
   Dabworks_brush_first_point(&s, params, hose, false);
   Dabworks_brush_draw_end();
   EXPECT_EQ(none->planes[0]->GetPixel(150, 20), 0x00FFFFFFu);
+}
+
+// With the brush grid the hose lays one image in each square it crosses, in the middle of the
+// square, however closely the brush spaces its dabs; without it the closely spaced images
+// overlap where the pen went.
+TEST_F(StrokeTypes, TheImageHoseOnTheBrushGridLaysOneImageASquare) {
+  host_->current.stroke_type = brush::kStrokeImageHose;
+  host_->current.radius = 10.0f;   // squares of 20 x 20, the cells' size
+  host_->current.advance = 0.25f;  // a dab every 5 pixels
+  host_->current.rank1_animator = brush::kExprSequential;
+  build();
+  for (const bool on_grid : {true, false}) {
+    SCOPED_TRACE(on_grid ? "on the grid" : "off the grid");
+    int32_t counters[7] = {0, 0, 0, 0, 0, 0, 0};
+    StructuredCloneParams hose = three_disc_nozzle(counters);
+    hose.nozzle_flags = on_grid ? kNozzleUseBrushGrid : 0;
+    canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+    StrokeParams params{};
+    params.stroke_direction = &host_->stroke_direction;
+    well_init(nullptr, 0, false, false);
+    BrushSavePnt s = sample(25, 143);   // squares 1 to 5 of row 7
+    Dabworks_brush_first_point(&s, params, hose, false);
+    s = sample(105, 143);
+    Dabworks_brush_next_point(&s, params, hose, false);
+    Dabworks_brush_draw_end();
+    const auto at = [cv](int16_t x, int16_t y) { return cv->planes[0]->GetPixel(y, x) & 0x00FFFFFFu; };
+    if (on_grid) {
+      for (int16_t k = 0; k < 5; ++k) EXPECT_EQ(at(static_cast<int16_t>(30 + 20 * k), 150), kDiscColours[k % 3]) << k;
+      EXPECT_EQ(counters[0], 2) << "five images stepped the counter";
+      EXPECT_EQ(at(40, 150), 0x00FFFFFFu) << "between two squares' images";
+      EXPECT_EQ(at(30, 143), kDiscColours[0]) << "an image in the middle of its square, not on the pen";
+      EXPECT_EQ(at(30, 136), 0x00FFFFFFu);
+      EXPECT_EQ(at(30, 153), kDiscColours[0]);
+    } else {
+      EXPECT_NE(at(40, 143), 0x00FFFFFFu) << "the images overlap along the pen's path";
+      EXPECT_EQ(at(30, 153), 0x00FFFFFFu) << "nothing below the discs along the pen";
+    }
+  }
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "color/sets/color_set_scripts.h"
 #include "commands/control_binding.h"
 #include "content/contents_manager.h"
+#include "Framework/CStringSubstitution.h"
 #include "content/mixer_file_locations.h"
 #include "files/file_paths.h"
 #include "kernel_paths.h"
@@ -101,8 +102,10 @@ class Cursor {
     at_ += 2;
     return true;
   }
-  std::string Rest() {
-    Blanks();
+  // The name follows the one blank that separates it from the colour part; any further blanks
+  // are the name's own, as the writer gives them back.
+  std::string Name() {
+    if (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t')) ++at_;
     return text_.substr(at_);
   }
   size_t position() const { return at_; }
@@ -196,7 +199,7 @@ bool swatch_line(const std::string& line, SwatchLine* out) {
   } else {
     c.Restore(before_variability);
   }
-  out->name = code_page_name(c.Rest());
+  out->name = code_page_name(c.Name());
   return true;
 }
 
@@ -329,6 +332,13 @@ bool open_color_set_file(const std::string& given) {
     }
     swatches.push_back(swatch);
   }
+  // An opened set shows its marked names in the user's language; an appended one keeps them.
+  if (CStringSubstitution* strings = CStringSubstitution::Instance())
+    for (SwatchLine& s : swatches) {
+      std::string shown;
+      strings->SubstituteString(s.name, shown);
+      s.name = shown.substr(0, kLineLimit);
+    }
   const int32_t count = static_cast<int32_t>(std::min<size_t>(swatches.size(), INT32_MAX));
   if (set_unusable({settings.rows, settings.columns}, count, path)) return false;
   set.modified = settings.modified != 0;

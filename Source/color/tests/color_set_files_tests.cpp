@@ -41,6 +41,13 @@ class ColorSetFiles : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
+  // The file read into an empty, unchanged set: opened, or appended to it.
+  bool read_afresh(const std::string& path, bool appending) {
+    set.modified = false;
+    new_empty_color_set();
+    set.modified = false;
+    return appending ? append_color_set_file(path) : open_color_set_file(path);
+  }
   static uint32_t colour(int32_t i) {
     ColorSetSwatch s;
     return read_color_set_swatch(i, &s) ? s.colour : 0xFFFFFFFFu;
@@ -167,11 +174,7 @@ TEST_F(ColorSetFiles, NamesReadInTheCodePagesLettersAndKeepWhatTheyCannotShow) {
   for (const auto& n : kNames) text += "R:1,G:2,B:3 HV:0.1, SV:0.2, VV:0.3 " + n.in_file + "\n";
   for (const bool appending : {false, true}) {
     SCOPED_TRACE(appending ? "append" : "open");
-    set.modified = false;
-    new_empty_color_set();
-    set.modified = false;
-    const std::string path = write("names.txt", text);
-    ASSERT_TRUE(appending ? append_color_set_file(path) : open_color_set_file(path));
+    ASSERT_TRUE(read_afresh(write("names.txt", text), appending));
     ASSERT_EQ(set.count, static_cast<int16_t>(std::size(kNames)));
     for (int32_t i = 0; i < set.count; ++i) EXPECT_EQ(color_set_swatch_name(i), kNames[i].name) << kNames[i].what;
     const std::string again = (folder / "again.txt").string();
@@ -184,6 +187,38 @@ TEST_F(ColorSetFiles, NamesReadInTheCodePagesLettersAndKeepWhatTheyCannotShow) {
       EXPECT_EQ(line, "R: 001, G:002, B:003 HV:0.10, SV:0.20, VV:0.30 " + n.name) << n.what;
     }
   }
+}
+
+// A name begins after the one blank that ends the colour part: blanks of its own are kept, so
+// that a saved set reopens with the names it had. An opened set shows a marked name in the
+// user's language; an appended one keeps the marker as the file has it.
+TEST_F(ColorSetFiles, NamesKeepTheirLeadingBlanksAndOpeningShowsMarkedNames) {
+  const std::string marker = "<str t=17503 i=999>Deep red</end>";
+  const struct {
+    const char* what;
+    std::string line;
+    std::string opened, appended;
+  } kNames[] = {
+      {"leading blanks", "R:1,G:2,B:3   Indented", "  Indented", "  Indented"},
+      {"after the variability", "R:1,G:2,B:3 HV:0.1, SV:0.2, VV:0.3  Two", " Two", " Two"},
+      {"a tab then a blank", "R:1,G:2,B:3\t Tabbed", " Tabbed", " Tabbed"},
+      {"only blanks", "R:1,G:2,B:3    ", "   ", "   "},
+      {"a marked name", "R:1,G:2,B:3 " + marker, "Deep red", marker},
+  };
+  std::string text;
+  for (const auto& n : kNames) text += n.line + "\n";
+  for (const bool appending : {false, true}) {
+    SCOPED_TRACE(appending ? "append" : "open");
+    ASSERT_TRUE(read_afresh(write("blanks.txt", text), appending));
+    ASSERT_EQ(set.count, static_cast<int16_t>(std::size(kNames)));
+    for (int32_t i = 0; i < set.count; ++i)
+      EXPECT_EQ(color_set_swatch_name(i), appending ? kNames[i].appended : kNames[i].opened) << kNames[i].what;
+  }
+  const std::string saved = (folder / "saved.txt").string();
+  ASSERT_TRUE(write_color_set_to_path(saved));
+  ASSERT_TRUE(read_afresh(saved, false));
+  ASSERT_EQ(set.count, static_cast<int16_t>(std::size(kNames)));
+  for (int32_t i = 0; i < set.count; ++i) EXPECT_EQ(color_set_swatch_name(i), kNames[i].opened) << kNames[i].what;
 }
 
 TEST_F(ColorSetFiles, AWrittenSetReadsBackAndUsesAFullStop) {

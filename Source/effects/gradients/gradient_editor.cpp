@@ -293,9 +293,11 @@ void begin_gradient_edit() {
   clear_selection();
   GradientRecord* g = current_gradient_record();
   GradientEditCopy& w = copy();
-  if (!g || !w.points) return;
+  if (!w.points) return;
   const auto straight_rgb = [] { return GradientSegment{kSegmentStraight, kBlendRgb, 0x8000}; };
-  if (g->count == kGradientFollowsColours) {
+  // Without a gradient the editor starts, as for the two-point form, from the working colours:
+  // the points of the last gradient edited are no part of this one.
+  if (!g || g->count == kGradientFollowsColours) {
     w.count = 2;
     w.points[0] = GradientPoint{0, 0, 0, current_colours().background & 0x00FFFFFF, 0};
     w.points[1] = GradientPoint{0, 0, kOne, current_colours().current & 0x00FFFFFF, 0};

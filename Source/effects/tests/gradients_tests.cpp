@@ -218,6 +218,25 @@ TEST_F(Gradients, TheEditorTurnsTheGradientIntoControlPoints) {
   EXPECT_EQ(gradient_strip_column(0x10000) - gradient_strip_column(0), 184);
 }
 
+// With no gradient the editor opens on the working colours, not on the points that the last
+// gradient it edited left behind.
+TEST_F(Gradients, TheEditorOpensWithoutAGradientOnTheWorkingColours) {
+  ASSERT_TRUE(ensure_gradient_edit_arrays());
+  replace_current_gradient(colour_table({0x111111, 0x222222, 0x333333, 0x444444}));
+  begin_gradient_edit();
+  const GradientEditCopy& w = gradient_edit_copy();
+  ASSERT_EQ(w.count, 4);
+  replace_current_gradient(nullptr);
+  begin_gradient_edit();
+  ASSERT_EQ(w.count, 2);
+  EXPECT_EQ(w.points[0].position, 0);
+  EXPECT_EQ(w.points[0].colour, 0x0000FFu);  // the background colour
+  EXPECT_EQ(w.points[1].position, 0x10000);
+  EXPECT_EQ(w.points[1].colour, 0xFF0000u);  // the current colour
+  EXPECT_EQ(w.segments[0].flags, kSegmentStraight);
+  EXPECT_EQ(w.segments[0].blend, kBlendRgb);
+}
+
 // A captured edge holds more colours than the editor has points: it opens on evenly spaced ones
 // of its own, from its first colour to its last, not on the working colours.
 TEST_F(Gradients, TheEditorTakesALongColourTableAtEvenlySpacedColours) {

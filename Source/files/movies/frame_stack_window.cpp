@@ -16,6 +16,7 @@
 #include "app/graphics/screen_geometry.h"
 #include "app/text/string_lists.h"
 #include "document/tree/canvas.h"
+#include "document/tree/document_globals.h"
 #include "files/movies/frame_navigation.h"
 #include "files/movies/movie_frames.h"
 #include "tbx_draw.h"
@@ -27,6 +28,7 @@
 #include "tbx_text.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
+#include "windows/BrslWinDocWindow.h"
 #include "windows/document_lifecycle.h"
 
 namespace {
@@ -293,6 +295,36 @@ void open_frame_stack_window() {
   update_frame_stack_window();
 }
 
+namespace {
+
+// The room's place nearest to `frame` beside the document window `beside` (right of it, below
+// it, left of it, above it, in that order) where the frame covers none of it; false when the room
+// has no such place or the frame covers none of it already.
+bool move_beside_window(ShortRect& frame, const ShortRect& room, TbxWindowRecord* beside) {
+  ShortRect outer{}, common{};
+  tbx_window_screen_rect(beside, kTbxStructureRect, &outer);
+  if (!tbx_intersect_rect(&frame, &outer, &common)) return false;
+  const auto width = static_cast<int16_t>(frame.right - frame.left), height = static_cast<int16_t>(frame.bottom - frame.top);
+  const auto at = [&](int32_t top, int32_t left) {
+    return ShortRect{static_cast<int16_t>(top), static_cast<int16_t>(left), static_cast<int16_t>(top + height),
+                     static_cast<int16_t>(left + width)};
+  };
+  // Beside the window, level with its top (or its left), as far as the room lets it stay so.
+  const int32_t level_top = std::clamp<int32_t>(outer.top, room.top, std::max<int32_t>(room.top, room.bottom - height));
+  const int32_t level_left = std::clamp<int32_t>(outer.left, room.left, std::max<int32_t>(room.left, room.right - width));
+  const ShortRect places[] = {at(level_top, outer.right), at(outer.bottom, level_left),
+                              at(level_top, outer.left - width), at(outer.top - height, level_left)};
+  for (const ShortRect& place : places) {
+    const bool fits = place.top >= room.top && place.left >= room.left && place.bottom <= room.bottom && place.right <= room.right;
+    if (!fits || tbx_intersect_rect(&place, &outer, &common)) continue;
+    frame = place;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void place_frame_stack_window(TbxWindowRecord* window, ShortPoint position) {
   tbx_move_window(window, position.h, position.v, false);
   // The place is counted from the screen's corner, as if the menu bar were all that lay above
@@ -305,7 +337,14 @@ void place_frame_stack_window(TbxWindowRecord* window, ShortPoint position) {
   const bool inside = move_rect_inside(room, frame);
   // Nor does it hide the title bar of a document window, the movie's own among them, which opens
   // at the top of that room: the window's name, its buttons and its dragging stay in reach.
-  if (move_below_document_title_bars(frame, room) || inside)
+  bool moved = move_below_document_title_bars(frame, room) || inside;
+  // Over the movie's own window it would hide the picture the artist paints on: it goes beside
+  // that window when the room has space there.
+  const canvas* document = current_movie && current_movie->document ? current_movie->document : current_canvas;
+  BrslWinDocWindow* document_window = document ? document->get_doc_window() : nullptr;
+  TbxWindowRecord* shown = document_window ? document_window->GetToolboxWindow() : nullptr;
+  if (shown && shown->visible && move_beside_window(frame, room, shown)) moved = true;
+  if (moved)
     tbx_move_window(window, static_cast<int16_t>(position.h + frame.left - was.left),
                     static_cast<int16_t>(position.v + frame.top - was.top), false);
 }

@@ -265,10 +265,12 @@ bool make_movie_from_document(int16_t frames) {
   return true;
 }
 
-void close_document_movie(canvas* document) {
+bool close_document_movie(canvas* document) {
   MovieRecord* movie = document ? document->frame_stack : nullptr;
-  if (!movie) return;
-  movie_commit_frame(movie);
+  if (!movie) return true;
+  // A frame that could not be stored stays with its movie and its document (the commit told
+  // why), so that the artist can store it elsewhere.
+  if (!movie_commit_frame(movie)) return false;
   movie_close_file(movie);
   delete_onion_layers(movie);
   if (current_movie == movie) {
@@ -278,6 +280,7 @@ void close_document_movie(canvas* document) {
   document->frame_stack = nullptr;
   document->in_frame_stack = 0;
   delete movie;
+  return true;
 }
 
 bool save_movie_document() {

@@ -53,8 +53,9 @@ bool new_movie_document(int16_t frames, int16_t width, int16_t height, double re
                         int16_t height_unit, int16_t resolution_unit, uint32_t paper_color, const std::string& path);
 // The current document becomes frame 0 of a new movie of frames frames.
 bool make_movie_from_document(int16_t frames);
-// The document's movie: its frame stored, its file closed, its onion layers gone.
-void close_document_movie(canvas* document);
+// The document's movie: its frame stored, its file closed, its onion layers gone. False, the movie
+// kept as it was, when the frame could not be stored (after the write-failed alert).
+bool close_document_movie(canvas* document);
 // The current movie document saved as the save-format dialog chooses; true when it was.
 bool save_movie_document();
 // The current frame loaded again from the file.

@@ -392,7 +392,11 @@ void movie_close_file(MovieRecord* m) {
 }
 
 bool movie_write_frame(MovieRecord* m, int32_t index, picture* p) {
-  if (!m || !p || index < 0 || static_cast<uint32_t>(index) > m->header.frame_count || !m->frame_buffer) return false;
+  if (!m || !p || index < 0 || static_cast<uint32_t>(index) > m->header.frame_count) return false;
+  if (!m->frame_buffer) {
+    error_alert(kAlertFrameWriteFailed);
+    return false;
+  }
   const int16_t w = m->header.width;
   std::vector<uint32_t> row(static_cast<size_t>(w));
   auto* buffer = reinterpret_cast<uint8_t*>(*m->frame_buffer);
@@ -496,13 +500,22 @@ bool movie_append_frame(MovieRecord* m) {
     return false;
   }
   ++m->header.frame_count;
-  return write_frame_stack_header(m);
+  if (write_frame_stack_header(m)) return true;
+  // The file still counts the frames it had: so does the movie.
+  --m->header.frame_count;
+  error_alert(kAlertFrameWriteFailed);
+  return false;
 }
 
 namespace {
 
+// Every failure is told (the write-failed alert): the callers stop without a word of their own.
 bool store_current_frame(MovieRecord* m) {
-  if (!m || m->current_frame < 0 || static_cast<uint32_t>(m->current_frame) > m->header.frame_count) return false;
+  if (!m) return false;
+  if (m->current_frame < 0 || static_cast<uint32_t>(m->current_frame) > m->header.frame_count) {
+    error_alert(kAlertFrameWriteFailed);
+    return false;
+  }
   if (canvas* d = m->document) {
     const bool unchanged = !d->document_changed.changed &&
                            static_cast<uint32_t>(m->current_frame) < m->header.frame_count &&

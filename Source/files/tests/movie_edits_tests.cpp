@@ -42,6 +42,7 @@
 #include "content/papers/paper_grain.h"
 #include "paint/stroke_loop.h"
 #include "files/web/gif_export.h"
+#include "scripts/script_player.h"
 #include "palettes/int_sqrt.h"
 #include "prefs/recent_files.h"
 #include "program_alerts.h"
@@ -787,36 +788,62 @@ TEST_F(MovieEdits, ANozzleFromAMovieTooLargeForAPictureIsToldAndNothingIsMade) {
 }
 
 // A frame the disk will not take when its window closes is not lost: after the alert the window
-// stays open with its movie, and once the frame can be stored the close goes through with it.
+// stays open with its movie, and once the frame can be stored the close goes through with it. A
+// session played back asks nothing at the close, but its frame is stored all the same.
 TEST_F(MovieEdits, AFrameThatCannotBeStoredKeepsItsWindowOpen) {
-  const std::string closing = write_stack("closing.frm", 2, 1);
-  MovieRecord* m = open_movie_record(closing, true, 2, 1);
-  ASSERT_NE(m, nullptr);
-  canvas* shown = create_canvas(kH, kW, "closing", 0x00FFFFFF, false);
-  ASSERT_TRUE(open_document_window(shown, false, ""));
-  current_movie = m;
-  movie_list() = m;
-  shown->attach_to_frame_stack(m);
-  movie_show_frame(m, 0, false);
-  paint(shown, 0x00123456);
-  shown->document_changed.changed = 1;
+  const uint8_t was_playing = script_playback_flag;
+  for (const uint8_t playing : {0, 1}) {
+    SCOPED_TRACE(playing ? "played back" : "by the artist");
+    const std::string closing = write_stack(playing ? "played.frm" : "closing.frm", 2, 1);
+    MovieRecord* m = open_movie_record(closing, true, 2, 1);
+    ASSERT_NE(m, nullptr);
+    canvas* shown = create_canvas(kH, kW, "closing", 0x00FFFFFF, false);
+    ASSERT_TRUE(open_document_window(shown, false, ""));
+    current_movie = m;
+    movie_list() = m;
+    shown->attach_to_frame_stack(m);
+    movie_show_frame(m, 0, false);
+    paint(shown, 0x00123456);
+    shown->document_changed.changed = 1;
+    m->stream.setstate(std::ios::badbit);
+    script_playback_flag = playing;
+    alerts->answer({1});
+    EXPECT_FALSE(shown->get_doc_window()->Close(false));
+    EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+    EXPECT_EQ(current_canvas, shown);
+    EXPECT_EQ(shown->frame_stack, m);
+    EXPECT_EQ(current_movie, m);
+    m->stream.clear();
+    ASSERT_TRUE(shown->get_doc_window()->Close(false));
+    script_playback_flag = was_playing;
+    alerts->clear();
+    MovieRecord* stored = open_movie_record(closing, false, 2, 1);
+    ASSERT_NE(stored, nullptr);
+    paint(probe, 0);
+    EXPECT_TRUE(movie_read_frame(stored, 0, probe));
+    EXPECT_EQ(probe->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF, 0x123456u);
+    movie_close_file(stored);
+    delete stored;
+    current_canvas = doc;
+  }
+}
+
+// A frame that cannot be stored is told once, and the export that needed it stored stops and
+// says so: no animation is written without it.
+TEST_F(MovieEdits, AFrameThatCannotBeStoredStopsWhatNeedsItOnce) {
+  MovieRecord* m = open_movie(3);
+  paint(doc, 0x00ABCDEF);
+  doc->document_changed.changed = 1;
   m->stream.setstate(std::ios::badbit);
   alerts->answer({1});
-  EXPECT_FALSE(shown->get_doc_window()->Close(false));
+  const std::string out = folder + "/unstored.gif";
+  EXPECT_EQ(gif_export_movie(out), 1);
   EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
-  EXPECT_EQ(current_canvas, shown);
-  EXPECT_EQ(shown->frame_stack, m);
-  EXPECT_EQ(current_movie, m);
+  EXPECT_FALSE(std::filesystem::exists(out));
   m->stream.clear();
-  ASSERT_TRUE(shown->get_doc_window()->Close(false));
-  MovieRecord* stored = open_movie_record(closing, false, 2, 1);
-  ASSERT_NE(stored, nullptr);
-  paint(probe, 0);
-  EXPECT_TRUE(movie_read_frame(stored, 0, probe));
-  EXPECT_EQ(probe->plane_database(plane_colour)->GetPixel(0, 0) & 0x00FFFFFF, 0x123456u);
-  movie_close_file(stored);
-  delete stored;
-  current_canvas = doc;
+  // Once it can be, the export goes through with the frame.
+  EXPECT_EQ(gif_export_movie(out), 0);
+  EXPECT_TRUE(std::filesystem::exists(out));
 }
 
 // Pictures with transparency read as a layer over a hidden canvas; each must still become its own

@@ -178,7 +178,11 @@ int16_t gif_export_movie(const std::string& given) {
     if (!gif_animation_options_dialog(doc, gif_export_options())) return 3;
   }
   set_cursor_by_id(4, 1);
-  if (!movie_commit_frame(m)) return 0;
+  // A frame that cannot be stored was told of: no animation is written without it.
+  if (!movie_commit_frame(m)) {
+    set_cursor_by_id(-1, 1);
+    return 1;
+  }
   const int16_t remembered = m->current_frame;
   const GifExportOptions& o = gif_export_options();
   std::unique_ptr<SyncedOutputFile> out(SyncedOutputFile::create(path));

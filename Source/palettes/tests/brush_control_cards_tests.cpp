@@ -30,6 +30,8 @@
 #include "paint/brush_substitution.h"
 #include "brushes/method_categories.h"
 #include "paint/clone_points.h"
+#include "content/current_nozzle.h"
+#include "content/loaded_nozzle.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_preview.h"
 #include "palettes/small_pixmap.h"
@@ -134,6 +136,20 @@ TEST_F(BrushControlCards, EachExpressiveRowIsOnItsCardAndBoundToItsMember) {
     // a switch's member.
     if (r.kind == kPopupKind) EXPECT_TRUE(is_brush_controller(r.setting));
     else EXPECT_EQ(brush_member_of_control(r.control), r.setting);
+  }
+}
+
+// The Image Hose card shows the brush-grid setting: its box follows the setting, which the loaded
+// nozzle hands to the hose.
+TEST_F(BrushControlCards, TheImageHoseCardShowsTheBrushGridSetting) {
+  auto* grid = dynamic_cast<check_box_object*>(find(kImageHose, kCheckBoxKind, "Toggle Nozzle Use Brush Grid"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(bind_of(grid), "Nozzle Use Brush Grid");
+  EXPECT_EQ(control_id_from_name("Nozzle Use Brush Grid"), 232);
+  for (const bool on : {true, false}) {
+    set_nozzle_use_brush_grid(0, on);
+    EXPECT_EQ(grid->GetBoolValue(), on);
+    EXPECT_EQ(loaded_nozzle().use_brush_grid, on ? 1 : 0);
   }
 }
 

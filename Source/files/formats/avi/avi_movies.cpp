@@ -300,7 +300,9 @@ bool import_avi_as_frame_stack(const TQZStringUTF8& path) {
     }
     set_document_changed(document->document_changed, true);
     if (!movie_commit_frame(movie)) {
-      error_alert(kAlertFrameWriteFailed);
+      // The commit told why: the import stops short and says it did.
+      end_progress();
+      result = false;
       break;
     }
     ++movie->current_frame;
