@@ -80,8 +80,9 @@ BrushSavePnt path_sample(const FrisketPoint& p, int32_t i) {
 void stroke_selection_command() {
   canvas* c = current_canvas;
   if (!c) return;
-  // Every selection tool makes a pixel mask and no friskets, and the outline is traced from the
-  // mask whatever made it: only a canvas with nothing selected is left alone.
+  // The rectangle and oval tools, Select All and played rectangle selections make a shape's path
+  // of the selection, the lasso and the wand a pixel mask alone; the outline is traced from the
+  // mask whatever made it, so only a canvas with nothing selected is left alone.
   const bool frisket_selection = !list_head_empty(c->frisket_list) && c->frisket_state;
   if (!frisket_selection && !canvas_has_selection(c, nullptr)) return;
   ListHead detached;

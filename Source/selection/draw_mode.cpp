@@ -32,23 +32,36 @@ void record_mode(int16_t mode) {
 
 void apply_selection_draw_mode(int16_t mode) { apply_draw_mode(current_canvas, mode); }
 
-void apply_draw_mode(canvas* c, int16_t mode) {
-  if (c) {
-    if (mode == 0) {
-      c->draw_restricted = 0;
-      c->selection_state.draw_mode = 0;
-    } else if (mode == 1 || mode == 2) {
-      c->draw_restricted = 1;
-      c->selection_active = 1;
-      show_marquee(c, true);
-      c->draw_inside = mode == 2 ? 1 : 0;
-      c->selection_state.draw_mode = static_cast<uint8_t>(mode);
-    } else {
-      show_mode_on_controls();
-      return;
-    }
-    if (auto pen = stroke_engine().set_pen_type) pen();
+namespace {
+
+// The mode's own fields and the pen that follows them; modes other than 0 to 2 change nothing.
+void set_mode_fields(canvas* c, int16_t mode) {
+  if (mode == 0) {
+    c->draw_restricted = 0;
+    c->selection_state.draw_mode = 0;
+  } else if (mode == 1 || mode == 2) {
+    c->draw_restricted = 1;
+    c->draw_inside = mode == 2 ? 1 : 0;
+    c->selection_state.draw_mode = static_cast<uint8_t>(mode);
+  } else {
+    return;
   }
+  if (auto pen = stroke_engine().set_pen_type) pen();
+}
+
+}  // namespace
+
+void apply_draw_mode(canvas* c, int16_t mode) {
+  if (c && (mode == 1 || mode == 2)) {
+    c->selection_active = 1;
+    show_marquee(c, true);
+  }
+  if (c) set_mode_fields(c, mode);
+  show_mode_on_controls();
+}
+
+void give_back_draw_mode(canvas* c, int16_t mode) {
+  if (c) set_mode_fields(c, mode);
   show_mode_on_controls();
 }
 

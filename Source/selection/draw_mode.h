@@ -18,6 +18,9 @@ constexpr int16_t kFeatherControl = 257;
 void apply_selection_draw_mode(int16_t mode);
 // The same for a given document.
 void apply_draw_mode(canvas* c, int16_t mode);
+// The mode a step saved, given back to a document whose side of the step has no selection in
+// force: the mode's fields alone, the selection left off and the marquee hidden as they are.
+void give_back_draw_mode(canvas* c, int16_t mode);
 // The same, recorded.
 void set_selection_draw_mode(int16_t mode);
 // 0, 1 or 2 for the current canvas (0 without one).

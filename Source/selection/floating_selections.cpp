@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "app/dialogs/alerts.h"
@@ -30,6 +31,7 @@
 #include "document/tree/LayerMask.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_layer_stack.h"
+#include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "paint/paint_target.h"
 #include "PicDB/picture_database.h"
@@ -160,8 +162,8 @@ void take_coverage_into_mask(uint32_t* canvas_row, const uint32_t* dropped, int1
 }
 
 // Before a drop with drop_with_mask on: what the drop selects is the dropped pixels alone, and
-// taking the step back gives back the selection it replaces (a layer's step keeps only that
-// layer's pixels, so there the selection cannot come back with it).
+// taking the step back gives back the selection it replaces (with_undo: the newest record, a
+// canvas record of the drop, keeps it).
 void clear_selection_for_drop(canvas* c, bool with_undo) {
   if (with_undo) keep_selection_in_undo(c, selection_clearing_area(c));
   clear_canvas_selection(c);
@@ -308,21 +310,32 @@ bool commit_layer_into_lower(canvas* c, cruiser* item, bool keep) {
   if (!source || !target) return false;
 
   update_canvas_rect(c, l, nullptr, true, true);
+  const bool select_merged = drop_with_mask() != 0;
+  // Drop and Select changes two pictures, the holder and the canvas's mask: one step for both.
+  std::optional<UndoGroupScope> one_step;
+  if (select_merged) one_step.emplace(c, kDropOpcode);
   if (!begin_layer_undo(c, h, false, kDropOpcode, nullptr)) {
     error_alert(kAlertCannotUndo);
     return false;
   }
   UndoRecord* r = newest_undo_record(c);
-  const bool select_merged = drop_with_mask() != 0;
-  if (select_merged) clear_selection_for_drop(c, true);
   // The area in the holder's coordinates, clipped to it.
   ShortRect area = l->bounds;
   tbx_offset_rect(&area, static_cast<int16_t>(-h->origin_h), static_cast<int16_t>(-h->origin_v));
   const ShortRect holder{0, 0, h->height, h->width};
   if (!tbx_intersect_rect(&area, &holder, &area)) area = ShortRect{};
+  if (!tbx_rect_is_empty(&area)) save_rect_tiles_for_undo(c, h, area, false);
+  if (select_merged) {
+    // The holder's record keeps only its pixels: the selection the drop replaces, and the mask
+    // the merged coverage goes into, are kept by a canvas record of the same step.
+    if (r && begin_canvas_undo(c, false, kDropOpcode, nullptr)) {
+      keep_selection_in_undo(c, selection_clearing_area(c));
+      checkpoint_more_rect(c, tbx_moved_rect(area, h->origin_h, h->origin_v), false);
+    }
+    clear_selection_for_drop(c, false);
+  }
   IPictureDatabase* mask = select_merged ? c->plane_database(plane_colour) : nullptr;
   if (!tbx_rect_is_empty(&area)) {
-    save_rect_tiles_for_undo(c, h, area, false);
     const int16_t w = width_of(area);
     std::vector<uint32_t> s(static_cast<size_t>(w)), d(static_cast<size_t>(w));
     const uint32_t opacity = l->attributes.opacity;

@@ -1,5 +1,6 @@
 #include "selection/selection_faults.h"
 
+#include "document/layers/new_shapes.h"
 #include "rip.h"
 #include "tbx_memory.h"
 
@@ -14,7 +15,7 @@ IPictureDatabase* plane_like(int16_t width, int16_t height, IPictureDatabase* mo
 }  // namespace
 
 const SelectionFaults& default_selection_faults() {
-  static const SelectionFaults faults{alloc_cleared, free_block, plane_like};
+  static const SelectionFaults faults{alloc_cleared, free_block, plane_like, create_selection_outline_shape};
   return faults;
 }
 

@@ -17,6 +17,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "selection/commands/select_all.h"
 #include "selection/marquee.h"
+#include "selection/selection_faults.h"
 #include "selection/select_none.h"
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
@@ -300,12 +301,16 @@ void make_rectangle_selection(canvas* c, const ShortRect& rect, int16_t combine)
 
 void make_oval_selection(canvas* c, const ShortRect& rect, int16_t combine) { make_shape_selection(c, rect, true, combine); }
 
+shape* make_rectangle_outline(canvas* c, const ShortRect& rect) {
+  return c ? selection_faults().make_outline_shape(c, clipped(c, rect), kShapeCodeRectangle) : nullptr;
+}
+
 bool select_rectangle_through_shape(canvas* c, const ShortRect& rect, int16_t combine) {
   if (!c) return false;
   combine = combine_in_force(c, combine);
   // A rectangle wholly off the canvas selects nothing: it adds nothing and takes nothing away.
   if (combine == kCombineNothing || empty(clipped(c, rect))) return false;
-  shape* outline = create_selection_outline_shape(c, clipped(c, rect), kShapeCodeRectangle);
+  shape* outline = make_rectangle_outline(c, rect);
   return outline && shape_to_selection(c, outline, combine, 0, 0);
 }
 

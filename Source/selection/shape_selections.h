@@ -12,6 +12,7 @@
 #include "tools/DocMousePoint.h"
 
 class canvas;
+class shape;
 
 constexpr int16_t kCombineNew = 0;
 constexpr int16_t kCombineAdd = 1;
@@ -43,6 +44,9 @@ void make_oval_selection(canvas* c, const ShortRect& rect, int16_t combine);
 // as the marquee (has_sel_rect) where it replaced the selection. False when nothing was joined (a
 // rectangle off the canvas, no shape, or nothing to subtract from).
 bool select_rectangle_through_shape(canvas* c, const ShortRect& rect, int16_t combine);
+// The temporary rectangle shape over the rectangle clipped to the canvas that a rectangle
+// selection is converted from (shape_to_selection uses it up); null when none can be made.
+shape* make_rectangle_outline(canvas* c, const ShortRect& rect);
 // A rectangle made the selection in place of what was selected, as the tools' own selections
 // are: with undo when asked (step 25), drawn inside, kept as the rectangle selection and
 // recorded as a rectangle selection. False for no canvas or an empty rectangle.

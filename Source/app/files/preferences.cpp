@@ -443,3 +443,4 @@ TbxHandle load_resource_within_tile_memory(uint32_t type, int16_t id) {
 
 bool preserve_transparency_on() { return g_preferences.preserve_transparency != 0; }
 bool pick_up_underlying_color_on() { return g_preferences.pick_up_underlying_color != 0; }
+bool auto_select_layer_on() { return g_preferences.auto_select_layer != 0; }

@@ -46,7 +46,7 @@ struct PreferenceRecord {
   uint8_t unused655;
   float value656;
   BrushGhostPreferences brush_ghost;  // 660
-  uint8_t byte662;
+  uint8_t auto_select_layer;      // 662: the layer adjuster picks the layer under the pointer
   uint8_t preserve_transparency;  // 663
   int32_t value664;
   int32_t value668;
@@ -158,3 +158,4 @@ void remove_preference_resource(uint32_t type, int16_t id);
 TbxHandle load_resource_within_tile_memory(uint32_t type, int16_t id);
 bool preserve_transparency_on();
 bool pick_up_underlying_color_on();
+bool auto_select_layer_on();

@@ -145,7 +145,7 @@ TEST_P(StoredPreferences, OldRecordsAreReplacedAndCurrentOnesMended) {
   EXPECT_EQ(preserve_transparency_on(), GetParam().kept);
 }
 
-// The two layer options switched on stay on in the next run: the switches keep them in the
+// The three layer options switched on stay on in the next run: the switches keep them in the
 // preference record, and the record read at start-up hands them back to the layers.
 TEST_F(PreferencesTest, TheLayerOptionsSurviveARestart) {
   set_default_preference_record(preference_record());
@@ -153,16 +153,20 @@ TEST_F(PreferencesTest, TheLayerOptionsSurviveARestart) {
     SCOPED_TRACE(on ? "on" : "off");
     set_pick_up_underlying_color(0, on);
     set_preserve_transparency(0, on);
+    set_auto_select_layer(0, on);
     EXPECT_EQ(pick_up_underlying_color_on(), on);
     EXPECT_EQ(preserve_transparency_on(), on);
+    EXPECT_EQ(auto_select_layer_on(), on);
     save_preference_records();
     preference_record() = PreferenceRecord{};
     layer_pick_up_underlying = on ? 0 : 1;
     layer_preserve_transparency = on ? 0 : 1;
+    layer_commands_state().auto_select_layer = on ? 0 : 1;
     load_preference_record();
     apply_stored_layer_options();
     EXPECT_EQ(layer_pick_up_underlying, on ? 1 : 0);
     EXPECT_EQ(layer_preserve_transparency, on ? 1 : 0);
+    EXPECT_EQ(layer_commands_state().auto_select_layer, on ? 1 : 0);
   }
 }
 

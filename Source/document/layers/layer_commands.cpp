@@ -485,6 +485,7 @@ bool flag_setting(int16_t mode, ScriptSession* session, void* argument, int16_t 
 
 void set_auto_select_layer(int16_t, bool on) {
   layer_commands_state().auto_select_layer = on ? 1 : 0;
+  preference_record().auto_select_layer = on ? 1 : 0;
   set_bound_controls_bool(kAutoSelectLayerControl, on, false);
   record_short_setting(kAutoSelectLayerSetting, on ? 1 : 0);
 }
@@ -496,6 +497,7 @@ void set_preserve_transparency(int16_t, bool on) { store_preserve(on ? 1 : 0); }
 void apply_stored_layer_options() {
   set_preserve_transparency(0, preserve_transparency_on());
   set_pick_up_underlying_color(0, pick_up_underlying_color_on());
+  set_auto_select_layer(0, auto_select_layer_on());
 }
 
 void set_show_layer_indicators(bool on) {

@@ -138,7 +138,7 @@ void set_auto_select_layer(int16_t zero, bool on);
 void set_pick_up_underlying_color(int16_t zero, bool on);
 void set_preserve_transparency(int16_t zero, bool on);
 // The preference record just read hands its layer options (preserve transparency, pick up
-// underlying colour) to the layers, as the last run left them.
+// underlying colour, auto select layer) to the layers, as the last run left them.
 void apply_stored_layer_options();
 // Shows or hides the selected layers' outlines, records setting 65.
 void set_show_layer_indicators(bool on);

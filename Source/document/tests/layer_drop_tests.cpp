@@ -48,6 +48,17 @@ class LayerDrops : public UndoFixture {
     for (int16_t r = 0; r < 30; ++r) l->plane_database(plane_colour)->pb_put(r, 0, 40, row.data());
     return l;
   }
+  // The selection as the user meets it: whether there is one, its bounds, flags, marquee and draw
+  // mode (bounds say nothing where nothing is selected).
+  std::vector<int> selection_now() const {
+    const ShortRect& b = c->mask_bounds;
+    const CanvasSelectionState& s = c->selection_state;
+    return canvas_has_selection(c, nullptr)
+               ? std::vector<int>{1, b.top, b.left, b.bottom, b.right, c->has_sel_rect, c->selection_active,
+                                  s.marquee_shown, s.draw_mode}
+               : std::vector<int>{0, c->selection_active, s.marquee_shown, s.draw_mode};
+  }
+  uint32_t canvas_mask_at(int16_t h, int16_t v) const { return pixels(c)[static_cast<size_t>(v) * 300 + h] >> 24; }
   canvas* c = nullptr;
 };
 
@@ -155,7 +166,7 @@ TEST_F(LayerDrops, DropAndSelectSelectsTheDroppedPixelsAndRecordsTheOptionAround
 // and selects what was merged, half-transparent pixels half-selected, in place of the selection
 // there was; a plain drop of one leaves the mask as it is.
 TEST_F(LayerDrops, DropAndSelectOfAFloatingSelectionInALayerSelectsTheMergedPixels) {
-  const auto mask_at = [this](int16_t h, int16_t v) { return pixels(c)[static_cast<size_t>(v) * 300 + h] >> 24; };
+  const auto mask_at = [this](int16_t h, int16_t v) { return canvas_mask_at(h, v); };
   for (const bool select : {true, false}) {
     SCOPED_TRACE(select ? "Drop and Select" : "Drop");
     std::vector<uint32_t> unselected(300, 0xFF808080);
@@ -195,16 +206,8 @@ TEST_F(LayerDrops, DropAndSelectOfAFloatingSelectionInALayerSelectsTheMergedPixe
 // Undo of Drop and Select gives back the selection the drop replaced, with its mask, bounds and
 // flags, whether there was one or not; redo gives back the dropped pixels' selection.
 TEST_F(LayerDrops, UndoOfDropAndSelectGivesBackTheSelectionBeforeAndRedoTheOneAfter) {
-  const auto state = [this] {
-    const ShortRect& b = c->mask_bounds;
-    const CanvasSelectionState& s = c->selection_state;
-    const bool has = canvas_has_selection(c, nullptr);
-    // Bounds say nothing where nothing is selected.
-    return has ? std::vector<int>{1, b.top, b.left, b.bottom, b.right, c->has_sel_rect, c->selection_active,
-                                  s.marquee_shown, s.draw_mode}
-               : std::vector<int>{0, c->selection_active, s.marquee_shown, s.draw_mode};
-  };
-  const auto mask_at = [this](int16_t h, int16_t v) { return pixels(c)[static_cast<size_t>(v) * 300 + h] >> 24; };
+  const auto state = [this] { return selection_now(); };
+  const auto mask_at = [this](int16_t h, int16_t v) { return canvas_mask_at(h, v); };
   const ShortRect away{100, 200, 150, 260};
   for (const bool selected_before : {false, true}) {
     SCOPED_TRACE(selected_before ? "a rectangle selected away from the layer" : "nothing selected");
@@ -242,6 +245,61 @@ TEST_F(LayerDrops, UndoOfDropAndSelectGivesBackTheSelectionBeforeAndRedoTheOneAf
     EXPECT_EQ(state(), before);
     list_unlink(l->link);
     release_cruiser(l);
+    c->current_layer = nullptr;
+    clear_canvas_selection(c);
+  }
+}
+
+// The same for a floating selection that an image layer holds: the merge goes into the holder and
+// its coverage becomes the selection, and one Undo gives back the floating selection, the holder's
+// pixels and the selection the merge replaced; Redo the merged pixels' selection.
+TEST_F(LayerDrops, UndoOfDropAndSelectOfAFloatingSelectionInALayerGivesBackTheSelectionBefore) {
+  const auto state = [this] { return selection_now(); };
+  const auto mask_at = [this](int16_t h, int16_t v) { return canvas_mask_at(h, v); };
+  for (const bool selected_before : {false, true}) {
+    SCOPED_TRACE(selected_before ? "a rectangle selected away from the layer" : "nothing selected");
+    std::vector<uint32_t> unselected(300, 0xFF808080);
+    for (int16_t y = 0; y < 200; ++y) c->plane_database(plane_colour)->pb_put(y, 0, 300, unselected.data());
+    if (selected_before) {
+      make_rectangle_selection(c, ShortRect{100, 200, 150, 260}, kCombineNew);
+      ASSERT_EQ(mask_at(220, 120), 0u);
+    }
+    const std::vector<int> before = state();
+    layer* holder = painted(10, 20, 0xFF000000);
+    const std::vector<uint32_t> holder_before = pixels(holder);
+    layer* floating = create_layer(10, 10, 0x000000FF);
+    floating->origin_h = 30;
+    floating->origin_v = 30;
+    floating->bounds = ShortRect{30, 30, 40, 40};
+    holder->append_child(floating);
+    c->current_layer = floating;
+    layers_drop_and_select_command(nullptr);
+    ASSERT_EQ(list_count(holder->children), 0);
+    const std::vector<int> after = state();
+    EXPECT_EQ(after, (std::vector<int>{1, 30, 30, 40, 40, 0, 1, 1, 2})) << "the merged pixels alone";
+    const std::vector<uint32_t> holder_after = pixels(holder);
+    EXPECT_EQ(mask_at(32, 31), 0u);
+    EXPECT_EQ(mask_at(220, 120), 255u);
+
+    undo_last_operation(false);
+    EXPECT_EQ(list_count(holder->children), 1);
+    EXPECT_EQ(c->current_layer, floating);
+    EXPECT_EQ(pixels(holder), holder_before);
+    EXPECT_EQ(state(), before);
+    EXPECT_EQ(mask_at(32, 31), 255u) << "the merged pixels are no longer selected";
+    EXPECT_EQ(mask_at(220, 120), selected_before ? 0u : 255u);
+
+    redo_last_operation();
+    EXPECT_EQ(list_count(holder->children), 0);
+    EXPECT_EQ(pixels(holder), holder_after);
+    EXPECT_EQ(state(), after);
+    EXPECT_EQ(mask_at(32, 31), 0u);
+    EXPECT_EQ(mask_at(220, 120), 255u);
+
+    undo_last_operation(false);
+    EXPECT_EQ(state(), before);
+    list_unlink(holder->link);
+    release_cruiser(holder);
     c->current_layer = nullptr;
     clear_canvas_selection(c);
   }

@@ -28,6 +28,7 @@
 #include "selection/layer_masks.h"
 #include "selection/mask_channels.h"
 #include "selection/selection_outline.h"
+#include "selection/selection_state.h"
 #include "tbx_rect.h"
 #include "Tiles/tile_constants.h"
 #include "tools/stroke_anchor.h"
@@ -125,10 +126,15 @@ void mask_selection_follow_up(UndoRecord* r, canvas* c) {
     // no selection: a played-back fill or a reselect must not take it for one.
     s.mask_selection = selection_outline_length(c) > 0 || c->has_sel_rect ? 1 : 0;
   }
-  const bool draw_inside = r->short_values[2] != 0;
+  const int16_t draw_mode_given_back = r->short_values[2];
   r->short_values[2] = draw_mode_left;
-  apply_selection_draw_mode(draw_inside ? 2 : 0);
-  if (!draw_inside) s.draw_mode = 0;
+  if (canvas_has_selection(c, nullptr)) {
+    apply_draw_mode(c, draw_mode_given_back != 0 ? 2 : 0);
+  } else {
+    // Nothing was selected on the side given back: bringing its draw mode back through the
+    // selection's switch would put a selection in force that was not.
+    give_back_draw_mode(c, draw_mode_given_back);
+  }
   const int16_t saved = r->short_values[1];
   r->short_values[1] = marquee_left;
   s.marquee_shown = static_cast<uint8_t>(saved & 0xFF);

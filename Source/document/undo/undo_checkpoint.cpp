@@ -400,7 +400,11 @@ void begin_mask_undo(canvas* c, const ShortRect* rect, int16_t operation) {
   if (!begin_canvas_undo(c, false, operation, nullptr)) return;
   save_rect_tiles_for_undo(c, c, area, false);
   if (user_abort_requested) return;
-  copy_selection_flags(c, newest_undo_record(c));
+  UndoRecord* r = newest_undo_record(c);
+  copy_selection_flags(c, r);
+  // The edit may put its selection in force or take the rectangle selection away: taking it back
+  // gives back whether one was in force, or the mask's selection would come back switched on.
+  hold_selection_flags(c, r);
 }
 
 void begin_transform_undo(canvas* c, const ShortRect* rect, int16_t operation) {

@@ -64,6 +64,8 @@ void checkpoint_layer_rect(canvas* c, const ShortRect* rect, bool selection_mode
 void checkpoint_current_layer(canvas* c, const ShortRect* rect, int16_t operation);
 void checkpoint_given_layer(canvas* c, picture* layer, const ShortRect* rect, int16_t operation);
 
+// A canvas record for a command that edits the selection mask over rect (the whole canvas
+// without one): its tiles, and the selection's bounds, flags and marquee as they stand now.
 void begin_mask_undo(canvas* c, const ShortRect* rect, int16_t operation);
 void begin_selection_undo(canvas* c, int16_t operation);
 // A canvas record for a stroke that paints the selection mask: the tiles are saved as the stroke

@@ -8,6 +8,7 @@
 #include "document/undo/undo_checkpoint.h"
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
 #include "selection/draw_mode.h"
 #include "selection/floating_selections.h"
 #include "selection/marquee.h"
@@ -17,6 +18,7 @@
 #include "selection/selection_readouts.h"
 #include "selection/selection_state.h"
 #include "selection/shape_selections.h"
+#include "shapes/shape_layer_conversion.h"
 #include "shapes/direct_selection.h"
 #include "shapes/full_selection_path.h"
 #include "tools/tool_stack.h"
@@ -38,13 +40,15 @@ canvas* front_canvas() {
   return area ? area->GetCanvas() : nullptr;
 }
 
-void select_whole(canvas* c) {
-  const ShortRect whole{0, 0, c->height, c->width};
+ShortRect whole_of(const canvas* c) { return ShortRect{0, 0, c->height, c->width}; }
+
+// The outline is the whole canvas's rectangle shape, made beforehand and used up here.
+void select_whole(canvas* c, shape* outline) {
   if (canvas_has_selection(c, nullptr)) select_none(c);
   // A rectangle shape made the selection, so Convert to Shape gives back the canvas's rectangle.
-  select_rectangle_through_shape(c, whole, kCombineNew);
+  shape_to_selection(c, outline, kCombineNew, 0, 0);
   c->selection_state.whole_canvas = 1;
-  keep_rectangle_selection(c, whole, kStylePlain);
+  keep_rectangle_selection(c, whole_of(c), kStylePlain);
 }
 
 }  // namespace
@@ -105,12 +109,19 @@ void select_all(int16_t drop_layers_first) {
     return;
   }
   if (drop_layers_first) drop_selected_layers(c, true);
-  begin_selection_undo(c, kRectangleSelectionUndo);
-  show_marquee(c, false);
-  select_whole(c);
-  apply_selection_draw_mode(2);
-  record_rectangle_selection(c->selection_state.marquee, kStylePlain);
-  update_menu_state();
+  // The step begins only once there is a shape to make the selection from: a step that changed
+  // nothing would stand on the undo list for nothing.
+  if (shape* outline = make_rectangle_outline(c, whole_of(c))) {
+    begin_selection_undo(c, kRectangleSelectionUndo);
+    show_marquee(c, false);
+    select_whole(c, outline);
+    apply_selection_draw_mode(2);
+    record_rectangle_selection(c->selection_state.marquee, kStylePlain);
+    update_menu_state();
+  } else if (canvas_has_selection(c, nullptr)) {
+    // Select All starts by switching the selection off, and it stays off.
+    select_none(c);
+  }
   show_rectangle_selection(c);
   refresh_edit_command_sources();
 }
@@ -118,10 +129,15 @@ void select_all(int16_t drop_layers_first) {
 void select_all_quietly() {
   canvas* c = front_canvas();
   if (!c) return;
+  shape* outline = make_rectangle_outline(c, whole_of(c));
+  if (!outline) return;
   const uint8_t saved = suspend_recording();
   show_marquee(c, false);
-  select_whole(c);
+  select_whole(c, outline);
   show_marquee(c, true);
+  // What follows in the playback works on the canvas and its new selection: the canvas's row, the
+  // first of the channel list, becomes the selected one.
+  select_channel(c, channel_entry_at(c, 0));
   show_rectangle_selection(c);
   set_recording_suspended(saved);
 }

@@ -11,6 +11,11 @@
 #include "window_fixture.h"
 #include "scripts/script_player.h"
 #include "selection/commands/select_all.h"
+#include "document/undo/undo_checkpoint.h"
+#include "scoped_override.h"
+#include "selection/channel_list.h"
+#include "selection/channels/channel_lookup.h"
+#include "selection/selection_faults.h"
 #include "selection/frisket.h"
 #include "selection/select_none.h"
 #include "selection/selection_mask.h"
@@ -220,6 +225,41 @@ TEST_F(MarqueeInWindow, SelectAllIsARectangleSelectionOfTheWholeCanvasShownInThe
   EXPECT_EQ(info_readout().bottom_right.h, c->width);
   EXPECT_FALSE(tbx_rect_is_empty(&c->op_rect_window));
   tool_stack().select(before > 0 ? before : T::kBrushTool);
+}
+
+// Select All without the memory for its shape: no undo step stands for it and no rectangle
+// selection is recorded; the selection it starts by switching off stays off (recorded as such).
+TEST_F(MarqueeInWindow, SelectAllWithoutItsShapeLeavesNoUndoStep) {
+  select_rectangle_path(c, 20, 10, 30, 20);
+  end_undo_checkpoint();
+  const uint32_t order = newest_undo_order(c);
+  testkit::ScopedOverride no_shape(selection_faults().make_outline_shape,
+                                   [](canvas*, const ShortRect&, int16_t) -> shape* { return nullptr; });
+  recording.bytes.clear();
+  select_all(0);
+  EXPECT_EQ(undo_record_taken_after(c, order), nullptr);
+  EXPECT_FALSE(canvas_has_selection(c, nullptr));
+  EXPECT_EQ(c->has_sel_rect, 0);
+  const std::vector<uint8_t> bytes = recorded();
+  ASSERT_EQ(bytes.size(), 8u);  // the selection switched off, nothing more
+  EXPECT_EQ(bytes[1], kSelectNoneOpcode);
+}
+
+// Select All during playback: the whole canvas selected with no undo step and no record, and the
+// canvas's row, the first of the channel list, made the selected one.
+TEST_F(MarqueeInWindow, SelectAllQuietlySelectsTheCanvasRowOfTheChannelList) {
+  if (!channel_entry_at(c, 0)) new_channel_entry(c, c, kChannelEntryCanvas, "RGB", nullptr);
+  ASSERT_NE(channel_entry_at(c, 0), nullptr);
+  select_channel(c, nullptr);
+  end_undo_checkpoint();
+  const uint32_t order = newest_undo_order(c);
+  recording.bytes.clear();
+  select_all_quietly();
+  EXPECT_EQ(c->current_channel, channel_entry_at(c, 0));
+  EXPECT_EQ(c->has_sel_rect, 1);
+  EXPECT_TRUE(same(c->selection_state.marquee, ShortRect{0, 0, c->height, c->width}));
+  EXPECT_EQ(undo_record_taken_after(c, order), nullptr);
+  EXPECT_TRUE(recorded().empty());
 }
 
 // Select All over a moved pixel-mask selection, taken back: the moved mask is in force again with

@@ -19,7 +19,12 @@
 #include "selection/operation_rect.h"
 #include "selection/select_none.h"
 #include "selection/selection_mask.h"
+#include "selection/selection_state.h"
+#include "selection/shape_selections.h"
+#include "selection/commands/select_all.h"
+#include "selection/selection_clearing.h"
 #include "selection_fixture.h"
+#include "frisket_squares.h"
 #include "shown_document.h"
 #include "tbx_rect.h"
 #include "scoped_tool.h"
@@ -166,6 +171,52 @@ TEST_F(SelectionCommands, TheOperationAreaIsTheSelectionTheLayerOrTheWholeCanvas
   EXPECT_TRUE(tbx_equal_rect(&c->operation_rect, &canvas_area));
   c->current_channel = nullptr;
   EXPECT_FALSE(compute_operation_rect(nullptr, &rectangular, &has_layer, nullptr, nullptr, false));
+}
+
+// A mask edit made while no selection is in force (a switched-off selection's mask or path and
+// its draw mode left behind, as resetting the wand leaves them) is taken back to exactly that:
+// the selection stays off with its marquee hidden and its draw mode as it was; Redo puts the
+// edit's selection back in force. Both mask records: a stroke's and a mask command's.
+TEST_F(SelectionCommands, UndoOfAMaskEditWithNoSelectionInForceLeavesTheSelectionOff) {
+  const auto state = [this] {
+    return std::vector<int>{canvas_has_selection(c, nullptr), c->selection_active, c->selection_state.marquee_shown,
+                            c->selection_state.draw_mode, c->draw_restricted};
+  };
+  const ShortRect whole{0, 0, kHeight, kWidth};
+  for (int k = 0; k < 4; ++k) {
+    const bool path = k >= 2, stroke = k % 2 == 0;
+    SCOPED_TRACE(std::string(path ? "a path" : "a pixel mask") + (stroke ? ", a mask stroke" : ", a mask command"));
+    if (path) {
+      list_append(c->frisket_list, seltest::rect_frisket(10, 10, 20, 20)->link);
+      rasterize_selection(c);
+      apply_selection_draw_mode(2);
+    } else {
+      make_rectangle_selection(c, ShortRect{10, 10, 30, 30}, kCombineNew);
+    }
+    ASSERT_TRUE(point_in_selection(c, 20, 20, nullptr));
+    drop_selection_for_reselect(c);
+    ASSERT_FALSE(canvas_has_selection(c, nullptr));
+    const std::vector<int> before = state();
+    if (stroke) {
+      ASSERT_TRUE(begin_mask_stroke_undo(c, kRectangleSelectionUndo));
+      checkpoint_more_rect(c, whole, false);  // the tiles the stroke touches
+    } else {
+      begin_mask_undo(c, nullptr, kRectangleSelectionUndo);
+    }
+    make_rectangle_selection(c, ShortRect{40, 40, 60, 60}, kCombineNew);
+    end_undo_checkpoint();
+    ASSERT_TRUE(point_in_selection(c, 50, 50, nullptr));
+    const std::vector<int> after = state();
+
+    undo_last_operation(false);
+    EXPECT_EQ(state(), before);
+    EXPECT_FALSE(point_in_selection(c, 50, 50, nullptr));
+    EXPECT_FALSE(point_in_selection(c, 20, 20, nullptr)) << "the switched-off selection stays off";
+    redo_last_operation();
+    EXPECT_EQ(state(), after);
+    EXPECT_TRUE(point_in_selection(c, 50, 50, nullptr));
+    clear_canvas_selection(c);
+  }
 }
 
 TEST_F(SelectionCommands, AFloatingSelectionMergesIntoItsHolderAsOneUndoStep) {
