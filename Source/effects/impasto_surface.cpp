@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/dialogs/alerts.h"
 #include "commands/menu_state.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
@@ -14,6 +15,9 @@
 #include "scripts/session_script.h"
 
 namespace {
+
+// What painting or an effect on a locked layer tells the user too.
+constexpr int16_t kLayerLockedMessage = 606;
 
 bool has_valid_depth(const picture* p) {
   const IPictureDatabase* db = p->plane_database(plane_depth);
@@ -66,6 +70,11 @@ void clear_impasto_depth() {
   if (!c) return;
   picture* target = c->current_layer ? dynamic_cast<picture*>(c->current_layer) : c;
   if (!target || (target != c && c->current_layer->kind != kind_image_layer) || !has_valid_depth(target)) return;
+  // A locked layer keeps its relief as it keeps its pixels.
+  if (target != c && (c->current_layer->flags & kItemLocked)) {
+    error_alert(kLayerLockedMessage);
+    return;
+  }
   if (target == c) {
     checkpoint_canvas_pixels(c, ShortRect{0, 0, c->height, c->width}, kClearImpastoOpcode);
   } else {

@@ -37,6 +37,30 @@ constexpr int16_t kNoMemoryAlert = 11;
 
 uint32_t channel(uint32_t pigment, int shift) { return (pigment >> shift) & 0x3FF; }
 
+// The colour a pixel's deposited and suspended pigment show through the density table.
+uint32_t pigment_colour(const uint8_t* density, uint32_t d, uint32_t s) {
+  return (static_cast<uint32_t>(density[channel(d, 20) + channel(s, 20)]) << 16) |
+         (static_cast<uint32_t>(density[channel(d, 10) + channel(s, 10)]) << 8) | density[channel(d, 0) + channel(s, 0)];
+}
+
+// The share (0 to 255) of its paint that an erased pixel keeps. The eraser either raises the
+// pixel's transparency or, where transparency is preserved, mixes its colour towards the white
+// of the paper by some fraction; on a layer whose colour is its pigment, that mix is the same
+// fraction of the pigment taken away. The fraction is read on the channel that had the most room
+// to lighten, where the pixel's rounding weighs least.
+uint32_t erased_paint_kept(uint32_t shown, uint32_t before) {
+  const uint32_t opaque = 255 - (shown >> 24);
+  int32_t room = 0, lightened = 0;
+  for (int shift : {16, 8, 0}) {
+    const int32_t was = static_cast<int32_t>((before >> shift) & 0xFF);
+    if (255 - was <= room) continue;
+    room = 255 - was;
+    lightened = static_cast<int32_t>((shown >> shift) & 0xFF) - was;
+  }
+  const int32_t colour_kept = room == 0 ? 255 : 255 - std::clamp((lightened * 255 + room / 2) / room, 0, 255);
+  return (opaque * static_cast<uint32_t>(colour_kept) + 127) / 255;
+}
+
 // What both ways of making a layer give it: dry, glazing, and timed from now.
 void settle_new_water_color_layer(water_color_layer* l) {
   l->composite_method = kWaterColorCompositeMethod;
@@ -186,9 +210,7 @@ bool water_color_layer::composite_rect(const ShortRect* rect, bool save_for_undo
     deposited->pb_get_extended(v, area.left, count, d);
     suspended->pb_get_extended(v, area.left, count, s);
     for (int16_t i = 0; i < count; ++i) {
-      const uint32_t pixel = (static_cast<uint32_t>(density[channel(d[i], 20) + channel(s[i], 20)]) << 16) |
-                             (static_cast<uint32_t>(density[channel(d[i], 10) + channel(s[i], 10)]) << 8) |
-                             density[channel(d[i], 0) + channel(s[i], 0)];
+      const uint32_t pixel = pigment_colour(density, d[i], s[i]);
       d[i] = pixel == kWhite ? kEmptyPixel : pixel;
     }
     put_plane_row(0, v, area.left, count, d);
@@ -208,15 +230,18 @@ void water_color_layer::lift_erased_paint(const ShortRect& rect) {
   for (int16_t code : {kSuspendedCode, kDepositedCode, kWaterCode}) save_water_color_plane_tiles(this, code, area);
   const int16_t count = static_cast<int16_t>(area.right - area.left);
   std::vector<uint32_t> shown(static_cast<size_t>(count)), d(shown.size()), s(shown.size()), w(shown.size());
+  ColorConverter::Initialize();
+  const uint8_t* density = ColorConverter::m_dtab;
   for (int16_t v = area.top; v < area.bottom; ++v) {
     pixels->pb_get(v, area.left, count, shown.data());
     deposited->pb_get(v, area.left, count, d.data());
     suspended->pb_get(v, area.left, count, s.data());
     water->pb_get(v, area.left, count, w.data());
     for (size_t i = 0; i < shown.size(); ++i) {
-      // An empty pixel shows no pigment to erase; any other keeps what is left opaque.
+      // An empty pixel shows no pigment to erase. The others were composited from their pigment
+      // before the eraser went over them, so that colour tells how far the eraser lightened them.
       if (shown[i] == kEmptyPixel) continue;
-      const uint32_t keep = 255 - (shown[i] >> 24);
+      const uint32_t keep = erased_paint_kept(shown[i], pigment_colour(density, d[i], s[i]));
       d[i] = scale_pigment(d[i], keep);
       s[i] = scale_pigment(s[i], keep);
       w[i] = water_bits(water_value(w[i]) * static_cast<float>(keep) / 255.0f);

@@ -59,7 +59,8 @@ class water_color_layer : public layer {
   // change and that rectangle are read, not the whole plane.
   void find_wet_area_after_change(const ShortRect& changed);
   // After an eraser went over the rectangle (layer coordinates): each pixel's pigment and water
-  // are kept only in the share of it the eraser left opaque, and the pixels are composited again
+  // are kept only in the share of it the eraser left opaque and unlightened (where transparency
+  // is preserved the eraser whitens the colour instead), and the pixels are composited again
   // from what is left, so that the erased paint stays gone when the layer is next wetted,
   // diffused or dried. The pigment and water tiles are saved for the stroke's undo first.
   void lift_erased_paint(const ShortRect& rect);

@@ -16,6 +16,9 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
+#include "document/compositing/redraw.h"
+#include "effects/impasto_surface.h"
+#include "windows/view_zoom.h"
 #include "layer_canvas.h"
 #include "paint/brush_host.h"
 #include "selection/shape_selections.h"
@@ -263,6 +266,74 @@ TEST_F(ImpastoWalk, ImpastoPastedIntoAnotherDocumentOrANewImageIsShownLit) {
   for (size_t i = 0; i < before.size(); ++i) {
     EXPECT_NEAR(in_other[i], before[i], 40) << "pasted, row " << 50 + i;
     EXPECT_NEAR(in_new[i], before[i], 40) << "new image, row " << 50 + i;
+  }
+}
+
+// A far zoomed-out window still lights the picture's relief: at 100 %, at the smallest zoom
+// level, at 2 % and at the smallest zoom the window takes, the rising and the falling slopes of
+// broad ridges take the light differently where the unlit picture is one flat grey.
+TEST_F(ImpastoWalk, TheReliefIsShadedAtEveryZoomTheWindowOffers) {
+  constexpr int16_t kBigH = 1000, kBigW = 8000;
+  const int32_t zooms[] = {0x10000, zoom_level(0), 0x051F, 1};
+  constexpr int kZooms = static_cast<int>(std::size(zooms));
+  int step = 0;
+  canvas* c = nullptr;
+  // Points of the middle row, every 200 pixels: the middles of the rising and the falling slopes
+  // by turns, as the screen shows them unlit and lit at each zoom.
+  std::vector<std::vector<uint32_t>> unlit(kZooms), lit(kZooms);
+  std::vector<int32_t> taken(kZooms);
+  Ticker::start(200, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    const int at = step++ - 2;
+    if (at == -2) return;
+    if (at == -1) {
+      c = create_canvas(kBigH, kBigW, "/tmp/impasto-far.rif", 0x00808080, false);
+      ASSERT_NE(c, nullptr);
+      ASSERT_TRUE(open_document_window(c, false, ""));
+      ASSERT_TRUE(ensure_impasto_map(c));
+      // The depth rises and falls again every 400 pixels across the picture.
+      std::vector<uint32_t> row(kBigW);
+      for (int16_t x = 0; x < kBigW; ++x) {
+        const int32_t phase = x % 400;
+        row[static_cast<size_t>(x)] = kFlatDepth + static_cast<uint32_t>(60 * (phase < 200 ? phase : 400 - phase));
+      }
+      for (int16_t y = 0; y < kBigH; ++y) c->plane_database(plane_depth)->pb_put(y, 0, kBigW, row.data());
+      return;
+    }
+    if (at < 2 * kZooms) {
+      // Every zoom unlit first, then every zoom lit.
+      BrslEditArea* area = edit_area_of(c);
+      ASSERT_NE(area, nullptr);
+      const int32_t centre[2] = {kBigW / 2, kBigH / 2};
+      set_view_zoom(zooms[at % kZooms], area, false, centre);
+      taken[static_cast<size_t>(at % kZooms)] = area->ViewState().zoom;
+      c->impasto_lit = at < kZooms ? 0 : 1;
+      redraw_canvas_rect(c, nullptr, nullptr);
+      std::vector<uint32_t>& out = (at < kZooms ? unlit : lit)[static_cast<size_t>(at % kZooms)];
+      for (int16_t h = 100; h < kBigW; h = static_cast<int16_t>(h + 200))
+        out.push_back(desktop->screen_pixel(screen_of(area, h, kBigH / 2)) & 0xFFFFFF);
+      return;
+    }
+    step = 100;
+    tbxtest_push_answer(3);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  for (int z = 0; z < kZooms; ++z) {
+    SCOPED_TRACE(taken[static_cast<size_t>(z)]);
+    const std::vector<uint32_t>& u = unlit[static_cast<size_t>(z)];
+    const std::vector<uint32_t>& l = lit[static_cast<size_t>(z)];
+    ASSERT_EQ(u.size(), l.size());
+    int pairs = 0, shaded = 0;
+    for (size_t i = 0; i + 1 < u.size(); ++i) {
+      if (u[i] != 0x808080u || u[i + 1] != 0x808080u) continue;  // not both on the picture in the window
+      ++pairs;
+      shaded += l[i] != l[i + 1];
+    }
+    EXPECT_GT(pairs, 0);
+    EXPECT_EQ(shaded, pairs) << "the slopes show alike";
   }
 }
 

@@ -74,50 +74,65 @@ bool impasto_shown(canvas& c) {
   return depth && depth->IsValid() && c.impasto_map && c.impasto_lit;
 }
 
-// Shades the band's pixels from the canvas's depth, chunk by chunk of the depth area.
-bool shade_band(canvas& c, EditAreaView& area, const ShortRect& band, uint32_t* depth_rows,
-                int32_t depth_words, const ViewTransform& identity, bool interrupted,
-                TbxRgnHandle pending) {
-  ShortRect d = tbx_sect_rect(window_rect_to_doc_rect(*area.view, band), c.bounds);
+// Shades the pixels of a part of the band from the canvas's depth. The depth is composited for
+// the document rectangle the part shows, with one row above and one column to the left for the
+// neighbours the shading reads; a part whose rectangle does not fit the depth area is halved
+// (its rows first), so that however far the view is zoomed out every pixel is shaded from the
+// whole of what it shows.
+bool shade_window_part(canvas& c, EditAreaView& area, const ShortRect& part, const ShortRect& band,
+                       uint32_t* depth_rows, int32_t depth_words, const ViewTransform& identity, bool interrupted,
+                       TbxRgnHandle pending) {
+  ShortRect d = tbx_sect_rect(window_rect_to_doc_rect(*area.view, part), c.bounds);
   if (tbx_empty_rect(d)) return interrupted;
   d.top = static_cast<int16_t>(d.top - 1);
   d.left = static_cast<int16_t>(d.left - 1);
   const int32_t stride = d.right - d.left;
-  const int32_t k = depth_words / stride;
-  if (k < 3) return interrupted;
-  for (int32_t h = d.top; h < d.bottom; h += k - 1) {
-    const ShortRect chunk{static_cast<int16_t>(h), d.left,
-                          static_cast<int16_t>(std::min<int32_t>(h + k, d.bottom)), d.right};
-    interrupted = composite_depth_band(&c, depth_rows, chunk, identity, interrupted, pending, &c);
-    if (interrupted) return true;
-    const ShortRect inner{static_cast<int16_t>(chunk.top + 1), static_cast<int16_t>(chunk.left + 1),
-                          chunk.bottom, chunk.right};
-    const ShortRect fill = tbx_sect_rect(doc_rect_to_window_rect(*area.view, inner), band);
-    if (!tbx_empty_rect(fill)) {
-      TileCombineJob job;
-      job.mode = combine_impasto_shading;
-      job.window_to_doc = &area.view->toDocument;
-      job.window_rect = fill;
-      FixedPoint start = view_point_to_doc(*area.view, ShortPoint{fill.top, fill.left});
-      // The depth source starts one row and one column inside the chunk.
-      job.start = FixedPoint{start.x - (static_cast<int32_t>(chunk.left + 1) << 16),
-                             start.y - (static_cast<int32_t>(chunk.top + 1) << 16)};
-      job.source = depth_rows + stride + 1;
-      job.stride = stride;
-      job.piece = ShortRect{0, 0, static_cast<int16_t>(chunk.bottom - chunk.top - 1),
-                            static_cast<int16_t>(stride - 1)};
-      job.source_bottom = job.piece.bottom;
-      job.source_right = job.piece.right;
-      job.buffer = composite_buffer.pixels;
-      job.band = band;
-      job.lighting = c.impasto_map;
-      // The shading reads each pixel's upper and left neighbours, which the chunk holds.
-      job.piece.top = 0;
-      combine_tile_rows(job);
+  if (static_cast<int64_t>(stride) * (d.bottom - d.top) > depth_words) {
+    const int32_t rows = part.bottom - part.top, columns = part.right - part.left;
+    if (rows < 2 && columns < 2) return interrupted;  // one window pixel past all the room there is
+    ShortRect first = part, second = part;
+    if (rows >= 2) {
+      first.bottom = second.top = static_cast<int16_t>(part.top + rows / 2);
+    } else {
+      first.right = second.left = static_cast<int16_t>(part.left + columns / 2);
     }
-    if (chunk.bottom >= d.bottom) break;
+    interrupted = shade_window_part(c, area, first, band, depth_rows, depth_words, identity, interrupted, pending);
+    if (interrupted) return true;
+    return shade_window_part(c, area, second, band, depth_rows, depth_words, identity, interrupted, pending);
   }
+  interrupted = composite_depth_band(&c, depth_rows, d, identity, interrupted, pending, &c);
+  if (interrupted) return true;
+  const ShortRect inner{static_cast<int16_t>(d.top + 1), static_cast<int16_t>(d.left + 1), d.bottom, d.right};
+  const ShortRect fill = tbx_sect_rect(tbx_sect_rect(doc_rect_to_window_rect(*area.view, inner), part), band);
+  if (tbx_empty_rect(fill)) return interrupted;
+  TileCombineJob job;
+  job.mode = combine_impasto_shading;
+  job.window_to_doc = &area.view->toDocument;
+  job.window_rect = fill;
+  FixedPoint start = view_point_to_doc(*area.view, ShortPoint{fill.top, fill.left});
+  // The depth source starts one row and one column inside the depth area.
+  job.start = FixedPoint{start.x - (static_cast<int32_t>(inner.left) << 16), start.y - (static_cast<int32_t>(inner.top) << 16)};
+  job.source = depth_rows + stride + 1;
+  job.stride = stride;
+  job.piece = ShortRect{0, 0, static_cast<int16_t>(inner.bottom - inner.top), static_cast<int16_t>(stride - 1)};
+  job.source_bottom = job.piece.bottom;
+  job.source_right = job.piece.right;
+  job.buffer = composite_buffer.pixels;
+  job.band = band;
+  job.lighting = c.impasto_map;
+  combine_tile_rows(job);
   return interrupted;
+}
+
+// Shades the band's pixels from the canvas's depth, part by part of the depth area. Only the part
+// of the band that shows the canvas is taken into document coordinates: far zoomed out, the
+// whole band would stand for more document pixels than a document rectangle can hold.
+bool shade_band(canvas& c, EditAreaView& area, const ShortRect& band, uint32_t* depth_rows,
+                int32_t depth_words, const ViewTransform& identity, bool interrupted,
+                TbxRgnHandle pending) {
+  const ShortRect on_canvas = tbx_sect_rect(band, doc_rect_to_window_rect(*area.view, c.bounds));
+  if (tbx_empty_rect(on_canvas)) return interrupted;
+  return shade_window_part(c, area, on_canvas, band, depth_rows, depth_words, identity, interrupted, pending);
 }
 
 void show_band(canvas& c, EditAreaView& area, const ShortRect& band, int32_t capacity_rows,

@@ -458,12 +458,25 @@ bool item_stretch(const cruiser& d, int16_t row, int16_t col, int16_t count, boo
   return true;
 }
 
+// The item's layer mask laid over a span of its pixels read at plane position (r, c), along a row
+// or down a column, as the composite lays it over the pixels it shows.
+void apply_layer_mask_to_span(const cruiser* item, int16_t r, int16_t c, int16_t n, uint32_t* values, bool along_row) {
+  if (along_row) {
+    apply_layer_mask_to_row(item, r, c, n, values);
+    return;
+  }
+  for (int16_t i = 0; i < n; ++i) apply_layer_mask_to_row(item, static_cast<int16_t>(r + i), c, 1, values + i);
+}
+
 // A layer's own depth combined into a depth span by its depth method, read at plane position
-// (r, c) (past the planes' edges their constants).
-void combine_own_depth(layer* l, int16_t r, int16_t c, int16_t count, uint32_t* out, bool along_row) {
+// (r, c) (past the planes' edges their constants). Through its mask, the relief goes where the
+// layer shows, as it does when the layer is collapsed.
+void combine_own_depth(layer* l, int16_t r, int16_t c, int16_t count, uint32_t* out, bool along_row,
+                       bool through_mask) {
   RowBuffers b = buffers();
   read_span(l->plane_database(plane_depth), r, c, count, b.layer_depth, along_row, true);
   read_span(l->plane_database(plane_colour), r, c, count, b.layer_pixels, along_row, true);
+  if (through_mask) apply_layer_mask_to_span(l, r, c, count, b.layer_pixels, along_row);
   depth_combine_setup(l->depth_composite_method);
   call_depth_combine_proc(out, b.layer_depth, b.layer_pixels, surfacer::kPlaneToRowOffset, count);
 }
@@ -483,6 +496,8 @@ bool take_replaced_weight(cruiser* d, int16_t row, int16_t col, int16_t count, u
   uint32_t* pixels = buffers().layer_pixels;
   const uint32_t* source = r.values + block_row * r.width + (from - r.left);
   std::copy(source, source + (to - from), pixels);
+  apply_layer_mask_to_row(d, static_cast<int16_t>(row - d->origin_v), static_cast<int16_t>(from - d->origin_h),
+                          static_cast<int16_t>(to - from), pixels);
   auto* l = static_cast<layer*>(d);
   take_lighting_weight(pixels, out + (from - col), static_cast<int16_t>(to - from), !(own_depth && l->depth_composite_method != 0));
   return true;
@@ -499,12 +514,13 @@ void add_item_depth(cruiser* d, int16_t row, int16_t col, int16_t count, uint32_
   const bool own_depth = l && (d->kind == kind_image_layer || d->kind == kind_dynamic_layer) && depth_in_use(p);
   if (own_depth)
     combine_own_depth(l, static_cast<int16_t>(row - d->origin_v), static_cast<int16_t>(col - d->origin_h), count, out,
-                        along_row);
+                      along_row, true);
   if (along_row && take_replaced_weight(d, row, col, count, out, own_depth, replaced)) return;
   IPictureDatabase* plane = p ? p->plane_database(plane_colour) : nullptr;
   ItemStretch span{};
   if (!image_like(d->kind) || !plane || !item_stretch(*d, row, col, count, along_row, span)) return;
   read_span(plane, span.plane_row, span.plane_col, span.n, b.layer_pixels, along_row, false);
+  apply_layer_mask_to_span(d, span.plane_row, span.plane_col, span.n, b.layer_pixels, along_row);
   take_lighting_weight(b.layer_pixels, out + span.first, span.n, !(own_depth && l->depth_composite_method != 0));
 }
 
@@ -606,7 +622,7 @@ void get_layer_row_with_impasto(canvas* document, picture* p, int16_t row, int16
   auto depth = [&](int16_t r, uint32_t* values) {
     std::fill(values, values + m, kFreshDepth);
     if (l) {
-      combine_own_depth(l, r, s, m, values, true);
+      combine_own_depth(l, r, s, m, values, true, false);
     } else {
       uint32_t* own = b.layer_depth;
       p->plane_database(plane_depth)->pb_get(r, s, m, own);

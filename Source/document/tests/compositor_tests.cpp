@@ -11,6 +11,7 @@
 #include "color/adjust/colour_target.h"
 #include "color/adjust/tonal_tables.h"
 #include "composite_methods.h"
+#include "depth_combine.h"
 #include "desktop.h"
 #include "direzazida.h"
 #include "document/compositing/band_threads.h"
@@ -1926,6 +1927,44 @@ TEST_F(CompositorTest, CompositedRowsAreLitByTheDepthOfTheStackUnlessALayerCover
   EXPECT_NE(lit[40], unlit[40]);   // the ridge's slopes are shaded
   EXPECT_NE(lit[41], unlit[41]);
   for (int16_t x = 100; x < 160; ++x) EXPECT_EQ(lit[x], unlit[x]) << x;  // the cover keeps its colour
+}
+
+// A layer's relief is lit through its layer mask, as Collapse renders it: where the mask hides
+// the layer its ridge stands in neither the window's depth nor the collapsed layer's, and where
+// the mask shows it, in both; the column form follows the rows.
+TEST_F(CompositorTest, ALayersReliefIsLitThroughItsLayerMaskAsCollapseRendersIt) {
+  ASSERT_TRUE(ensure_impasto_map(c));
+  constexpr int16_t kY = 20, kCount = 200;
+  layer* l = add_layer(kCompositeNormal, 0, 0, 40, kCount, 0x00808080);  // opaque on even rows
+  ASSERT_TRUE(ensure_depth_database(l));
+  l->depth_composite_method = surfacer::depth_add;
+  std::vector<uint32_t> ridge(1, kFlatDepth + 0x4000);
+  for (int16_t y = 0; y < 40; ++y)
+    for (int16_t x : {int16_t{40}, int16_t{130}}) l->plane_database(plane_depth)->pb_put(y, x, 1, ridge.data());
+  LayerMask* m = give_enabled_mask(l, 255, 0, 100);  // shows the left part, hides from column 100 on
+  std::vector<uint32_t> window(kCount);
+  composite_depth_row(c, nullptr, kY, 0, kCount, window.data());
+  layer* collapsed = create_layer(kH, kW, kEmptyLayerPixel);
+  ASSERT_TRUE(ensure_depth_database(collapsed));
+  render_item_into_layer(l, collapsed, true, false);
+  std::vector<uint32_t> rendered(kCount);
+  collapsed->plane_database(plane_depth)->pb_get(kY, 0, kCount, rendered.data());
+  const auto rise = [](const std::vector<uint32_t>& d, int16_t x, uint32_t bits) {
+    return static_cast<int32_t>(d[static_cast<size_t>(x)] & bits) - static_cast<int32_t>(d[static_cast<size_t>(x - 1)] & bits);
+  };
+  EXPECT_GT(rise(rendered, 40, 0xFFFF), 0);
+  EXPECT_EQ(rise(rendered, 130, 0xFFFF), 0);
+  EXPECT_GT(rise(window, 40, 0xFFFFFF), 0) << "the shown ridge";
+  EXPECT_EQ(rise(window, 130, 0xFFFFFF), 0) << "the ridge the mask hides";
+  for (int16_t x : {int16_t{40}, int16_t{130}}) {
+    std::vector<uint32_t> column(kCount);
+    composite_depth_column(c, nullptr, 0, x, 40, column.data());
+    EXPECT_EQ(column[kY] & 0xFFFFFF, window[static_cast<size_t>(x)] & 0xFFFFFF) << x;
+  }
+  l->layer_mask = nullptr;
+  m->mask_plane.release();
+  delete m;
+  release_cruiser(collapsed);
 }
 
 // With the lighting shown, the column below an item is lit as its rows are: the column form

@@ -19,6 +19,8 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "document/tree/cruiser_kind.h"
+#include "program_alerts.h"
 
 namespace {
 
@@ -128,6 +130,32 @@ TEST_F(ImpastoScripts, ClearingFlattensTheDepthUnderOneUndoStepAndIsRecorded) {
   EXPECT_EQ(recorded_words(kClearImpastoOpcode).size(), 1u);
   undo_last_operation(false);
   EXPECT_EQ(c->plane_database(plane_depth)->GetPixel(5, 5), raised) << "undo brings the depth back";
+}
+
+// A locked layer keeps its relief: clearing refuses with the message painting on it gives, and
+// leaves no undo step or record; unlocked, the same layer's relief is cleared.
+TEST_F(ImpastoScripts, ClearingRefusesALockedLayerWithTheLockedLayerMessage) {
+  ASSERT_TRUE(ensure_impasto_map(c));
+  layer* l = add_layer(2, 3, 20, 20, 0x00808080);
+  ASSERT_NE(l, nullptr);
+  ASSERT_TRUE(ensure_depth_database(l));
+  const uint32_t raised = 0x9000;
+  l->plane_database(plane_depth)->pb_put(5, 5, 1, &raised);
+  c->current_layer = l;
+  l->flags |= kItemLocked;
+  const UndoRecord* before = newest_undo_record(c);
+  {
+    testkit::ProgramAlerts alerts({1});
+    clear_impasto_depth();
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{606});
+  }
+  EXPECT_EQ(l->plane_database(plane_depth)->GetPixel(5, 5), raised);
+  EXPECT_EQ(newest_undo_record(c), before);
+  EXPECT_TRUE(recorded_words(kClearImpastoOpcode).empty());
+  l->flags &= ~kItemLocked;
+  clear_impasto_depth();
+  EXPECT_EQ(l->plane_database(plane_depth)->GetPixel(5, 5), kFlatDepth);
+  c->current_layer = nullptr;
 }
 
 }  // namespace

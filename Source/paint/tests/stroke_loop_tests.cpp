@@ -619,6 +619,48 @@ TEST_F(StrokeLoop, WatercolourAndLiquidInkLayersAreBroughtUpToDateBeforeTheScree
             0xFF000000u);  // ink outside the stroke is not rendered yet
 }
 
+// The eraser on a watercolour layer takes away the pigment under it whether it raises the
+// pixels' transparency or, with transparency preserved, whitens their colour: what the stroke
+// leaves is what the next composite of the pigment shows, and undo gives the pigment back.
+class WatercolourEraser : public StrokeTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WatercolourEraser, TakesThePigmentAwaySoTheNextCompositeKeepsTheErasure) {
+  canvas* c = make_canvas();
+  water_color_layer* wc = create_water_color_layer(c, false);
+  ASSERT_NE(wc, nullptr);
+  const int16_t oh = wc->origin_h, ov = wc->origin_v;
+  IPictureDatabase* deposited = wc->plane_database(kDepositedPlane);
+  const uint32_t pigment = pack_pigment(700, 400, 100);
+  const std::vector<uint32_t> band(160, pigment);
+  for (int16_t v = 40; v < 60; ++v)
+    deposited->pb_put(static_cast<int16_t>(v - ov), static_cast<int16_t>(40 - oh), 160, band.data());
+  wc->composite_rect(nullptr, false);
+  const auto deposit_at = [&](int16_t v, int16_t h) {
+    return deposited->GetPixel(static_cast<int16_t>(v - ov), static_cast<int16_t>(h - oh));
+  };
+  const auto density = [](uint32_t p) { return ((p >> 20) & 0x3FF) + ((p >> 10) & 0x3FF) + (p & 0x3FF); };
+  layer_preserve_transparency = GetParam() ? 1 : 0;
+  current_brush_variant.dab_type = brush::kDabEraser;
+  current_brush_variant.pen_type = brush::kMethodEraser;
+  current_brush_variant.opacity = 1.0f;
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  paint_stroke(60, 50, 180, 50, 16);
+  layer_preserve_transparency = 0;
+  EXPECT_LT(density(deposit_at(50, 120)), density(pigment) / 4) << "the erased pigment stayed";
+  EXPECT_EQ(deposit_at(40, 120), pigment) << "pigment beyond the eraser's reach went";
+  int partly = 0;
+  for (int16_t v = 40; v < 60; ++v) partly += deposit_at(v, 120) != pigment && density(deposit_at(v, 120)) > 0;
+  EXPECT_GT(partly, 0) << "the eraser's soft edge took some pigment";
+  const std::vector<uint32_t> erased = pixels(wc);
+  wc->composite_rect(nullptr, false);
+  EXPECT_EQ(pixels(wc), erased) << "the next composite brought erased paint back";
+  undo_last_operation(false);
+  EXPECT_EQ(deposit_at(50, 120), pigment);
+}
+
+INSTANTIATE_TEST_SUITE_P(PreserveTransparency, WatercolourEraser, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Preserved" : "Free"); });
+
 // The real engine painting through the stroke calls into a canvas and an offset layer.
 class StrokeLoopRealEngine : public StrokeTest, public ::testing::WithParamInterface<bool> {};
 

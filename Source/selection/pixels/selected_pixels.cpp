@@ -19,6 +19,7 @@
 #include "rip.h"
 #include "selection/clipboard/clipboard_commands.h"
 #include "selection/frisket.h"
+#include "selection/pixels/erase_selected_area.h"
 #include "selection/selection_faults.h"
 
 namespace {
@@ -81,13 +82,23 @@ bool copy_extra_planes(canvas* c, picture* source, layer* k, const ShortRect& r,
     const uint32_t empty = from->GetConstValue();
     const bool depth = plane == plane_depth && from->GetType() == tdt_int32;
     const bool keep = plane == plane_extra && source->kind == kind_liquid_ink_layer;
+    // A watercolour layer's pixels are drawn from its pigment and water: a partly selected pixel
+    // gives the copy the selected share of them, as it gives its colour, so that the copy's edge
+    // fades when it is drawn again rather than coming back whole.
+    const bool watercolour = source->kind == kind_watercolour_layer;
+    const bool pigment = watercolour && (plane == plane_depth || plane == plane_wet_1);
+    const bool water = watercolour && plane == plane_extra;
     for (int16_t y = r.top; y < r.bottom; ++y) {
       read_source_row(from, source, r, y, row, empty);
       if (!rectangular && !keep) {
         c->plane_database(plane_colour)->pb_get(y, r.left, width_of(r), mask.data());
         for (size_t x = 0; x < row.size(); ++x) {
           const uint32_t m = mask[x] >> 24;
-          if (depth && m > 0 && m < 255) {
+          if (pigment && m < 255) {
+            row[x] = erase_pigment_value(row[x], 255 - m);
+          } else if (water && m < 255) {
+            row[x] = erase_water_value(row[x], 255 - m);
+          } else if (depth && m > 0 && m < 255) {
             const uint32_t weight = 257 * m, v = row[x] & 0xFFFF, e = empty & 0xFFFF;
             row[x] = (row[x] & 0xFFFF0000u) | (((weight * e + (65535 - weight) * v + 32768) >> 16) & 0xFFFF);
           } else if (m == 255) {

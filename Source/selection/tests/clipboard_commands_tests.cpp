@@ -316,6 +316,51 @@ TEST_F(ClipboardCommands, ACutThroughAMaskFromAWatercolourOrInkLayerTakesItsPain
   }
 }
 
+// A copy through a feathered selection on a watercolour layer takes the selected share of the
+// pigment and water of each partly selected pixel, so the copy's edge fades when it is drawn
+// from its planes, as its colour fades.
+TEST_F(ClipboardCommands, CopyThroughAFeatheredMaskFromAWatercolourLayerTakesItsShareOfThePigment) {
+  water_color_layer* water = create_water_color_layer_for_rect(c, ShortRect{0, 0, kHeight, kWidth});
+  ASSERT_NE(water, nullptr);
+  c->append_child(water);
+  c->set_current_layer(water);
+  const uint32_t pigment = (700u << 20) | (300u << 10) | 900u;
+  const uint32_t one = 0x3F800000;  // 1.0 as a float
+  const auto v = static_cast<int16_t>(5 - water->origin_v);
+  const std::vector<uint32_t> pigments(30, pigment), ones(30, one);
+  const auto h0 = static_cast<int16_t>(0 - water->origin_h);
+  water->plane_database(kDepositedPlane)->pb_put(v, h0, 30, pigments.data());
+  water->plane_database(kSuspendedPlane)->pb_put(v, h0, 30, pigments.data());
+  water->plane_database(kWaterPlane)->pb_put(v, h0, 30, ones.data());
+  ASSERT_TRUE(water->composite_rect(nullptr, false));
+  // Columns 0 to 9 wholly selected, 10 to 19 half, the rest not.
+  select_mask(ShortRect{0, 0, 10, 20}, 0);
+  set_mask(c, ShortRect{0, 10, 10, 20}, 128);
+  ASSERT_TRUE(copy_selection());
+  auto* k = as_water_color_layer(private_clipboard_layer());
+  ASSERT_NE(k, nullptr);
+  const auto at = [&](int16_t plane, int16_t column) {
+    return k->plane_database(plane)->GetPixel(static_cast<int16_t>(5 - k->origin_v),
+                                              static_cast<int16_t>(column - k->origin_h));
+  };
+  const uint32_t half = (347u << 20) | (148u << 10) | 446u;  // the 127 of 255 the mask selects
+  for (int16_t plane : {kDepositedPlane, kSuspendedPlane}) {
+    SCOPED_TRACE(plane);
+    EXPECT_EQ(at(plane, 2), pigment);
+    EXPECT_EQ(at(plane, 15), half);
+  }
+  EXPECT_EQ(at(kWaterPlane, 2), one);
+  EXPECT_NEAR(water_value(at(kWaterPlane, 15)), 127.0f / 255.0f, 1e-6f);
+  // Drawn from its planes, the half-selected edge shows lighter than the wholly selected part.
+  ASSERT_TRUE(k->composite_rect(nullptr, false));
+  const uint32_t whole = at(plane_colour, 2), edge = at(plane_colour, 15);
+  for (int shift : {16, 8, 0}) EXPECT_GT((edge >> shift) & 0xFF, (whole >> shift) & 0xFF) << std::hex << edge;
+  apply_draw_mode(c, 0);
+  c->selection_active = 0;
+  c->selection_state.mask_selection = 0;
+  c->set_current_layer(nullptr);
+}
+
 TEST_F(ClipboardCommands, CopyThroughAFeatheredMaskTakesTheMoreTransparentByte) {
   layer* l = add_layer(100, 100, 0, 0, 0x28AABBCC);  // layer transparency 40
   c->set_current_layer(l);
