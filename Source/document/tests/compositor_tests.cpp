@@ -17,6 +17,7 @@
 #include "document/compositing/compositor.h"
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/layer_composite.h"
+#include "document/compositing/mask_display.h"
 #include "document/compositing/selection_blends.h"
 #include "document/compositing/tile_rows.h"
 #include "document/compositing/view_mapping.h"
@@ -1373,6 +1374,75 @@ TEST_F(CompositorModesTest, OnionSkinShowsTheEarlierFramesThroughTheViewTracing)
   release_cruiser(earlier);
 }
 
+// Watercolour paint on the canvas shows under onion skins as it shows without them: the frames
+// beneath are laid under the canvas with its paint, zoomed in and averaged, and a stroke on the
+// paint shows in the next redraw.
+TEST_F(CompositorModesTest, OnionSkinShowsTheCanvasWetPaint) {
+  canvas* earlier = create_canvas(kH, kW, "frame", 0x00102030, false);
+  testkit::ScopedOverride tracing(tracing_paper_shown, uint8_t{1});
+  MovieRecord movie;
+  movie.slot_count = 2;
+  movie.document_slot = 1;
+  movie.slots[0].shown = earlier;
+  movie.slots[1].shown = c;
+  c->frame_stack = &movie;
+  IPictureDatabase* wet = IRIP::CreatePictureDatabase(kW, kH, 0, tdt_pixel32, 0.0, 0.0);
+  ASSERT_TRUE(c->planes[plane_wet_1].adopt(wet, c));
+  uint32_t paint = 0x80204060;  // water 0x80 and three pigment densities
+  auto paint_rows = [&](int16_t top, int16_t count, int16_t left, int16_t width) {
+    std::vector<uint32_t> row(static_cast<size_t>(width), paint);
+    for (int16_t y = top; y < top + count; ++y) wet->pb_put(y, left, width, row.data());
+  };
+  paint_rows(0, 20, 0, 40);
+  DirezazIda wet_paint(c, 0, false);
+  c->wet_layer = &wet_paint;
+  // The first tile as the paint shows it, traced with the earlier frame by hand.
+  canvas* painted = create_canvas(kH, kW, "painted", 0, false);
+  std::vector<uint32_t> pixels(240);
+  for (int16_t y = 0; y < 240; ++y) {
+    c->plane_database(plane_colour)->pb_get(y, 0, 240, pixels.data());
+    if (y < 20) {
+      const std::vector<uint32_t> water(40, paint);
+      DirezazIda::ApplyWetPaint(pixels.data(), water.data(), 40, wet_fringe_value);
+    }
+    painted->plane_database(plane_colour)->pb_put(y, 0, 240, pixels.data());
+  }
+  ITile* now = painted->plane_database(plane_colour)->load_tile(0, 0, false, false);
+  now->Lock();
+  ITile* before = earlier->plane_database(plane_colour)->load_tile(0, 0, false, false);
+  std::vector<uint32_t> want(240 * 240);
+  const Rect r{0, 0, 240, 240};
+  IRIP::get_view_tracing(2)(now, before, nullptr, nullptr, nullptr, want.data(), 240, 240, 1, &r);
+  now->Unlock();
+  const ShortRect band{0, 0, 30, 60};
+  for (int32_t threads : {1, 4}) {
+    compositor_settings().threads = threads;
+    const std::vector<uint32_t> out = draw(band);
+    for (int16_t y : {0, 7, 19, 25})
+      for (int16_t x : {0, 13, 39, 50}) EXPECT_EQ(out[y * 60 + x], want[y * 240 + x]) << x << "," << y << ", " << threads;
+  }
+  // Averaged, the paint shows too, and a stroke on it shows at once.
+  uint8_t& bits = preference_record().level;
+  testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
+  for (const int32_t zoom : {0x8000, 0x4000}) {
+    show_view(zoom, 0.0);
+    const std::vector<uint32_t> first = averaged_window(true);
+    EXPECT_EQ(first, averaged_window(false)) << zoom;
+    paint += 0x10203040;
+    paint_rows(4, 8, 8, 24);
+    const std::vector<uint32_t> stroked = averaged_window(true);
+    EXPECT_NE(stroked, first) << zoom;
+    EXPECT_EQ(stroked, averaged_window(false)) << zoom;
+    c->wet_layer = nullptr;
+    EXPECT_NE(averaged_window(true), stroked) << zoom << ": the paint does not show";
+    c->wet_layer = &wet_paint;
+  }
+  c->wet_layer = nullptr;
+  c->frame_stack = nullptr;
+  release_cruiser(painted);
+  release_cruiser(earlier);
+}
+
 // Onion skins seen averaged at 50 % and 25 %: after the earlier frame is written, the current
 // one is, or the movie moves on to show another frame beneath, the window shows what averaging
 // the frames laid together again shows, never the means of what was laid together before.
@@ -1453,6 +1523,66 @@ TEST_F(CompositorModesTest, CanvasWetPaintShowsWhereItsTileHoldsPaint) {
     EXPECT_EQ(out[15 * 300 + 100], c->plane_database(plane_colour)->GetPixel(15, 100));
   }
   c->wet_layer = nullptr;
+}
+
+// A layer mask shown as its grey values shows every byte where it lies in the mask's tiles (a
+// mask tile is four layer tiles wide), and shows the mask as it stands after each change: bytes
+// written, values shown in the mask's place and taken away again.
+TEST_F(CompositorModesTest, LayerMaskOnViewShowsEveryChangeOfItsBytes) {
+  layer* l = add_layer(0, 0, 0, kH, kW, 0x000000FF);
+  LayerMask* m = give_enabled_mask(l, 0, 0, 0);
+  IPictureDatabase* db = m->mask_plane.database();
+  auto value = [](int32_t x, int32_t y, int32_t turn) { return static_cast<uint8_t>(x * 7 + y * 3 + turn * 41); };
+  auto write = [&](int16_t top, int16_t bottom, int16_t left, int16_t right, int32_t turn) {
+    std::vector<uint8_t> row(static_cast<size_t>(right - left));
+    for (int16_t y = top; y < bottom; ++y) {
+      for (int16_t x = left; x < right; ++x) row[x - left] = value(x, y, turn);
+      db->pb_put_mask_packed(y, left, static_cast<int16_t>(right - left), row.data());
+    }
+  };
+  write(0, kH, 0, kW, 0);
+  m->shown = 1;
+  ChannelEntry row{};
+  row.kind = kChannelEntryLayerMask;
+  row.owner = l;
+  row.mask = m;
+  c->current_channel = &row;
+  c->current_layer = l;
+  std::vector<uint32_t> in_place(40 * 40);
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 40; ++x) in_place[y * 40 + x] = 0x11u * static_cast<uint32_t>(x + y);
+  const ShortRect band{0, 0, kH, kW};
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    std::function<uint8_t(int32_t, int32_t)> want;
+  };
+  const std::vector<Change> changes{
+      {"nothing", [] {}, [&](int32_t x, int32_t y) { return value(x, y, 0); }},
+      {"bytes written", [&] { write(20, 30, 230, 490, 1); },
+       [&](int32_t x, int32_t y) { return value(x, y, y >= 20 && y < 30 && x >= 230 && x < 490 ? 1 : 0); }},
+      {"values shown in place", [&] { show_layer_mask_values(m, ShortRect{100, 250, 140, 290}, in_place.data()); },
+       [&](int32_t x, int32_t y) {
+         if (y >= 100 && y < 140 && x >= 250 && x < 290) return static_cast<uint8_t>(in_place[(y - 100) * 40 + x - 250]);
+         return value(x, y, y >= 20 && y < 30 && x >= 230 && x < 490 ? 1 : 0);
+       }},
+      {"values taken away", [&] { stop_showing_layer_mask_values(m); },
+       [&](int32_t x, int32_t y) { return value(x, y, y >= 20 && y < 30 && x >= 230 && x < 490 ? 1 : 0); }},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    for (int32_t threads : {1, 4}) {
+      compositor_settings().threads = threads;
+      const std::vector<uint32_t> out = draw(band);
+      for (int32_t y : {0, 25, 120, 239, 240, 299})
+        for (int32_t x : {0, 235, 240, 260, 479, 480, 499}) {
+          const uint32_t grey = change.want(x, y);
+          ASSERT_EQ(out[y * kW + x] & 0x00FFFFFF, grey * 0x010101u) << change.what << ", " << x << "," << y << ", " << threads;
+        }
+    }
+  }
+  c->current_channel = nullptr;
+  c->current_layer = nullptr;
 }
 
 TEST_F(CompositorModesTest, LayerMaskOnViewShowsOnlyTheCurrentLayerAsItsMask) {
