@@ -988,20 +988,17 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                }
                runner.now();
                CombinedMeans kept;
-               if (toned_selection)
-                 job.source = with_wet_paint(c, e, job.source, row, col, piece, true);
-               else
-                 job.source = with_kept_wet_paint(c, e, tile.tile, row, col, piece, true, job, kept);
+               job.source = with_kept_wet_paint(c, e, tile.tile, row, col, piece, true, job, kept);
                if (kept.copy) job.combined = &kept;
                HeldTile mask_tile;
-               if (mask_in_use) {
+               if (mask_in_use)
                  job.mask = layer_mask_bytes(e->layer_mask, row * RIP::kTileSide + e->origin_v,
                                              col * RIP::kTileSide + e->origin_h, mask_tile);
-                 // A masked layer's tile keeps its means as any other (not with a selection blend;
-                 // with wet paint laid over it, those it keeps with the paint).
-                 if (!toned_selection && !kept.copy)
-                   job.reduced = reduced_copy_for_job(tile.tile, job, held_by_work(tile.tile));
-               }
+               // A masked tile, and one shown changed through the selection, keeps its means as any
+               // other: the mask's bytes are reduced beside them and the changed colours and their
+               // blend are worked out from the means, so neither a new mask nor a new preview or
+               // selection touches them. With wet paint laid over it, it keeps those with the paint.
+               if (!kept.copy) job.reduced = reduced_copy_for_job(tile.tile, job, held_by_work(tile.tile));
                combine_tile_rows(job);
              });
     // What was collected for this layer carries its own set-up and runs with the layers after

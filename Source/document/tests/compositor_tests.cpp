@@ -989,6 +989,93 @@ TEST_F(CompositorModesTest, AveragedViewsKeepTheMeansOfWetPaintUpToDate) {
   EXPECT_NE(composite(true), with_paint);
 }
 
+// A current layer shown changed through a selection that is not a plain rectangle, under its
+// own layer mask, seen averaged: its tiles keep their means from one redraw to the next, and
+// after a stroke, new selection bytes, new tables, painting held to the other side or new mask
+// bytes the window shows what averaging the tiles again shows.
+TEST_F(CompositorModesTest, AveragedViewsKeepTheMeansOfALayerShownChangedThroughASelection) {
+  testkit::ScopedOverride<canvas*> current(current_canvas, c);
+  const ShortRect area{40, 100, 270, 460};
+  IPictureDatabase* selection = c->plane_database(plane_colour);
+  auto select = [&](int32_t turn) {
+    std::vector<uint32_t> row(kW);
+    for (int16_t y = 0; y < kH; ++y) {
+      selection->pb_get(y, 0, kW, row.data());
+      for (int16_t x = 0; x < kW; ++x) {
+        const bool inside = y >= area.top && y < area.bottom && x >= area.left && x < area.right;
+        row[x] = (row[x] & 0x00FFFFFFu) |
+                 (inside ? static_cast<uint32_t>((x + y + turn) * 3 & 0xFF) << 24 : 0xFF000000u);
+      }
+      selection->pb_put(y, 0, kW, row.data());
+    }
+  };
+  select(0);
+  c->operation_rect = area;
+  c->selection_active = 1;
+  c->has_sel_rect = 0;
+  c->selection_state.mask_selection = 1;
+  layer* l = add_layer(0, 10, 20, 280, 470, 0);
+  auto paint = [&](int16_t top, int16_t bottom, int32_t turn) {
+    std::vector<uint32_t> row(static_cast<size_t>(l->width));
+    for (int16_t y = top; y < bottom; ++y) {
+      for (int16_t x = 0; x < l->width; ++x)
+        row[x] = static_cast<uint32_t>(((y + turn) * 5 & 0xFF) << 16 | (x * 7 & 0xFF) << 8 | 0xC0);
+      l->plane_database(plane_colour)->pb_put(y, 0, l->width, row.data());
+    }
+  };
+  paint(0, l->height, 0);
+  LayerMask* m = give_enabled_mask(l, 255, 90, 300);
+  c->set_current_layer(l);
+  ASSERT_TRUE(show_halving_tables());
+  uint8_t& bits = preference_record().level;
+  testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Change> changes{
+      {"nothing", [] {}},
+      {"stroke rows on the layer", [&] { paint(50, 53, 7); }},
+      {"selection changed", [&] { select(11); }},
+      {"tables changed",
+       [&] {
+         for (int i = 0; i < kTonalTableSize; ++i)
+           tonal_tables.red[i] = tonal_tables.green[i] = tonal_tables.blue[i] = static_cast<uint8_t>(255 - i);
+       }},
+      {"painting held to the outside", [&] { c->draw_restricted = 1; }},
+      {"mask bytes written",
+       [&] {
+         const std::vector<uint8_t> bytes(100, 30);
+         for (int16_t y = 60; y < 70; ++y) m->mask_plane.database()->pb_put_mask_packed(y, 200, 100, bytes.data());
+       }},
+  };
+  for (const int32_t zoom : {0x8000, 0x4000, 0xA8F6})
+    for (const int32_t threads : {1, 4}) {
+      show_view(zoom, 0.0);
+      compositor_settings().threads = threads;
+      const std::string where = "zoom " + std::to_string(zoom) + ", " + std::to_string(threads) + " threads";
+      for (const Change& change : changes) {
+        change.make();
+        for (const char* redraw : {"first", "again"})
+          ASSERT_EQ(averaged_window(true), averaged_window(false)) << where << ", " << change.what << ", " << redraw;
+      }
+      c->draw_restricted = 0;
+      // The window reads the means the layer's tile keeps.
+      ITile* tile = l->plane_database(plane_colour)->GetTileControl(0)->GetTile();
+      ASSERT_TRUE(tile && tile->reduced_copy && tile->has_flags(RIP::kTileReduced)) << where;
+      EXPECT_EQ(tile->reduced_copy->step, averaging_for(tbx_fixed_div(0x10000, zoom)).block) << where;
+      const std::vector<uint32_t> before = averaged_window(true);
+      uint32_t& mean = tile->reduced_copy->values()[tile->reduced_copy->pitch * 40 + 40];
+      const uint32_t kept = mean;
+      mean = kept ^ 0x00808080;
+      const std::vector<uint32_t> again = averaged_window(true);
+      mean = kept;
+      EXPECT_NE(again, before) << where << ": the kept means are not what the window shows";
+    }
+  set_tonal_tables_identity();
+  c->set_current_layer(nullptr);
+}
+
 // A tall window holds many bands in hand at once, each cut into shares of a few rows: on any
 // number of threads they still come back in order with the pixels of one thread, zoomed in
 // (every share starts inside a run of window rows reading one source row) and at 100 % with
