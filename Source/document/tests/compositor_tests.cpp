@@ -1076,6 +1076,55 @@ TEST_F(CompositorModesTest, AveragedViewsKeepTheMeansOfALayerShownChangedThrough
   c->set_current_layer(nullptr);
 }
 
+// A redraw that found every mean of a tile with its wet paint made reads them without laying the
+// paint; a painting thread that marks a row of them between that check and the reading leaves
+// the paint showing as it stood a moment before, never the tile without it.
+TEST_F(CompositorModesTest, AveragedMeansAPainterMarksAfterTheCheckStillShowThePaint) {
+  uint8_t& bits = preference_record().level;
+  testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
+  IPictureDatabase* wet = IRIP::CreatePictureDatabase(kW, kH, 0, tdt_pixel32, 0.0, 0.0);
+  ASSERT_TRUE(c->planes[plane_wet_1].adopt(wet, c));
+  const std::vector<uint32_t> water(240, 0x80204060);
+  for (int16_t y = 0; y < 240; ++y) wet->pb_put(y, 0, 240, water.data());
+  ITile* tile = c->plane_database(plane_colour)->load_tile(0, 0, false, false);
+  ASSERT_NE(tile, nullptr);
+  tile->Lock();
+  ITile* paint = wet->GetLoadTile(0, 0, false, nullptr);
+  ASSERT_NE(paint, nullptr);
+  // The tile as its paint shows it.
+  std::vector<uint32_t> painted(tile->pixels(), tile->pixels() + 240 * 240);
+  for (uint32_t& v : painted) v ^= 0x00FFFFFF;
+  FixedAffine half;
+  half.xx = half.yy = 0x20000;
+  std::vector<uint32_t> buffer(64 * 64, 0);
+  auto draw = [&](bool laid, const std::function<void()>& meanwhile) {
+    TileCombineJob job;
+    job.mode = combine_copy;
+    job.window_to_doc = &half;
+    job.window_rect = ShortRect{0, 0, 64, 64};
+    job.band = job.window_rect;
+    job.piece = ShortRect{0, 0, 240, 240};
+    job.buffer = buffer.data();
+    job.zoom = 0x8000;
+    CombinedMeans kept = combined_means_for_job(tile, &paint, 1, 3, job);
+    EXPECT_NE(kept.copy, nullptr);
+    const SourceRows rows = rows_to_combine(kept, job);
+    EXPECT_EQ(rows.bottom > rows.top, laid);
+    kept.may_make = laid;
+    job.source = laid ? painted.data() : tile->pixels();
+    job.combined = &kept;
+    meanwhile();
+    combine_tile_rows(job);
+    return buffer;
+  };
+  const std::vector<uint32_t> with_paint = draw(true, [] {});
+  EXPECT_EQ(draw(false, [] {}), with_paint);
+  // The painter marks a row of its plane after the check.
+  const std::vector<uint32_t> marked = draw(false, [&] { reduced_copy_row_written(paint, 10, 0, 240); });
+  EXPECT_EQ(marked, with_paint);
+  tile->Unlock();
+}
+
 // A tall window holds many bands in hand at once, each cut into shares of a few rows: on any
 // number of threads they still come back in order with the pixels of one thread, zoomed in
 // (every share starts inside a run of window rows reading one source row) and at 100 % with
