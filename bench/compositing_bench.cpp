@@ -592,6 +592,25 @@ DirezazIda* top_layer_wet_paint(Document& d) {
   return paint;
 }
 
+// The view shown redrawn again and again with nothing changed, on one thread, after two untimed
+// redraws that make what it keeps; the hash of its window is kept under its name.
+void redraw_unchanged(benchmark::State& state, Document& d, const char* name) {
+  compositor_settings().threads = 1;
+  const auto untimed = [&d] { d.composite([](const ShortRect&, uint32_t*, bool) {}); };
+  untimed();
+  untimed();
+  for (auto _ : state) {
+    untimed();
+    benchmark::ClobberMemory();
+  }
+  uint64_t hash = 14695981039346656037ull;
+  d.composite([&](const ShortRect& band, uint32_t* pixels, bool) {
+    for (size_t i = 0, n = static_cast<size_t>(band.bottom - band.top) * kSide; i < n; ++i)
+      hash = (hash ^ pixels[i]) * 1099511628211ull;
+  });
+  g_laid_over_hashes[name] = hash;
+}
+
 void BM_LaidOver(benchmark::State& state, const LaidOverView& w) {
   Document& d = document();
   DirezazIda* paint = d.c && !w.onion_skin ? top_layer_wet_paint(d) : nullptr;
@@ -607,20 +626,7 @@ void BM_LaidOver(benchmark::State& state, const LaidOverView& w) {
   tracing_paper_shown = movie ? 1 : 0;
   View v{w.name, w.zoom, 0.0, 0, true, !w.kept};
   d.show(v);
-  compositor_settings().threads = 1;
-  const auto untimed = [&d] { d.composite([](const ShortRect&, uint32_t*, bool) {}); };
-  untimed();
-  untimed();
-  for (auto _ : state) {
-    untimed();
-    benchmark::ClobberMemory();
-  }
-  uint64_t hash = 14695981039346656037ull;
-  d.composite([&](const ShortRect& band, uint32_t* pixels, bool) {
-    for (size_t i = 0, n = static_cast<size_t>(band.bottom - band.top) * kSide; i < n; ++i)
-      hash = (hash ^ pixels[i]) * 1099511628211ull;
-  });
-  g_laid_over_hashes[w.name] = hash;
+  redraw_unchanged(state, d, w.name);
   top->wet_layer = nullptr;
   d.c->frame_stack = nullptr;
   tracing_paper_shown = tracing_was;
@@ -678,20 +684,7 @@ void BM_Toned(benchmark::State& state, const TonedView& w) {
   d.c->set_current_layer(top);
   View v{w.name, w.zoom, 0.0, 0, true};
   d.show(v);
-  compositor_settings().threads = 1;
-  const auto untimed = [&d] { d.composite([](const ShortRect&, uint32_t*, bool) {}); };
-  untimed();
-  untimed();
-  for (auto _ : state) {
-    untimed();
-    benchmark::ClobberMemory();
-  }
-  uint64_t hash = 14695981039346656037ull;
-  d.composite([&](const ShortRect& band, uint32_t* pixels, bool) {
-    for (size_t i = 0, n = static_cast<size_t>(band.bottom - band.top) * kSide; i < n; ++i)
-      hash = (hash ^ pixels[i]) * 1099511628211ull;
-  });
-  g_laid_over_hashes[w.name] = hash;
+  redraw_unchanged(state, d, w.name);
   d.c->set_current_layer(nullptr);
   current_canvas = was_current;
   d.c->selection_active = 0;

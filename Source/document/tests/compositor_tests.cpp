@@ -543,6 +543,40 @@ class CompositorModesTest : public CompositorTest {
     compositor_settings().kept_means = true;
     return out;
   }
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  // The averaged view at zoom on the threads given (where names them); then, after each change in
+  // turn, the window of its first redraw and of the next is what averaging every tile again shows.
+  void kept_means_follow(const std::vector<Change>& changes, int32_t zoom, int32_t threads, const std::string& where) {
+    show_view(zoom, 0.0);
+    compositor_settings().threads = threads;
+    for (const Change& change : changes) {
+      change.make();
+      for (const char* redraw : {"first", "again"})
+        ASSERT_EQ(averaged_window(true), averaged_window(false)) << where << ", " << change.what << ", " << redraw;
+    }
+  }
+  // The canvas the document slot of a movie of two slots, the earlier frame below it as onion skin.
+  void show_over(canvas* earlier, MovieRecord& movie) {
+    movie.slot_count = 2;
+    movie.document_slot = 1;
+    movie.slots[0].shown = earlier;
+    movie.slots[1].shown = c;
+    c->frame_stack = &movie;
+  }
+  // The engine's two-frame tracing of the first tile of a frame over that of the earlier one, by hand.
+  static std::vector<uint32_t> traced_by_hand(canvas* frame, canvas* earlier) {
+    ITile* now = frame->plane_database(plane_colour)->load_tile(0, 0, false, false);
+    now->Lock();
+    ITile* before = earlier->plane_database(plane_colour)->load_tile(0, 0, false, false);
+    std::vector<uint32_t> want(240 * 240);
+    const Rect r{0, 0, 240, 240};
+    IRIP::get_view_tracing(2)(now, before, nullptr, nullptr, nullptr, want.data(), 240, 240, 1, &r);
+    now->Unlock();
+    return want;
+  }
   std::vector<MaskChannel*> masks;
 };
 
@@ -924,10 +958,6 @@ TEST_F(CompositorModesTest, AveragedViewsKeepTheMeansOfWetPaintUpToDate) {
   testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
   testkit::ScopedOverride fringe(wet_fringe_value, wet_fringe_value);
   auto composite = [&](bool kept) { return averaged_window(kept); };
-  struct Change {
-    const char* what;
-    std::function<void()> make;
-  };
   const std::vector<Change> changes{
       {"nothing", [] {}},
       {"stroke rows on the canvas's paint", [&] { paint_rows(canvas_wet[0], 40, 3, 260, 90); }},
@@ -953,14 +983,9 @@ TEST_F(CompositorModesTest, AveragedViewsKeepTheMeansOfWetPaintUpToDate) {
   };
   for (const int32_t zoom : {0x8000, 0x4000, 0xA8F6})
     for (const int32_t threads : {1, 4}) {
-      show_view(zoom, 0.0);
-      compositor_settings().threads = threads;
       const std::string where = "zoom " + std::to_string(zoom) + ", " + std::to_string(threads) + " threads";
-      for (const Change& change : changes) {
-        change.make();
-        for (const char* redraw : {"first", "again"})
-          ASSERT_EQ(composite(true), composite(false)) << where << ", " << change.what << ", " << redraw;
-      }
+      kept_means_follow(changes, zoom, threads, where);
+      ASSERT_FALSE(HasFatalFailure());
       const Averaging a = averaging_for(tbx_fixed_div(0x10000, zoom));
       for (IPictureDatabase* db : {canvas_db, l->plane_database(plane_colour)}) {
         ITile* tile = db->GetTileControl(db == canvas_db ? 1 : 0)->GetTile();
@@ -1029,10 +1054,6 @@ TEST_F(CompositorModesTest, AveragedViewsKeepTheMeansOfALayerShownChangedThrough
   ASSERT_TRUE(show_halving_tables());
   uint8_t& bits = preference_record().level;
   testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
-  struct Change {
-    const char* what;
-    std::function<void()> make;
-  };
   const std::vector<Change> changes{
       {"nothing", [] {}},
       {"stroke rows on the layer", [&] { paint(50, 53, 7); }},
@@ -1051,14 +1072,9 @@ TEST_F(CompositorModesTest, AveragedViewsKeepTheMeansOfALayerShownChangedThrough
   };
   for (const int32_t zoom : {0x8000, 0x4000, 0xA8F6})
     for (const int32_t threads : {1, 4}) {
-      show_view(zoom, 0.0);
-      compositor_settings().threads = threads;
       const std::string where = "zoom " + std::to_string(zoom) + ", " + std::to_string(threads) + " threads";
-      for (const Change& change : changes) {
-        change.make();
-        for (const char* redraw : {"first", "again"})
-          ASSERT_EQ(averaged_window(true), averaged_window(false)) << where << ", " << change.what << ", " << redraw;
-      }
+      kept_means_follow(changes, zoom, threads, where);
+      ASSERT_FALSE(HasFatalFailure());
       c->draw_restricted = 0;
       // The window reads the means the layer's tile keeps.
       ITile* tile = l->plane_database(plane_colour)->GetTileControl(0)->GetTile();
@@ -1486,23 +1502,11 @@ TEST_F(CompositorModesTest, AnImageLayerBeingTransformedStandsForItself) {
 TEST_F(CompositorModesTest, OnionSkinShowsTheEarlierFramesThroughTheViewTracing) {
   canvas* earlier = create_canvas(kH, kW, "frame", 0x00102030, false);
   testkit::ScopedOverride tracing(tracing_paper_shown, uint8_t{1});
-  // A movie of two slots: the earlier frame below the document.
   MovieRecord movie;
-  movie.slot_count = 2;
-  movie.document_slot = 1;
-  movie.slots[0].shown = earlier;
-  movie.slots[1].shown = c;
-  c->frame_stack = &movie;
+  show_over(earlier, movie);
   const ShortRect band{0, 0, 30, 30};
   const std::vector<uint32_t> out = draw(band);
-  // The engine's two-frame tracing over the same tile, by hand.
-  ITile* now = c->plane_database(plane_colour)->load_tile(0, 0, false, false);
-  now->Lock();
-  ITile* before = earlier->plane_database(plane_colour)->load_tile(0, 0, false, false);
-  std::vector<uint32_t> want(240 * 240);
-  const Rect r{0, 0, 240, 240};
-  IRIP::get_view_tracing(2)(now, before, nullptr, nullptr, nullptr, want.data(), 240, 240, 1, &r);
-  now->Unlock();
+  const std::vector<uint32_t> want = traced_by_hand(c, earlier);
   for (int16_t y : {0, 7, 29})
     for (int16_t x : {0, 13, 28}) EXPECT_EQ(out[y * 30 + x], want[y * 240 + x]) << x << "," << y;
   EXPECT_NE(out[7 * 30 + 13], c->plane_database(plane_colour)->GetPixel(7, 13));
@@ -1517,11 +1521,7 @@ TEST_F(CompositorModesTest, OnionSkinShowsTheCanvasWetPaint) {
   canvas* earlier = create_canvas(kH, kW, "frame", 0x00102030, false);
   testkit::ScopedOverride tracing(tracing_paper_shown, uint8_t{1});
   MovieRecord movie;
-  movie.slot_count = 2;
-  movie.document_slot = 1;
-  movie.slots[0].shown = earlier;
-  movie.slots[1].shown = c;
-  c->frame_stack = &movie;
+  show_over(earlier, movie);
   IPictureDatabase* wet = IRIP::CreatePictureDatabase(kW, kH, 0, tdt_pixel32, 0.0, 0.0);
   ASSERT_TRUE(c->planes[plane_wet_1].adopt(wet, c));
   uint32_t paint = 0x80204060;  // water 0x80 and three pigment densities
@@ -1543,13 +1543,7 @@ TEST_F(CompositorModesTest, OnionSkinShowsTheCanvasWetPaint) {
     }
     painted->plane_database(plane_colour)->pb_put(y, 0, 240, pixels.data());
   }
-  ITile* now = painted->plane_database(plane_colour)->load_tile(0, 0, false, false);
-  now->Lock();
-  ITile* before = earlier->plane_database(plane_colour)->load_tile(0, 0, false, false);
-  std::vector<uint32_t> want(240 * 240);
-  const Rect r{0, 0, 240, 240};
-  IRIP::get_view_tracing(2)(now, before, nullptr, nullptr, nullptr, want.data(), 240, 240, 1, &r);
-  now->Unlock();
+  const std::vector<uint32_t> want = traced_by_hand(painted, earlier);
   const ShortRect band{0, 0, 30, 60};
   for (int32_t threads : {1, 4}) {
     compositor_settings().threads = threads;
