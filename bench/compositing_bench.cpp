@@ -44,18 +44,23 @@
 
 #include "app/files/preference_fields.h"
 #include "canvas_bands.h"
+#include "color/adjust/tonal_tables.h"
 #include "document/compositing/compositor.h"
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/redraw.h"
 #include "document/compositing/tile_rows.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
+#include "document/tree/LayerMask.h"
 #include "direzazida.h"
 #include "files/movies/MovieRecord.h"
 #include "paint/clone_points.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
+#include "selection/layer_masks.h"
+#include "selection/mask_channels.h"
 #include "tile_engine_run.h"
 #include "Tiles/tile_manager.h"
 #include "windows/view_settings.h"
@@ -587,6 +592,25 @@ DirezazIda* top_layer_wet_paint(Document& d) {
   return paint;
 }
 
+// The view shown redrawn again and again with nothing changed, on one thread, after two untimed
+// redraws that make what it keeps; the hash of its window is kept under its name.
+void redraw_unchanged(benchmark::State& state, Document& d, const char* name) {
+  compositor_settings().threads = 1;
+  const auto untimed = [&d] { d.composite([](const ShortRect&, uint32_t*, bool) {}); };
+  untimed();
+  untimed();
+  for (auto _ : state) {
+    untimed();
+    benchmark::ClobberMemory();
+  }
+  uint64_t hash = 14695981039346656037ull;
+  d.composite([&](const ShortRect& band, uint32_t* pixels, bool) {
+    for (size_t i = 0, n = static_cast<size_t>(band.bottom - band.top) * kSide; i < n; ++i)
+      hash = (hash ^ pixels[i]) * 1099511628211ull;
+  });
+  g_laid_over_hashes[name] = hash;
+}
+
 void BM_LaidOver(benchmark::State& state, const LaidOverView& w) {
   Document& d = document();
   DirezazIda* paint = d.c && !w.onion_skin ? top_layer_wet_paint(d) : nullptr;
@@ -602,23 +626,73 @@ void BM_LaidOver(benchmark::State& state, const LaidOverView& w) {
   tracing_paper_shown = movie ? 1 : 0;
   View v{w.name, w.zoom, 0.0, 0, true, !w.kept};
   d.show(v);
-  compositor_settings().threads = 1;
-  const auto untimed = [&d] { d.composite([](const ShortRect&, uint32_t*, bool) {}); };
-  untimed();
-  untimed();
-  for (auto _ : state) {
-    untimed();
-    benchmark::ClobberMemory();
-  }
-  uint64_t hash = 14695981039346656037ull;
-  d.composite([&](const ShortRect& band, uint32_t* pixels, bool) {
-    for (size_t i = 0, n = static_cast<size_t>(band.bottom - band.top) * kSide; i < n; ++i)
-      hash = (hash ^ pixels[i]) * 1099511628211ull;
-  });
-  g_laid_over_hashes[w.name] = hash;
+  redraw_unchanged(state, d, w.name);
   top->wet_layer = nullptr;
   d.c->frame_stack = nullptr;
   tracing_paper_shown = tracing_was;
+  compositor_settings() = CompositorSettings{};
+  state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide * kLayers);
+}
+
+// A tonal dialog's preview on the top layer, current, under its own layer mask (noise) and
+// blended by a selection that is not a plain rectangle (the canvas's mask byte, noise over the
+// middle of the picture), seen averaged at 66% and 25% and redrawn again and again with nothing
+// changed, as the dialog redraws while the user thinks. The layer's tiles keep their means, and
+// the mask's bytes are read where they lie; its hash is printed with the others'.
+struct TonedView {
+  const char* name;
+  int32_t zoom;
+};
+constexpr TonedView kTonedViews[] = {{"toned by selection, masked/66% averaged", 0xA8F6},
+                                     {"toned by selection, masked/25% averaged", 0x4000}};
+
+// The canvas's mask byte over the area, noise, or (selected false) as the canvas was made.
+void write_selection(Document& d, const ShortRect& area, bool selected) {
+  std::vector<uint32_t> row(kSide);
+  for (int16_t y = area.top; y < area.bottom; ++y) {
+    for (int16_t x = 0; x < kSide; ++x) {
+      const bool inside = selected && x >= area.left && x < area.right;
+      row[x] = canvas_pixel(x, y) | (inside ? (noise(x, y, kLayers + 3) & 0xFF000000u) : 0);
+    }
+    d.c->plane_database(plane_colour)->pb_put(y, 0, kSide, row.data());
+  }
+}
+
+void BM_Toned(benchmark::State& state, const TonedView& w) {
+  Document& d = document();
+  layer* top = static_cast<layer*>(cruiser::from_link(d.c->children.prev));
+  if (!allocate_tonal_tables() || !create_layer_mask(top, top->bounds, d.c->bounds, 255)) {
+    state.SkipWithError("cannot show the tables or make the layer mask");
+    return;
+  }
+  std::vector<uint8_t> bytes(kSide);
+  for (int16_t y = 0; y < kSide; ++y) {
+    for (int16_t x = 0; x < kSide; ++x) bytes[x] = static_cast<uint8_t>(noise(x, y, kLayers + 4));
+    top->layer_mask->mask_plane.database()->pb_put_mask_packed(y, 0, kSide, bytes.data());
+  }
+  for (int i = 0; i < kTonalTableSize; ++i)
+    tonal_tables.red[i] = tonal_tables.green[i] = tonal_tables.blue[i] = static_cast<uint8_t>(255 - i / 2);
+  tonal_tables_identity = 0;
+  const ShortRect area{kSide / 8, kSide / 8, kSide - kSide / 8, kSide - kSide / 8};
+  write_selection(d, area, true);
+  d.c->operation_rect = area;
+  d.c->selection_active = 1;
+  d.c->has_sel_rect = 0;
+  d.c->selection_state.mask_selection = 1;
+  canvas* const was_current = current_canvas;
+  current_canvas = d.c;
+  d.c->set_current_layer(top);
+  View v{w.name, w.zoom, 0.0, 0, true};
+  d.show(v);
+  redraw_unchanged(state, d, w.name);
+  d.c->set_current_layer(nullptr);
+  current_canvas = was_current;
+  d.c->selection_active = 0;
+  d.c->selection_state.mask_selection = 0;
+  d.c->operation_rect = ShortRect{};
+  write_selection(d, area, false);
+  tonal_tables_identity = 1;
+  free_layer_mask(top);
   compositor_settings() = CompositorSettings{};
   state.SetItemsProcessed(state.iterations() * int64_t{kSide} * kSide * kLayers);
 }
@@ -734,6 +808,10 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("change painted at 33%/threads:1", BM_ChangePainted)->Unit(benchmark::kMillisecond)->UseRealTime();
   for (const LaidOverView& w : kLaidOverViews)
     benchmark::RegisterBenchmark((std::string(w.name) + "/threads:1").c_str(), [w](benchmark::State& s) { BM_LaidOver(s, w); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  for (const TonedView& w : kTonedViews)
+    benchmark::RegisterBenchmark((std::string(w.name) + "/threads:1").c_str(), [w](benchmark::State& s) { BM_Toned(s, w); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   RatioReporter reporter;

@@ -164,6 +164,19 @@ struct HeldTile {
   }
 };
 
+// A layer mask's bytes for the layer tile at canvas (v, h): read where they lie, in the mask's
+// own tile held while they are drawn, when that tile holds the whole block (a mask tile is as
+// wide as four layer tiles, and copying its bytes out for each of them in every redraw costs
+// more than drawing them); else copied into the one block.
+const uint8_t* layer_mask_bytes(const LayerMask* mask, int32_t v, int32_t h, HeldTile& held) {
+  MaskTilePlace at;
+  if (layer_mask_tile_at(mask, v, h, at)) {
+    new (&held) HeldTile(mask->mask_plane.database(), at.row, at.col);
+    if (held.tile) return held.tile->GetData() + at.offset;
+  }
+  return layer_mask_block(mask, v, h);
+}
+
 FixedPoint start_point(const ViewTransform& view, const ShortRect& fill, int16_t pos_v,
                        int16_t pos_h) {
   FixedPoint d = view_point_to_doc(view, ShortPoint{fill.top, fill.left});
@@ -534,6 +547,13 @@ const uint32_t* with_kept_wet_paint(canvas* c, picture* p, ITile* tile, int16_t 
   return source;
 }
 
+// The scratch tile that holds pixels laid over by wet paint (with_wet_paint's result).
+ITile* wet_paint_scratch_tile(const uint32_t* pixels) {
+  for (ITile* t : {compositor_grabbed_tiles[2], compositor_grabbed_tiles[3]})
+    if (t && t->pixels() == pixels) return t;
+  return nullptr;
+}
+
 bool wet_paint_in_tile(picture* p, int16_t row, int16_t col) {
   if (!p->wet_layer) return false;
   for (int16_t plane : {plane_wet_1, plane_wet_2}) {
@@ -828,8 +848,14 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
              if (immediate) {
                runner.now();
                if (onion_mode) {
-                 source = with_wet_paint(c, p, source, row, col, piece, false);
-                 source = onion_skin_tile(tile.tile, onion_mode, frames, row, col, piece, zoom, &job, &kept);
+                 // The frames lie under the canvas as it shows, its wet paint too. Means kept on the
+                 // tile would not see the paint change, so a tile with paint is laid together anew.
+                 const uint32_t* painted = with_wet_paint(c, p, source, row, col, piece, false);
+                 ITile* shown = painted == source ? tile.tile : wet_paint_scratch_tile(painted);
+                 if (!shown) return;
+                 const bool keeps = shown == tile.tile;
+                 source = onion_skin_tile(shown, onion_mode, frames, row, col, piece, zoom, keeps ? &job : nullptr,
+                                          &kept);
                  if (!source) return;
                } else {
                  source = with_kept_wet_paint(c, p, tile.tile, row, col, piece, false, job, kept);
@@ -928,8 +954,9 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                  job.scratch = scratch_rows.rows[0];
                  if (shown == e->layer_mask) {
                    runner.now();
-                   job.mask = layer_mask_block(e->layer_mask, row * RIP::kTileSide + e->origin_v,
-                                                  col * RIP::kTileSide + e->origin_h);
+                   HeldTile mask_tile;
+                   job.mask = layer_mask_bytes(e->layer_mask, row * RIP::kTileSide + e->origin_v,
+                                               col * RIP::kTileSide + e->origin_h, mask_tile);
                    combine_mask_rows(job);
                    return;
                  }
@@ -961,19 +988,17 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
                }
                runner.now();
                CombinedMeans kept;
-               if (toned_selection)
-                 job.source = with_wet_paint(c, e, job.source, row, col, piece, true);
-               else
-                 job.source = with_kept_wet_paint(c, e, tile.tile, row, col, piece, true, job, kept);
+               job.source = with_kept_wet_paint(c, e, tile.tile, row, col, piece, true, job, kept);
                if (kept.copy) job.combined = &kept;
-               if (mask_in_use) {
-                 job.mask = layer_mask_block(e->layer_mask, row * RIP::kTileSide + e->origin_v,
-                                                col * RIP::kTileSide + e->origin_h);
-                 // A masked layer's tile keeps its means as any other (not with a selection blend;
-                 // with wet paint laid over it, those it keeps with the paint).
-                 if (!toned_selection && !kept.copy)
-                   job.reduced = reduced_copy_for_job(tile.tile, job, held_by_work(tile.tile));
-               }
+               HeldTile mask_tile;
+               if (mask_in_use)
+                 job.mask = layer_mask_bytes(e->layer_mask, row * RIP::kTileSide + e->origin_v,
+                                             col * RIP::kTileSide + e->origin_h, mask_tile);
+               // A masked tile, and one shown changed through the selection, keeps its means as any
+               // other: the mask's bytes are reduced beside them and the changed colours and their
+               // blend are worked out from the means, so neither a new mask nor a new preview or
+               // selection touches them. With wet paint laid over it, it keeps those with the paint.
+               if (!kept.copy) job.reduced = reduced_copy_for_job(tile.tile, job, held_by_work(tile.tile));
                combine_tile_rows(job);
              });
     // What was collected for this layer carries its own set-up and runs with the layers after

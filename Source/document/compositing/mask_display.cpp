@@ -7,6 +7,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/LayerMask.h"
+#include "PicDB/picture_database.h"
 #include "selection/channel_list.h"
 #include "selection/masks/mask_rows.h"
 #include "Tiles/tile_constants.h"
@@ -79,6 +80,20 @@ const uint8_t* layer_mask_block(const LayerMask* mask, int32_t v, int32_t h) {
     std::memset(out + RIP::kTileSide, mask ? mask->fill : 0, kPackedRow - RIP::kTileSide);
   }
   return block;
+}
+
+bool layer_mask_tile_at(const LayerMask* mask, int32_t v, int32_t h, MaskTilePlace& at) {
+  IPictureDatabase* db = mask ? mask->mask_plane.database() : nullptr;
+  if (!db || !db->IsValid() || layer_mask_values_shown(mask)) return false;
+  const LayerMaskExtent e = layer_mask_extent(*mask, *db);
+  const int32_t my = v - e.top, mx = h - e.left;
+  if (my < 0 || mx < 0 || my % RIP::kTileSide || my + RIP::kTileSide > e.height || mx + RIP::kTileSide > e.width ||
+      mx % kPackedRow + RIP::kTileSide > kPackedRow)
+    return false;
+  at.row = static_cast<int16_t>(my / RIP::kTileSide);
+  at.col = static_cast<int16_t>(mx / kPackedRow);
+  at.offset = mx % kPackedRow;
+  return true;
 }
 
 void show_layer_mask_values(const LayerMask* mask, const ShortRect& rect, const uint32_t* values) {

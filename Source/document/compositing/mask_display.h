@@ -23,6 +23,16 @@ const MaskChannel* mask_being_edited(const canvas* c);
 // row with the tile's column 0 at byte 0; where the mask does not reach, its fill value. One
 // buffer, valid until the next call. A mask with values shown in its place reads those.
 const uint8_t* layer_mask_block(const LayerMask* mask, int32_t v, int32_t h);
+// Where the mask's own tile holds every byte of that block, 960 bytes a row as layer_mask_block
+// gives them: the mask tile's row and column and the block's first byte in it. False where the
+// block reaches past the mask, starts inside a tile's rows or crosses two tiles, or values are
+// shown in the mask's place; the block is then made by layer_mask_block.
+struct MaskTilePlace {
+  int16_t row = 0;
+  int16_t col = 0;
+  int32_t offset = 0;
+};
+bool layer_mask_tile_at(const LayerMask* mask, int32_t v, int32_t h, MaskTilePlace& at);
 
 // While a tool shows a change that will move a layer's mask with its pixels, the view shows the
 // values the change would give in place of the stored ones, which stay as they are until the

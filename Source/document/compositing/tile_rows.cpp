@@ -354,8 +354,11 @@ bool reduce_from_copy(ReductionState& s, const Averaging& a, bool opaque, Reduce
   for (int32_t by = rows.from; by < rows.to; ++by) {
     if (combined ? combined_row_made(*combined, by) : reduced_copy_row_made(*copy, by)) continue;
     // A source that is the tile alone (every row held when the job was set up) makes no row of
-    // means laid together: one a write forgot since is averaged as it stands this once.
-    if (combined && !combined->may_make) return false;
+    // means laid together. One a writer forgot since (a painting thread marking what it painted)
+    // is read as it was made, the paint as it stood a moment ago, rather than averaged from the
+    // tile without its paint: only this thread makes these means, so their values stay as they
+    // were, and the writer's own redraw that follows makes the row again.
+    if (combined && !combined->may_make) continue;
     uint32_t* out = combined ? claim_combined_row(*combined, by) : claim_reduced_copy_row(copy, by);
     if (!out) {
       waits = true;

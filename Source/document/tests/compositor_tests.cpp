@@ -18,6 +18,7 @@
 #include "document/compositing/compositor.h"
 #include "document/compositing/compositor_settings.h"
 #include "document/compositing/layer_composite.h"
+#include "document/compositing/mask_display.h"
 #include "document/compositing/selection_blends.h"
 #include "document/compositing/tile_rows.h"
 #include "document/compositing/view_mapping.h"
@@ -543,6 +544,40 @@ class CompositorModesTest : public CompositorTest {
     compositor_settings().kept_means = true;
     return out;
   }
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  // The averaged view at zoom on the threads given (where names them); then, after each change in
+  // turn, the window of its first redraw and of the next is what averaging every tile again shows.
+  void kept_means_follow(const std::vector<Change>& changes, int32_t zoom, int32_t threads, const std::string& where) {
+    show_view(zoom, 0.0);
+    compositor_settings().threads = threads;
+    for (const Change& change : changes) {
+      change.make();
+      for (const char* redraw : {"first", "again"})
+        ASSERT_EQ(averaged_window(true), averaged_window(false)) << where << ", " << change.what << ", " << redraw;
+    }
+  }
+  // The canvas the document slot of a movie of two slots, the earlier frame below it as onion skin.
+  void show_over(canvas* earlier, MovieRecord& movie) {
+    movie.slot_count = 2;
+    movie.document_slot = 1;
+    movie.slots[0].shown = earlier;
+    movie.slots[1].shown = c;
+    c->frame_stack = &movie;
+  }
+  // The engine's two-frame tracing of the first tile of a frame over that of the earlier one, by hand.
+  static std::vector<uint32_t> traced_by_hand(canvas* frame, canvas* earlier) {
+    ITile* now = frame->plane_database(plane_colour)->load_tile(0, 0, false, false);
+    now->Lock();
+    ITile* before = earlier->plane_database(plane_colour)->load_tile(0, 0, false, false);
+    std::vector<uint32_t> want(240 * 240);
+    const Rect r{0, 0, 240, 240};
+    IRIP::get_view_tracing(2)(now, before, nullptr, nullptr, nullptr, want.data(), 240, 240, 1, &r);
+    now->Unlock();
+    return want;
+  }
   std::vector<MaskChannel*> masks;
 };
 
@@ -924,10 +959,6 @@ TEST_F(CompositorModesTest, AveragedViewsKeepTheMeansOfWetPaintUpToDate) {
   testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
   testkit::ScopedOverride fringe(wet_fringe_value, wet_fringe_value);
   auto composite = [&](bool kept) { return averaged_window(kept); };
-  struct Change {
-    const char* what;
-    std::function<void()> make;
-  };
   const std::vector<Change> changes{
       {"nothing", [] {}},
       {"stroke rows on the canvas's paint", [&] { paint_rows(canvas_wet[0], 40, 3, 260, 90); }},
@@ -953,14 +984,9 @@ TEST_F(CompositorModesTest, AveragedViewsKeepTheMeansOfWetPaintUpToDate) {
   };
   for (const int32_t zoom : {0x8000, 0x4000, 0xA8F6})
     for (const int32_t threads : {1, 4}) {
-      show_view(zoom, 0.0);
-      compositor_settings().threads = threads;
       const std::string where = "zoom " + std::to_string(zoom) + ", " + std::to_string(threads) + " threads";
-      for (const Change& change : changes) {
-        change.make();
-        for (const char* redraw : {"first", "again"})
-          ASSERT_EQ(composite(true), composite(false)) << where << ", " << change.what << ", " << redraw;
-      }
+      kept_means_follow(changes, zoom, threads, where);
+      ASSERT_FALSE(HasFatalFailure());
       const Averaging a = averaging_for(tbx_fixed_div(0x10000, zoom));
       for (IPictureDatabase* db : {canvas_db, l->plane_database(plane_colour)}) {
         ITile* tile = db->GetTileControl(db == canvas_db ? 1 : 0)->GetTile();
@@ -987,6 +1013,133 @@ TEST_F(CompositorModesTest, AveragedViewsKeepTheMeansOfWetPaintUpToDate) {
   c->wet_layer = nullptr;
   l->wet_layer = nullptr;
   EXPECT_NE(composite(true), with_paint);
+}
+
+// A current layer shown changed through a selection that is not a plain rectangle, under its
+// own layer mask, seen averaged: its tiles keep their means from one redraw to the next, and
+// after a stroke, new selection bytes, new tables, painting held to the other side or new mask
+// bytes the window shows what averaging the tiles again shows.
+TEST_F(CompositorModesTest, AveragedViewsKeepTheMeansOfALayerShownChangedThroughASelection) {
+  testkit::ScopedOverride<canvas*> current(current_canvas, c);
+  const ShortRect area{40, 100, 270, 460};
+  IPictureDatabase* selection = c->plane_database(plane_colour);
+  auto select = [&](int32_t turn) {
+    std::vector<uint32_t> row(kW);
+    for (int16_t y = 0; y < kH; ++y) {
+      selection->pb_get(y, 0, kW, row.data());
+      for (int16_t x = 0; x < kW; ++x) {
+        const bool inside = y >= area.top && y < area.bottom && x >= area.left && x < area.right;
+        row[x] = (row[x] & 0x00FFFFFFu) |
+                 (inside ? static_cast<uint32_t>((x + y + turn) * 3 & 0xFF) << 24 : 0xFF000000u);
+      }
+      selection->pb_put(y, 0, kW, row.data());
+    }
+  };
+  select(0);
+  c->operation_rect = area;
+  c->selection_active = 1;
+  c->has_sel_rect = 0;
+  c->selection_state.mask_selection = 1;
+  layer* l = add_layer(0, 10, 20, 280, 470, 0);
+  auto paint = [&](int16_t top, int16_t bottom, int32_t turn) {
+    std::vector<uint32_t> row(static_cast<size_t>(l->width));
+    for (int16_t y = top; y < bottom; ++y) {
+      for (int16_t x = 0; x < l->width; ++x)
+        row[x] = static_cast<uint32_t>(((y + turn) * 5 & 0xFF) << 16 | (x * 7 & 0xFF) << 8 | 0xC0);
+      l->plane_database(plane_colour)->pb_put(y, 0, l->width, row.data());
+    }
+  };
+  paint(0, l->height, 0);
+  LayerMask* m = give_enabled_mask(l, 255, 90, 300);
+  c->set_current_layer(l);
+  ASSERT_TRUE(show_halving_tables());
+  uint8_t& bits = preference_record().level;
+  testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
+  const std::vector<Change> changes{
+      {"nothing", [] {}},
+      {"stroke rows on the layer", [&] { paint(50, 53, 7); }},
+      {"selection changed", [&] { select(11); }},
+      {"tables changed",
+       [&] {
+         for (int i = 0; i < kTonalTableSize; ++i)
+           tonal_tables.red[i] = tonal_tables.green[i] = tonal_tables.blue[i] = static_cast<uint8_t>(255 - i);
+       }},
+      {"painting held to the outside", [&] { c->draw_restricted = 1; }},
+      {"mask bytes written",
+       [&] {
+         const std::vector<uint8_t> bytes(100, 30);
+         for (int16_t y = 60; y < 70; ++y) m->mask_plane.database()->pb_put_mask_packed(y, 200, 100, bytes.data());
+       }},
+  };
+  for (const int32_t zoom : {0x8000, 0x4000, 0xA8F6})
+    for (const int32_t threads : {1, 4}) {
+      const std::string where = "zoom " + std::to_string(zoom) + ", " + std::to_string(threads) + " threads";
+      kept_means_follow(changes, zoom, threads, where);
+      ASSERT_FALSE(HasFatalFailure());
+      c->draw_restricted = 0;
+      // The window reads the means the layer's tile keeps.
+      ITile* tile = l->plane_database(plane_colour)->GetTileControl(0)->GetTile();
+      ASSERT_TRUE(tile && tile->reduced_copy && tile->has_flags(RIP::kTileReduced)) << where;
+      EXPECT_EQ(tile->reduced_copy->step, averaging_for(tbx_fixed_div(0x10000, zoom)).block) << where;
+      const std::vector<uint32_t> before = averaged_window(true);
+      uint32_t& mean = tile->reduced_copy->values()[tile->reduced_copy->pitch * 40 + 40];
+      const uint32_t kept = mean;
+      mean = kept ^ 0x00808080;
+      const std::vector<uint32_t> again = averaged_window(true);
+      mean = kept;
+      EXPECT_NE(again, before) << where << ": the kept means are not what the window shows";
+    }
+  set_tonal_tables_identity();
+  c->set_current_layer(nullptr);
+}
+
+// A redraw that found every mean of a tile with its wet paint made reads them without laying the
+// paint; a painting thread that marks a row of them between that check and the reading leaves
+// the paint showing as it stood a moment before, never the tile without it.
+TEST_F(CompositorModesTest, AveragedMeansAPainterMarksAfterTheCheckStillShowThePaint) {
+  uint8_t& bits = preference_record().level;
+  testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
+  IPictureDatabase* wet = IRIP::CreatePictureDatabase(kW, kH, 0, tdt_pixel32, 0.0, 0.0);
+  ASSERT_TRUE(c->planes[plane_wet_1].adopt(wet, c));
+  const std::vector<uint32_t> water(240, 0x80204060);
+  for (int16_t y = 0; y < 240; ++y) wet->pb_put(y, 0, 240, water.data());
+  ITile* tile = c->plane_database(plane_colour)->load_tile(0, 0, false, false);
+  ASSERT_NE(tile, nullptr);
+  tile->Lock();
+  ITile* paint = wet->GetLoadTile(0, 0, false, nullptr);
+  ASSERT_NE(paint, nullptr);
+  // The tile as its paint shows it.
+  std::vector<uint32_t> painted(tile->pixels(), tile->pixels() + 240 * 240);
+  for (uint32_t& v : painted) v ^= 0x00FFFFFF;
+  FixedAffine half;
+  half.xx = half.yy = 0x20000;
+  std::vector<uint32_t> buffer(64 * 64, 0);
+  auto draw = [&](bool laid, const std::function<void()>& meanwhile) {
+    TileCombineJob job;
+    job.mode = combine_copy;
+    job.window_to_doc = &half;
+    job.window_rect = ShortRect{0, 0, 64, 64};
+    job.band = job.window_rect;
+    job.piece = ShortRect{0, 0, 240, 240};
+    job.buffer = buffer.data();
+    job.zoom = 0x8000;
+    CombinedMeans kept = combined_means_for_job(tile, &paint, 1, 3, job);
+    EXPECT_NE(kept.copy, nullptr);
+    const SourceRows rows = rows_to_combine(kept, job);
+    EXPECT_EQ(rows.bottom > rows.top, laid);
+    kept.may_make = laid;
+    job.source = laid ? painted.data() : tile->pixels();
+    job.combined = &kept;
+    meanwhile();
+    combine_tile_rows(job);
+    return buffer;
+  };
+  const std::vector<uint32_t> with_paint = draw(true, [] {});
+  EXPECT_EQ(draw(false, [] {}), with_paint);
+  // The painter marks a row of its plane after the check.
+  const std::vector<uint32_t> marked = draw(false, [&] { reduced_copy_row_written(paint, 10, 0, 240); });
+  EXPECT_EQ(marked, with_paint);
+  tile->Unlock();
 }
 
 // A tall window holds many bands in hand at once, each cut into shares of a few rows: on any
@@ -1350,27 +1503,74 @@ TEST_F(CompositorModesTest, AnImageLayerBeingTransformedStandsForItself) {
 TEST_F(CompositorModesTest, OnionSkinShowsTheEarlierFramesThroughTheViewTracing) {
   canvas* earlier = create_canvas(kH, kW, "frame", 0x00102030, false);
   testkit::ScopedOverride tracing(tracing_paper_shown, uint8_t{1});
-  // A movie of two slots: the earlier frame below the document.
   MovieRecord movie;
-  movie.slot_count = 2;
-  movie.document_slot = 1;
-  movie.slots[0].shown = earlier;
-  movie.slots[1].shown = c;
-  c->frame_stack = &movie;
+  show_over(earlier, movie);
   const ShortRect band{0, 0, 30, 30};
   const std::vector<uint32_t> out = draw(band);
-  // The engine's two-frame tracing over the same tile, by hand.
-  ITile* now = c->plane_database(plane_colour)->load_tile(0, 0, false, false);
-  now->Lock();
-  ITile* before = earlier->plane_database(plane_colour)->load_tile(0, 0, false, false);
-  std::vector<uint32_t> want(240 * 240);
-  const Rect r{0, 0, 240, 240};
-  IRIP::get_view_tracing(2)(now, before, nullptr, nullptr, nullptr, want.data(), 240, 240, 1, &r);
-  now->Unlock();
+  const std::vector<uint32_t> want = traced_by_hand(c, earlier);
   for (int16_t y : {0, 7, 29})
     for (int16_t x : {0, 13, 28}) EXPECT_EQ(out[y * 30 + x], want[y * 240 + x]) << x << "," << y;
   EXPECT_NE(out[7 * 30 + 13], c->plane_database(plane_colour)->GetPixel(7, 13));
   c->frame_stack = nullptr;
+  release_cruiser(earlier);
+}
+
+// Watercolour paint on the canvas shows under onion skins as it shows without them: the frames
+// beneath are laid under the canvas with its paint, zoomed in and averaged, and a stroke on the
+// paint shows in the next redraw.
+TEST_F(CompositorModesTest, OnionSkinShowsTheCanvasWetPaint) {
+  canvas* earlier = create_canvas(kH, kW, "frame", 0x00102030, false);
+  testkit::ScopedOverride tracing(tracing_paper_shown, uint8_t{1});
+  MovieRecord movie;
+  show_over(earlier, movie);
+  IPictureDatabase* wet = IRIP::CreatePictureDatabase(kW, kH, 0, tdt_pixel32, 0.0, 0.0);
+  ASSERT_TRUE(c->planes[plane_wet_1].adopt(wet, c));
+  uint32_t paint = 0x80204060;  // water 0x80 and three pigment densities
+  auto paint_rows = [&](int16_t top, int16_t count, int16_t left, int16_t width) {
+    std::vector<uint32_t> row(static_cast<size_t>(width), paint);
+    for (int16_t y = top; y < top + count; ++y) wet->pb_put(y, left, width, row.data());
+  };
+  paint_rows(0, 20, 0, 40);
+  DirezazIda wet_paint(c, 0, false);
+  c->wet_layer = &wet_paint;
+  // The first tile as the paint shows it, traced with the earlier frame by hand.
+  canvas* painted = create_canvas(kH, kW, "painted", 0, false);
+  std::vector<uint32_t> pixels(240);
+  for (int16_t y = 0; y < 240; ++y) {
+    c->plane_database(plane_colour)->pb_get(y, 0, 240, pixels.data());
+    if (y < 20) {
+      const std::vector<uint32_t> water(40, paint);
+      DirezazIda::ApplyWetPaint(pixels.data(), water.data(), 40, wet_fringe_value);
+    }
+    painted->plane_database(plane_colour)->pb_put(y, 0, 240, pixels.data());
+  }
+  const std::vector<uint32_t> want = traced_by_hand(painted, earlier);
+  const ShortRect band{0, 0, 30, 60};
+  for (int32_t threads : {1, 4}) {
+    compositor_settings().threads = threads;
+    const std::vector<uint32_t> out = draw(band);
+    for (int16_t y : {0, 7, 19, 25})
+      for (int16_t x : {0, 13, 39, 50}) EXPECT_EQ(out[y * 60 + x], want[y * 240 + x]) << x << "," << y << ", " << threads;
+  }
+  // Averaged, the paint shows too, and a stroke on it shows at once.
+  uint8_t& bits = preference_record().level;
+  testkit::ScopedOverride averaged(bits, static_cast<uint8_t>(bits | kAveragedZoomedOutBit));
+  for (const int32_t zoom : {0x8000, 0x4000}) {
+    show_view(zoom, 0.0);
+    const std::vector<uint32_t> first = averaged_window(true);
+    EXPECT_EQ(first, averaged_window(false)) << zoom;
+    paint += 0x10203040;
+    paint_rows(4, 8, 8, 24);
+    const std::vector<uint32_t> stroked = averaged_window(true);
+    EXPECT_NE(stroked, first) << zoom;
+    EXPECT_EQ(stroked, averaged_window(false)) << zoom;
+    c->wet_layer = nullptr;
+    EXPECT_NE(averaged_window(true), stroked) << zoom << ": the paint does not show";
+    c->wet_layer = &wet_paint;
+  }
+  c->wet_layer = nullptr;
+  c->frame_stack = nullptr;
+  release_cruiser(painted);
   release_cruiser(earlier);
 }
 
@@ -1454,6 +1654,66 @@ TEST_F(CompositorModesTest, CanvasWetPaintShowsWhereItsTileHoldsPaint) {
     EXPECT_EQ(out[15 * 300 + 100], c->plane_database(plane_colour)->GetPixel(15, 100));
   }
   c->wet_layer = nullptr;
+}
+
+// A layer mask shown as its grey values shows every byte where it lies in the mask's tiles (a
+// mask tile is four layer tiles wide), and shows the mask as it stands after each change: bytes
+// written, values shown in the mask's place and taken away again.
+TEST_F(CompositorModesTest, LayerMaskOnViewShowsEveryChangeOfItsBytes) {
+  layer* l = add_layer(0, 0, 0, kH, kW, 0x000000FF);
+  LayerMask* m = give_enabled_mask(l, 0, 0, 0);
+  IPictureDatabase* db = m->mask_plane.database();
+  auto value = [](int32_t x, int32_t y, int32_t turn) { return static_cast<uint8_t>(x * 7 + y * 3 + turn * 41); };
+  auto write = [&](int16_t top, int16_t bottom, int16_t left, int16_t right, int32_t turn) {
+    std::vector<uint8_t> row(static_cast<size_t>(right - left));
+    for (int16_t y = top; y < bottom; ++y) {
+      for (int16_t x = left; x < right; ++x) row[x - left] = value(x, y, turn);
+      db->pb_put_mask_packed(y, left, static_cast<int16_t>(right - left), row.data());
+    }
+  };
+  write(0, kH, 0, kW, 0);
+  m->shown = 1;
+  ChannelEntry row{};
+  row.kind = kChannelEntryLayerMask;
+  row.owner = l;
+  row.mask = m;
+  c->current_channel = &row;
+  c->current_layer = l;
+  std::vector<uint32_t> in_place(40 * 40);
+  for (int32_t y = 0; y < 40; ++y)
+    for (int32_t x = 0; x < 40; ++x) in_place[y * 40 + x] = 0x11u * static_cast<uint32_t>(x + y);
+  const ShortRect band{0, 0, kH, kW};
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+    std::function<uint8_t(int32_t, int32_t)> want;
+  };
+  const std::vector<Change> changes{
+      {"nothing", [] {}, [&](int32_t x, int32_t y) { return value(x, y, 0); }},
+      {"bytes written", [&] { write(20, 30, 230, 490, 1); },
+       [&](int32_t x, int32_t y) { return value(x, y, y >= 20 && y < 30 && x >= 230 && x < 490 ? 1 : 0); }},
+      {"values shown in place", [&] { show_layer_mask_values(m, ShortRect{100, 250, 140, 290}, in_place.data()); },
+       [&](int32_t x, int32_t y) {
+         if (y >= 100 && y < 140 && x >= 250 && x < 290) return static_cast<uint8_t>(in_place[(y - 100) * 40 + x - 250]);
+         return value(x, y, y >= 20 && y < 30 && x >= 230 && x < 490 ? 1 : 0);
+       }},
+      {"values taken away", [&] { stop_showing_layer_mask_values(m); },
+       [&](int32_t x, int32_t y) { return value(x, y, y >= 20 && y < 30 && x >= 230 && x < 490 ? 1 : 0); }},
+  };
+  for (const Change& change : changes) {
+    change.make();
+    for (int32_t threads : {1, 4}) {
+      compositor_settings().threads = threads;
+      const std::vector<uint32_t> out = draw(band);
+      for (int32_t y : {0, 25, 120, 239, 240, 299})
+        for (int32_t x : {0, 235, 240, 260, 479, 480, 499}) {
+          const uint32_t grey = change.want(x, y);
+          ASSERT_EQ(out[y * kW + x] & 0x00FFFFFF, grey * 0x010101u) << change.what << ", " << x << "," << y << ", " << threads;
+        }
+    }
+  }
+  c->current_channel = nullptr;
+  c->current_layer = nullptr;
 }
 
 TEST_F(CompositorModesTest, LayerMaskOnViewShowsOnlyTheCurrentLayerAsItsMask) {

@@ -52,22 +52,28 @@ ShortRect layer_rect_in_mask(const LayerMask& mask) {
                    static_cast<int16_t>(o.bottom - dv), static_cast<int16_t>(o.right - dh)};
 }
 
+LayerMaskExtent layer_mask_extent(const LayerMask& mask, IPictureDatabase& db) {
+  // A mask without recorded bounds covers its tile grid from its origin.
+  LayerMaskExtent e{mask.origin_v, mask.origin_h, db.GetYTiles() * RIP::kTileSide,
+                    db.GetXTiles() * RIP::kMaskTileRowBytes};
+  const ShortRect& r = mask.bounds;
+  if (r.bottom > r.top && r.right > r.left) {
+    e.top += r.top;
+    e.left += r.left;
+    e.height = std::min<int32_t>(e.height, r.bottom - r.top);
+    e.width = std::min<int32_t>(e.width, r.right - r.left);
+  }
+  return e;
+}
+
 void layer_mask_get_row(const LayerMask* mask, int32_t v, int32_t h, int32_t count, uint8_t* out) {
   if (!out || count <= 0) return;
   std::memset(out, mask ? mask->fill : 0, static_cast<size_t>(count));
   IPictureDatabase* db = mask ? mask->mask_plane.database() : nullptr;
   if (!db || !db->IsValid()) return;
-  // A mask without recorded bounds covers its tile grid from its origin.
   const int32_t values_per_tile = RIP::kMaskTileRowBytes;
-  int32_t top = mask->origin_v, left = mask->origin_h;
-  int32_t height = db->GetYTiles() * RIP::kTileSide, width = db->GetXTiles() * values_per_tile;
-  const ShortRect& r = mask->bounds;
-  if (r.bottom > r.top && r.right > r.left) {
-    top += r.top;
-    left += r.left;
-    height = std::min<int32_t>(height, r.bottom - r.top);
-    width = std::min<int32_t>(width, r.right - r.left);
-  }
+  const LayerMaskExtent e = layer_mask_extent(*mask, *db);
+  const int32_t top = e.top, left = e.left, height = e.height, width = e.width;
   const int32_t my = v - top;
   if (my < 0 || my >= height) return;
   // The compositor reads a tile's rows through here: each run within one tile is one copy.

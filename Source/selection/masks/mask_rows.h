@@ -5,6 +5,7 @@
 
 #include "ShortRect.h"
 
+class IPictureDatabase;
 struct LayerMask;
 struct MaskChannel;
 
@@ -25,6 +26,15 @@ void mask_channel_get_mask_packed(const MaskChannel* mask, int16_t row, int16_t 
 // reads as the mask would if it reached that far. Every reader of a layer mask by canvas
 // position goes through here.
 void layer_mask_get_row(const LayerMask* mask, int32_t v, int32_t h, int32_t count, uint8_t* out);
+// The canvas rows and columns a layer mask's values hold: from (top, left), height rows of
+// width values; outside them the mask reads as its fill value.
+struct LayerMaskExtent {
+  int32_t top = 0;
+  int32_t left = 0;
+  int32_t height = 0;
+  int32_t width = 0;
+};
+LayerMaskExtent layer_mask_extent(const LayerMask& mask, IPictureDatabase& db);
 // A layer mask's layer rectangle (the layer's bounds when the mask was made or last fitted) in
 // the coordinates of the mask's database.
 ShortRect layer_rect_in_mask(const LayerMask& mask);
