@@ -464,20 +464,18 @@ void drop_selected_layers(canvas* c, bool with_undo) {
   if (c->current_layer)
     deselect_all_layers(c);
 
-  // Groups left empty go into the record as well.
+  // What is left are the groups the drop emptied, groups inside them included: they go into the
+  // record as well, and a group that was current stops being so, as a dropped layer does, instead
+  // of staying current outside the stack for the next new layer to go into.
   if (r) {
-    for (ListNode* node = c->children.next; node && node != &c->children;) {
-      ListNode* next = node->next;
+    while (!list_head_empty(c->children)) {
+      ListNode* node = c->children.next;
       cruiser* item = cruiser::from_link(node);
-      auto* g = dynamic_cast<cruiser_group*>(item);
-      if (item->kind == kind_group && g && list_head_empty(g->children)) {
-        ListNode* after = node->prev;
-        list_unlink(*node);
-        keep_in_record(r, item, after);
-        hold_in_record(r, item);
-      }
-      node = next;
+      list_unlink(*node);
+      keep_in_record(r, item, &c->children);
+      hold_in_record(r, item);
     }
+    if (c->current_layer) set_current(c, nullptr);
   }
   recording_suspended = recording;
   if (r) end_undo_checkpoint();

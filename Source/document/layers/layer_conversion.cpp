@@ -98,6 +98,8 @@ void take_item_attributes(layer* l, const cruiser* item) {
   l->name = item->name;
   l->tree_level = item->tree_level;
   l->open = item->open;
+  // A hidden item stays hidden as pixels: its render shows only once the artist shows it.
+  l->flags = (l->flags & ~kItemHidden) | (item->flags & kItemHidden);
   l->attributes.mask_inverted = 0;
   l->attributes.opacity = 0xFFFF;
   l->mask_bounds = l->bounds;

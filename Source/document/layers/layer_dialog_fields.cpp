@@ -15,6 +15,7 @@
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
+#include "QZCharset.h"
 #include "scripts/session_script.h"
 #include "tbx_control.h"
 #include "tbx_window.h"
@@ -37,6 +38,9 @@ std::vector<uint8_t> name_field(const std::string& name) {
 
 }  // namespace
 
+std::string field_text_of(const std::string& utf8) { return w_to_mb(utf8_to_w(utf8)); }
+std::string kept_text_of(const std::string& field) { return w_to_utf8(mb_to_w(field)); }
+
 std::string dialog_item_text(TbxDialogPtr dialog, int16_t item) { return item_text_bytes(dialog_item_handle(dialog, item)); }
 
 void set_dialog_item_text(TbxDialogPtr dialog, int16_t item, const std::string& text) {
@@ -53,10 +57,10 @@ LayerDialogFields::LayerDialogFields(TbxDialogPtr dialog, int16_t first_label) :
 LayerDialogFields::~LayerDialogFields() { keep_roman(false); }
 
 void LayerDialogFields::fill_and_show(const cruiser* item) {
-  set_dialog_item_text(dialog_, kNameItem, item->name);
+  set_dialog_item_text(dialog_, kNameItem, field_text_of(item->name));
   set_item_text_number(dialog_item_handle(dialog_, kTopItem), item->bounds.top);
   set_item_text_number(dialog_item_handle(dialog_, kLeftItem), item->bounds.left);
-  set_dialog_item_text(dialog_, kAddressItem, item->link_text);
+  set_dialog_item_text(dialog_, kAddressItem, field_text_of(item->link_text));
   tbx_select_item_text(dialog_, kNameItem, 0, kSelectAllEnd);
   set_cursor_by_id(-1, 1);
   tbx_show_window(dialog_);
@@ -95,16 +99,17 @@ bool LayerDialogFields::track_hit(int16_t hit) {
 }
 
 bool LayerDialogFields::read_name(std::string* name) {
-  *name = dialog_item_text(dialog_, kNameItem);
-  if (name->empty()) return false;
-  if (name->size() > kLayerNameLimit) {
+  const std::string typed = dialog_item_text(dialog_, kNameItem);
+  if (typed.empty()) return false;
+  if (typed.size() > kLayerNameLimit) {
     error_alert(kLayerNameTooLongAlert);
     return false;
   }
+  *name = kept_text_of(typed);
   return true;
 }
 
-std::string LayerDialogFields::address() const { return dialog_item_text(dialog_, kAddressItem); }
+std::string LayerDialogFields::address() const { return kept_text_of(dialog_item_text(dialog_, kAddressItem)); }
 
 bool LayerDialogFields::read_position(int16_t* top, int16_t* left, bool checked) {
   if (checked)

@@ -13,6 +13,12 @@
 class cruiser;
 struct ScriptSession;
 
+// Layer names and addresses are kept in UTF-8 while the dialogs' fields edit system bytes: an
+// accented name taken as it was typed would show in the Layers list, and go into files, as stray
+// characters; one put in unchanged would show as two or three characters for each letter.
+std::string field_text_of(const std::string& utf8);
+std::string kept_text_of(const std::string& field);
+
 std::string dialog_item_text(TbxDialogPtr dialog, int16_t item);
 void set_dialog_item_text(TbxDialogPtr dialog, int16_t item, const std::string& text);
 void enable_dialog_item(TbxDialogPtr dialog, int16_t item, bool on);

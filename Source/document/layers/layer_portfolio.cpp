@@ -46,7 +46,7 @@ int16_t add_layer_to_image_portfolio(canvas* c, cruiser* item) {
   std::string name;
   {
     OwnedDialog owner(dialog);
-    if (c->current_layer) set_dialog_item_text(dialog, kNameItem, c->current_layer->name);
+    if (c->current_layer) set_dialog_item_text(dialog, kNameItem, field_text_of(c->current_layer->name));
     tbx_select_item_text(dialog, kNameItem, 0, kSelectAllEnd);
     set_cursor_by_id(-1, 1);
     tbx_show_window(dialog);

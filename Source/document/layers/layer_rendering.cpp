@@ -319,9 +319,13 @@ void render_item(cruiser* item, layer* target, bool apply_masks, bool progress) 
   switch (item->kind) {
     case kind_group: {
       auto* group = static_cast<cruiser_group*>(item);
+      // A member the artist hid is not part of what the group shows, so it stays out of the
+      // pixels; a group hidden as a whole hides its members with it and renders them all.
+      const bool group_hidden = (group->flags & kItemHidden) != 0;
       for (ListNode* n = group->children.next; n && n != &group->children;) {
         ListNode* next = n->next;
-        render_item(cruiser::from_link(n), target, apply_masks, true);
+        cruiser* member = cruiser::from_link(n);
+        if (group_hidden || !(member->flags & kItemHidden)) render_item(member, target, apply_masks, true);
         n = next;
       }
       recompute_group_bounds(group);

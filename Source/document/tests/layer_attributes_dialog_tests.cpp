@@ -81,6 +81,27 @@ TEST_F(LayerAttributesDialog, ANameOverThirtyOneCharactersIsRefusedAndCancelChan
   EXPECT_EQ(l->name, std::string(31, 'n'));
 }
 
+// The fields edit the system code page; the layer keeps UTF-8, as the Layers list and the files
+// read it. "\xE9t\xE9" is "été" typed; the address label moves the typing to the address.
+TEST_F(LayerAttributesDialog, AnAccentedNameAndAddressAreKeptInUtf8AndShownAgainAsTyped) {
+  constexpr int16_t kAddressLabel = 14;
+  tbxtest_push_text_answer(kAddressLabel, "\xE9t\xE9");
+  tbxtest_push_text_answer(kOk, "caf\xE9.html");
+  ASSERT_TRUE(run_layer_attributes(l));
+  EXPECT_EQ(l->name, "\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(l->link_text, "caf\xC3\xA9.html");
+  // Opened again and left with OK, the fields hold what was typed: nothing changes.
+  tbxtest_push_answer(kOk);
+  ASSERT_TRUE(run_layer_attributes(l));
+  EXPECT_EQ(l->name, "\xC3\xA9t\xC3\xA9");
+  EXPECT_EQ(l->link_text, "caf\xC3\xA9.html");
+  // 31 accented letters are 31 characters however many bytes they keep.
+  tbxtest_push_text_answer(kOk, std::string(31, '\xE9').c_str());
+  ASSERT_TRUE(run_layer_attributes(l));
+  EXPECT_EQ(alerts_.unanswered(), 0u);
+  EXPECT_EQ(l->name.size(), 62u);
+}
+
 // A plain layer uses its mask as it is (enabled, not inverted): its button is "Used", and the
 // other two set the mask aside or read it inverted.
 TEST_F(LayerAttributesDialog, TheMaskButtonsNameWhatAPlainLayerDoesWithItsMask) {

@@ -482,6 +482,46 @@ TEST_F(LayerCommands, ACollapsedGroupBecomesOneLayerOfItsContentInItsPlace) {
   EXPECT_EQ(c->children.next, &below->link);
 }
 
+// What a collapse keeps is what the group showed: a member the artist hid stays out of the
+// pixels. A group hidden as a whole collapses into a hidden layer that keeps all it holds.
+TEST_F(LayerCommands, ACollapsedGroupLeavesOutTheMembersHiddenInItAndStaysHiddenWhenHidden) {
+  auto colour_at = [](layer* l, int16_t h, int16_t v) {
+    return l->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(v - l->origin_v), static_cast<int16_t>(h - l->origin_h));
+  };
+  auto paint_all = [](layer* l, uint32_t colour) {
+    const std::vector<uint32_t> row(static_cast<size_t>(l->bounds.right - l->bounds.left), colour);
+    for (int16_t y = 0; y < l->bounds.bottom - l->bounds.top; ++y)
+      l->plane_database(plane_colour)->pb_put(y, 0, static_cast<int16_t>(row.size()), row.data());
+  };
+  for (const bool whole_group_hidden : {false, true}) {
+    SCOPED_TRACE(whole_group_hidden ? "the group hidden" : "one member hidden");
+    cruiser_group* g = group();
+    layer* shown = image(20, 20, 0, 0, g);
+    layer* hidden = image(20, 20, 30, 0, g);
+    paint_all(shown, 0x00FF0000);
+    paint_all(hidden, 0x0000FF00);
+    hidden->flags |= kItemHidden;
+    if (whole_group_hidden) g->flags |= kItemHidden, shown->flags |= kItemHidden;
+    c->current_layer = g;
+    g->selected = 1;
+    begin_layer_list_undo(kOpCollapseGroup, c);
+    collapse_group(g);
+    auto* made = static_cast<layer*>(cruiser::from_link(c->children.prev));
+    ASSERT_EQ(made->kind, kind_image_layer);
+    EXPECT_EQ(colour_at(made, 5, 5) & 0x00FFFFFF, 0x00FF0000u);
+    EXPECT_EQ((made->flags & kItemHidden) != 0, whole_group_hidden);
+    if (whole_group_hidden)
+      EXPECT_EQ(colour_at(made, 35, 5) & 0x00FFFFFF, 0x0000FF00u);
+    else
+      EXPECT_EQ(colour_at(made, 35, 5), kEmptyLayerPixel);
+    undo_last_operation(false);
+    EXPECT_EQ(c->children.prev, &g->link);
+    list_unlink(g->link);
+    release_cruiser(g);
+    c->current_layer = nullptr;
+  }
+}
+
 TEST_F(LayerCommands, UnlinkingTheCurrentLayerMakesTheLayerBelowItCurrent) {
   layer* a = image();
   layer* hidden = image();

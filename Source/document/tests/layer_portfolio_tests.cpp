@@ -318,6 +318,20 @@ TEST_F(ImagePortfolio, TheNamedLayerLeavesTheDocumentForThePortfolio) {
   EXPECT_EQ(alerts_.unanswered(), 0u);
 }
 
+// The dialog proposes the layer's name in the system set its field edits: "été", kept in UTF-8,
+// goes into the portfolio as the three letters, not as the five bytes that keep them.
+TEST_F(ImagePortfolio, AnAccentedLayerNameIsProposedAndStoredAsItsLetters) {
+  ItemLibraryFile* file = library();
+  ASSERT_NE(file, nullptr);
+  layer* l = opaque_layer(20, 20, "\xC3\xA9t\xC3\xA9");
+  l->selected = 1;
+  c->set_current_layer(l);
+  tbxtest_push_answer(1);  // OK with the proposed name
+  EXPECT_EQ(add_layer_to_image_portfolio(c, l), kPortfolioLayerAdded);
+  EXPECT_TRUE(library_has_item(file, tbxtest::PStr("\xE9t\xE9")));
+  release_cruiser(l);
+}
+
 TEST_F(ImagePortfolio, OnlyImageLayersCanGoAndADynamicLayerIsToldApart) {
   ASSERT_NE(library(), nullptr);
   layer* l = opaque_layer(20, 20, "Ink");

@@ -29,6 +29,7 @@
 #include "tbx_rect.h"
 #include "scoped_tool.h"
 #include "document/layers/current_layer.h"
+#include "document/tree/cruiser_group.h"
 #include "selection/selection_commands.h"
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
@@ -283,6 +284,41 @@ TEST_F(SelectionCommands, DroppingLayersCompositesThemAndUndoPutsThemBack) {
   EXPECT_EQ(cruiser::from_link(c->children.next), a);
   EXPECT_EQ(pixel(c, 5, 5), before);
   EXPECT_EQ(c->current_layer, a);
+}
+
+// Drop All takes the groups it empties with it, a group inside another as well, and a current
+// group stops being current: left current outside the stack, it would take the next new layer
+// out of the document with it. Undo puts the groups back around their layers.
+TEST_F(SelectionCommands, DroppingAllTakesTheEmptiedGroupsAndLeavesNoneCurrent) {
+  layer* a = add_layer(10, 10, 0, 0, 0x0000FF00);
+  layer* b = add_layer(10, 10, 20, 20, 0x00FF0000);
+  list_unlink(a->link);
+  list_unlink(b->link);
+  cruiser_group* outer = create_layer_group();
+  cruiser_group* inner = create_layer_group();
+  ASSERT_TRUE(outer && inner);
+  c->append_child(outer);
+  outer->append_child(a);
+  outer->append_child(inner);
+  inner->append_child(b);
+  outer->open = 1;
+  inner->selected = 1;  // as the Layers palette leaves the group it made current
+  c->set_current_layer(inner);
+  drop_selected_layers(c, true);
+  EXPECT_EQ(children(*c), 0);
+  EXPECT_EQ(c->current_layer, nullptr);
+  EXPECT_EQ(pixel(c, 25, 25) & 0x00FFFFFF, 0x00FF0000u);
+  undo_last_operation(false);
+  ASSERT_EQ(children(*c), 1);
+  EXPECT_EQ(cruiser::from_link(c->children.next), outer);
+  ASSERT_EQ(children(*outer), 2);
+  EXPECT_EQ(cruiser::from_link(outer->children.next), a);
+  EXPECT_EQ(cruiser::from_link(outer->children.prev), inner);
+  EXPECT_EQ(cruiser::from_link(inner->children.next), b);
+  EXPECT_EQ(c->current_layer, inner);
+  redo_last_operation();
+  EXPECT_EQ(children(*c), 0);
+  EXPECT_EQ(c->current_layer, nullptr);
 }
 
 // Impasto paint keeps its relief when it goes down, by the Drop command (the selected layers)
