@@ -751,6 +751,25 @@ TEST_F(TransformToolOnLayer, TheTransformCommandCompilesAndNeedsTheTool) {
   EXPECT_EQ(pixel(55, 45), 0x00FF0000u);
 }
 
+// A script played into a selection twice the size of the one it was recorded in moves the square
+// to twice the recorded corners, as big again, where its strokes would land.
+TEST_F(TransformToolOnLayer, ATransformPlayedAtTwiceTheSizeGoesToTwiceItsCorners) {
+  switch_to_tool(T::kTransformTool);
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_string(
+      "transform center x 80 y 60 p0x 70 p0y 50 p1x 90 p1y 50 p2x 90 p2y 70 p3x 70 p3y 70\n", &compiled));
+  PlaybackNode node;
+  node.document = doc;
+  node.mapping_active = 1;
+  node.scale_h = node.scale_v = 2 * 65536;
+  ASSERT_TRUE(play_session(&compiled, &node));
+  EXPECT_EQ(pixel(142, 102), 0x00FF0000u);
+  EXPECT_EQ(pixel(177, 137), 0x00FF0000u);
+  EXPECT_EQ(pixel(80, 60) >> 24, 0xFFu);
+  EXPECT_EQ(pixel(45, 35) >> 24, 0xFFu);
+  switch_to_tool(T::kBrushTool);
+}
+
 // The toolbox's transform tool: the numeric scale about the centre, and a played-back record
 // committed on it.
 TEST_F(TransformToolOnLayer, NumericScaleAndAReplayedRecordActOnTheCurrentTool) {

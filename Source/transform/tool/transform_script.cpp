@@ -4,6 +4,7 @@
 #include <string>
 
 #include "scripts/rows/param_reporters.h"
+#include "scripts/script_player.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "transform/tool/distort_handles.h"
@@ -135,6 +136,19 @@ bool transform_script_handler(int16_t mode, ScriptSession* session, ScriptRecord
       return true;
     case kScriptPlay:
       if (!header || !read(session, r)) return false;
+      // A script played into a picture of another size puts the corners where its strokes land.
+      if (const auto* node = static_cast<const PlaybackNode*>(argument); node && node->mapping_active) {
+        double centre[2] = {r.centre_x, r.centre_y};
+        map_recorded_double_point(node, centre);
+        r.centre_x = centre[0];
+        r.centre_y = centre[1];
+        for (int i = 0; i < 4; ++i) {
+          double corner[2] = {r.xs[i], r.ys[i]};
+          map_recorded_double_point(node, corner);
+          r.xs[i] = corner[0];
+          r.ys[i] = corner[1];
+        }
+      }
       play_transform_record(r.option != 0, HandlePoint{r.centre_x, r.centre_y, 0}, r.xs, r.ys,
                             header->sub_code == kCopySubCode);
       return true;
