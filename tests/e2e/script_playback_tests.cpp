@@ -58,6 +58,7 @@
 #include "commands/command_table.h"
 #include "input_script.h"
 #include "tools/tool.h"
+#include "transform/transform_commands.h"
 #include "tools/toolbox/tool_selection.h"
 #include "view_events.h"
 #include "windows/edit_area_registry.h"
@@ -565,6 +566,73 @@ TEST_F(ScriptPlayback, ALongMixedSessionPlaysBackIntoTheSamePicture) {
   EXPECT_GT(worst_difference(recorded, blank), 100);
   // The pen's positions are kept to 1/256 pixel: an edge pixel of a hard dab may move a little.
   EXPECT_LE(worst_difference(played, recorded), 2 * kTolerance) << text;
+}
+
+// Transform Duplicate scales a copy of a painted layer to half its size and leaves the painting as
+// it was under it; the recorded session, played back onto a new picture, paints both again.
+TEST_F(ScriptPlayback, ATransformedCopyPlaysBackIntoTheSamePicture) {
+  const auto command = [](const char* name) {
+    CommandInvocation invocation = performed_invocation();
+    run_command_by_name(name, &invocation);
+  };
+  std::vector<uint32_t> recorded, blank;
+  canvas* c = nullptr;
+  int phase = 0;
+  run_steps([&](int) {
+    if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
+    switch (phase++) {
+      case 0: {
+        c = make_document();
+        EXPECT_NE(c, nullptr);
+        if (!c) return true;
+        blank = pixels(c);
+        EXPECT_TRUE(toggle_script_recording());
+        command("MenuLayers|New_Layer");
+        set_active_color(0x00C02010, true);
+        stroke("Pens", "Felt Pen", 30, 0.5, true);
+        command("MenuOther|TransformDuplicate");
+        BrslEditArea* area = current_edit_area();
+        EXPECT_NE(area, nullptr);
+        if (!area) return true;
+        apply_numeric_scale(area, 0.5, 0.5);  // as the Scale dialog's OK gives it
+        return false;
+      }
+      case 1:
+        command("MenuOrientation|Commit");
+        set_tool_by_index(Vantyr::Brisal::Tools::kBrushTool - 1);
+        command("MenuLayers|Drop_All");
+        tbxtest_push_answer(1);  // the naming dialog: OK, with the name it offers
+        toggle_script_recording();
+        recorded = pixels(c);
+        close_all_documents(false);
+        return true;
+      default:
+        return true;
+    }
+  });
+  ASSERT_EQ(recorded.size(), blank.size());
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_GT(worst_difference(recorded, blank), 100);
+
+  std::vector<uint32_t> played;
+  phase = 0;
+  run_steps([&](int) {
+    if (script_playing()) return false;
+    switch (phase++) {
+      case 0: {
+        const int16_t id = find_script_resource_by_name("Untitled Script");
+        EXPECT_GE(id, 0);
+        c = make_document();
+        return id < 0 || !c || !play_stored_script(id);
+      }
+      default:
+        played = pixels(c);
+        close_all_documents(false);
+        return true;
+    }
+  });
+  ASSERT_EQ(played.size(), recorded.size());
+  EXPECT_LE(worst_difference(played, recorded), 2 * kTolerance);
 }
 
 // The recovery library keeps copies of changed documents every two minutes, also while a session
