@@ -58,6 +58,7 @@
 #include "commands/command_table.h"
 #include "input_script.h"
 #include "tools/tool.h"
+#include "transform/transform_commands.h"
 #include "tools/toolbox/tool_selection.h"
 #include "view_events.h"
 #include "windows/edit_area_registry.h"
@@ -163,6 +164,12 @@ void keep_listed_row(ScriptParamDescription* row, int16_t) { listed_rows.push_ba
 
 std::string row_label(const ScriptParamDescription& d) { return std::string(reinterpret_cast<const char*>(d.label + 1), d.label[0]); }
 
+// A menu command as the person chooses it.
+void command(const char* name) {
+  CommandInvocation invocation = performed_invocation();
+  run_command_by_name(name, &invocation);
+}
+
 class ScriptPlayback : public ProgramRun {
  protected:
   // One run: each tick calls step with its number until step says it is done.
@@ -188,6 +195,37 @@ class ScriptPlayback : public ProgramRun {
     forget_window_classes();
     run_loop_flags() = RunLoopFlags{};
     ASSERT_TRUE(done);
+  }
+
+  // The script stored under the name the naming dialog offers, played in a fresh run onto a new
+  // picture: the picture's pixels, and the script's text when asked for.
+  std::vector<uint32_t> play_untitled_script(std::string* text = nullptr) {
+    std::vector<uint32_t> played;
+    canvas* c = nullptr;
+    int phase = 0;
+    run_steps([&](int) {
+      if (script_playing()) return false;
+      switch (phase++) {
+        case 0: {
+          const int16_t id = find_script_resource_by_name("Untitled Script");
+          EXPECT_GE(id, 0);
+          ScriptSession* stored =
+              id < 0 || !text ? nullptr : open_session(kSessionInChunks, id, kScriptStream, nullptr);
+          if (stored) {
+            detach_recording_session(stored);
+            print_session(stored, text);
+            free_session(stored);
+          }
+          c = make_document();
+          return id < 0 || !c || !play_stored_script(id);
+        }
+        default:
+          played = pixels(c);
+          close_all_documents(false);
+          return true;
+      }
+    });
+    return played;
   }
 };
 
@@ -466,10 +504,6 @@ TEST_F(ScriptPlayback, TheScriptsPaletteShowsARecordedScriptWhoseValueChangedInP
 // so that what is compared is what every command records.
 TEST_F(ScriptPlayback, ALongMixedSessionPlaysBackIntoTheSamePicture) {
   namespace tools = Vantyr::Brisal::Tools;
-  const auto command = [](const char* name) {
-    CommandInvocation invocation = performed_invocation();
-    run_command_by_name(name, &invocation);
-  };
   const auto drag = [this](int16_t h1, int16_t v1, int16_t h2, int16_t v2) {
     BrslEditArea* area = current_edit_area();
     ASSERT_NE(area, nullptr);
@@ -537,34 +571,59 @@ TEST_F(ScriptPlayback, ALongMixedSessionPlaysBackIntoTheSamePicture) {
   ASSERT_EQ(recorded.size(), blank.size());
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
 
-  std::vector<uint32_t> played;
   std::string text;
-  phase = 0;
-  run_steps([&](int) {
-    if (script_playing()) return false;
-    switch (phase++) {
-      case 0: {
-        const int16_t id = find_script_resource_by_name("Untitled Script");
-        EXPECT_GE(id, 0);
-        ScriptSession* stored = id < 0 ? nullptr : open_session(kSessionInChunks, id, kScriptStream, nullptr);
-        if (stored) {
-          detach_recording_session(stored);
-          print_session(stored, &text);
-          free_session(stored);
-        }
-        c = make_document();
-        return id < 0 || !c || !play_stored_script(id);
-      }
-      default:
-        played = pixels(c);
-        close_all_documents(false);
-        return true;
-    }
-  });
+  const std::vector<uint32_t> played = play_untitled_script(&text);
   ASSERT_EQ(played.size(), recorded.size());
   EXPECT_GT(worst_difference(recorded, blank), 100);
   // The pen's positions are kept to 1/256 pixel: an edge pixel of a hard dab may move a little.
   EXPECT_LE(worst_difference(played, recorded), 2 * kTolerance) << text;
+}
+
+// Transform Duplicate scales a copy of a painted layer to half its size and leaves the painting as
+// it was under it; the recorded session, played back onto a new picture, paints both again.
+TEST_F(ScriptPlayback, ATransformedCopyPlaysBackIntoTheSamePicture) {
+  std::vector<uint32_t> recorded, blank;
+  canvas* c = nullptr;
+  int phase = 0;
+  run_steps([&](int) {
+    if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
+    switch (phase++) {
+      case 0: {
+        c = make_document();
+        EXPECT_NE(c, nullptr);
+        if (!c) return true;
+        blank = pixels(c);
+        EXPECT_TRUE(toggle_script_recording());
+        command("MenuLayers|New_Layer");
+        set_active_color(0x00C02010, true);
+        stroke("Pens", "Felt Pen", 30, 0.5, true);
+        command("MenuOther|TransformDuplicate");
+        BrslEditArea* area = current_edit_area();
+        EXPECT_NE(area, nullptr);
+        if (!area) return true;
+        apply_numeric_scale(area, 0.5, 0.5);  // as the Scale dialog's OK gives it
+        return false;
+      }
+      case 1:
+        command("MenuOrientation|Commit");
+        set_tool_by_index(Vantyr::Brisal::Tools::kBrushTool - 1);
+        command("MenuLayers|Drop_All");
+        tbxtest_push_answer(1);  // the naming dialog: OK, with the name it offers
+        toggle_script_recording();
+        recorded = pixels(c);
+        close_all_documents(false);
+        return true;
+      default:
+        return true;
+    }
+  });
+  ASSERT_EQ(recorded.size(), blank.size());
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_GT(worst_difference(recorded, blank), 100);
+
+  const std::vector<uint32_t> played = play_untitled_script();
+  ASSERT_EQ(played.size(), recorded.size());
+  EXPECT_LE(worst_difference(played, recorded), 2 * kTolerance);
 }
 
 // The recovery library keeps copies of changed documents every two minutes, also while a session

@@ -781,6 +781,32 @@ TEST_F(ClipboardCommands, PlayedLayerMovesFollowThePlaybackMappingOnlyWhenItIsOn
   }
 }
 
+// A paste played into a picture of another size puts the pasted layer's corner where the
+// recording's strokes land, and where it was recorded when the playback maps nothing.
+TEST_F(ClipboardCommands, APlayedPasteFollowsThePlaybackMappingOnlyWhenItIsOn) {
+  register_selection_script_commands();
+  layer* l = add_layer(120, 80, 10, 20, 0x00405060);
+  c->set_current_layer(l);
+  select_rectangle(ShortRect{30, 40, 50, 60});
+  ASSERT_TRUE(copy_selection());
+  set_current_edit_area(edit_area_of(c));  // as the window's activation makes it
+  for (const bool mapping : {false, true}) {
+    ScriptSession s;
+    s.flags = kSessionOpen;
+    ASSERT_TRUE(compile_script_string("paste left 20 top 40\n", &s));
+    s.read_position = 0;
+    PlaybackNode node{};
+    node.scale_h = 0x20000;
+    node.scale_v = 0x8000;
+    node.offset_h = 5 * 65536;
+    node.mapping_active = mapping ? 1 : 0;
+    ASSERT_TRUE(play_session(&s, &node)) << mapping;
+    ASSERT_NE(c->current_layer, static_cast<cruiser*>(l)) << mapping;
+    EXPECT_EQ(c->current_layer->bounds.left, mapping ? 45 : 20) << mapping;
+    EXPECT_EQ(c->current_layer->bounds.top, mapping ? 20 : 40) << mapping;
+  }
+}
+
 class ClipboardScripts : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(register_selection_script_commands()); }

@@ -75,6 +75,15 @@ class MagicWand : public tooltest::ToolTest {
     add_wand_colour(colour);
     build_wand_cube();
   }
+  // Red on the left half, blue on the right, and a red square cut off inside the blue.
+  void paint_halves_and_square() {
+    IPictureDatabase* db = doc->plane_database(plane_colour);
+    std::vector<uint32_t> row(kW);
+    for (int16_t y = 0; y < 64; ++y) {
+      for (int16_t x = 0; x < kW; ++x) row[x] = x < 32 || (x >= 48 && x < 56 && y >= 8 && y < 16) ? 0x00FF0000 : 0x000000FF;
+      db->pb_put(y, 0, kW, row.data());
+    }
+  }
   // The selection mask of the canvas pixel (0 selected, 255 not).
   uint32_t mask_at(int16_t h, int16_t v) { return doc->plane_database(plane_colour)->GetPixel(v, h) >> 24; }
 
@@ -109,13 +118,7 @@ TEST_F(MagicWand, TheToleranceWidensEveryAxisByItsShareOfTheCube) {
 
 TEST_F(MagicWand, APlayedBackClickSelectsTheConnectedColourOrEveryMatchWithoutContiguous) {
   ASSERT_TRUE(register_tool_script_commands());
-  // Red on the left half, blue on the right, and a red square cut off inside the blue.
-  IPictureDatabase* db = doc->plane_database(plane_colour);
-  std::vector<uint32_t> row(kW);
-  for (int16_t y = 0; y < 64; ++y) {
-    for (int16_t x = 0; x < kW; ++x) row[x] = x < 32 || (x >= 48 && x < 56 && y >= 8 && y < 16) ? 0x00FF0000 : 0x000000FF;
-    db->pb_put(y, 0, kW, row.data());
-  }
+  paint_halves_and_square();
   struct Case {
     const char* antialias;  // the flags field: 1 antialias, 2 contiguous
     bool square_selected;
@@ -137,16 +140,29 @@ TEST_F(MagicWand, APlayedBackClickSelectsTheConnectedColourOrEveryMatchWithoutCo
   }
 }
 
+// A click played into a selection twice the size of the one it was recorded in samples at twice
+// the point: there the red square, which a click at the recorded point misses for the red half.
+TEST_F(MagicWand, AClickPlayedAtTwiceTheSizeSamplesAtTwiceItsPoint) {
+  ASSERT_TRUE(register_tool_script_commands());
+  paint_halves_and_square();
+  ScriptSession session;
+  ASSERT_TRUE(compile_script_string(
+      "magic_wand_options tolerance 32 feather 0 antialias 2 sel_style 0\nmagic_wand_down h 26 v 6\n", &session));
+  PlaybackState state;
+  state.script_version = 7;
+  state.mapping_active = 1;
+  state.scale_h = state.scale_v = 2 * 65536;
+  ASSERT_TRUE(play_session(&session, &state));
+  EXPECT_EQ(mask_at(50, 10), 0u);
+  EXPECT_EQ(mask_at(0, 0), 255u);
+  EXPECT_EQ(mask_at(26, 6), 255u);
+}
+
 // Ctrl+Shift makes one click contiguous: its replay selects the same connected region, and the
 // setting is left off as the click left it.
 TEST_F(MagicWand, AClickMadeContiguousByItsKeysReplaysContiguousAndLeavesTheSettingAsItWas) {
   ASSERT_TRUE(register_builtin_script_commands());
-  IPictureDatabase* db = doc->plane_database(plane_colour);
-  std::vector<uint32_t> row(kW);
-  for (int16_t y = 0; y < 64; ++y) {
-    for (int16_t x = 0; x < kW; ++x) row[x] = x < 32 || (x >= 48 && x < 56 && y >= 8 && y < 16) ? 0x00FF0000 : 0x000000FF;
-    db->pb_put(y, 0, kW, row.data());
-  }
+  paint_halves_and_square();
   set_wand_tolerance(8 << 16);
   set_wand_feather(0);
   set_wand_contiguous(0);

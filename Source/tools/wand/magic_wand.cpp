@@ -18,6 +18,7 @@
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
 #include "PicDB/picture_database.h"
+#include "scripts/script_player.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
@@ -545,8 +546,25 @@ bool magic_wand_down_command(int16_t mode, ScriptSession* session, ScriptRecordH
       apply_played_settings(w.tolerance, w.feather, static_cast<int16_t>((w.antialias ? 1 : 0) | (w.contiguous ? 2 : 0)));
       BrslEditArea* area = current_edit_area();
       canvas* c = area ? area->GetCanvas() : nullptr;
-      if (!c || !get_wand_target_picture(c)) return false;
+      picture* target = c ? get_wand_target_picture(c) : nullptr;
+      if (!target) return false;
       if (!w.colour_set.cells || !w.cube.cells) reset_fill_work_buffers();
+      // A script played into a picture of another size samples where its strokes land: a point
+      // of the canvas is mapped, one of a layer (whose origin was placed by the mapping) scaled.
+      const auto* node = static_cast<const PlaybackNode*>(argument);
+      if (node && node->mapping_active && point[0] <= INT16_MAX && point[1] <= INT16_MAX) {
+        if (is_layer(target)) {
+          point[0] = scale_recorded_width(node, static_cast<int16_t>(point[0]));
+          point[1] = scale_recorded_height(node, static_cast<int16_t>(point[1]));
+        } else {
+          ShortPoint at;
+          at.h = static_cast<int16_t>(point[0]);
+          at.v = static_cast<int16_t>(point[1]);
+          map_recorded_point(node, &at);
+          point[0] = at.h;
+          point[1] = at.v;
+        }
+      }
       WandRun run;
       run.owner = c;
       run.h = point[0];

@@ -347,6 +347,51 @@ TEST_F(TransformToolOnLayer, UndoingACommittedCopyTakesTheCopyAway) {
   EXPECT_EQ(pixel(75, 55), 0x00FF0000u);
 }
 
+// The tool taken up with Alt moves a copy and leaves the square where it lay. The session recorded
+// over it, played back after the copy is undone, makes the copy again, as stored and through its
+// text, rather than moving the square away.
+TEST_F(TransformToolOnLayer, ARecordedTransformedCopyPlaysBackAsACopy) {
+  switch_to_tool(T::kBrushTool);
+  ScriptSession recording;
+  recording.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&recording);
+  desktop.input().at(ms(0)).key_down(VK_MENU);
+  desktop.run_until_idle();
+  switch_to_tool(T::kTransformTool);
+  desktop.input().at(ms(0)).key_up(VK_MENU);
+  desktop.run_until_idle();
+  T::CTransformTool* tool = T::current_transform_tool();
+  ASSERT_NE(tool, nullptr);
+  ASSERT_TRUE(tool->preview.keep_source);
+  drag_tool(*tool, {45, 35}, {75, 55});
+  tool->Commit();
+  switch_to_tool(T::kBrushTool);
+  detach_recording_session(&recording);
+  ASSERT_EQ(pixel(45, 35), 0x00FF0000u);
+  ASSERT_EQ(pixel(75, 55), 0x00FF0000u);
+  recording.read_position = 0;
+  std::string text;
+  ASSERT_TRUE(print_session(&recording, &text));
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_string(text, &compiled)) << text;
+  EXPECT_EQ(compiled.bytes, recording.bytes) << text;
+  for (ScriptSession* played : {&recording, &compiled}) {
+    undo_last_operation(false);
+    ASSERT_EQ(pixel(75, 55) >> 24, 0xFFu);
+    // The played tool choice goes through the toolbox, which this fixture has not: the tool is
+    // taken up as it would be, without Alt.
+    switch_to_tool(T::kTransformTool);
+    ASSERT_FALSE(T::current_transform_tool()->preview.keep_source);
+    played->read_position = 0;
+    PlaybackNode node;
+    node.document = doc;
+    ASSERT_TRUE(play_session(played, &node)) << text;
+    EXPECT_EQ(pixel(45, 35), 0x00FF0000u) << text;
+    EXPECT_EQ(pixel(75, 55), 0x00FF0000u) << text;
+    switch_to_tool(T::kBrushTool);
+  }
+}
+
 // The layer's data starts off the canvas's top-left; the undo record must hold the layer where
 // the square lands near the canvas's far corner too.
 TEST_F(TransformToolOnLayer, UndoingACommitTakesBackWhatLandedNearTheFarCorner) {
@@ -704,6 +749,25 @@ TEST_F(TransformToolOnLayer, TheTransformCommandCompilesAndNeedsTheTool) {
   play_transform_record(false, HandlePoint{}, xs, ys);
   EXPECT_EQ(pixel(45, 35), 0x00FF0000u);
   EXPECT_EQ(pixel(55, 45), 0x00FF0000u);
+}
+
+// A script played into a selection twice the size of the one it was recorded in moves the square
+// to twice the recorded corners, as big again, where its strokes would land.
+TEST_F(TransformToolOnLayer, ATransformPlayedAtTwiceTheSizeGoesToTwiceItsCorners) {
+  switch_to_tool(T::kTransformTool);
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_string(
+      "transform center x 80 y 60 p0x 70 p0y 50 p1x 90 p1y 50 p2x 90 p2y 70 p3x 70 p3y 70\n", &compiled));
+  PlaybackNode node;
+  node.document = doc;
+  node.mapping_active = 1;
+  node.scale_h = node.scale_v = 2 * 65536;
+  ASSERT_TRUE(play_session(&compiled, &node));
+  EXPECT_EQ(pixel(142, 102), 0x00FF0000u);
+  EXPECT_EQ(pixel(177, 137), 0x00FF0000u);
+  EXPECT_EQ(pixel(80, 60) >> 24, 0xFFu);
+  EXPECT_EQ(pixel(45, 35) >> 24, 0xFFu);
+  switch_to_tool(T::kBrushTool);
 }
 
 // The toolbox's transform tool: the numeric scale about the centre, and a played-back record

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "scripts/rows/param_reporters.h"
+#include "scripts/script_player.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "transform/tool/distort_handles.h"
@@ -14,7 +15,12 @@ namespace {
 constexpr double kCoordinateLimit = 128000.0;
 constexpr int16_t kCentreXLabel = 322, kCentreYLabel = 323, kOptionLabel = 299, kFirstCornerLabel = 74;
 
+// The header's sub-code of a transformation of a copy: the area it was lifted from kept its pixels.
+constexpr int16_t kCopySubCode = 1;
+constexpr const char* kCopyWord = "duplicate";
+
 struct TransformRecord {
+  bool copy = false;
   double centre_x = 0, centre_y = 0;
   int16_t option = 0;
   double xs[4] = {}, ys[4] = {};
@@ -28,7 +34,7 @@ void put(ScriptSession* session, const TransformRecord& r, bool with_header) {
       record_to_all_sessions(data, count, conversion);
   };
   if (with_header) {
-    const ScriptRecordHeader h{kTransformOpcode, 0, kTransformRecordLength};
+    const ScriptRecordHeader h{kTransformOpcode, r.copy ? kCopySubCode : int16_t{0}, kTransformRecordLength};
     write(&h, sizeof h, kScriptHeader);
   }
   write(&r.centre_x, 8, kScriptExtended);
@@ -66,6 +72,7 @@ bool parse(ScriptTextCursor* cursor, TransformRecord& r) {
         !script_parse_double_arg(cursor, y.c_str(), &r.ys[i], -kCoordinateLimit, kCoordinateLimit))
       return false;
   }
+  r.copy = script_match_keyword(cursor, kCopyWord);
   return script_expect_end_of_line(cursor);
 }
 
@@ -78,6 +85,7 @@ void print(const TransformRecord& r) {
     std::snprintf(part, sizeof part, "p%dx %8.3f p%dy %8.3f ", i, r.xs[i], i, r.ys[i]);
     line += part;
   }
+  if (r.copy) line += std::string(kCopyWord) + " ";
   line += "\n";
   script_print_line(line);
 }
@@ -98,8 +106,9 @@ bool describe(ScriptSession* session) {
 
 }  // namespace
 
-void record_transform_command(const CHandles& handles) {
+void record_transform_command(const CHandles& handles, bool copy) {
   TransformRecord r;
+  r.copy = copy;
   r.centre_x = handles.centre.x;
   r.centre_y = handles.centre.y;
   r.option = handles.centre.flag ? 1 : 0;
@@ -122,11 +131,26 @@ bool transform_script_handler(int16_t mode, ScriptSession* session, ScriptRecord
       return true;
     case kScriptPrint:
       if (!header || !read(session, r)) return false;
+      r.copy = header->sub_code == kCopySubCode;
       print(r);
       return true;
     case kScriptPlay:
       if (!header || !read(session, r)) return false;
-      play_transform_record(r.option != 0, HandlePoint{r.centre_x, r.centre_y, 0}, r.xs, r.ys);
+      // A script played into a picture of another size puts the corners where its strokes land.
+      if (const auto* node = static_cast<const PlaybackNode*>(argument); node && node->mapping_active) {
+        double centre[2] = {r.centre_x, r.centre_y};
+        map_recorded_double_point(node, centre);
+        r.centre_x = centre[0];
+        r.centre_y = centre[1];
+        for (int i = 0; i < 4; ++i) {
+          double corner[2] = {r.xs[i], r.ys[i]};
+          map_recorded_double_point(node, corner);
+          r.xs[i] = corner[0];
+          r.ys[i] = corner[1];
+        }
+      }
+      play_transform_record(r.option != 0, HandlePoint{r.centre_x, r.centre_y, 0}, r.xs, r.ys,
+                            header->sub_code == kCopySubCode);
       return true;
     case kScriptDescribe:
       return describe(session);

@@ -13,5 +13,6 @@ constexpr int16_t kTransformOpcode = 346;
 constexpr int16_t kTransformRecordLength = 130;
 
 bool transform_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
-// Into every recording session, as the handles stand at the commit.
-void record_transform_command(const CHandles& handles);
+// Into every recording session, as the handles stand at the commit; copy when the area lifted
+// kept its pixels (Transform Duplicate, or the tool taken up with Alt).
+void record_transform_command(const CHandles& handles, bool copy);

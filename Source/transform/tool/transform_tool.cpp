@@ -218,7 +218,7 @@ void CTransformTool::ApplyTransformation(bool redraw) {
   set_document_changed(doc->document_changed, true);
   if (redraw) preview.InvalidateHandles(&preview.preview_bounds);
   preview.ReleaseUnder();
-  record_transform_command(handles);
+  record_transform_command(handles, preview.keep_source);
 }
 
 void CTransformTool::Commit() {
@@ -390,9 +390,20 @@ void transform_duplicate_command() {
   duplicate_request = false;
 }
 
-void play_transform_record(bool option, const HandlePoint& centre, const double xs[4], const double ys[4]) {
+void play_transform_record(bool option, const HandlePoint& centre, const double xs[4], const double ys[4], bool copy) {
   auto* tool = current_transform_tool();
   if (!tool || !tool->CanTransform()) return;
+  // The recorded copy was asked for as the tool was taken up (Transform Duplicate, or Alt), which
+  // the played tool choice does not carry: the area is lifted again as a copy.
+  if (copy && !tool->started && !tool->preview.keep_source) {
+    tool->preview.Clear(false);
+    tool->preview.RestoreSource(false);
+    tool->preview.Free();
+    tool->preview.Reset();
+    duplicate_request = true;
+    tool->InitialiseHandles(true);
+    duplicate_request = false;
+  }
   for (int i = 0; i < 4; ++i) {
     tool->handles.corners[i].x = xs[i];
     tool->handles.corners[i].y = ys[i];

@@ -116,5 +116,6 @@ CTransformTool* current_transform_tool();
 void transform_duplicate_command();
 bool transform_duplicate_requested();
 // A played-back "transform": the handles of the current transform tool go to the corners and
-// the transformation is committed.
-void play_transform_record(bool option, const HandlePoint& centre, const double xs[4], const double ys[4]);
+// the transformation is committed; a copy's leaves the area it was lifted from as it was.
+void play_transform_record(bool option, const HandlePoint& centre, const double xs[4], const double ys[4],
+                           bool copy = false);
