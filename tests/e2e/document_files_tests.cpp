@@ -51,6 +51,9 @@
 #include "files/movies/movie_documents.h"
 #include "files/movies/movie_frames.h"
 #include "files/save_flow.h"
+#include "files/web/gif_lzw.h"
+#include "files/web/gif_writer.h"
+#include "selection/selection_state.h"
 #include "prefs/recent_files.h"
 #include "selection/mask_channels.h"
 #include "app/values/circular_lists.h"
@@ -586,6 +589,47 @@ TEST_F(DocumentFiles, ADocumentSavedAsTiffWithItsAlphaOpensThroughFileOpenAsItWa
   EXPECT_EQ(opened.first, saved.first);
   ASSERT_EQ(opened.second.size(), saved.second.size());
   EXPECT_EQ(opened.second, saved.second);
+}
+
+// A GIF of four greys whose last one is the transparent colour, its left half transparent.
+void write_half_transparent_gif(const std::string& path, int16_t w, int16_t h) {
+  std::ofstream out(path, std::ios::binary);
+  const std::vector<GifColour> greys{{0, 0, 0}, {85, 85, 85}, {170, 170, 170}, {255, 255, 255}};
+  gif_write_screen(out, greys, 2, w, h, true, false, false);
+  gif_write_graphic_control(out, 0, 0, 4, true);
+  gif_write_image_descriptor(out, w, h, false);
+  GifLzwEncoder encoder;
+  GifImageDataWriter data(out, encoder, 2, w);
+  std::vector<uint8_t> row(static_cast<size_t>(w));
+  for (int16_t x = 0; x < w; ++x) row[static_cast<size_t>(x)] = x < w / 2 ? 3 : 1;
+  for (int16_t y = 0; y < h; ++y) data.write_row(row.data(), y + 1 == h);
+  gif_write_trailer(out);
+}
+
+TEST_F(DocumentFiles, ATransparentGifOpensWithItsTransparencyAsTheSelectionInForce) {
+  const std::string folder = e2e::fresh_folder("gif-files");
+  const std::string path = folder + "/half.gif";
+  write_half_transparent_gif(path, 8, 6);
+  bool opened = false, selected = false;
+  uint32_t clear_mask = 0, painted_mask = 0xFF;
+  run_until_up([&](HWND) {
+    canvas* before = current_canvas;
+    tbxtest_push_file_answer(1, path.c_str());
+    file_open_command();
+    tbxtest_clear_answers();
+    canvas* c = current_canvas;
+    if (!c || c == before) return;
+    opened = true;
+    // What the GIF options ask before they offer to write the transparency again.
+    selected = canvas_has_selection(c, nullptr);
+    clear_mask = c->plane_database(plane_colour)->GetPixel(2, 1) >> 24;
+    painted_mask = c->plane_database(plane_colour)->GetPixel(2, 6) >> 24;
+    close_current_document(false);
+  });
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(clear_mask, 0xFFu);
+  EXPECT_EQ(painted_mask, 0u);
+  EXPECT_TRUE(selected);
 }
 
 // A pen stroke across the document, its height shifted by `shift`.

@@ -194,6 +194,29 @@ TEST_F(GifReading, ADocumentIsSavedAsAGifThatReadsBackInItsColours) {
   release_cruiser(doc);
 }
 
+TEST_F(GifReading, TransparencyLeavesOutWhatTheSelectionDoesNotHoldOfAFlatPicture) {
+  canvas* doc = create_canvas(6, 8, folder + "/cut-out.gif", 0x00FFFFFF, false);
+  ASSERT_NE(doc, nullptr);
+  // Red paper whose left half is selected (mask byte 0), the right half outside (255).
+  std::vector<uint32_t> row(8);
+  for (int16_t x = 0; x < 8; ++x) row[static_cast<size_t>(x)] = (x < 4 ? 0u : 0xFF000000u) | 0x00FF0000u;
+  for (int16_t y = 0; y < 6; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, 8, row.data());
+  doc->selection_active = 1;
+  doc->selection_state.mask_selection = 1;
+  gif_export_options().transparency = 1;
+  ASSERT_EQ(gif_save_document(doc, false, doc->file_name), 0);
+  std::ifstream in(folder + "/cut-out.gif", std::ios::binary);
+  canvas* back = gif_read_document(in, "back.gif", false, true);
+  ASSERT_NE(back, nullptr);
+  std::vector<uint32_t> masks;
+  for (int16_t x = 0; x < 8; ++x) masks.push_back(back->plane_database(plane_colour)->GetPixel(3, x) >> 24);
+  EXPECT_EQ(masks, (std::vector<uint32_t>{0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(back->plane_database(plane_colour)->GetPixel(3, 1) & 0x00FFFFFFu, 0x00FC0404u);
+  release_cruiser(back);
+  gif_export_options() = GifExportOptions{};
+  release_cruiser(doc);
+}
+
 }  // namespace
 
 namespace {

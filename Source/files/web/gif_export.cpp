@@ -76,7 +76,7 @@ bool write_image(std::ostream& out, canvas* doc, const Palette& p, int32_t* rows
     return false;
   }
   for (size_t i = 0; i < order.size(); ++i) {
-    get_composited_row(doc, order[i], 0, w, row.data(), 0, 0, 0);
+    gif_composited_row(doc, order[i], w, row.data());
     map_row_to_indices(p.colours, row.data(), indices.data(), w);
     if (!data.write_row(indices.data(), i + 1 == order.size())) {
       end_dither_pass();

@@ -16,6 +16,8 @@
 #include "files/formats/color_quantize.h"
 #include "files/movies/movie_frames.h"
 #include "files/web/gif_export.h"
+#include "PicDB/picture_database.h"
+#include "selection/selection_state.h"
 #include "TbxColorTable.h"
 #include "tbx_memory.h"
 #include "tbx_port.h"
@@ -188,6 +190,18 @@ void map_row_to_colours(const GifPalette& palette, const uint32_t* pixels, uint8
   } else {
     for (int32_t x = 0; x < width; ++x) indices[x] = inverse_table_lookup(palette.lookup, pixels[x]);
   }
+}
+
+void gif_composited_row(picture* source, int16_t row, int16_t width, uint32_t* out) {
+  get_composited_row(source, row, 0, width, out, 0, 0, 0);
+  // The composite of a picture without layers has top bytes of 255, which every threshold takes
+  // for transparent: the selection's own mask bytes say what the file leaves out.
+  if (!canvas_has_selection(source, nullptr)) return;
+  IPictureDatabase* plane = source->plane_database(plane_colour);
+  if (!plane) return;
+  std::vector<uint32_t> mask(static_cast<size_t>(width));
+  plane->pb_get(row, 0, width, mask.data());
+  for (int16_t x = 0; x < width; ++x) out[x] = (out[x] & 0x00FFFFFFu) | (mask[static_cast<size_t>(x)] & 0xFF000000u);
 }
 
 void mark_transparent_pixels(const GifPalette& palette, const uint32_t* pixels, uint8_t* indices, int32_t width,

@@ -48,6 +48,9 @@ int16_t build_export_palette(canvas* document, GifPalette& out, int32_t colour_c
 // Entry i of the palette as 0xRRGGBB.
 uint32_t gif_palette_colour(const GifPalette& palette, int32_t i);
 
+// A row of the picture's composite as the GIF takes it: with a selection in force, each pixel's
+// top byte is the selection's mask byte (255 outside it), the level the threshold compares.
+void gif_composited_row(picture* source, int16_t row, int16_t width, uint32_t* out);
 // Maps a row to palette indices; with dithering on, between begin_dither_pass and
 // end_dither_pass, whose error rows carry from row to row. Pixels whose mask byte reaches the
 // threshold take the last entry when transparency is on.

@@ -106,7 +106,7 @@ void CGIFPreviewCtrl::Render() {
   const auto transparent = static_cast<uint8_t>(palette.count - 1);
   reset_layer_pick_cache();
   for (int16_t y = 0; y < height; ++y) {
-    get_composited_row(source, y, 0, width, row.data(), 0, 0, 0);
+    gif_composited_row(source, y, width, row.data());
     map_row_to_colours(palette, row.data(), indices.data(), width);
     if (transparency_) mark_transparent_pixels(palette, row.data(), indices.data(), width, threshold_);
     for (int32_t x = 0; x < width; ++x) {

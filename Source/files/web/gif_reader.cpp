@@ -10,6 +10,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "files/formats/foreign_formats.h"
+#include "files/native/native_reader.h"
 #include "files/web/gif_lzw.h"
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
@@ -161,6 +162,10 @@ canvas* gif_read_document(std::istream& in, const std::string& name, bool reuse_
     for (int32_t i = 0; i < 256; ++i) palette[i] = i == transparent ? palette[i] | 0xFF000000u : palette[i] & 0x00FFFFFF;
     doc->mask_bounds = ShortRect{0, 0, height, width};
     doc->selection_active = 1;
+    // The transparency is the selection the picture was saved with: the open that shows the
+    // document traces it and puts it in force, so that saving as a GIF again can offer the
+    // transparency instead of dropping it.
+    g_file_had_mask_bytes = 1;
   } else if (opaque_without_transparency) {
     for (uint32_t& p : palette) p &= 0x00FFFFFF;
   }
