@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -107,6 +108,15 @@ bool open_file_with_dialog(std::string& path, int16_t prompt, int16_t count, con
   return true;
 }
 
+// A damaged view line must not leave a pad that cannot be drawn: a scale of nought or below has
+// no picture, a tiny one makes each screen pixel average the whole pad, and a pan off the pad
+// shows only grey. Such values fall back to the view's start; others come within the zoom steps.
+void keep_view_drawable(float& scale, float& pan_x, float& pan_y) {
+  if (!std::isfinite(scale) || scale <= 0.0f) scale = 1.0f;
+  scale = std::clamp(scale, 0.25f, 8.0f);
+  for (float* pan : {&pan_x, &pan_y}) *pan = std::isfinite(*pan) ? std::clamp(*pan, 0.0f, 1.0f) : 0.5f;
+}
+
 }  // namespace
 
 std::string mixer_pad_file_name() { return list_string(3, 71, "Mixer Pad.mxs"); }
@@ -191,6 +201,7 @@ bool read_mixer_pad_from_path(const std::string& path) {
   f.reset();
   if (recognised) {
     if (mixer_loaded()) mixer_changed() = true;
+    keep_view_drawable(scale, pan_x, pan_y);
     set_mixer_view(scale, pan_x, pan_y, background, mixer_loaded());
   }
   return true;

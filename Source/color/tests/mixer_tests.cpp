@@ -411,6 +411,46 @@ TEST_F(MixerFiles, ASmallerPadFillsTheTopLeftAndALargerOneKeepsThePad) {
   EXPECT_FALSE(read_mixer_pad_from_path(path("missing.mxs")));
 }
 
+// A view line a damaged file or another writer left: the pad still draws and zooms, and its
+// pixels and background are read as ever.
+TEST_F(MixerFiles, ADamagedViewLineLeavesAPadThatDrawsAndZooms) {
+  struct Case {
+    const char* line;
+    float scale, pan_x, pan_y;
+  };
+  const Case cases[] = {
+      {"Scale: 0.000000,  PanX: 0.200000, PanY: 0.300000", 1.0f, 0.2f, 0.3f},
+      {"Scale: -2.000000,  PanX: nan, PanY: inf", 1.0f, 0.5f, 0.5f},
+      {"Scale: 0.000001,  PanX: -4.000000, PanY: 9.000000", 0.25f, 0.0f, 1.0f},
+      {"Scale: 1e30,  PanX: 0.500000, PanY: 0.500000", 8.0f, 0.5f, 0.5f},
+      {"Scale: nan,  PanX: 1.000000, PanY: 0.000000", 1.0f, 1.0f, 0.0f},
+      {"Scale: 3.000000,  PanX: 0.250000, PanY: 0.750000", 3.0f, 0.25f, 0.75f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    {
+      std::ofstream f(path("view.mxs"), std::ios::binary);
+      f << "Mixer File Version: 1\n" << c.line << "\nMixer Background -  R: 10, G: 20, B, 30\n"
+        << "Mixer Width: 1,  Mixer Height: 1\nMixer Image Binary data (AARRGGBB):\n";
+      const unsigned char pixel[4] = {255, 1, 2, 3};
+      f.write(reinterpret_cast<const char*>(pixel), sizeof pixel);
+    }
+    set_mixer_view(1.0f, 0.5f, 0.5f, 0, false);
+    ASSERT_TRUE(read_mixer_pad_from_path(path("view.mxs")));
+    float x = -1, y = -1;
+    mixer_pan(&x, &y);
+    EXPECT_EQ(mixer_scale(), c.scale);
+    EXPECT_EQ(x, c.pan_x);
+    EXPECT_EQ(y, c.pan_y);
+    EXPECT_EQ(at(0, 0), 0xFF010203u);
+    EXPECT_EQ(mixer_background(), 0xFF0A141Eu);
+    if (c.scale < 7.0f) {
+      zoom_mixer_in();
+      EXPECT_EQ(mixer_scale(), c.scale * 2);
+    }
+  }
+}
+
 TEST_F(MixerFiles, AColoursFileHasACountLineAndFortyTwoColourLines) {
   store_mixer_swatch(3, 0x0A141E);
   ASSERT_TRUE(write_mixer_colors_to_path(path("c.msw")));
