@@ -259,6 +259,9 @@ void copy_variant_command() {
 void copy_variant_to_category(const unsigned char* target) {
   if (get_variant_selector()->cell_count < 1) return;
   set_current_variant_by_number(current_variant_number);
+  // The settings file is only brought up to date when the variant is left; the copy is to paint
+  // as the brush does now.
+  save_current_variant();
   const int16_t base = variant_definition_base(current_brush_library_name, current_category_name, current_variant_name);
   TQZStringUTF8 definition, settings, picture;
   variant_definition_path(current_category_name, current_variant_name, definition, base);

@@ -4,6 +4,7 @@
 
 #include "app/text/pstring_helpers.h"
 #include "brush_variant_record.h"
+#include "brushes/BLBrushController.h"
 #include "brushes/brush_building.h"
 #include "brushes/controls/brush_control_state.h"
 #include "brushes/definition/variant_differences.h"
@@ -52,11 +53,25 @@ bool brush_is_loaded_definition(const unsigned char* library, const TQZStringUTF
   return differs_from(current_brush_variant, stored) == 0;
 }
 
+// Inside a preview section that put another brush in place (a tracker entry saved as a variant, a
+// stroke drawn for a look), the brush in place is not the loaded variant's: its own settings were
+// put aside and come back when the section closes, so they are left as they are.
+bool brush_shown_for_a_look() {
+  const BLBrushController* controller = BLBrushController::Instance();
+  return controller->preview_depth > 0 && controller->brush_saved;
+}
+
 bool write_current_variant() {
   const unsigned char* library = loaded_library_name[0] ? loaded_library_name : current_brush_library_name;
   // A variant deleted while it was loaded is still named loaded until another one is read; its
   // settings and picture must not come back beside a definition that is gone.
   if (!variant_definition_exists(library, loaded_category_name, loaded_variant_name)) return false;
+  if (brush_shown_for_a_look()) {
+    TQZStringUTF8 data;
+    category_data_path(library, loaded_category_name, data);
+    write_category_current_variant(loaded_variant_name, data);
+    return false;
+  }
   TQZStringUTF8 path;
   variant_current_settings_path(library, loaded_category_name, loaded_variant_name, path);
   if (!brush_is_loaded_definition(library, path) && !write_variant_definition_file(current_brush_variant, path))

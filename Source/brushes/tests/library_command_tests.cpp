@@ -336,6 +336,19 @@ TEST_F(LibraryCommands, CopyingAVariantTakesItsDefinitionAndSavedSettingsToTheMa
   EXPECT_FALSE(exists(pens + "HB Pencil.xml"));
 }
 
+// The copy is the brush as it is painting now, not as it was when its settings were last stored.
+TEST_F(LibraryCommands, CopyingAVariantTakesTheSettingsItPaintsWithNow) {
+  ASSERT_TRUE(select_variant_by_number(2));
+  current_brush_variant.opacity = 0.25f;
+  answer({1});
+  copy_variant_command();
+  const std::string pens = category_folder("Test Brushes", "Pens", true);
+  ASSERT_TRUE(exists(pens + "HB Pencil.xml"));
+  EXPECT_NE(read(pens + "c_HB Pencil.xml").find("opacity=\"0.25\""), std::string::npos);
+  EXPECT_TRUE(select_brush_category(PStr("Pens").bytes, PStr("HB Pencil").bytes));
+  EXPECT_FLOAT_EQ(current_brush_variant.opacity, 0.25f);
+}
+
 // The pop-up shows an accented category name as it was typed, and choosing it copies there.
 std::vector<std::string> g_popup_items;
 int32_t pick_etudes(TbxMenuHandle menu, int16_t, int16_t, int16_t) {

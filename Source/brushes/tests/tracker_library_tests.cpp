@@ -8,6 +8,7 @@
 
 #include "app/text/pstring_helpers.h"
 #include "brushes/library/brush_library_state.h"
+#include "brushes/library/variant_choice.h"
 #include "brushes/library/variant_files.h"
 #include "brushes/selectors/variant_lists.h"
 #include "content/contents_manager.h"
@@ -88,6 +89,31 @@ TEST_F(TrackerEntries, SavingTheSelectedEntryMakesAVariantOfItsSettingsAndKeepsT
   const std::string definition = read(category_folder("Test Brushes", "Pencils", true) + "Kept Pencil.xml");
   EXPECT_NE(definition.find("opacity=\"0.375\""), std::string::npos) << definition;
   EXPECT_FALSE(before.Differs(current_brush_variant));
+}
+
+// The entry's settings make the new variant only: the variant in use when the entry was saved
+// keeps its own settings, also once it is read back from its files.
+TEST_F(TrackerEntries, SavingAnEntryLeavesTheSettingsOfTheVariantInUseAsTheyWere) {
+  ASSERT_TRUE(select_brush_category(PStr("Pencils").bytes, PStr("2B Pencil").bytes));
+  const float own_opacity = current_brush_variant.opacity;
+  const std::string pencils = category_folder("Test Brushes", "Pencils", true);
+  BLTrackerBuddy list("", nullptr);
+  BLTrackerItem* pen = entry("Pens", "Ink Pen");
+  pen->record.opacity = 0.125f;
+  ASSERT_NE(pen->record.opacity, own_opacity);
+  list.AddItem(pen, false, false, false);
+  tbxtest_push_text_answer(1, "From Tracker");
+  list.SaveSelectedVariant();
+  EXPECT_NE(read(pencils + "From Tracker.xml").find("opacity=\"0.125\""), std::string::npos);
+  // Unchanged, the variant in use needs no settings file; a copy of it now would carry the entry.
+  EXPECT_FALSE(exists(pencils + "c_2B Pencil.xml")) << read(pencils + "c_2B Pencil.xml");
+  EXPECT_FLOAT_EQ(current_brush_variant.opacity, own_opacity);
+  unsigned char remembered[256] = {};
+  ASSERT_TRUE(category_remembered_variant(remembered));
+  EXPECT_EQ(text_of(remembered), "2B Pencil");
+  ASSERT_TRUE(select_brush_category(PStr("Pencils").bytes, PStr("HB Pencil").bytes));
+  ASSERT_TRUE(select_brush_category(PStr("Pencils").bytes, PStr("2B Pencil").bytes));
+  EXPECT_FLOAT_EQ(current_brush_variant.opacity, own_opacity);
 }
 
 TEST_F(TrackerEntries, ACapturedDabsImageTravelsInTheListFileAndIsRestoredInTheUsersLibrary) {
