@@ -158,6 +158,11 @@ bool CMDocument::ResolveOpenProfile(canvas* target, const void* data, uint32_t s
     choice = cm_rgb_policy() == 0 ? UseEmbedded : UseDefault;
   }
 
+  // A document read again into its own window (Revert) may have been left without a profile
+  // since: a choice that gives it one is the file's, not that earlier choice's.
+  const bool gives_own_profile = choice == UseDefault || (choice == UseSelected && !selected.empty()) ||
+                                 (choice == UseEmbedded && !(placing && target && target->colour_document));
+  if (gives_own_profile) noProfile = 0;
   switch (choice) {
     case UseEmbedded:
       if (placing && target && target->colour_document) {

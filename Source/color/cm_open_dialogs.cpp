@@ -21,6 +21,13 @@ ProfileMismatchDialogData::ProfileMismatchDialogData()
       useDefaultCaption("Dialog-ProfileMismatch-UseDefault-Caption", std::wstring(), false),
       selector("Dialog-ProfileMismatch-Selector", L"DefaultProfile", false) {
   fill_profile_list(CMSManager::Instance()->rgbProfiles, profileList, selectedProfile);
+  initialSelection = selectedProfile.GetValue();
+  selectionBinding.owner = this;
+  selectedProfile.AddListener(&selectionBinding, true);
+}
+
+void ProfileMismatchDialogData::OnSelectedProfileChanged(IDataSource* source) {
+  move_choice_to_picked_profile(source, initialSelection, selector);
 }
 
 int run_profile_mismatch_dialog(std::wstring documentName, std::wstring embeddedProfileName,

@@ -14,6 +14,10 @@ struct ProfileMismatchDialogData {
   template <typename T>
   using Source = Vantyr::Brisal::Framework::DataSource<T>;
   ProfileMismatchDialogData();
+  // Picking another profile in the list moves the choice to the list.
+  void OnSelectedProfileChanged(Vantyr::Brisal::Framework::IDataSource* source);
+
+  using SelectionBinding = CMSelectionBinding<ProfileMismatchDialogData>;
 
   Source<std::wstring> docInfoCaption;
   Source<std::wstring> useEmbeddedCaption;
@@ -21,6 +25,8 @@ struct ProfileMismatchDialogData {
   Source<std::wstring> selectedProfile;
   Source<std::wstring> useDefaultCaption;
   Source<std::wstring> selector;
+  std::wstring initialSelection;
+  SelectionBinding selectionBinding;
 };
 
 struct MissingProfileDialogData {

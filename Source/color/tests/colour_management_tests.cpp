@@ -410,7 +410,11 @@ class DocumentColour : public ::testing::Test {
   // The place question, when it comes, is answered with the choice and OK, whenever the
   // interface thread's queue runs empty. The desktop's own idle would wait for no timer at all to
   // be pending, and the layers model's tick is always pending: the question would stay up.
-  void answer_place_question(std::wstring answer) {
+  void answer_place_question(std::wstring answer) { answer_question("Dialog-PlaceProfileMismatch-Selector", answer); }
+  // Any question: the named text source of its dialog is set to the answer, as its control
+  // would, and the dialog confirmed.
+  void answer_question(const char* source, std::wstring answer) {
+    answer_source() = source;
     place_answer() = std::move(answer);
     answering = SetWindowsHookExW(WH_FOREGROUNDIDLE, answer_the_place_question, nullptr, GetCurrentThreadId());
     ASSERT_NE(answering, nullptr);
@@ -419,12 +423,16 @@ class DocumentColour : public ::testing::Test {
     if (answering) UnhookWindowsHookEx(answering);
     answering = nullptr;
   }
+  static std::string& answer_source() {
+    static std::string name;
+    return name;
+  }
   static std::wstring& place_answer() {
     static std::wstring answer;
     return answer;
   }
   static LRESULT CALLBACK answer_the_place_question(int code, WPARAM wparam, LPARAM lparam) {
-    auto* choice = Vantyr::Brisal::Framework::find_data_source<std::wstring>("Dialog-PlaceProfileMismatch-Selector");
+    auto* choice = Vantyr::Brisal::Framework::find_data_source<std::wstring>(answer_source().c_str());
     HWND dialog = GetActiveWindow();
     if (choice && dialog && choice->GetValue() != place_answer()) {
       choice->SetValue(place_answer());
@@ -491,6 +499,16 @@ TEST_F(DocumentColour, TheMismatchQuestionIsAnsweredOrCancelled) {
   const Bytes srgb = icmtest::srgb_profile(cmtest::kSrgbDescription);
   EXPECT_TRUE(resolve(srgb, true));
   EXPECT_EQ(cm->GetProfile()->path, L"");
+}
+
+// An artist who picks a profile in the mismatch question's list opens the file in that one.
+TEST_F(DocumentColour, PickingAProfileInTheMismatchListOpensTheFileInIt) {
+  const Bytes own = icmtest::srgb_profile(L"Came with the file");
+  settings.mismatchProfile.SetValue(true);
+  answer_question("Dialog-ProfileMismatch-RGBProfiles-Selected", cmtest::kLinearDescription);
+  ASSERT_TRUE(resolve(own, true));
+  EXPECT_EQ(cm->GetProfile()->description, cmtest::kLinearDescription);
+  EXPECT_TRUE(cm->ProfileChanged());
 }
 
 TEST_F(DocumentColour, TheMissingProfileQuestionOffersDefaultListAndNone) {

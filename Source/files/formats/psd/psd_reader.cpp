@@ -911,7 +911,9 @@ canvas* read_document(PsdReadContext& r) {
       !r.cmyk.prepare(r.c->colour_document, profile, static_cast<int32_t>(profile_length), r.reference, r.interactive))
     fail(Failure::silent);
   uint8_t convert_after = 0;
-  if (r.made_canvas && r.mode == kModeRgb && r.c->colour_document) {
+  // An RGB file read back into its document (Revert) decides its profile again: the pixels are
+  // the file's, and so is the profile they are in, whatever was assigned since.
+  if (r.c && r.mode == kModeRgb && r.c->colour_document) {
     const std::wstring name = TQZStringUTF8(r.path.substr(r.path.find_last_of('/') + 1));
     if (!r.c->colour_document->ResolveOpenProfile(r.reference ? current_canvas : nullptr, profile, profile_length, name,
                                                   &convert_after, r.reference, r.interactive))

@@ -317,7 +317,9 @@ canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into
   };
 
   uint8_t convert = 0;
-  if (!into_current && c->colour_document) {
+  // An RGB file read back into its document (Revert) decides its profile again: the pixels are
+  // the file's, and so is the profile they are in, whatever was assigned since.
+  if (c->colour_document && (!into_current || k == kPhotometricRgb)) {
     const void* bytes = profile.empty() ? nullptr : profile.data();
     const uint32_t size = static_cast<uint32_t>(profile.size());
     if (k == kPhotometricCmyk) {
