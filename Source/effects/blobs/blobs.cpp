@@ -255,9 +255,9 @@ void run_blobs(bool from_script) {
     finish_focus_run(t, false, [] { record_blobs(blobs_params()); });
     return;
   }
-  // A stop has undone the rows; the run is still recorded.
-  end_undo_checkpoint();
-  record_blobs(p);
+  // A stop has taken the rows back, and a run that could not have its buffers changed nothing:
+  // neither leaves a step, nor a record that would play blobs the document never kept.
+  if (newest_undo_record(c) == newest) undo_last_operation(true);
 }
 
 bool blobs_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
