@@ -1,0 +1,110 @@
+// The Focus and Esoterica effects on the smallest pictures: a run on a picture of one pixel or a
+// few finishes, and one undo puts every pixel back.
+#include <gtest/gtest.h>
+
+#include "document_window_test.h"
+#include "program_alerts.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "color/adjust/tonal_tables.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
+#include "effects/blobs/blobs.h"
+#include "effects/cubic_weights.h"
+#include "effects/depth_of_field/depth_of_field.h"
+#include "effects/effect_entries.h"
+#include "effects/focus/focus_scripts.h"
+#include "effects/focus/image_processor.h"
+#include "effects/focus/motion_blur.h"
+#include "effects/glass/glass_distortion.h"
+#include "effects/marbling/marbling.h"
+#include "effects/maze/maze.h"
+#include "effects/path_blur/path_blur.h"
+#include "effects/soften/super_soften.h"
+#include "effects/zoom_blur.h"
+#include "view/grid_paper.h"
+
+namespace {
+
+struct Effect {
+  const char* name;
+  std::function<void()> run;  // in playback, with the settings as they stand
+};
+
+std::vector<Effect> focus_and_esoterica_effects() {
+  return {
+      {"Soften", [] { run_image_processor(kImageSoften, 1); }},
+      {"Sharpen", [] { run_image_processor(kImageSharpen, 1); }},
+      {"Highpass", [] { run_image_processor(kImageHighPass, 1); }},
+      {"Old Soften", [] { apply_soften(1); }},
+      {"Motion Blur", [] { apply_motion_blur(1); }},
+      {"Depth of Field", [] { depth_of_field_menu_action(1); }},
+      {"Super Soften", [] { run_super_soften(1); }},
+      {"Zoom Blur", [] { run_zoom_blur(true); }},
+      {"Camera Motion Blur", [] { run_path_blur(true); }},
+      {"Glass Distortion", [] { run_glass_distortion(1); }},
+      {"Blobs", [] {
+         blobs_params() = BlobsParams{3, 1.0f, 4.0f, 4, kBlobsColour, 777};
+         run_blobs(true);
+         blobs_params() = BlobsParams{};
+       }},
+      {"Custom Tile", [] { run_custom_tile(1); }},
+      {"Marbling", [] { run_marbling(1); }},
+      {"Maze", [] { apply_maze(true); }},
+      {"Grid Paper", [] { apply_grid_paper(false); }},
+  };
+}
+
+class SmallPictureEffects : public effectstest::DocumentWindowTest {
+ protected:
+  SmallPictureEffects() : DocumentWindowTest(1, 1, 0x00808080) {}
+  void SetUp() override {
+    DocumentWindowTest::SetUp();
+    ASSERT_TRUE(allocate_tonal_tables());
+    ASSERT_TRUE(build_cubic_weight_tables());
+    set_tonal_tables_identity();
+  }
+  void open(int16_t height, int16_t width) {
+    close_all_documents(false);
+    tbx_flush_events(kTbxEveryEvent, 0);
+    c = create_canvas(height, width, "/tmp/small-effects-document.rif", 0x00808080, false);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(open_document_window(c, false, ""));
+    std::vector<uint32_t> row(static_cast<size_t>(width));
+    for (int16_t y = 0; y < height; ++y) {
+      for (int16_t x = 0; x < width; ++x)
+        row[static_cast<size_t>(x)] = static_cast<uint32_t>(x * 90 % 256) << 16 | static_cast<uint32_t>(y * 70 % 256) << 8 | 0x40;
+      c->plane_database(plane_colour)->pb_put(y, 0, width, row.data());
+    }
+  }
+  std::vector<uint32_t> pixels() const {
+    std::vector<uint32_t> all(static_cast<size_t>(c->width) * static_cast<size_t>(c->height));
+    for (int16_t y = 0; y < c->height; ++y)
+      c->plane_database(plane_colour)->pb_get(y, 0, c->width, all.data() + static_cast<size_t>(y) * c->width);
+    return all;
+  }
+};
+
+TEST_F(SmallPictureEffects, EachEffectFinishesOnAPictureOfOneOrAFewPixelsAndUndoes) {
+  for (const auto& [height, width] : std::vector<std::pair<int16_t, int16_t>>{{1, 1}, {2, 2}, {1, 5}, {3, 1}}) {
+    for (const Effect& e : focus_and_esoterica_effects()) {
+      SCOPED_TRACE(std::string(e.name) + " on " + std::to_string(width) + "x" + std::to_string(height));
+      ASSERT_NO_FATAL_FAILURE(open(height, width));
+      const std::vector<uint32_t> before = pixels();
+      const ListNode* newest = c->undo_records.next;
+      // An effect that cannot work so small says so; one answer is queued for it.
+      testkit::ProgramAlerts alerts({1});
+      ASSERT_TRUE(alerts.open());
+      e.run();
+      if (c->undo_records.next != newest) {
+        undo_last_operation(false);
+        EXPECT_EQ(pixels(), before) << "undo left pixels changed";
+      }
+    }
+  }
+}
+
+}  // namespace
