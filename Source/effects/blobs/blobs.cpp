@@ -246,7 +246,9 @@ void run_blobs(bool from_script) {
     error_alert(kNoUndoMessage);
     return;
   }
-  const bool masked = !t.on_layer && !t.plain;
+  // A layer's rows go through the canvas's selection as the canvas's do: a shaped selection's
+  // bounding rectangle is not what it selects.
+  const bool masked = !t.plain;
   clear_user_abort();
   const bool completed = render_blobs(t.target, c, t.area, p.count, p.minimum_size, p.maximum_size, p.subsample,
                                       p.seed, masked);

@@ -253,3 +253,46 @@ TEST_F(TransparentLayerEffects, GridPaperUnderASelectionFollowsTheSelectionNotTh
 }
 
 }  // namespace
+
+namespace {
+
+// A selection with a hole bounds the Focus and Esoterica effects on a layer by its shape, not by
+// its bounding rectangle: the layer's pixels in the hole stay as they were.
+TEST_F(TransparentLayerEffects, TheFocusAndEsotericaEffectsLeaveTheHoleOfASelectionOnALayerAlone) {
+  const std::vector<std::pair<const char*, std::function<void()>>> effects = {
+      {"Soften", [] { run_image_processor(kImageSoften, 1); }},
+      {"Sharpen", [] { run_image_processor(kImageSharpen, 1); }},
+      {"Highpass", [] { run_image_processor(kImageHighPass, 1); }},
+      {"Motion Blur", [] { apply_motion_blur(1); }},
+      {"Super Soften", [] { run_super_soften(1); }},
+      {"Depth of Field", [] { depth_of_field_menu_action(1); }},
+      {"Blobs", [] {
+         blobs_params() = BlobsParams{30, 4.0f, 8.0f, 2, kBlobsColour, 4321};
+         run_blobs(true);
+         blobs_params() = BlobsParams{};
+       }},
+      {"Custom Tile", [] { run_custom_tile(1); }},
+  };
+  for (const auto& [name, run] : effects) {
+    SCOPED_TRACE(name);
+    close_all_documents(false);
+    tbx_flush_events(kTbxEveryEvent, 0);
+    c = create_canvas(40, 60, "/tmp/effects-document.rif", 0x00808080, false);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(open_document_window(c, false, ""));
+    make_layer();
+    select_top(15, 20);
+    std::vector<uint32_t> hole;
+    for (int16_t y = 5; y < 20; ++y)
+      for (int16_t x = 15; x < 20; ++x) hole.push_back(over(x, y));
+    run();
+    std::vector<uint32_t> after;
+    for (int16_t y = 5; y < 20; ++y)
+      for (int16_t x = 15; x < 20; ++x) after.push_back(over(x, y));
+    int changed = 0;
+    for (size_t i = 0; i < hole.size(); ++i) changed += after[i] != hole[i];
+    EXPECT_EQ(changed, 0) << "pixels of the layer changed in the hole of the selection";
+  }
+}
+
+}  // namespace
