@@ -29,6 +29,8 @@
 #include "effects/express_texture/express_texture.h"
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
+#include "effects/glass/glass_distortion.h"
+#include "effects/marbling/marbling.h"
 #include "effects/lighting/apply_lighting.h"
 #include "effects/path_blur/path_blur.h"
 #include "effects/posterize/posterize.h"
@@ -258,8 +260,8 @@ namespace {
 
 // A selection with a hole bounds the Focus and Esoterica effects on a layer by its shape, not by
 // its bounding rectangle: the layer's pixels in the hole stay as they were.
-TEST_F(TransparentLayerEffects, TheFocusAndEsotericaEffectsLeaveTheHoleOfASelectionOnALayerAlone) {
-  const std::vector<std::pair<const char*, std::function<void()>>> effects = {
+std::vector<std::pair<const char*, std::function<void()>>> focus_and_esoterica_effects() {
+  return {
       {"Soften", [] { run_image_processor(kImageSoften, 1); }},
       {"Sharpen", [] { run_image_processor(kImageSharpen, 1); }},
       {"Highpass", [] { run_image_processor(kImageHighPass, 1); }},
@@ -272,23 +274,51 @@ TEST_F(TransparentLayerEffects, TheFocusAndEsotericaEffectsLeaveTheHoleOfASelect
          blobs_params() = BlobsParams{};
        }},
       {"Custom Tile", [] { run_custom_tile(1); }},
+      {"Zoom Blur", [] { run_zoom_blur(true); }},
+      {"Camera Motion Blur", [] { run_path_blur(true); }},
+      {"Glass Distortion", [] { run_glass_distortion(1); }},
+      {"Marbling", [] {
+         const MarblingRecipe kept = current_marbling_recipe();
+         MarblingPass pass;
+         pass.waviness = 0.0f;
+         pass.pull = 2.0f;
+         pass.spacing = 0.25f;
+         current_marbling_recipe().passes = {pass};
+         run_marbling(1);
+         current_marbling_recipe() = kept;
+       }},
+      {"Grid Paper", [] { apply_grid_paper(false); }},
   };
-  for (const auto& [name, run] : effects) {
-    SCOPED_TRACE(name);
+}
+
+TEST_F(TransparentLayerEffects, TheFocusAndEsotericaEffectsLeaveTheHoleOfASelectionAlone) {
+  for (const bool on_layer : {true, false})
+  for (const auto& [name, run] : focus_and_esoterica_effects()) {
+    SCOPED_TRACE(std::string(name) + (on_layer ? " on the layer" : " on the canvas"));
     close_all_documents(false);
     tbx_flush_events(kTbxEveryEvent, 0);
     c = create_canvas(40, 60, "/tmp/effects-document.rif", 0x00808080, false);
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(open_document_window(c, false, ""));
-    make_layer();
+    if (on_layer) {
+      make_layer();
+    } else {
+      for (int16_t y = 0; y < c->height; ++y)
+        for (int16_t x = 0; x < c->width; ++x) {
+          const uint32_t rgb = static_cast<uint32_t>((x * 9 % 256) << 16 | (y * 11 % 256) << 8 | ((x * y) % 256));
+          c->plane_database(plane_colour)->pb_put(y, x, 1, &rgb);
+        }
+    }
     select_top(15, 20);
-    std::vector<uint32_t> hole;
-    for (int16_t y = 5; y < 20; ++y)
-      for (int16_t x = 15; x < 20; ++x) hole.push_back(over(x, y));
+    const auto in_hole = [&] {
+      std::vector<uint32_t> out;
+      for (int16_t y = 5; y < 20; ++y)
+        for (int16_t x = 15; x < 20; ++x) out.push_back(on_layer ? over(x, y) : at(c, x, y));
+      return out;
+    };
+    const std::vector<uint32_t> hole = in_hole();
     run();
-    std::vector<uint32_t> after;
-    for (int16_t y = 5; y < 20; ++y)
-      for (int16_t x = 15; x < 20; ++x) after.push_back(over(x, y));
+    const std::vector<uint32_t> after = in_hole();
     int changed = 0;
     for (size_t i = 0; i < hole.size(); ++i) changed += after[i] != hole[i];
     EXPECT_EQ(changed, 0) << "pixels of the layer changed in the hole of the selection";
