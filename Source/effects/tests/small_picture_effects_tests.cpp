@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "color/adjust/tonal_tables.h"
+#include "document/layers/layer_creation.h"
+#include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
+#include "selection/selection_commands.h"
 #include "document/undo/undo_redo.h"
 #include "effects/blobs/blobs.h"
 #include "effects/cubic_weights.h"
@@ -20,6 +23,7 @@
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
 #include "effects/glass/glass_distortion.h"
+#include "effects/glass/glass_kernel.h"
 #include "effects/marbling/marbling.h"
 #include "effects/maze/maze.h"
 #include "effects/path_blur/path_blur.h"
@@ -45,14 +49,28 @@ std::vector<Effect> focus_and_esoterica_effects() {
       {"Super Soften", [] { run_super_soften(1); }},
       {"Zoom Blur", [] { run_zoom_blur(true); }},
       {"Camera Motion Blur", [] { run_path_blur(true); }},
-      {"Glass Distortion", [] { run_glass_distortion(1); }},
+      {"Glass Distortion", [] {
+         const GlassDistortionSettings kept = glass_distortion_settings();
+         glass_distortion_settings().using_source = kGlassLuminance;
+         run_glass_distortion(1);
+         glass_distortion_settings() = kept;
+       }},
       {"Blobs", [] {
          blobs_params() = BlobsParams{3, 1.0f, 4.0f, 4, kBlobsColour, 777};
          run_blobs(true);
          blobs_params() = BlobsParams{};
        }},
       {"Custom Tile", [] { run_custom_tile(1); }},
-      {"Marbling", [] { run_marbling(1); }},
+      {"Marbling", [] {
+         const MarblingRecipe kept = current_marbling_recipe();
+         MarblingPass pass;
+         pass.waviness = 0.0f;
+         pass.pull = 2.0f;
+         pass.spacing = 0.25f;
+         current_marbling_recipe().passes = {pass};
+         run_marbling(1);
+         current_marbling_recipe() = kept;
+       }},
       {"Maze", [] { apply_maze(true); }},
       {"Grid Paper", [] { apply_grid_paper(false); }},
   };
@@ -105,6 +123,47 @@ TEST_F(SmallPictureEffects, EachEffectFinishesOnAPictureOfOneOrAFewPixelsAndUndo
       }
     }
   }
+}
+
+// Undo and Redo of each effect on a picture of a few tiles' rows, on the canvas and on a layer
+// that covers part of it: redo gives back the pixels the run made, undo the ones before it.
+TEST_F(SmallPictureEffects, EachEffectRedoesToThePixelsItMade) {
+  for (const bool on_layer : {false, true})
+    for (const Effect& e : focus_and_esoterica_effects()) {
+      SCOPED_TRACE(std::string(e.name) + (on_layer ? " on a layer" : " on the canvas"));
+      ASSERT_NO_FATAL_FAILURE(open(50, 70));
+      picture* target = c;
+      if (on_layer) {
+        layer* l = create_layer_at_rect(c, 10, 5, 50, 40, false, false, kEmptyLayerPixel, true, false, false);
+        ASSERT_NE(l, nullptr);
+        std::vector<uint32_t> row(50);
+        for (int16_t y = 0; y < 40; ++y) {
+          for (int16_t x = 0; x < 50; ++x)
+            row[static_cast<size_t>(x)] = static_cast<uint32_t>(x * 90 % 256) << 16 | static_cast<uint32_t>(y * 70 % 256) << 8 | 0x20;
+          l->plane_database(plane_colour)->pb_put(y, 0, 50, row.data());
+        }
+        update_layer_bounds(l, false);
+        make_layer_current(c, l);
+        target = l;
+      }
+      const auto plane = [target] {
+        std::vector<uint32_t> all(static_cast<size_t>(target->width) * static_cast<size_t>(target->height));
+        for (int16_t y = 0; y < target->height; ++y)
+          target->plane_database(plane_colour)->pb_get(y, 0, target->width, all.data() + static_cast<size_t>(y) * target->width);
+        return all;
+      };
+      const std::vector<uint32_t> before = plane();
+      testkit::ProgramAlerts alerts({1});
+      ASSERT_TRUE(alerts.open());
+      e.run();
+      EXPECT_TRUE(alerts.messages().empty());
+      const std::vector<uint32_t> made = plane();
+      EXPECT_NE(made, before) << "the effect changed nothing";
+      undo_last_operation(false);
+      EXPECT_EQ(plane(), before) << "undo";
+      redo_last_operation();
+      EXPECT_EQ(plane(), made) << "redo";
+    }
 }
 
 }  // namespace
