@@ -30,6 +30,9 @@
 #include "effects/soften/super_soften.h"
 #include "effects/zoom_blur.h"
 #include "view/grid_paper.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 
 namespace {
 
@@ -61,17 +64,14 @@ std::vector<Effect> focus_and_esoterica_effects() {
          blobs_params() = BlobsParams{};
        }},
       {"Custom Tile", [] { run_custom_tile(1); }},
-      {"Marbling", [] {
-         const MarblingRecipe kept = current_marbling_recipe();
-         MarblingPass pass;
-         pass.waviness = 0.0f;
-         pass.pull = 2.0f;
-         pass.spacing = 0.25f;
-         current_marbling_recipe().passes = {pass};
-         run_marbling(1);
-         current_marbling_recipe() = kept;
+      // The recipe of one pass that the fixture sets: a record carries no recipe, so its playback
+      // draws the one in use.
+      {"Marbling", [] { run_marbling(1); }},
+      {"Maze", [] {
+         // The generator starts at the seed, as the dialog's OK and a played record leave it.
+         maze_settings().random_state = maze_settings().recorded_seed;
+         apply_maze(true);
        }},
-      {"Maze", [] { apply_maze(true); }},
       {"Grid Paper", [] { apply_grid_paper(false); }},
   };
 }
@@ -84,7 +84,18 @@ class SmallPictureEffects : public effectstest::DocumentWindowTest {
     ASSERT_TRUE(allocate_tonal_tables());
     ASSERT_TRUE(build_cubic_weight_tables());
     set_tonal_tables_identity();
+    kept_recipe_ = current_marbling_recipe();
+    MarblingPass pass;
+    pass.waviness = 0.0f;
+    pass.pull = 2.0f;
+    pass.spacing = 0.25f;
+    current_marbling_recipe().passes = {pass};
   }
+  void TearDown() override {
+    current_marbling_recipe() = kept_recipe_;
+    DocumentWindowTest::TearDown();
+  }
+  MarblingRecipe kept_recipe_;
   void open(int16_t height, int16_t width) {
     close_all_documents(false);
     tbx_flush_events(kTbxEveryEvent, 0);
@@ -164,6 +175,40 @@ TEST_F(SmallPictureEffects, EachEffectRedoesToThePixelsItMade) {
       redo_last_operation();
       EXPECT_EQ(plane(), made) << "redo";
     }
+}
+
+// Each effect's record, printed as its script line and played back on the picture as it was,
+// makes the same pixels as the run that recorded it.
+TEST_F(SmallPictureEffects, EachEffectsRecordPrintedAndPlayedBackMakesTheSamePixels) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  for (const Effect& e : focus_and_esoterica_effects()) {
+    SCOPED_TRACE(e.name);
+    ASSERT_NO_FATAL_FAILURE(open(50, 70));
+    const std::vector<uint32_t> before = pixels();
+    ScriptSession recording;
+    recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording);
+    e.run();
+    detach_recording_session(&recording);
+    const std::vector<uint32_t> made = pixels();
+    EXPECT_NE(made, before) << "the effect changed nothing";
+    recording.read_position = 0;
+    std::string text;
+    ASSERT_TRUE(print_session(&recording, &text));
+    EXPECT_FALSE(text.empty()) << "nothing recorded";
+    undo_last_operation(false);
+    ASSERT_EQ(pixels(), before);
+    ScriptSession compiled;
+    ASSERT_TRUE(compile_script_string(text, &compiled)) << text;
+    compiled.read_position = 0;
+    PlaybackState state;
+    play_session(&compiled, &state);
+    int differ = 0;
+    const std::vector<uint32_t> played = pixels();
+    for (size_t i = 0; i < played.size(); ++i) differ += (played[i] & 0x00FFFFFFu) != (made[i] & 0x00FFFFFFu);
+    EXPECT_EQ(differ, 0) << text;
+  }
+  clear_script_tables();
 }
 
 }  // namespace
