@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document_window_test.h"
+#include "focus_esoterica_effects.h"
 #include "program_alerts.h"
 
 #include <functional>
@@ -15,66 +16,16 @@
 #include "document/undo/undo_checkpoint.h"
 #include "selection/selection_commands.h"
 #include "document/undo/undo_redo.h"
-#include "effects/blobs/blobs.h"
 #include "effects/cubic_weights.h"
-#include "effects/depth_of_field/depth_of_field.h"
-#include "effects/effect_entries.h"
-#include "effects/focus/focus_scripts.h"
-#include "effects/focus/image_processor.h"
-#include "effects/focus/motion_blur.h"
-#include "effects/glass/glass_distortion.h"
-#include "effects/glass/glass_kernel.h"
 #include "effects/marbling/marbling.h"
-#include "effects/maze/maze.h"
-#include "effects/path_blur/path_blur.h"
-#include "effects/soften/super_soften.h"
-#include "effects/zoom_blur.h"
-#include "view/grid_paper.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 
 namespace {
 
-struct Effect {
-  const char* name;
-  std::function<void()> run;  // in playback, with the settings as they stand
-};
-
-std::vector<Effect> focus_and_esoterica_effects() {
-  return {
-      {"Soften", [] { run_image_processor(kImageSoften, 1); }},
-      {"Sharpen", [] { run_image_processor(kImageSharpen, 1); }},
-      {"Highpass", [] { run_image_processor(kImageHighPass, 1); }},
-      {"Old Soften", [] { apply_soften(1); }},
-      {"Motion Blur", [] { apply_motion_blur(1); }},
-      {"Depth of Field", [] { depth_of_field_menu_action(1); }},
-      {"Super Soften", [] { run_super_soften(1); }},
-      {"Zoom Blur", [] { run_zoom_blur(true); }},
-      {"Camera Motion Blur", [] { run_path_blur(true); }},
-      {"Glass Distortion", [] {
-         const GlassDistortionSettings kept = glass_distortion_settings();
-         glass_distortion_settings().using_source = kGlassLuminance;
-         run_glass_distortion(1);
-         glass_distortion_settings() = kept;
-       }},
-      {"Blobs", [] {
-         blobs_params() = BlobsParams{3, 1.0f, 4.0f, 4, kBlobsColour, 777};
-         run_blobs(true);
-         blobs_params() = BlobsParams{};
-       }},
-      {"Custom Tile", [] { run_custom_tile(1); }},
-      // The recipe of one pass that the fixture sets: a record carries no recipe, so its playback
-      // draws the one in use.
-      {"Marbling", [] { run_marbling(1); }},
-      {"Maze", [] {
-         // The generator starts at the seed, as the dialog's OK and a played record leave it.
-         maze_settings().random_state = maze_settings().recorded_seed;
-         apply_maze(true);
-       }},
-      {"Grid Paper", [] { apply_grid_paper(false); }},
-  };
-}
+using effectstest::Effect;
+using effectstest::focus_and_esoterica_effects;
 
 class SmallPictureEffects : public effectstest::DocumentWindowTest {
  protected:
@@ -85,11 +36,7 @@ class SmallPictureEffects : public effectstest::DocumentWindowTest {
     ASSERT_TRUE(build_cubic_weight_tables());
     set_tonal_tables_identity();
     kept_recipe_ = current_marbling_recipe();
-    MarblingPass pass;
-    pass.waviness = 0.0f;
-    pass.pull = 2.0f;
-    pass.spacing = 0.25f;
-    current_marbling_recipe().passes = {pass};
+    current_marbling_recipe() = effectstest::one_pull_marbling_recipe();
   }
   void TearDown() override {
     current_marbling_recipe() = kept_recipe_;

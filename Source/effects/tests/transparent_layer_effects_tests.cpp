@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "document_window_test.h"
+#include "focus_esoterica_effects.h"
 
 #include <functional>
 #include <string>
@@ -29,8 +30,6 @@
 #include "effects/express_texture/express_texture.h"
 #include "effects/focus/image_processor.h"
 #include "effects/focus/motion_blur.h"
-#include "effects/glass/glass_distortion.h"
-#include "effects/marbling/marbling.h"
 #include "effects/lighting/apply_lighting.h"
 #include "effects/path_blur/path_blur.h"
 #include "effects/posterize/posterize.h"
@@ -260,41 +259,12 @@ namespace {
 
 // A selection with a hole bounds the Focus and Esoterica effects on a layer by its shape, not by
 // its bounding rectangle: the layer's pixels in the hole stay as they were.
-std::vector<std::pair<const char*, std::function<void()>>> focus_and_esoterica_effects() {
-  return {
-      {"Soften", [] { run_image_processor(kImageSoften, 1); }},
-      {"Sharpen", [] { run_image_processor(kImageSharpen, 1); }},
-      {"Highpass", [] { run_image_processor(kImageHighPass, 1); }},
-      {"Motion Blur", [] { apply_motion_blur(1); }},
-      {"Super Soften", [] { run_super_soften(1); }},
-      {"Depth of Field", [] { depth_of_field_menu_action(1); }},
-      {"Blobs", [] {
-         blobs_params() = BlobsParams{30, 4.0f, 8.0f, 2, kBlobsColour, 4321};
-         run_blobs(true);
-         blobs_params() = BlobsParams{};
-       }},
-      {"Custom Tile", [] { run_custom_tile(1); }},
-      {"Zoom Blur", [] { run_zoom_blur(true); }},
-      {"Camera Motion Blur", [] { run_path_blur(true); }},
-      {"Glass Distortion", [] { run_glass_distortion(1); }},
-      {"Marbling", [] {
-         const MarblingRecipe kept = current_marbling_recipe();
-         MarblingPass pass;
-         pass.waviness = 0.0f;
-         pass.pull = 2.0f;
-         pass.spacing = 0.25f;
-         current_marbling_recipe().passes = {pass};
-         run_marbling(1);
-         current_marbling_recipe() = kept;
-       }},
-      {"Grid Paper", [] { apply_grid_paper(false); }},
-  };
-}
-
 TEST_F(TransparentLayerEffects, TheFocusAndEsotericaEffectsLeaveTheHoleOfASelectionAlone) {
+  const MarblingRecipe kept = current_marbling_recipe();
+  current_marbling_recipe() = effectstest::one_pull_marbling_recipe();
   for (const bool on_layer : {true, false})
-  for (const auto& [name, run] : focus_and_esoterica_effects()) {
-    SCOPED_TRACE(std::string(name) + (on_layer ? " on the layer" : " on the canvas"));
+  for (const effectstest::Effect& e : effectstest::focus_and_esoterica_effects()) {
+    SCOPED_TRACE(std::string(e.name) + (on_layer ? " on the layer" : " on the canvas"));
     close_all_documents(false);
     tbx_flush_events(kTbxEveryEvent, 0);
     c = create_canvas(40, 60, "/tmp/effects-document.rif", 0x00808080, false);
@@ -317,12 +287,13 @@ TEST_F(TransparentLayerEffects, TheFocusAndEsotericaEffectsLeaveTheHoleOfASelect
       return out;
     };
     const std::vector<uint32_t> hole = in_hole();
-    run();
+    e.run();
     const std::vector<uint32_t> after = in_hole();
     int changed = 0;
     for (size_t i = 0; i < hole.size(); ++i) changed += after[i] != hole[i];
-    EXPECT_EQ(changed, 0) << "pixels of the layer changed in the hole of the selection";
+    EXPECT_EQ(changed, 0) << "pixels changed in the hole of the selection";
   }
+  current_marbling_recipe() = kept;
 }
 
 }  // namespace
