@@ -246,7 +246,9 @@ void run_blobs(bool from_script) {
     error_alert(kNoUndoMessage);
     return;
   }
-  const bool masked = !t.on_layer && !t.plain;
+  // A layer's rows go through the canvas's selection as the canvas's do: a shaped selection's
+  // bounding rectangle is not what it selects.
+  const bool masked = !t.plain;
   clear_user_abort();
   const bool completed = render_blobs(t.target, c, t.area, p.count, p.minimum_size, p.maximum_size, p.subsample,
                                       p.seed, masked);
@@ -255,9 +257,9 @@ void run_blobs(bool from_script) {
     finish_focus_run(t, false, [] { record_blobs(blobs_params()); });
     return;
   }
-  // A stop has undone the rows; the run is still recorded.
-  end_undo_checkpoint();
-  record_blobs(p);
+  // A stop has taken the rows back, and a run that could not have its buffers changed nothing:
+  // neither leaves a step, nor a record that would play blobs the document never kept.
+  if (newest_undo_record(c) == newest) undo_last_operation(true);
 }
 
 bool blobs_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {

@@ -8,6 +8,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
 #include "effects/custom_tile/custom_tile_render.h"
 #include "effects/custom_tile/custom_tile_settings.h"
 #include "effects/effect_entries.h"
@@ -150,10 +151,10 @@ void run_custom_tile(int16_t playback) {
   checkpoint_focus_target(t, kCustomTileOpcode);
   render_custom_tile(t.target, t.area, false);
   if (user_abort_requested) {
-    // A stopped run keeps what it drew, undoable, but is neither recorded nor a change; its
-    // step is closed so that the undo list is not left open.
+    // A stop can come between the tiles' fill and their blur, or halfway down the blur: what was
+    // drawn is taken back, as nothing of it is recorded or marks the document changed.
     user_abort_requested = 0;
-    end_undo_checkpoint();
+    undo_last_operation(true);
     update_canvas_area(t.owner, ShortRect{0, 0, t.owner->height, t.owner->width});
     return;
   }

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdio>
 
 #include "app/dialogs/alerts.h"
@@ -10,6 +11,8 @@
 #include "document/undo/undo_redo.h"
 #include "effects/focus/focus_target.h"
 #include "effects/marbling/marbling.h"
+
+#include <cmath>
 #include "effects/marbling/marbling_dialog.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
@@ -67,6 +70,13 @@ MarblingPass pass_of(const MarblingScriptSettings& s) {
   return p;
 }
 
+int32_t to_fixed(float v) { return static_cast<int32_t>(std::lround(static_cast<double>(v) * 65536.0)); }
+
+MarblingScriptSettings settings_of(const MarblingPass& p) {
+  return MarblingScriptSettings{to_fixed(p.spacing), to_fixed(p.offset), static_cast<uint8_t>(p.horizontal ? 1 : 0),
+                                to_fixed(p.pull),    to_fixed(p.waviness), to_fixed(p.wavelength), to_fixed(p.phase)};
+}
+
 }  // namespace
 
 MarblingScriptSettings& marbling_script_settings() {
@@ -80,6 +90,10 @@ MarblingRecipe& current_marbling_recipe() {
 }
 
 void record_apply_marbling() {
+  // The record carries one pass, and its playback draws that pass alone: it is the pass of the
+  // recipe the run drew (its first when it has several), not what an earlier playback left.
+  const MarblingRecipe& recipe = current_marbling_recipe();
+  if (!recipe.passes.empty()) marbling_script_settings() = settings_of(recipe.passes.front());
   const MarblingScriptSettings& s = marbling_script_settings();
   put_fields(nullptr, MarblingFields{s.spacing, s.offset, static_cast<int16_t>(s.horizontal ? 1 : 0), s.pull,
                                      s.waviness, s.wavelength, s.phase, current_marbling_recipe().quality});

@@ -386,11 +386,9 @@ void apply_maze(bool from_script) {
   end_undo_checkpoint();
   update_canvas_area(c, ShortRect{0, 0, c->height, c->width});
   set_cursor_by_id(kDefaultCursorId, 0);
-  // A stopped maze is finished and can be undone, but it is neither recorded nor a change.
-  if (user_abort_requested) {
-    user_abort_requested = 0;
-    return;
-  }
+  // A stop does not end the drawing: the maze stands whole with its undo step, so it is recorded
+  // and marks the document changed like any other, or closing would drop it without asking.
+  user_abort_requested = 0;
   record_maze();
   set_document_changed(c->document_changed, true);
   update_menu_state();

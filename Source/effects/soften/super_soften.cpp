@@ -13,6 +13,7 @@
 #include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
+#include "document/undo/undo_redo.h"
 #include "effects/effect_target.h"
 #include "effects/soften/box_blur.h"
 #include "effects/soften/radius_dialog.h"
@@ -127,8 +128,10 @@ int16_t run_super_soften(int16_t play) {
   }
   super_soften_rect(&area, s.radius, s.wraps, chosen.target);
   if (user_abort_requested) {
-    // What was filtered stays, with the open undo step; nothing more happens.
+    // A stop can come between the passes or halfway down one: what was softened is taken back
+    // with its step, rather than left unfinished under a step never ended.
     clear_user_abort();
+    undo_last_operation(true);
     return 0;
   }
   // Rows the tile engine could not hold would leave the soften in bands: taken back whole.

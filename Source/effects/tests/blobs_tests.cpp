@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/dialog_items.h"
 #include "color/current_colours.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
@@ -72,6 +73,26 @@ TEST_F(Blobs, ASeededRunIsRepeatableUndoableAndRecordedWithItsSeed) {
   EXPECT_EQ(picture_now(), before);
   run_blobs(true);
   EXPECT_EQ(picture_now(), first) << "the same seed, the same picture";
+}
+
+// Escape while the blobs are laid takes the run back whole: it leaves no step to redo and no
+// record, so a played session does not lay blobs the document never kept.
+TEST_F(Blobs, EscapeWhileTheBlobsAreLaidLeavesNoPixelsStepOrRecord) {
+  blobs_params() = BlobsParams{5, 10.0f, 20.0f, 2, kBlobsColour, 12345};
+  run_blobs(true);
+  const std::vector<uint32_t> before = picture_now();
+  const UndoRecord* kept = newest_undo_record(c);
+  desktop_.input().at(plat::test::ms(desktop_.clock().now() + 1)).key_down(VK_ESCAPE);
+  desktop_.run_until_idle();
+  blobs_params().seed = 999;
+  run_blobs(true);
+  desktop_.input().at(plat::test::ms(desktop_.clock().now() + 1)).key_up(VK_ESCAPE);
+  desktop_.run_until_idle();
+  tbx_flush_events(kTbxEveryEvent, 0);
+  EXPECT_EQ(picture_now(), before);
+  EXPECT_EQ(newest_undo_record(c), kept) << "the first run's step is still the newest";
+  EXPECT_EQ(recorded_words(kBlobsOpcode).size(), 1u) << "only the first run is recorded";
+  EXPECT_EQ(user_abort_requested, 0);
 }
 
 TEST_F(Blobs, OneBlobIsADiscOfItsSizeAndTheFarPictureStays) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/dialog_items.h"
 #include "command_rows.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
@@ -336,6 +337,26 @@ TEST_F(CustomTileRendering, PlaybackRendersUnderOneUndoStepAndRecordsWholeNumber
   EXPECT_EQ(words[0], (std::vector<int16_t>{1, 0, 0, 1, 3, 2, 1, 12, 6, 0, 0, 10, 0, 200}));
   undo_last_operation(false);
   EXPECT_EQ(at(c, 5, 0) & kWhite, 0x00406080u);
+}
+
+// Escape during the run stops the blur of the grout: the tiles drawn so far are taken back,
+// since the stopped run is neither recorded nor marks the document changed.
+TEST_F(CustomTileRendering, EscapeDuringTheRunLeavesThePictureAsItWas) {
+  paint(c, ShortRect{0, 0, 60, 60}, 0x00406080);
+  desktop_.input().at(plat::test::ms(desktop_.clock().now() + 1)).key_down(VK_ESCAPE);
+  desktop_.run_until_idle();
+  run_custom_tile(1);
+  desktop_.input().at(plat::test::ms(desktop_.clock().now() + 1)).key_up(VK_ESCAPE);
+  desktop_.run_until_idle();
+  tbx_flush_events(kTbxEveryEvent, 0);
+  int changed = 0;
+  for (int16_t y = 0; y < 60; ++y)
+    for (int16_t x = 0; x < 60; ++x) changed += (at(c, x, y) & kWhite) != 0x00406080u;
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  EXPECT_TRUE(recorded_words(kCustomTileOpcode).empty());
+  EXPECT_FALSE(c->document_changed.changed);
+  EXPECT_EQ(user_abort_requested, 0);
 }
 
 TEST_F(CustomTileRendering, TheScriptLineIsClampedPrintedAndPlayedBack) {

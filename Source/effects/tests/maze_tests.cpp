@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_rows.h"
+#include "app/dialogs/dialog_items.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/maze/maze.h"
@@ -168,6 +169,23 @@ TEST_F(Maze, TheCanvasGetsTheMazeUnderOneUndoStepAndItIsRecorded) {
   EXPECT_EQ(recorded_words(kMazeOpcode)[0], (std::vector<int16_t>{0, 0, 0, 0, 1, 4, 0, 0, 0x00FF, -1}));
   undo_last_operation(false);
   EXPECT_EQ(at(c, 1, 1) & kWhite, 0x808080u);
+}
+
+// Escape while the maze is drawn does not stop it: the finished maze is a change like any
+// other, recorded and marked, so closing the document asks to save it.
+TEST_F(Maze, EscapeWhileTheMazeIsDrawnLeavesItRecordedAndTheDocumentChanged) {
+  desktop_.input().at(plat::test::ms(desktop_.clock().now() + 1)).key_down(VK_ESCAPE);
+  desktop_.run_until_idle();
+  apply_maze(true);
+  desktop_.input().at(plat::test::ms(desktop_.clock().now() + 1)).key_up(VK_ESCAPE);
+  desktop_.run_until_idle();
+  tbx_flush_events(kTbxEveryEvent, 0);
+  EXPECT_EQ(at(c, 1, 1) & kWhite, 0u) << "the maze is drawn";
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(newest_undo_record(c)->operation, kMazeOpcode);
+  EXPECT_EQ(recorded_words(kMazeOpcode).size(), 1u);
+  EXPECT_TRUE(c->document_changed.changed);
+  EXPECT_EQ(user_abort_requested, 0);
 }
 
 TEST_F(Maze, AnAreaShapedByASelectionIsLeftAlone) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/dialog_items.h"
 #include "command_rows.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
@@ -141,6 +142,24 @@ TEST_F(Soften, PlayedBackTheCanvasSoftensUnderOneUndoStepAndIsRecorded) {
   ASSERT_EQ(words.size(), 1u);
   undo_last_operation(false);
   EXPECT_EQ(at(c, 21, 20) & 0xFFFFFFu, kBlack);
+}
+
+// Escape while Super Soften runs takes back what it softened with its step, leaving no step
+// open for the next command to fall into.
+TEST_F(Soften, EscapeDuringSuperSoftenLeavesThePictureAndTheUndoListAsTheyWere) {
+  put(c, 20, 20, kWhite);
+  super_soften_settings().radius = 2 << 16;
+  desktop_.input().at(plat::test::ms(desktop_.clock().now() + 1)).key_down(VK_ESCAPE);
+  desktop_.run_until_idle();
+  EXPECT_EQ(run_super_soften(1), 0);
+  desktop_.input().at(plat::test::ms(desktop_.clock().now() + 1)).key_up(VK_ESCAPE);
+  desktop_.run_until_idle();
+  tbx_flush_events(kTbxEveryEvent, 0);
+  EXPECT_EQ(at(c, 20, 20) & 0xFFFFFFu, kWhite);
+  EXPECT_EQ(at(c, 21, 20) & 0xFFFFFFu, kBlack);
+  EXPECT_EQ(newest_undo_record(c), nullptr);
+  EXPECT_TRUE(recorded_words(kSuperSoftenOpcode).empty());
+  EXPECT_FALSE(c->document_changed.changed);
 }
 
 // A softened layer shows softened at once, as the canvas does: making it current again does

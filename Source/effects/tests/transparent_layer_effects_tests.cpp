@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "document_window_test.h"
+#include "focus_esoterica_effects.h"
 
 #include <functional>
 #include <string>
@@ -250,6 +251,49 @@ TEST_F(TransparentLayerEffects, GridPaperUnderASelectionFollowsTheSelectionNotTh
   EXPECT_EQ(over(32, 10), 0x80FFFFFFu) << "half covering and selected: painted, still half covering";
   EXPECT_EQ(over(17, 10), in_hole) << "in the hole of the selection";
   EXPECT_EQ(over(12, 25), unselected) << "below the selection";
+}
+
+}  // namespace
+
+namespace {
+
+// A selection with a hole bounds the Focus and Esoterica effects on a layer by its shape, not by
+// its bounding rectangle: the layer's pixels in the hole stay as they were.
+TEST_F(TransparentLayerEffects, TheFocusAndEsotericaEffectsLeaveTheHoleOfASelectionAlone) {
+  const MarblingRecipe kept = current_marbling_recipe();
+  current_marbling_recipe() = effectstest::one_pull_marbling_recipe();
+  for (const bool on_layer : {true, false})
+  for (const effectstest::Effect& e : effectstest::focus_and_esoterica_effects()) {
+    SCOPED_TRACE(std::string(e.name) + (on_layer ? " on the layer" : " on the canvas"));
+    close_all_documents(false);
+    tbx_flush_events(kTbxEveryEvent, 0);
+    c = create_canvas(40, 60, "/tmp/effects-document.rif", 0x00808080, false);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(open_document_window(c, false, ""));
+    if (on_layer) {
+      make_layer();
+    } else {
+      for (int16_t y = 0; y < c->height; ++y)
+        for (int16_t x = 0; x < c->width; ++x) {
+          const uint32_t rgb = static_cast<uint32_t>((x * 9 % 256) << 16 | (y * 11 % 256) << 8 | ((x * y) % 256));
+          c->plane_database(plane_colour)->pb_put(y, x, 1, &rgb);
+        }
+    }
+    select_top(15, 20);
+    const auto in_hole = [&] {
+      std::vector<uint32_t> out;
+      for (int16_t y = 5; y < 20; ++y)
+        for (int16_t x = 15; x < 20; ++x) out.push_back(on_layer ? over(x, y) : at(c, x, y));
+      return out;
+    };
+    const std::vector<uint32_t> hole = in_hole();
+    e.run();
+    const std::vector<uint32_t> after = in_hole();
+    int changed = 0;
+    for (size_t i = 0; i < hole.size(); ++i) changed += after[i] != hole[i];
+    EXPECT_EQ(changed, 0) << "pixels changed in the hole of the selection";
+  }
+  current_marbling_recipe() = kept;
 }
 
 }  // namespace
