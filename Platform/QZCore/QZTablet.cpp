@@ -165,7 +165,9 @@ TQZTablet::TQZTablet(int32_t queueCapacity, int32_t packetLifeMs) {
   std::lock_guard lock(s.mutex);
   s.capacity = static_cast<size_t>(queueCapacity);
   s.packet_life_ms = static_cast<uint64_t>(packetLifeMs);
-  fTabletPresent = s.device_present ? 1 : 0;
+  // A pen attached at start-up is a tablet although it has sent nothing yet: without it the
+  // program would never build its pressure map, and every stroke would be drawn at full pressure.
+  fTabletPresent = s.device_present || plat::tablet_device_attached() ? 1 : 0;
 }
 
 TQZTablet::~TQZTablet() = default;

@@ -101,6 +101,19 @@ TEST_F(Tablet, ObjectKeepsItsFieldsWhereTheProgramReadsThem) {
   delete none;
 }
 
+// A pen the backend found attached is a tablet from the start, before its first sample.
+TEST_F(Tablet, APenAttachedBeforeItsFirstSampleIsATablet) {
+  qz::tablet_reset();
+  desktop.backend().attach_pen(true);
+  TQZTablet* pen = TQZTablet::Create(250, 10000);
+  EXPECT_TRUE(pen->TabletPresent());
+  delete pen;
+  desktop.backend().attach_pen(false);
+  TQZTablet* none = TQZTablet::Create(250, 10000);
+  EXPECT_FALSE(none->TabletPresent());
+  delete none;
+}
+
 // A stroke over a document window reaches the frame's procedure and, through the hook, the
 // program's packet reads, in the program's units.
 TEST_F(Tablet, DesktopStrokeReachesThePacketReads) {

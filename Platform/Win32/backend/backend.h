@@ -176,6 +176,8 @@ class Backend {
   virtual SIZE screen_size() = 0;
   virtual UINT double_click_time() = 0;
   virtual SIZE double_click_size() = 0;
+  // Whether a pen (a pointer that reports pressure) is attached.
+  virtual bool pen_attached() const { return false; }
   virtual void set_cursor(CursorShape shape) = 0;
   virtual void set_cursor_image(const CursorImage& image) = 0;
   virtual POINT cursor_pos() = 0;

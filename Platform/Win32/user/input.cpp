@@ -477,6 +477,11 @@ std::vector<TabletMessage> TabletTranslator::translate(const TabletEvent& e, std
   return out;
 }
 
+bool tablet_device_attached() {
+  Backend* b = user::backend();
+  return b && b->pen_attached();
+}
+
 bool tablet_packet(uint32_t serial, TabletPacket* out) {
   auto& t = user::tablet_store();
   std::lock_guard lock(t.mutex);

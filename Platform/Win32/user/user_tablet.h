@@ -62,6 +62,8 @@ struct TabletTranslator {
 // program is busy for a long while (some forty seconds of a tablet's 200 packets a second): the
 // messages that name the packets are read only once it is free again.
 constexpr size_t kTabletPacketsKept = 8192;
+// Whether the current backend has a pen attached, before any of its samples came.
+bool tablet_device_attached();
 bool tablet_packet(uint32_t serial, TabletPacket* out);
 std::optional<TabletPacket> latest_tablet_packet();
 std::vector<TabletPacket> tablet_packets_after(uint32_t serial);

@@ -184,6 +184,27 @@ TEST_F(TabletReaderStroke, AStrokesPressureRampsAsTheCurveSays) {
   }
 }
 
+// A pen that is attached when the program starts, and has sent nothing yet, makes the program's
+// tablet: its strokes come through the pressure curve rather than at the mouse's full pressure.
+TEST_F(TabletReaderStroke, APenAttachedAtStartIsDrawnThroughTheCurve) {
+  TabletPacketReader::Release();
+  delete_tablet();
+  qz::tablet_reset();
+  desktop_.backend().attach_pen(true);
+  ASSERT_TRUE(create_tablet());
+  EXPECT_TRUE(tablet_present());
+  pressure_curve() = PressureCurve{0x10000, 0x20000};
+  TabletPacketReader::Instance()->UpdatePressureMap();  // as start-up does
+  plat::test::PenStroke stroke;
+  stroke.points = {plat::test::PenPoint{10, 20, 0.5, 30, 0}, plat::test::PenPoint{14, 20, 1.0, 30, 0},
+                   plat::test::PenPoint{18, 20, 0}};
+  std::vector<Sample> got = draw(stroke);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_NEAR(got[0].pressure / 65536.0, 0.25, 0.004);
+  EXPECT_EQ(got[1].pressure, 0x10000);
+  desktop_.backend().attach_pen(false);
+}
+
 // What the pen has is delivered as it reads, a wheel turned right down included; what it lacks
 // comes from the mouse settings.
 TEST_F(TabletReaderStroke, AnAxisAtItsLowEndIsDeliveredAndAMissingOneTakesTheMouseValue) {

@@ -577,6 +577,9 @@ void run_preferences_dialog(int16_t start_panel) {
   ShapePreferenceRecord shapes{};
   copy_default_shape_attributes(&shapes);
   read_psts_settings(copy.display);
+  // The Interface panel shows a new surround at once; a run that ends without OK puts back the
+  // one the documents showed, which is the one the settings still keep.
+  const uint32_t shown_surround = surround_color();
   if (preferences_panel_position().h < 0) {
     // The panels stand where the General panel would stand centred.
     if (TbxDialogPtr probe = new_dialog_centered(kGeneralPanelTemplate, nullptr, kTbxInFront)) {
@@ -608,6 +611,10 @@ void run_preferences_dialog(int16_t start_panel) {
       // back the set the preferences still hold.
       set_cursor_table(live.value690);
       drop_shortcut_edits_of_run();
+      if (surround_color() != shown_surround) {
+        surround_color() = shown_surround;
+        redraw_all_documents();
+      }
       return;
     }
     panel = answer;

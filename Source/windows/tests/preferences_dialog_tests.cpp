@@ -383,6 +383,26 @@ TEST_F(PreferencesDialog, TheDisplayPanelsSurroundStaysWithTheSettings) {
   EXPECT_EQ(read.surround, 0x00112233u);
 }
 
+// A surround tried on the Interface panel shows at once; Cancel, there or on another panel, puts
+// back the one the settings keep, so the documents do not show a colour the next start forgets.
+TEST_F(PreferencesDialog, ASurroundTriedAndCancelledIsPutBack) {
+  surround_color() = 0x00606060u;
+  for (const bool on_another_panel : {false, true}) {
+    SCOPED_TRACE(on_another_panel);
+    tbxtest_push_answer(17);  // Choose...
+    tbxtest_push_color_answer(1, RgbColor16{0x1111, 0x2222, 0x3333});
+    if (on_another_panel) {
+      choose_panel(kPanelUndo);
+      tbxtest_push_answer(11);  // the panel pop-up
+    }
+    tbxtest_push_answer(2);
+    run_preferences_dialog(kPanelDisplay);
+    EXPECT_EQ(tbxtest_pending_answers(), 0u);
+    EXPECT_EQ(surround_color(), 0x00606060u);
+    EXPECT_FALSE(psts_stored(nullptr));
+  }
+}
+
 // On a fresh start the Interface panel ticks and chooses what the settings hold; each line must
 // then say what the program shows: documents without a shadow or a border, small ones centred,
 // the layer marks showing and the toolbox standing upright.

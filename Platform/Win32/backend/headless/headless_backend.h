@@ -158,6 +158,8 @@ class HeadlessBackend : public Backend {
   bool display_lost() const override { return display_lost_; }
   // The display goes away for good, as an X server that ends.
   void lose_display() { display_lost_ = true; }
+  bool pen_attached() const override { return pen_attached_; }
+  void attach_pen(bool attached) { pen_attached_ = attached; }
 
   // The script. Events are delivered, in time order (equal times in the order scheduled), by the
   // first wait() or poll() at or after their time; the event's own time field is set to `at`.
@@ -220,6 +222,7 @@ class HeadlessBackend : public Backend {
   std::map<UINT, std::vector<uint8_t>> clipboard_;
   SideEffects recorded_;
   bool display_lost_ = false;
+  bool pen_attached_ = false;
   bool open_external_result_ = true;
   bool compose_mail_result_ = true;
   std::function<void()> idle_hook_;

@@ -210,6 +210,7 @@ class X11Backend : public Backend {
   void wakeup() override;
   bool poll() override;
   bool display_lost() const override { return lost_; }
+  bool pen_attached() const override { return !pens_.empty(); }
 
  private:
   struct Surface {
