@@ -68,8 +68,22 @@ bool point_command(int16_t opcode, const char* keyword, ScriptCommandHandler sel
       if (session_get_bytes(session, xy, sizeof xy, kScriptWords) != kSessionDelivered) return false;
       script_print_line(std::string(keyword) + " X " + std::to_string(xy[0]) + " Y " + std::to_string(xy[1]) + "\n");
       return true;
-    case kScriptPlay:
-      return session_get_bytes(session, xy, sizeof xy, kScriptWords) == kSessionDelivered && play(xy[0], xy[1], argument);
+    case kScriptPlay: {
+      if (session_get_bytes(session, xy, sizeof xy, kScriptWords) != kSessionDelivered) return false;
+      // Each of these points is placed in the document played into, the source points too (a
+      // source in another document comes as that document's name and its points' moves): played
+      // at another size or into a selection, they land where the strokes that clone land.
+      const auto* node = static_cast<const PlaybackNode*>(argument);
+      if (node && node->mapping_active) {
+        ShortPoint at;
+        at.h = xy[0];
+        at.v = xy[1];
+        map_recorded_point(node, &at);
+        xy[0] = at.h;
+        xy[1] = at.v;
+      }
+      return play(xy[0], xy[1], argument);
+    }
     case kScriptDescribe:
       describe_script_short_param(kXLabel, static_cast<int32_t>(session_tell(session)), 1, 0);
       if (session_get_bytes(session, &xy[0], sizeof xy[0], kScriptWords) != kSessionDelivered) return false;

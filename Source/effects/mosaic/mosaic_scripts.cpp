@@ -19,6 +19,7 @@
 #include "effects/tile_outlines/tile_outline.h"
 #include "effects/tile_outlines/tile_rasteriser.h"
 #include "scripts/rows/param_reporters.h"
+#include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -154,7 +155,16 @@ bool print_lay_tiles(ScriptSession* s, const ScriptRecordHeader& h) {
   return true;
 }
 
-TileOutline* read_outline(ScriptSession* s, int16_t n, bool* read_failed) {
+// A script played into a picture of another size, or into a selection, lays and finds its tiles
+// where its strokes land.
+LongPoint played_point(const PlaybackNode* node, const int32_t xy[2]) {
+  if (!node || !node->mapping_active) return LongPoint{xy[0], xy[1]};
+  int32_t out[2];
+  map_recorded_fixed_point(node, xy, out);
+  return LongPoint{out[0], out[1]};
+}
+
+TileOutline* read_outline(ScriptSession* s, const PlaybackNode* node, int16_t n, bool* read_failed) {
   TileOutline* o = n > 0 ? new_tile_outline(n) : nullptr;
   for (int16_t k = 0; k < n; ++k) {
     int32_t xy[2] = {};
@@ -162,7 +172,7 @@ TileOutline* read_outline(ScriptSession* s, int16_t n, bool* read_failed) {
       *read_failed = true;
       break;
     }
-    if (o) o->points[k] = LongPoint{xy[0], xy[1]};
+    if (o) o->points[k] = played_point(node, xy);
   }
   if (!o || *read_failed) {
     if (o) vlr_free(o);
@@ -173,7 +183,7 @@ TileOutline* read_outline(ScriptSession* s, int16_t n, bool* read_failed) {
   return o;
 }
 
-bool play_lay_tiles(ScriptSession* s) {
+bool play_lay_tiles(ScriptSession* s, const PlaybackNode* node) {
   canvas* c = current_canvas;
   if (!c) return false;
   int32_t tiles = 0;
@@ -191,8 +201,8 @@ bool play_lay_tiles(ScriptSession* s) {
     }
     MosaicTile* tile = new_mosaic_tile();
     bool read_failed = false;
-    TileOutline* outline = read_outline(s, t.counts[0], &read_failed);
-    TileOutline* grout = read_failed ? nullptr : read_outline(s, t.counts[1], &read_failed);
+    TileOutline* outline = read_outline(s, node, t.counts[0], &read_failed);
+    TileOutline* grout = read_failed ? nullptr : read_outline(s, node, t.counts[1], &read_failed);
     if (!tile || !outline || !grout) {
       if (outline) vlr_free(outline);
       if (grout) vlr_free(grout);
@@ -310,7 +320,7 @@ bool print_locations(ScriptSession* s, bool with_colour) {
   return true;
 }
 
-bool play_locations(ScriptSession* s, bool with_colour) {
+bool play_locations(ScriptSession* s, const PlaybackNode* node, bool with_colour) {
   canvas* c = current_canvas;
   if (!c) return false;
   int32_t tiles = 0;
@@ -326,7 +336,7 @@ bool play_locations(ScriptSession* s, bool with_colour) {
     uint32_t colour = 0;
     if (!delivered(s, xy, sizeof xy, kScriptLongs)) return false;
     if (with_colour && !delivered(s, &colour, 4, kScriptColours)) return false;
-    MosaicTile* t = find_laid_tile_at_point(c, LongPoint{xy[0], xy[1]});
+    MosaicTile* t = find_laid_tile_at_point(c, played_point(node, xy));
     if (!t) continue;
     if (with_colour) {
       if (!any) area = t->outline->bounds;
@@ -576,21 +586,24 @@ void record_respect_edge(int16_t value) {
 bool lay_tiles_handler(int16_t mode, ScriptSession* s, ScriptRecordHeader* h, void* argument) {
   return dispatch(
       mode, s, h, argument, [s](ScriptTextCursor* cursor) { return parse_lay_tiles(s, cursor); },
-      [s](const ScriptRecordHeader& header) { return print_lay_tiles(s, header); }, [s] { return play_lay_tiles(s); },
+      [s](const ScriptRecordHeader& header) { return print_lay_tiles(s, header); },
+      [s, argument] { return play_lay_tiles(s, static_cast<const PlaybackNode*>(argument)); },
       [s] { describe_lay_tiles(s); });
 }
 
 bool erase_tiles_handler(int16_t mode, ScriptSession* s, ScriptRecordHeader* h, void* argument) {
   return dispatch(
       mode, s, h, argument, [s](ScriptTextCursor* cursor) { return parse_locations(s, cursor, false); },
-      [s](const ScriptRecordHeader&) { return print_locations(s, false); }, [s] { return play_locations(s, false); },
+      [s](const ScriptRecordHeader&) { return print_locations(s, false); },
+      [s, argument] { return play_locations(s, static_cast<const PlaybackNode*>(argument), false); },
       [s] { describe_locations(s, false); });
 }
 
 bool color_tiles_handler(int16_t mode, ScriptSession* s, ScriptRecordHeader* h, void* argument) {
   return dispatch(
       mode, s, h, argument, [s](ScriptTextCursor* cursor) { return parse_locations(s, cursor, true); },
-      [s](const ScriptRecordHeader&) { return print_locations(s, true); }, [s] { return play_locations(s, true); },
+      [s](const ScriptRecordHeader&) { return print_locations(s, true); },
+      [s, argument] { return play_locations(s, static_cast<const PlaybackNode*>(argument), true); },
       [s] { describe_locations(s, true); });
 }
 

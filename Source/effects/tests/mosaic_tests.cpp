@@ -462,6 +462,41 @@ TEST_F(Mosaic, TheScriptCommandsPrintParseAndPlayBack) {
   EXPECT_EQ(newest_undo_record(c), before);
 }
 
+// Played at twice the size, a tile is laid at twice its recorded outline, and the recolouring and
+// erasing records find it at twice their points (where, unmapped, they would miss it).
+TEST_F(Mosaic, TileRecordsPlayedAtTwiceTheSizeLayAndFindTheTilesAtTwiceTheirPoints) {
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_string(
+      "lay_tiles tiles 1 length 116\n"
+      "  mosaic_tile color red 200 green 100 blue 50 width 10.00 length  8.00 pressure  0.50 grout  2.00 random_cut  "
+      "0.00 random_width  0.00 random_length  0.00 random_grout  0.00 n_pts 4 n_out_pts 4\n"
+      "    mosaic_tile_boundary_point x 10.00 y 10.00\n    mosaic_tile_boundary_point x 30.00 y 10.00\n"
+      "    mosaic_tile_boundary_point x 30.00 y 20.00\n    mosaic_tile_boundary_point x 10.00 y 20.00\n"
+      "    mosaic_tile_boundary_point x  8.00 y  8.00\n    mosaic_tile_boundary_point x 32.00 y  8.00\n"
+      "    mosaic_tile_boundary_point x 32.00 y 22.00\n    mosaic_tile_boundary_point x  8.00 y 22.00\n"
+      "end_lay_tiles\n"
+      "color_tiles tiles 1\n  tile_location x 20.00 y 15.00 color red 1 green 2 blue 3\nend_color_tiles\n",
+      &compiled));
+  PlaybackState state;
+  state.mapping_active = 1;
+  state.scale_h = state.scale_v = 2 * kOne;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  std::vector<MosaicTile*> laid = tiles();
+  ASSERT_EQ(laid.size(), 1u);
+  const LongRect& b = laid[0]->outline->bounds;
+  EXPECT_EQ(b.left, 20 * kOne);
+  EXPECT_EQ(b.right, 60 * kOne);
+  EXPECT_EQ(b.top, 20 * kOne);
+  EXPECT_EQ(b.bottom, 40 * kOne);
+  EXPECT_EQ(laid[0]->grout_outline->bounds.left, 16 * kOne);
+  EXPECT_EQ(laid[0]->colour, 0x010203u) << "recoloured at twice its recorded point";
+  EXPECT_EQ(at(c, 50, 35) & 0x00FFFFFFu, 0x010203u);
+  ScriptSession erase;
+  ASSERT_TRUE(compile_script_string("erase_tiles tiles 1\n  tile_location x 25.00 y 17.00\nend_erase_tiles\n", &erase));
+  ASSERT_TRUE(play_session(&erase, &state));
+  EXPECT_TRUE(tiles().empty()) << "erased at twice its recorded point";
+}
+
 TEST_F(Mosaic, ReplayedResetSetsWholePixelsWhileClearingKeepsTheSelectionByte) {
   const uint32_t selected = 0x7F000000u | kGrout;
   const std::vector<uint32_t> row(10, selected);

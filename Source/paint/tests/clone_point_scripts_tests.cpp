@@ -97,6 +97,22 @@ TEST_F(CloneScripts, APlayedCloneTypeSetsThePointsItUses) {
   EXPECT_EQ(current_brush_variant.clone_flags, kCloneObeySourceSelection | kClone4PtTiling);
 }
 
+// Played at twice the size, the source and destination points in the document played into land at
+// twice their recorded places, where the played strokes land, so the same part is cloned.
+TEST_F(CloneScripts, PointsPlayedAtTwiceTheSizeLandAtTwiceTheirPlaces) {
+  ScriptSession script;
+  ASSERT_TRUE(compile_script_string("clone_src_add X 40 Y 60\nclone_dest_add X 10 Y 20\n", &script));
+  PlaybackState state{};
+  state.mapping_active = 1;
+  state.scale_h = state.scale_v = 2 * 65536;
+  ASSERT_TRUE(play_session(&script, &state)) << script_error_code;
+  EXPECT_EQ(clone_source, &painted_);
+  EXPECT_EQ(clone_points.source_h[0], 80);
+  EXPECT_EQ(clone_points.source_v[0], 120);
+  EXPECT_EQ(clone_points.dest_h[0], 20);
+  EXPECT_EQ(clone_points.dest_v[0], 40);
+}
+
 TEST_F(CloneScripts, TheOlderSourceClickFallsBackToOffsetCloning) {
   current_brush_variant.clone_type = 7;
   clone_points.point_count = 4;
