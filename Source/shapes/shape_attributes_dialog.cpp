@@ -304,7 +304,9 @@ int16_t ok() {
   ShapeAttributeParams& p = shape_attr_params();
   if (!st.defaults) {
     // The field holds the typed letters in the system's code page; the shape keeps its name in UTF-8.
-    p.name = first_characters(kept_text_of(item_text_bytes(dialog_item_handle(st.dialog, kNameField))), kShapeAttrNameChars);
+    // A name left alone stays as it was, with any letters the code page cannot show.
+    if (st.touched[kFieldName])
+      p.name = first_characters(kept_text_of(item_text_bytes(dialog_item_handle(st.dialog, kNameField))), kShapeAttrNameChars);
     if (uniform()[kAttrName]) on_selected(apply_shape_name);
   } else {
     apply_default_shape_attributes();

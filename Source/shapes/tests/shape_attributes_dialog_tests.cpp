@@ -186,12 +186,19 @@ TEST_F(ShapeAttributesDialog, ClosingWithAnEditingToolLeavesTheShapesColours) {
 }
 
 // An accented name shows in the field in the letters typed there, and a name typed in its place
-// reaches the shape whole, cut to the 32 letters a shape's name holds, never inside a letter.
+// reaches the shape whole, cut to the 32 letters a shape's name holds, never inside a letter; a
+// name the code page cannot show is kept while it is not edited.
 TEST_F(ShapeAttributesDialog, AnAccentedNameShowsAndIsKeptLetterForLetter) {
   shape* a = square(10, 3 << 16, "Étoile");
   ASSERT_EQ(run(false, {press_item(1)}), 1);
   EXPECT_EQ(g_hand.shown_texts, (std::vector<std::string>{w_to_mb(L"Étoile")}));
   EXPECT_EQ(a->name, "Étoile");
+  shape* harbour = square(60, 3 << 16, "港口");
+  a->selected = 0;
+  ASSERT_EQ(run(false, {press_item(12), press_item(1)}), 1);
+  EXPECT_EQ(harbour->name, "港口");  // letters the code page lacks, left alone
+  harbour->selected = 0;
+  a->selected = 1;
   ASSERT_EQ(run(false, {type_text(L"Île de nuit où l'été tient à peine"), press_item(1)}), 1);
   EXPECT_EQ(a->name, "Île de nuit où l'été tient à pei");
   recording.bytes.clear();
