@@ -23,3 +23,8 @@ void truncate_middle_with_ellipsis(std::string& text, size_t max) {
   const size_t tail = (max - 3) / 2, head = max - 3 - tail;
   text = text.substr(0, starts[head]) + "..." + text.substr(starts[count - tail]);
 }
+
+std::string first_characters(const std::string& text, size_t max) {
+  const std::vector<size_t> starts = character_starts(text);
+  return starts.size() - 1 <= max ? text : text.substr(0, starts[max]);
+}

@@ -1,4 +1,5 @@
-// Names shortened for titles and alert texts: the head and the tail kept around "...".
+// Names shortened for titles and alert texts: the head and the tail kept around "...", or the
+// head alone for a name that holds a limited count of characters.
 #pragma once
 
 #include <cstddef>
@@ -8,3 +9,7 @@
 // "..." and its last tail characters, with tail = (max - 3) / 2 and head = max - 3 - tail;
 // nothing changes for a text of at most max characters or for max of 3 or less.
 void truncate_middle_with_ellipsis(std::string& text, size_t max);
+
+// The first max characters (code points) of a UTF-8 text, never cut inside a character; the
+// whole text when it holds no more.
+std::string first_characters(const std::string& text, size_t max);

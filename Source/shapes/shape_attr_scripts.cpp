@@ -17,6 +17,7 @@
 #include "document/tree/document_globals.h"
 #include "commands/control_binding.h"
 #include "document/undo/undo_checkpoint.h"
+#include "files/text_truncation.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -148,7 +149,7 @@ FieldValues values_of_params() {
   v.value[kFieldFillOpacity] = p.fill_opacity;
   v.value[kFieldEvenOdd] = p.even_odd;
   v.value[kFieldFlatness] = p.flatness;
-  v.name = p.name.substr(0, kShapeAttrNameChars);
+  v.name = first_characters(p.name, kShapeAttrNameChars);
   return v;
 }
 
@@ -356,7 +357,7 @@ void apply_field(int16_t field, const FieldValues& v) {
       pass(apply_flatness);
       break;
     case kFieldName:
-      p.name = v.name.substr(0, kShapeAttrNameChars);
+      p.name = first_characters(v.name, kShapeAttrNameChars);
       pass(apply_shape_name);
       break;
     default:

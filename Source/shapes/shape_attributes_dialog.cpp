@@ -19,6 +19,7 @@
 #include "commands/control_binding.h"
 #include "commands/menu_state.h"
 #include "document/layers/layer_commands.h"
+#include "document/layers/layer_dialog_fields.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/selected_layers.h"
 #include "document/tree/canvas.h"
@@ -26,6 +27,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_redo.h"
+#include "files/text_truncation.h"
 #include "selection/channel_list.h"
 #include "shapes/ShapeControlPoint.h"
 #include "shapes/default_shape.h"
@@ -301,7 +303,10 @@ int16_t ok() {
   AttributesDialogState& st = state();
   ShapeAttributeParams& p = shape_attr_params();
   if (!st.defaults) {
-    p.name = item_text_bytes(dialog_item_handle(st.dialog, kNameField)).substr(0, kShapeAttrNameChars);
+    // The field holds the typed letters in the system's code page; the shape keeps its name in UTF-8.
+    // A name left alone stays as it was, with any letters the code page cannot show.
+    if (st.touched[kFieldName])
+      p.name = first_characters(kept_text_of(item_text_bytes(dialog_item_handle(st.dialog, kNameField))), kShapeAttrNameChars);
     if (uniform()[kAttrName]) on_selected(apply_shape_name);
   } else {
     apply_default_shape_attributes();
@@ -587,7 +592,7 @@ int16_t run_shape_attributes_dialog(uint8_t defaults) {
   st.names_may_be_empty = uniform()[kAttrName] && shape_attr_params().name.empty();
   if (!st.defaults) {
     if (uniform()[kAttrName]) {
-      set_item_text_bytes(name_field, shape_attr_params().name);
+      set_item_text_bytes(name_field, field_text_of(shape_attr_params().name));
     } else {
       unsigned char mixed[256] = {};
       get_indexed_pstring(mixed, kMessageList, kMixedNameItem);

@@ -22,6 +22,8 @@
 #include "document/tree/GuideSet.h"
 #include "document/tree/LayerMask.h"
 #include "document/tree/cruiser_group.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/shape.h"
 #include "files/doc_file_types.h"
 #include "files/formats/foreign_formats.h"
 #include "files/formats/psd/psd_reader.h"
@@ -29,6 +31,7 @@
 #include "files/formats/psd/psd_writer.h"
 #include "files/tests/files_fixture.h"
 #include "selection/frisket.h"
+#include "shapes/ShapeControlPoint.h"
 #include "selection/layer_masks.h"
 #include "app/values/circular_lists.h"
 #include "document/tree/cruiser_kind.h"
@@ -611,6 +614,50 @@ TEST_F(PsdFiles, PathsBecomeShapesWhenTheUserAgrees) {
   alerts->answer({0});
   EXPECT_EQ(opened(file), nullptr);
   EXPECT_TRUE(messages().empty());
+}
+
+// A shape goes into the file as the pixels of its fill as it is now: one never drawn outside the
+// window yet, and one recoloured and moved since, come back as the document showed them.
+TEST_F(PsdFiles, AShapeIsSavedAsItIsNowDrawn) {
+  canvas* c = make_canvas(30, 30, folder + "/shape.psd", 3);
+  auto* s = new shape;
+  s->name = "Sail";
+  s->fill_colour = 0x00C03010;
+  s->flags = SHAPE_FILL;
+  s->point_count = 3;
+  s->points = tbx_alloc_handle_clear(4 * sizeof(ShapeControlPoint));
+  auto* p = reinterpret_cast<ShapeControlPoint*>(*s->points);
+  const int32_t xs[4] = {5 << 16, 20 << 16, 5 << 16, 5 << 16}, ys[4] = {5 << 16, 5 << 16, 20 << 16, 5 << 16};
+  for (int i = 0; i < 4; ++i) {
+    p[i].anchor[0] = xs[i];
+    p[i].anchor[1] = ys[i];
+  }
+  s->bounds = ShortRect{5, 5, 21, 21};
+  s->tree_level = 1;
+  c->append_child(s);
+  current_canvas = c;
+  const auto composite = [](canvas* d) {
+    std::vector<uint32_t> rows(static_cast<size_t>(d->width) * static_cast<size_t>(d->height));
+    for (int16_t y = 0; y < d->height; ++y)
+      get_composited_row(d, y, 0, d->width, rows.data() + static_cast<size_t>(y) * static_cast<size_t>(d->width), 0, 1, 1);
+    return rows;
+  };
+  for (const char* step : {"never drawn", "recoloured and moved"}) {
+    SCOPED_TRACE(step);
+    const std::string file = saved(c, false);
+    canvas* back = opened(file);
+    ASSERT_NE(back, nullptr);
+    const std::vector<cruiser*> layers = children(back);
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers[0]->name, "Sail");
+    EXPECT_EQ(composite(back), composite(c));
+    release_cruiser(back);
+    s->fill_colour = 0x002060E0;
+    for (int i = 0; i < 4; ++i) p[i].anchor[0] += 6 << 16;
+    s->bounds = ShortRect{5, 11, 21, 27};
+  }
+  current_canvas = nullptr;
+  release_cruiser(c);
 }
 
 TEST_F(PsdFiles, TheEmbeddedProfileTravelsWithTheFile) {

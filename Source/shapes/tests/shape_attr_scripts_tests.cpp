@@ -155,6 +155,22 @@ TEST_F(ShapeAttrScripts, PlaybackChangesTheSelectedShapesInOneUndoStepAndRecords
   EXPECT_EQ(shape_flatness(*member), 1);
 }
 
+// A played accented name longer than a shape keeps is cut after its 32nd letter, not its 32nd
+// byte, which fell inside a letter; the record made again holds the cut name.
+TEST_F(ShapeAttrScripts, APlayedAccentedNameIsCutToWholeLetters) {
+  shape* s = square(10);
+  s->selected = 1;
+  std::string accented;
+  for (int i = 0; i < 33; ++i) accented += "é";
+  recording.bytes.clear();
+  ASSERT_TRUE(play("set_shape_attr recordlist 0 0 0 0 0 0 0 0 0 0 0 0 1\nshape_name \"" + accented +
+                   "\"\nend_shape_attributes\n"));
+  const std::string kept = accented.substr(0, 64);
+  EXPECT_EQ(s->name, kept);
+  EXPECT_EQ(printed(recording), "set_shape_attr recordlist 0 0 0 0 0 0 0 0 0 0 0 0 1\nshape_name \"" + kept +
+                                    "\"\nend_shape_attributes\n");
+}
+
 // The prototype's colours go to the selected shapes (not into a selected group's members), one
 // undo step; the fill command changes the fill colour only.
 TEST_F(ShapeAttrScripts, TheColourCommandsGiveTheDefaultColoursAndUndoTakesThemBack) {

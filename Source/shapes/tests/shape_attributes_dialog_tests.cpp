@@ -8,6 +8,7 @@
 
 #include "app/files/preferences.h"
 #include "app/files/resource_files.h"
+#include "QZCharset.h"
 #include "color/current_colours.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
@@ -27,6 +28,7 @@ using shapetest::corner;
 using shapetest::straight_path;
 using viewtest::g_hand;
 using viewtest::press_item;
+using viewtest::type_text;
 using viewtest::watch_dialog;
 namespace T = Vantyr::Brisal::Tools;
 
@@ -181,6 +183,28 @@ TEST_F(ShapeAttributesDialog, ClosingWithAnEditingToolLeavesTheShapesColours) {
       EXPECT_EQ(current_colours().background, 0xFFFFFFu);
     }
   }
+}
+
+// An accented name shows in the field in the letters typed there, and a name typed in its place
+// reaches the shape whole, cut to the 32 letters a shape's name holds, never inside a letter; a
+// name the code page cannot show is kept while it is not edited.
+TEST_F(ShapeAttributesDialog, AnAccentedNameShowsAndIsKeptLetterForLetter) {
+  shape* a = square(10, 3 << 16, "Étoile");
+  ASSERT_EQ(run(false, {press_item(1)}), 1);
+  EXPECT_EQ(g_hand.shown_texts, (std::vector<std::string>{w_to_mb(L"Étoile")}));
+  EXPECT_EQ(a->name, "Étoile");
+  shape* harbour = square(60, 3 << 16, "港口");
+  a->selected = 0;
+  ASSERT_EQ(run(false, {press_item(12), press_item(1)}), 1);
+  EXPECT_EQ(harbour->name, "港口");  // letters the code page lacks, left alone
+  harbour->selected = 0;
+  a->selected = 1;
+  ASSERT_EQ(run(false, {type_text(L"Île de nuit où l'été tient à peine"), press_item(1)}), 1);
+  EXPECT_EQ(a->name, "Île de nuit où l'été tient à pei");
+  recording.bytes.clear();
+  ASSERT_EQ(run(false, {type_text(L"ééééééééééééééééééééééééééééééééé"), press_item(1)}), 1);
+  EXPECT_EQ(a->name, "éééééééééééééééééééééééééééééééé");
+  EXPECT_NE(recorded().find("shape_name \"éééééééééééééééééééééééééééééééé\""), std::string::npos) << recorded();
 }
 
 // In defaults mode a cap button and the fill switch go to the prototype on OK, no shape changes

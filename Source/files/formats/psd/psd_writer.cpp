@@ -33,6 +33,7 @@
 #include "selection/floating_selections.h"
 #include "selection/frisket.h"
 #include "selection/selection_state.h"
+#include "shapes/shape_render_cache.h"
 #include "text/text_rendering.h"
 #include "view/current_grid.h"
 #include "view/Guide.h"
@@ -173,6 +174,9 @@ bool walk_item(WalkState& w, cruiser* item, bool top_level, const RecordVisit& v
   }
   if (item->kind == kind_shape) {
     auto* s = static_cast<shape*>(item);
+    // The renders are made when something draws the shape outside the window, so they may be
+    // missing or show it before its last change.
+    current_shape_renders(s);
     if ((s->flags & 0x2) && s->cached_fill_render &&
         !visit_pixels(w, s->cached_fill_render, s, s->layer_mask, s->name, visit))
       return false;
