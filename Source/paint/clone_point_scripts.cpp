@@ -73,15 +73,7 @@ bool point_command(int16_t opcode, const char* keyword, ScriptCommandHandler sel
       // Each of these points is placed in the document played into, the source points too (a
       // source in another document comes as that document's name and its points' moves): played
       // at another size or into a selection, they land where the strokes that clone land.
-      const auto* node = static_cast<const PlaybackNode*>(argument);
-      if (node && node->mapping_active) {
-        ShortPoint at;
-        at.h = xy[0];
-        at.v = xy[1];
-        map_recorded_point(node, &at);
-        xy[0] = at.h;
-        xy[1] = at.v;
-      }
+      map_played_words(argument, xy);
       return play(xy[0], xy[1], argument);
     }
     case kScriptDescribe:

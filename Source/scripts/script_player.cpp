@@ -606,6 +606,17 @@ void map_recorded_point(const PlaybackNode* node, ShortPoint* point) {
   point->v = mapped_coordinate(point->v, node->origin_v, node->scale_v, node->offset_v);
 }
 
+void map_played_words(const void* argument, int16_t hv[2]) {
+  const auto* node = static_cast<const PlaybackNode*>(argument);
+  if (!node || !node->mapping_active) return;
+  ShortPoint at;
+  at.h = hv[0];
+  at.v = hv[1];
+  map_recorded_point(node, &at);
+  hv[0] = at.h;
+  hv[1] = at.v;
+}
+
 void map_recorded_rect(const PlaybackNode* node, ShortRect* rect) {
   rect->left = mapped_coordinate(rect->left, node->origin_h, node->scale_h, node->offset_h);
   rect->right = mapped_coordinate(rect->right, node->origin_h, node->scale_h, node->offset_h);

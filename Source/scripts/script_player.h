@@ -120,6 +120,8 @@ void report_script_compile_error(int16_t error);
 
 // Coordinate mapping for handlers in mode 3.
 void map_recorded_point(const PlaybackNode* node, ShortPoint* point);
+// A handler's recorded h, v pair, mapped only when its playback argument maps positions.
+void map_played_words(const void* argument, int16_t hv[2]);
 void map_recorded_rect(const PlaybackNode* node, ShortRect* rect);
 void map_recorded_fixed_point(const PlaybackNode* node, const int32_t in[2], int32_t out[2]);
 void map_recorded_double_point(const PlaybackNode* node, double point[2]);

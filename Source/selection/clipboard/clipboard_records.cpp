@@ -65,14 +65,7 @@ bool paste_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
       }
       if (session_get_bytes(session, words, sizeof words, kScriptWords) != 0) return false;
       // A script played into a picture of another size pastes where its strokes land.
-      if (const auto* node = static_cast<const PlaybackNode*>(argument); node && node->mapping_active) {
-        ShortPoint at;
-        at.h = words[0];
-        at.v = words[1];
-        map_recorded_point(node, &at);
-        words[0] = at.h;
-        words[1] = at.v;
-      }
+      map_played_words(argument, words);
       paste_clipboard(1, words[0], words[1]);
       return true;
     case kScriptDescribe:
