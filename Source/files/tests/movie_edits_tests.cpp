@@ -1018,6 +1018,23 @@ TEST_F(MovieEdits, ApplyStrokeToMovieStoresEveryFrameAndMovesTheGrainByItsStepsT
   installed_grain_origin() = PaperGrainOrigin{};
 }
 
+// A frame that cannot be stored stops Apply Stroke to Movie on that frame with one alert: the
+// run neither goes on to the next frames nor stores the frame again on its way back.
+TEST_F(MovieEdits, ApplyStrokeToMovieStopsOnTheFirstFrameThatCannotBeStoredWithOneAlert) {
+  MovieRecord* m = open_movie(3);
+  ASSERT_TRUE(movie_go_to_frame(m, 2, false));
+  const int16_t stored_count = stored_stroke.count;
+  stored_stroke.count = 0;
+  m->stream.setstate(std::ios::badbit);
+  alerts->answer({1, 1});
+  apply_stroke_to_movie();
+  stored_stroke.count = stored_count;
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(m->current_frame, 0) << "kept on the frame that could not be stored";
+  EXPECT_TRUE(doc->document_changed.changed) << "its change still to be stored";
+  m->stream.clear();
+}
+
 // The kept stroke's points are relative to its centre: spread over the frames, each stretch is
 // painted where the stroke was drawn, not about the canvas's corner.
 TEST_F(MovieEdits, ApplyStrokeToMoviePaintsTheStrokeWhereItWasDrawn) {
