@@ -76,13 +76,19 @@ int16_t selection_draw_mode() {
   return c->draw_inside ? 2 : 1;
 }
 
-bool activate_selection_for_view(BrslEditArea* view) {
+bool put_selection_in_force_for_view(BrslEditArea* view) {
   canvas* c = view && view->GetCanvas() ? view->GetCanvas() : front_document();
   if (!c) return false;
   show_marquee(c, true);
   c->selection_active = 1;
-  set_selection_draw_mode(2);
+  apply_selection_draw_mode(2);
   update_menu_state();
+  return true;
+}
+
+bool activate_selection_for_view(BrslEditArea* view) {
+  if (!put_selection_in_force_for_view(view)) return false;
+  record_mode(2);
   return true;
 }
 

@@ -29,6 +29,9 @@ int16_t selection_draw_mode();
 // selection in force and paints relative to it (mode 2 on the front document, recorded); false
 // when there is no such document.
 bool activate_selection_for_view(BrslEditArea* view);
+// The same without recording the mode: for a step given back by undo or redo, which is recorded
+// as the undo or redo alone.
+bool put_selection_in_force_for_view(BrslEditArea* view);
 // With the flag set: the draw mode and marquee of the front document go when nothing is
 // selected any more. Nothing while layers are being deselected (the selection is in flux).
 void sync_draw_mode_with_selection(int16_t flag);

@@ -306,12 +306,18 @@ shape* make_rectangle_outline(canvas* c, const ShortRect& rect) {
 }
 
 bool select_rectangle_through_shape(canvas* c, const ShortRect& rect, int16_t combine) {
-  if (!c) return false;
+  return c && select_rectangle_through_shape(c, rect, combine, make_rectangle_outline(c, rect));
+}
+
+bool select_rectangle_through_shape(canvas* c, const ShortRect& rect, int16_t combine, shape* outline) {
+  if (!c || !outline) return false;
   combine = combine_in_force(c, combine);
   // A rectangle wholly off the canvas selects nothing: it adds nothing and takes nothing away.
-  if (combine == kCombineNothing || empty(clipped(c, rect))) return false;
-  shape* outline = make_rectangle_outline(c, rect);
-  return outline && shape_to_selection(c, outline, combine, 0, 0);
+  if (combine == kCombineNothing || empty(clipped(c, rect))) {
+    release_cruiser(outline);
+    return false;
+  }
+  return shape_to_selection(c, outline, combine, 0, 0);
 }
 
 int16_t rect_selection_drag(DocMousePoint& press, int16_t style) { return shape_selection_drag(press, style, kRectangleDrag); }

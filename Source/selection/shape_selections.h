@@ -44,6 +44,10 @@ void make_oval_selection(canvas* c, const ShortRect& rect, int16_t combine);
 // as the marquee (has_sel_rect) where it replaced the selection. False when nothing was joined (a
 // rectangle off the canvas, no shape, or nothing to subtract from).
 bool select_rectangle_through_shape(canvas* c, const ShortRect& rect, int16_t combine);
+// The same from the rectangle's outline made beforehand (make_rectangle_outline), which is used up
+// whether or not it joins the selection: a caller that opens an undo step makes the outline first,
+// so that no step stands for a selection that could not be made.
+bool select_rectangle_through_shape(canvas* c, const ShortRect& rect, int16_t combine, shape* outline);
 // The temporary rectangle shape over the rectangle clipped to the canvas that a rectangle
 // selection is converted from (shape_to_selection uses it up); null when none can be made.
 shape* make_rectangle_outline(canvas* c, const ShortRect& rect);

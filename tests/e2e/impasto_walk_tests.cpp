@@ -337,4 +337,66 @@ TEST_F(ImpastoWalk, TheReliefIsShadedAtEveryZoomTheWindowOffers) {
   }
 }
 
+// Far zoomed out, the window shows a flat picture in its own colour whether it is lit or not, and
+// whatever the redraws before left in the window's buffers: a lit redraw at 100 % (its depth rows),
+// at 2 % then at 1 % (a lit view, then an unlit one at another far zoom), and the picture painted
+// over between two redraws at the same zoom.
+TEST_F(ImpastoWalk, FarZoomedOutAFlatPictureShowsItsOwnColourLitOrNot) {
+  constexpr int16_t kBigH = 1000, kBigW = 8000;
+  struct View {
+    int32_t zoom;
+    uint8_t lit;
+    uint32_t paint;  // the colour the picture is painted first (0: as it is)
+    uint32_t shown;
+  };
+  const View views[] = {{0x10000, 1, 0, 0x808080}, {0x051F, 0, 0, 0x808080}, {0x051F, 1, 0, 0x808080},
+                        {0x028F, 0, 0, 0x808080},  {0x028F, 1, 0, 0x808080}, {0x051F, 1, 0, 0x808080},
+                        {0x028F, 0, 0, 0x808080},  {0x028F, 0, 0xFF204060, 0x204060},
+                        {0x028F, 1, 0, 0x204060}};
+  constexpr int kViews = static_cast<int>(std::size(views));
+  int step = 0;
+  canvas* c = nullptr;
+  std::vector<std::vector<uint32_t>> seen(kViews);
+  Ticker::start(200, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    const int at = step++ - 2;
+    if (at == -2) return;
+    if (at == -1) {
+      c = create_canvas(kBigH, kBigW, "/tmp/impasto-flat.rif", 0x00808080, false);
+      ASSERT_NE(c, nullptr);
+      ASSERT_TRUE(open_document_window(c, false, ""));
+      ASSERT_TRUE(ensure_impasto_map(c));
+      return;
+    }
+    if (at < kViews) {
+      const View& v = views[at];
+      if (v.paint) {
+        const std::vector<uint32_t> row(kBigW, v.paint);
+        for (int16_t y = 0; y < kBigH; ++y) c->plane_database(plane_colour)->pb_put(y, 0, kBigW, row.data());
+      }
+      BrslEditArea* area = edit_area_of(c);
+      ASSERT_NE(area, nullptr);
+      const int32_t centre[2] = {kBigW / 2, kBigH / 2};
+      set_view_zoom(v.zoom, area, false, centre);
+      c->impasto_lit = v.lit;
+      redraw_canvas_rect(c, nullptr, nullptr);
+      // Points of the middle row about the middle, all in the window at 100 %.
+      for (int16_t h = kBigW / 2 - 500; h <= kBigW / 2 + 500; h = static_cast<int16_t>(h + 250))
+        seen[static_cast<size_t>(at)].push_back(desktop->screen_pixel(screen_of(area, h, kBigH / 2)) & 0xFFFFFF);
+      return;
+    }
+    step = 100;
+    tbxtest_push_answer(3);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  for (int i = 0; i < kViews; ++i) {
+    SCOPED_TRACE("view " + std::to_string(i) + (views[i].lit ? " lit" : " unlit"));
+    ASSERT_FALSE(seen[static_cast<size_t>(i)].empty());
+    for (const uint32_t pixel : seen[static_cast<size_t>(i)]) EXPECT_EQ(pixel, views[i].shown);
+  }
+}
+
 }  // namespace

@@ -126,16 +126,25 @@ void huespeak_movie_command() {
   unsigned char title[256] = {static_cast<unsigned char>(std::strlen(kTitle))};
   std::memcpy(title + 1, kTitle, title[0]);
   begin_progress(title);
+  // A frame of either movie that cannot be stored has been told of once: that movie stays on it,
+  // keeping what it holds, rather than being stored again on the way back to the first frame.
+  bool stored = true, alongside_stored = true;
   const auto frames = static_cast<int32_t>(movie->header.frame_count);
   for (int32_t i = 0; i < frames; ++i) {
-    movie_go_to_frame(movie, static_cast<int16_t>(i), false);
+    if (!movie_go_to_frame(movie, static_cast<int16_t>(i), false)) {
+      stored = false;
+      break;
+    }
     if (alongside) {
       const int32_t d = offset + movie->current_frame;
       if (d >= 0 && d >= static_cast<int32_t>(alongside->header.frame_count)) {
         error_alert(kAlertCloneSourceCannotFollow);
         break;
       }
-      movie_go_to_frame(alongside, static_cast<int16_t>(d), false);
+      if (!movie_go_to_frame(alongside, static_cast<int16_t>(d), false)) {
+        alongside_stored = false;
+        break;
+      }
     }
     refresh_frame_number_field();
     c = current_canvas;
@@ -157,15 +166,18 @@ void huespeak_movie_command() {
     progress_state().suppressed = 0;
     const ShortRect whole{0, 0, c->height, c->width};
     redraw_canvas_rect(c, &whole, nullptr);
-    if (!movie_commit_frame(movie)) break;
+    if (!movie_commit_frame(movie)) {
+      stored = false;
+      break;
+    }
     if (set_progress(static_cast<uint16_t>(std::min<Fixed>(tbx_fixed_ratio(i, frames), 0xFFFF)), true)) {
       clear_user_abort();
       break;
     }
   }
   end_progress();
-  movie_go_to_frame(movie, start, false);
-  if (alongside) {
+  if (stored) movie_go_to_frame(movie, start, false);
+  if (alongside && alongside_stored) {
     const int32_t d = offset + movie->current_frame;
     if (d < static_cast<int32_t>(alongside->header.frame_count))
       movie_go_to_frame(alongside, static_cast<int16_t>(d), false);

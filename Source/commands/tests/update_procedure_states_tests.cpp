@@ -238,8 +238,8 @@ TEST_F(UpdateProcedureStates, EachItemTakesItsRulesStateInEachWorld) {
   }
 }
 
-// The oval, lasso and wand tools leave a pixel mask and no path: the outline can be stroked but
-// not widened, contracted, bordered or smoothed, which work on paths.
+// The lasso and wand tools leave a pixel mask and no path (the oval tool makes a path): the outline
+// can be stroked but not widened, contracted, bordered or smoothed, which work on paths.
 TEST_F(UpdateProcedureStates, AMaskSelectionCanBeStrokedButNotReshaped) {
   enter(World::Document);
   document_->selection_active = 1;

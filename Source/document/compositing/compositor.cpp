@@ -803,7 +803,12 @@ bool walk_band(canvas* c, uint32_t* buffer, const ShortRect& band, const ViewTra
     });
   }
   const ShortRect canvas_area{0, 0, c->height, c->width};
-  const ShortRect o = tbx_sect_rect(window_rect_to_doc_rect(view, band), canvas_area);
+  // Far zoomed out, the whole band stands for more document pixels than a document rectangle can
+  // hold: only the part of it that shows the canvas is taken into document coordinates, or no
+  // piece of the canvas would be drawn and the band would show what its buffer held before.
+  const ShortRect shown = window_part_showing(view, band, canvas_area);
+  if (tbx_empty_rect(shown)) return interrupted;
+  const ShortRect o = tbx_sect_rect(window_rect_to_doc_rect(view, shown), canvas_area);
   if (tbx_empty_rect(o)) return interrupted;
   TileWalk walk{view, band, pending, interrupted, true};
   const int32_t zoom = c->view.zoom;

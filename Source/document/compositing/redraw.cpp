@@ -130,7 +130,7 @@ bool shade_window_part(canvas& c, EditAreaView& area, const ShortRect& part, con
 bool shade_band(canvas& c, EditAreaView& area, const ShortRect& band, uint32_t* depth_rows,
                 int32_t depth_words, const ViewTransform& identity, bool interrupted,
                 TbxRgnHandle pending) {
-  const ShortRect on_canvas = tbx_sect_rect(band, doc_rect_to_window_rect(*area.view, c.bounds));
+  const ShortRect on_canvas = window_part_showing(*area.view, band, c.bounds);
   if (tbx_empty_rect(on_canvas)) return interrupted;
   return shade_window_part(c, area, on_canvas, band, depth_rows, depth_words, identity, interrupted, pending);
 }

@@ -1,5 +1,7 @@
 #include "document/compositing/view_mapping.h"
 
+#include "tbx_rect.h"
+
 void build_view_transform(ViewTransform& t, FixedPoint a, FixedPoint b, int32_t s, const int32_t m[4]) {
   t.Build(a, b, s, m);
 }
@@ -76,4 +78,13 @@ ShortRect window_rect_to_doc_rect(const ViewTransform& t, const ShortRect& r) {
   ShortRect out;
   t.WindowRectToDocBounds(r, out);
   return out;
+}
+
+ShortRect window_part_showing(const ViewTransform& t, const ShortRect& window, const ShortRect& area) {
+  int32_t dx = 0, dy = 0, row_dx = 0, row_dy = 0;
+  t.toDocument.Get(&dx, &dy, &row_dx, &row_dy);
+  // Zoomed out, one window pixel steps more than one document pixel along a row.
+  const int64_t along = static_cast<int64_t>(dx) * dx + static_cast<int64_t>(dy) * dy;
+  if (along <= int64_t{1} << 32) return window;
+  return tbx_sect_rect(window, doc_rect_to_window_rect(t, area));
 }

@@ -29,3 +29,9 @@ FixedPoint doc_fixed_to_view_fixed(const ViewTransform& t, FixedPoint p);
 ShortRect quad_bounds_to_rect(const std::array<FixedPoint, 4>& q);
 ShortRect doc_rect_to_window_rect(const ViewTransform& t, const ShortRect& r);
 ShortRect window_rect_to_doc_rect(const ViewTransform& t, const ShortRect& r);
+// The part of a window rectangle that may show the document rectangle area, small enough to be
+// taken into document coordinates: far zoomed out a window rectangle stands for more document
+// pixels than a rectangle can hold, so there it is cut to the area's window rectangle first
+// (zoomed in, the area's window rectangle is the one that would not fit, and the window rectangle
+// is kept whole).
+ShortRect window_part_showing(const ViewTransform& t, const ShortRect& window, const ShortRect& area);

@@ -75,7 +75,7 @@ void exchange_selection_undo_state(UndoRecord* r, bool trace_mask, bool refresh_
   // The side given back had no draw mode: the one of the side being left must not stay, or it
   // is saved for that side when the step is applied again and switches the selection on. Nor
   // does a draw mode saved while the selection was switched off switch it on.
-  if (!old_draw_mode || !c->selection_active || !activate_selection_for_view(nullptr)) {
+  if (!old_draw_mode || !c->selection_active || !put_selection_in_force_for_view(nullptr)) {
     s.draw_mode = 0;
     draw_mode(0);
   }

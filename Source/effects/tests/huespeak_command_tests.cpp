@@ -14,12 +14,14 @@
 #include "color/huespeak/huespeak_commands.h"
 #include "color/huespeak/huespeak_dialog.h"
 #include "color/huespeak/huespeak_words.h"
+#include "document/tree/document_changes.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "files/movies/movie_documents.h"
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_frames.h"
 #include "input_script.h"
+#include "program_alerts.h"
 #include "PicDB/picture_database.h"
 #include "tbx_dialog.h"
 #include "tbx_port.h"
@@ -33,8 +35,11 @@ namespace {
 // While the Huespeak dialog is up: the words go into its sentence and OK is clicked.
 class SentenceAnswer {
  public:
-  SentenceAnswer(plat::test::Desktop& desktop, std::vector<std::pair<int16_t, int16_t>> words)
-      : desktop_(desktop), words_(std::move(words)) {
+  // then: the items the alerts after the dialog are answered with, queued once OK is pressed (the
+  // dialog itself would take them first).
+  SentenceAnswer(plat::test::Desktop& desktop, std::vector<std::pair<int16_t, int16_t>> words,
+                 std::vector<int16_t> then = {})
+      : desktop_(desktop), words_(std::move(words)), then_(std::move(then)) {
     current() = this;
     timer_ = SetTimer(nullptr, 0, 5, tick);
   }
@@ -61,10 +66,12 @@ class SentenceAnswer {
     tbx_get_dialog_item(d, kHuespeakOkItem, nullptr, nullptr, &r);
     const POINT at{(r.left + r.right) / 2 + d->port.globalOriginH, (r.top + r.bottom) / 2 + d->port.globalOriginV};
     a->desktop_.input().at(plat::test::ms(0)).after(plat::test::ms(60)).move_to(at).click();
+    for (int16_t item : a->then_) tbxtest_push_answer(item);
   }
 
   plat::test::Desktop& desktop_;
   std::vector<std::pair<int16_t, int16_t>> words_;
+  std::vector<int16_t> then_;
   UINT_PTR timer_ = 0;
   bool seen_ = false;
 };
@@ -219,6 +226,23 @@ TEST_F(HuespeakCommands, OnAMovieEveryFrameChangesAndTheRunEndsOnTheFrameItStart
   EXPECT_EQ(red_of_frame(m, 0), 0x40u);
   EXPECT_EQ(red_of_frame(m, 1), 0x20u);
   EXPECT_EQ(red_of_frame(m, 2), 0x10u);
+}
+
+// A frame that cannot be stored stops the run on that frame with one alert: the movie stays there
+// with the frame's change, rather than storing it again on the way back to the first frame.
+TEST_F(HuespeakCommands, OnAMovieAFrameThatCannotBeStoredStopsTheRunWithOneAlert) {
+  MovieRecord* m = make_movie();
+  ASSERT_NE(m, nullptr);
+  set_document_changed(c->document_changed, false);
+  testkit::ProgramAlerts alerts;
+  SentenceAnswer answer(desktop_, kHalveRed, {1, 1});
+  m->stream.setstate(std::ios::badbit);
+  huespeak_movie_command();
+  m->stream.clear();
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(m->current_frame, 0) << "kept on the frame that could not be stored";
+  EXPECT_TRUE(c->document_changed.changed) << "its change still to be stored";
 }
 
 }  // namespace

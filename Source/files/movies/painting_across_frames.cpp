@@ -98,6 +98,17 @@ void stroke_stretch(double p, double span, int32_t points, int32_t* first, int32
   *end = std::min<int32_t>(static_cast<int32_t>(std::trunc(p + span)), points);
 }
 
+namespace {
+
+// A run over the frames ends where it started, the clone source following from the frame the run
+// left off on.
+void return_to_start_frame(MovieRecord* m, int16_t start, int16_t previous) {
+  movie_go_to_frame(m, start, false);
+  if (previous != start) sync_movie_clone_source(previous, start);
+}
+
+}  // namespace
+
 void apply_script_to_movie(int16_t script) {
   MovieRecord* m = current_movie;
   if (!m) return;
@@ -116,9 +127,15 @@ void apply_script_to_movie(int16_t script) {
   complete_clone_offset(start);
   begin_titled_progress(1, kApplyingScriptProgressItem);
   int16_t previous = start;
+  // A frame that cannot be stored has been told of once: the run stops on it, keeping what it
+  // holds, rather than storing it again on the way back to the first frame.
+  bool stored = true;
   const auto frames = static_cast<int32_t>(m->header.frame_count);
   for (int32_t i = 0; i < frames; ++i) {
-    movie_go_to_frame(m, static_cast<int16_t>(i), false);
+    if (!movie_go_to_frame(m, static_cast<int16_t>(i), false)) {
+      stored = false;
+      break;
+    }
     if (had_rectangle) {
       select_all_quietly();
       update_menu_state();
@@ -136,14 +153,16 @@ void apply_script_to_movie(int16_t script) {
     redraw_document(m->document);
     if (!ran || !m->document) break;
     set_document_changed(m->document->document_changed, true);
-    if (!movie_commit_frame(m)) break;
+    if (!movie_commit_frame(m)) {
+      stored = false;
+      break;
+    }
     grain_step();
     const bool abort = set_progress(static_cast<uint16_t>(tbx_fixed_ratio(i, frames)), true);
     if (abort) break;
   }
   end_progress();
-  movie_go_to_frame(m, start, false);
-  if (previous != start) sync_movie_clone_source(previous, start);
+  if (stored) return_to_start_frame(m, start, previous);
   save_frames = saved_frames_option;
 }
 
@@ -168,8 +187,13 @@ void apply_stroke_to_movie() {
   const StrokeSpread spread = stroke_spread(points, frames);
   double p = 0;
   int16_t previous = start;
+  // As in apply_script_to_movie: the run stops on the first frame that cannot be stored.
+  bool stored = true;
   for (int32_t i = 0; i < frames; ++i) {
-    movie_go_to_frame(m, static_cast<int16_t>(i), false);
+    if (!movie_go_to_frame(m, static_cast<int16_t>(i), false)) {
+      stored = false;
+      break;
+    }
     set_paint_target();
     clone_source_follows(previous, static_cast<int16_t>(i));
     previous = static_cast<int16_t>(i);
@@ -180,12 +204,14 @@ void apply_stroke_to_movie() {
     if (first < end) replay_stored_stroke_points(first, end, true);
     if (!m->document) break;
     set_document_changed(m->document->document_changed, true);
-    if (!movie_commit_frame(m)) break;
+    if (!movie_commit_frame(m)) {
+      stored = false;
+      break;
+    }
     grain_step();
     p += spread.step;
   }
-  movie_go_to_frame(m, start, false);
-  if (previous != start) sync_movie_clone_source(previous, start);
+  if (stored) return_to_start_frame(m, start, previous);
   set_stroke_replay_mode(false);
   restore_stroke_replay_state(saved);
 }

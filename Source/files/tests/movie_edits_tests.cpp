@@ -42,7 +42,10 @@
 #include "content/papers/paper_grain.h"
 #include "paint/stroke_loop.h"
 #include "files/web/gif_export.h"
+#include "scripts/script_library.h"
 #include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 #include "palettes/int_sqrt.h"
 #include "prefs/recent_files.h"
 #include "program_alerts.h"
@@ -1016,6 +1019,46 @@ TEST_F(MovieEdits, ApplyStrokeToMovieStoresEveryFrameAndMovesTheGrainByItsStepsT
   }
   g = saved;
   installed_grain_origin() = PaperGrainOrigin{};
+}
+
+// A frame that cannot be stored stops Apply Stroke to Movie on that frame with one alert: the
+// run neither goes on to the next frames nor stores the frame again on its way back.
+TEST_F(MovieEdits, ApplyStrokeToMovieStopsOnTheFirstFrameThatCannotBeStoredWithOneAlert) {
+  MovieRecord* m = open_movie(3);
+  ASSERT_TRUE(movie_go_to_frame(m, 2, false));
+  const int16_t stored_count = stored_stroke.count;
+  stored_stroke.count = 0;
+  m->stream.setstate(std::ios::badbit);
+  alerts->answer({1, 1});
+  apply_stroke_to_movie();
+  stored_stroke.count = stored_count;
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(m->current_frame, 0) << "kept on the frame that could not be stored";
+  EXPECT_TRUE(doc->document_changed.changed) << "its change still to be stored";
+  m->stream.clear();
+}
+
+// Apply Script to Movie stops so too, here with a script that only shows the marquee (the run
+// marks every frame it played on as changed).
+TEST_F(MovieEdits, ApplyScriptToMovieStopsOnTheFirstFrameThatCannotBeStoredWithOneAlert) {
+  MovieRecord* m = open_movie(3);
+  ASSERT_TRUE(movie_go_to_frame(m, 2, false));
+  ASSERT_TRUE(load_script_library(folder + "/Scripts"));
+  ASSERT_TRUE(register_builtin_script_commands());
+  ScriptSession* s = create_session(script_storage_kind, kScriptStream);
+  ASSERT_NE(s, nullptr);
+  const ScriptRecordHeader show_marquee{29, 0, 8};
+  session_put_bytes(s, &show_marquee, sizeof show_marquee, kScriptHeader);
+  close_session(s);
+  const int16_t script = s->first_chunk_id;
+  free_session(s);
+  m->stream.setstate(std::ios::badbit);
+  alerts->answer({1, 1});
+  apply_script_to_movie(script);
+  m->stream.clear();
+  close_script_library();
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(m->current_frame, 0) << "kept on the frame that could not be stored";
 }
 
 // The kept stroke's points are relative to its centre: spread over the frames, each stretch is

@@ -101,8 +101,8 @@ TEST_F(StrokeSelection, NothingSelectedLeavesTheCommandNothingToDo) {
   EXPECT_EQ(newest_undo_record(canvas_), nullptr);
 }
 
-// The selection tools make a pixel mask and no friskets: its outline is what gets stroked, and the
-// mask selection is still there afterwards.
+// The lasso and the wand make a pixel mask and no friskets: its outline is what gets stroked, and
+// the mask selection is still there afterwards.
 TEST_F(StrokeSelection, APixelMaskSelectionIsStrokedAlongItsOutline) {
   use_fake_engine();
   make_canvas();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/dialogs/alerts.h"
 #include "commands/menu_table.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -59,12 +60,19 @@ bool play_rectangle_selection(ScriptSession* session, const ScriptRecordHeader& 
   r.left = std::max<int16_t>(r.left, 0);
   r.bottom = std::min(r.bottom, c->height);
   r.right = std::min(r.right, c->width);
+  // The step begins only once there is a shape to make the selection from, as the menu's Select
+  // All begins it: a played step that changed nothing would stand on the undo list for nothing.
+  shape* outline = make_rectangle_outline(c, r);
+  if (!outline) {
+    error_alert(kScriptErrorNoMemory);
+    return false;
+  }
   set_antialias_enabled(antialias != 0);
   begin_selection_undo(c, kRectangleSelectionUndo);
   show_marquee(c, false);
   // Adding and subtracting combine with the selection as it stands; a new one replaces it.
   if (style == 0) select_none(c);
-  select_rectangle_through_shape(c, r, std::clamp<int16_t>(style, 0, kStyleLimit));
+  select_rectangle_through_shape(c, r, std::clamp<int16_t>(style, 0, kStyleLimit), outline);
   apply_selection_draw_mode(2);
   keep_rectangle_selection(c, r, style);
   record_rectangle_selection(r, style);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "program_alerts.h"
 #include "program_strings.h"
 #include "window_fixture.h"
 #include "scripts/script_player.h"
@@ -16,6 +17,7 @@
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
 #include "selection/selection_faults.h"
+#include "selection/shape_selections.h"
 #include "selection/frisket.h"
 #include "selection/select_none.h"
 #include "selection/selection_mask.h"
@@ -243,6 +245,40 @@ TEST_F(MarqueeInWindow, SelectAllWithoutItsShapeLeavesNoUndoStep) {
   const std::vector<uint8_t> bytes = recorded();
   ASSERT_EQ(bytes.size(), 8u);  // the selection switched off, nothing more
   EXPECT_EQ(bytes[1], kSelectNoneOpcode);
+}
+
+// A played rectangle selection without the memory for its shape stops the playback with an alert
+// before its step begins: no undo step stands for it, and the selection it would have replaced
+// is still in force, unrecorded.
+TEST_F(MarqueeInWindow, APlayedRectangleSelectionWithoutItsShapeLeavesNoUndoStep) {
+  select_rectangle_path(c, 20, 10, 30, 20);
+  end_undo_checkpoint();
+  const uint32_t order = newest_undo_order(c);
+  testkit::ProgramAlerts alerts({1});
+  testkit::ScopedOverride no_shape(selection_faults().make_outline_shape,
+                                   [](canvas*, const ShortRect&, int16_t) -> shape* { return nullptr; });
+  recording.bytes.clear();
+  EXPECT_FALSE(play("rectangle_selection top 5 left 6 bottom 20 right 30\n"));
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kScriptErrorNoMemory});
+  EXPECT_EQ(undo_record_taken_after(c, order), nullptr);
+  EXPECT_TRUE(canvas_has_selection(c, nullptr));
+  EXPECT_TRUE(point_in_selection(c, 25, 15, nullptr));
+  EXPECT_TRUE(recorded().empty());
+}
+
+// Undo of a rectangle selection that replaced a path is recorded as the undo alone: the path comes
+// back in force, drawn inside, without a draw-mode record beside the undo.
+TEST_F(MarqueeInWindow, UndoOfASelectionStepIsRecordedAsTheUndoAlone) {
+  select_rectangle_path(c, 20, 10, 30, 20);
+  end_undo_checkpoint();
+  ASSERT_TRUE(play("rectangle_selection top 60 left 70 bottom 90 right 120\n"));
+  end_undo_checkpoint();
+  recording.bytes.clear();
+  undo_last_operation(false);
+  EXPECT_TRUE(point_in_selection(c, 25, 15, nullptr));
+  EXPECT_FALSE(point_in_selection(c, 100, 70, nullptr));
+  EXPECT_EQ(c->selection_state.draw_mode, 2);
+  EXPECT_EQ(recorded(), (std::vector<uint8_t>{0, kUndoOpcode, 0, 0, 0, 0, 0, 8}));
 }
 
 // Select All during playback: the whole canvas selected with no undo step and no record, and the
