@@ -216,7 +216,8 @@ void BLTrackerBuddy::SaveSelectedVariant() {
   if (!item) return;
   BrushPreviewGuard preview;
   BLBrushController::Instance()->SetCurrentBrush(item->record, false, 0.0f);
-  save_variant_command();
+  // The entry's own name: the variant in use's would make OK put the entry in its place.
+  save_variant_proposing(item->displayName);
 }
 
 bool BLTrackerBuddy::Contains(const BrushVariantRecord& record) const {

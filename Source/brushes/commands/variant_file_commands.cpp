@@ -160,7 +160,23 @@ bool run_brush_name_dialog(int16_t dialog_id, unsigned char* name, bool* keep_co
   return accepted;
 }
 
-void save_variant_command() {
+void save_variant_command() { save_variant_proposing(nullptr); }
+
+namespace {
+
+// Whether a variant of the current category is named so, by its file name or its label.
+bool category_lists_variant(const unsigned char* name) {
+  CVariantSelector* variants = get_variant_selector();
+  for (int32_t i = 0; i < variants->cell_count; ++i) {
+    const unsigned char* label = variants->GetCellLabel(i);
+    if (pstring_equal(variants->GetCellName(i), name) || (label && pstring_equal(label, name))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void save_variant_proposing(const unsigned char* proposed) {
   CVariantSelector* variants = get_variant_selector();
   if (variants->cell_count > kVariantsPerCategoryLimit) {
     show_alert(kTooManyVariantsAlert);
@@ -171,10 +187,21 @@ void save_variant_command() {
     set_current_variant_by_number(current_variant_number);
     keep_colours = (current_brush_variant.pen_control_flags & 0x2) != 0;
   }
+  PStr255 own = {};
+  pstring_copy(own, proposed ? proposed : current_variant_label);
   PStr255 name = {};
-  pstring_copy(name, current_variant_label);
+  pstring_copy(name, own);
   if (!run_brush_name_dialog(kVariantNameDialog, name, &keep_colours)) return;
-  save_variant_as(current_brush_library_name, name, keep_colours, !pstring_equal(name, current_variant_label));
+  if (proposed) {
+    // A brush other than the variant in use, saved under the name of one of the category's
+    // variants, puts another brush in that variant's place: the artist is asked first. A user
+    // definition of that name is asked about once, when it is replaced.
+    TQZStringUTF8 definition;
+    variant_definition_path(current_category_name, name, definition, kUserBase);
+    if (category_lists_variant(name) && !path_is_file(definition) && !confirm_replacing(kReplaceDefinitionAlert))
+      return;
+  }
+  save_variant_as(current_brush_library_name, name, keep_colours, !pstring_equal(name, own));
   delete_selector_cell_cache();
   reload_brushes_workspace_element();
   refresh_variant_selector();

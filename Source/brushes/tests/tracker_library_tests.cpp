@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/dialogs/dialog_items.h"
 #include "app/text/pstring_helpers.h"
+#include "brushes/commands/variant_file_commands.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/variant_choice.h"
 #include "brushes/library/variant_files.h"
@@ -20,6 +22,8 @@
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
+#include "tbx_text.h"
+#include "tbx_window.h"
 
 namespace {
 
@@ -114,6 +118,47 @@ TEST_F(TrackerEntries, SavingAnEntryLeavesTheSettingsOfTheVariantInUseAsTheyWere
   ASSERT_TRUE(select_brush_category(PStr("Pencils").bytes, PStr("HB Pencil").bytes));
   ASSERT_TRUE(select_brush_category(PStr("Pencils").bytes, PStr("2B Pencil").bytes));
   EXPECT_FLOAT_EQ(current_brush_variant.opacity, own_opacity);
+}
+
+// The name dialog starts on the entry's name, not on the variant in use's; OK on a name of one of
+// the category's variants asks before the entry takes that variant's place.
+TEST_F(TrackerEntries, SavingAnEntryProposesItsOwnNameAndAsksBeforeReplacingAVariant) {
+  ASSERT_TRUE(select_brush_category(PStr("Pencils").bytes, PStr("2B Pencil").bytes));
+  const std::string pencils = category_folder("Test Brushes", "Pencils", true);
+  BLTrackerBuddy list("", nullptr);
+  BLTrackerItem* hb = entry("Pencils", "HB Pencil");
+  hb->record.opacity = 0.25f;
+  list.AddItem(hb, false, false, false);
+  std::vector<std::string> proposed;
+  tbxtest_set_answer_watch([&](const TbxShownDialog& shown) {
+    if (shown.id != kVariantNameDialog) return;
+    PStr255 typed = {};
+    tbx_get_item_text(dialog_item_handle(tbx_front_window(), 3), typed);
+    proposed.push_back(text_of(typed));
+  });
+  tbxtest_push_answer(1);  // OK on the name proposed
+  answer({2});             // keep the variant
+  list.SaveSelectedVariant();
+  EXPECT_EQ(proposed, std::vector<std::string>{"HB Pencil"});
+  EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kReplaceDefinitionAlert}));
+  EXPECT_FALSE(exists(pencils + "HB Pencil.xml"));
+  EXPECT_FALSE(exists(pencils + "2B Pencil.xml"));
+
+  forget_alerts();
+  tbxtest_push_answer(1);
+  answer({1});  // replace it
+  list.SaveSelectedVariant();
+  tbxtest_set_answer_watch({});
+  EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kReplaceDefinitionAlert}));
+  EXPECT_NE(read(pencils + "HB Pencil.xml").find("opacity=\"0.25\""), std::string::npos);
+  EXPECT_FALSE(exists(pencils + "2B Pencil.xml"));
+
+  // A new name is no variant's: nothing to ask.
+  forget_alerts();
+  tbxtest_push_text_answer(1, "Fresh Pencil");
+  list.SaveSelectedVariant();
+  EXPECT_EQ(shown_alerts(), std::vector<int16_t>{});
+  EXPECT_TRUE(exists(pencils + "Fresh Pencil.xml"));
 }
 
 TEST_F(TrackerEntries, ACapturedDabsImageTravelsInTheListFileAndIsRestoredInTheUsersLibrary) {
