@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <sys/stat.h>
 #include <vector>
 
 #include "color/cm_settings.h"
@@ -106,6 +107,15 @@ void CMSManager::BuildProfileLists() {
 }
 
 void CMSManager::ScanProfileFolder(std::wstring folder) {
+  VisitedFolders visited;
+  ScanProfileFolder(folder, visited);
+}
+
+void CMSManager::ScanProfileFolder(const std::wstring& folder, VisitedFolders& visited) {
+  // Links are followed, so a folder is known by what it is, not by the path that reached it.
+  struct stat info {};
+  if (::stat(plat::to_utf8(folder).c_str(), &info) != 0) return;
+  if (!visited.emplace(static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)).second) return;
   std::error_code error;
   std::filesystem::directory_iterator entries(plat::to_utf8(folder), error);
   if (error) return;
@@ -115,7 +125,7 @@ void CMSManager::ScanProfileFolder(std::wstring folder) {
     std::error_code kind_error;
     const std::wstring path = plat::from_utf8(entry.path().string());
     if (entry.is_directory(kind_error)) {
-      ScanProfileFolder(path + L"/");
+      ScanProfileFolder(path + L"/", visited);
       continue;
     }
     if (!profile->Open(path) || profile->description.empty()) continue;

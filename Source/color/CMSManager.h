@@ -8,7 +8,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "Framework/StringTable.h"
 
@@ -35,6 +37,8 @@ class CMSManager {
   virtual void AddProfile(CMProfileTable& table, const std::wstring& path, const std::wstring& description,
                           const std::array<uint8_t, 12>& date);
   void BuildProfileLists();
+  // Scans a folder and the folders below it; a folder reached again through a link (one linked
+  // into itself, say) is scanned only once.
   void ScanProfileFolder(std::wstring folder);
 
   // Translates rows of 32-bit pixels in place (row_bytes / 4 pixels a row); false when the
@@ -53,6 +57,11 @@ class CMSManager {
  protected:
   // Builds the tables now (the tests make managers of their own over fixture folders).
   CMSManager();
+
+ private:
+  // Folders already scanned, by device and inode.
+  using VisitedFolders = std::set<std::pair<uint64_t, uint64_t>>;
+  void ScanProfileFolder(const std::wstring& folder, VisitedFolders& visited);
 };
 
 // Engine identifiers, first character in the most significant byte.

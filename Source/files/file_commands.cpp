@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 
 #include "app/dialogs/alerts.h"
 #include "app/files/file_references.h"
@@ -30,6 +31,7 @@
 #include "files/movies/frame_stack_names.h"
 #include "files/movies/movie_frames.h"
 #include "files/native/native_reader.h"
+#include "files/native/native_writer.h"
 #include "files/new_image_settings.h"
 #include "files/open_flow.h"
 #include "files/open_utilities.h"
@@ -456,6 +458,39 @@ void iterative_save() {
   if (c->document_changed.changed) c->set_file_name(old_name);
 }
 
+namespace {
+
+// A document's picture, layers, profile and change mark held in memory in the native form, to
+// be read back into the same canvas.
+class KeptDocument {
+ public:
+  explicit KeptDocument(canvas* c)
+      : c_(c),
+        kept_(write_native_document(&copy_, c, true, false) == 0),
+        changed_(c->document_changed.changed),
+        type_(c->file_info ? c->file_info->file_type : kDocFileNative) {}
+
+  void put_back() {
+    if (!kept_) return;
+    copy_.clear();
+    copy_.seekg(0);
+    // Read without questions: the profile the copy holds is the document's own.
+    if (!read_native_document(copy_, TQZStringUTF8(c_->full_path()), true, true, false, false, false, false, false))
+      return;
+    if (c_->file_info) c_->file_info->SetType(type_);
+    set_document_changed(c_->document_changed, changed_);
+  }
+
+ private:
+  canvas* c_;
+  std::stringstream copy_;
+  bool kept_;
+  bool changed_;
+  int16_t type_;
+};
+
+}  // namespace
+
 void revert_document(bool confirmed) {
   canvas* c = current_canvas;
   if (!c) return;
@@ -476,6 +511,10 @@ void revert_document(bool confirmed) {
     return;
   }
   if (!check_and_type_file(location, &type, true)) return;
+  // The readers let go of the picture before they can still give up (the artist cancelling the
+  // colour-profile question, say); the document is kept aside so that it can be put back as it
+  // was instead of leaving an empty canvas.
+  KeptDocument kept(c);
   if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->DocumentChanged();
   clear_paint_target();
   select_none(c);
@@ -510,8 +549,9 @@ void revert_document(bool confirmed) {
   g_file_had_mask_bytes = 0;
   std::string name = c->file_name;
   if (!open_document(&location, true, false, false, 1, 0, 0, true, true, &name, nullptr)) {
-    // What the reader refused leaves the emptied canvas; the palettes must not go on showing
-    // the layers it let go of.
+    // Without a copy kept (no memory for it) the reader leaves the emptied canvas; either way the
+    // palettes must not go on showing the layers it let go of.
+    kept.put_back();
     rebuild_channels_list();
     refresh_layer_controls(true);
     update_canvas_area(c, c->bounds);

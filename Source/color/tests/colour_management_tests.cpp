@@ -118,6 +118,34 @@ TEST_F(ProfileFolder, OfEquallyDatedTwinsTheLaterEnteredStays) {
   EXPECT_EQ(table.begin()->first, path("one.icc"));
 }
 
+// Links are followed, but a folder linked into itself (twice over here, which would otherwise
+// branch without end) is read once: each profile is entered once, under the path with no link.
+TEST_F(ProfileFolder, AFolderLinkedIntoItselfIsScannedOnce) {
+  struct CountingManager : CMSManager {
+    explicit CountingManager(const std::string& folder) {
+      rgbProfiles.clear(), cmykProfiles.clear(), outputProfiles.clear();
+      ScanProfileFolder(wide(folder) + L"/");
+    }
+    void AddProfile(CMProfileTable& table, const std::wstring& path, const std::wstring& description,
+                    const std::array<uint8_t, 12>& date) override {
+      entered.insert(path);
+      CMSManager::AddProfile(table, path, description, date);
+    }
+    std::set<std::wstring> entered;  // files entered, into any of the tables
+  };
+  put("screen.icc", icmtest::linear_rgb_profile(L"Screen"));
+  put("sub/press.icc", icmtest::cmyk_printer_profile(L"Press"));
+  fs::create_directory_symlink(folder, folder + "/loop");
+  fs::create_directory_symlink(folder, folder + "/sub/back");
+  // A link to a linked folder reaches the same folder again.
+  fs::create_directory_symlink(folder + "/sub", folder + "/sub-again");
+  CountingManager m(folder);
+  ASSERT_EQ(m.entered.size(), 2u);
+  EXPECT_EQ(profile_key_for_description(m.rgbProfiles, L"Screen").find(L"/loop/"), std::wstring::npos);
+  EXPECT_EQ(m.rgbProfiles.size(), 1u);
+  EXPECT_EQ(m.cmykProfiles.size(), 1u);
+}
+
 // Profiles the system installed are offered beside the colour directory's, which wins a tie.
 TEST_F(ProfileFolder, TheSharedProfileFoldersAreScannedBeforeTheColourDirectory) {
   const std::string shared = folder + "/sub";

@@ -8,11 +8,15 @@
 
 #include "color/CMDocument.h"
 #include "color/ICMProfile.h"
+#include "color/cm_settings.h"
 #include "colour_profiles.h"
+#include "desktop.h"
+#include "document/tree/document_changes.h"
 #include "files/doc_file_types.h"
 #include "files/file_commands.h"
 #include "files/save_flow.h"
 #include "files_fixture.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -48,6 +52,53 @@ TEST_F(ProfileFiles, RevertGivesBackTheProfileTheFileHolds) {
     release_cruiser(c);
   }
   EXPECT_TRUE(alerts->messages().empty()) << (alerts->messages().empty() ? 0 : alerts->messages().front());
+}
+
+// Cancelling the profile question that the file read back asks leaves the document as the
+// artist had it, edits, layers, profile and change mark, not an emptied canvas.
+TEST_F(ProfileFiles, CancellingTheProfileQuestionOfRevertKeepsTheDocument) {
+  const std::string main_file = BRISAL_MAIN_RESOURCE_FILE;
+  set_program_folder(TQZStringUTF8(main_file.substr(0, main_file.rfind("Resources/"))));
+  plat::test::Desktop desktop;
+  CMSettingsDialogData settings;
+  settings.mismatchProfile.SetValue(true);
+  for (const auto& [code, extension] : std::vector<std::pair<int16_t, std::string>>{
+           {kDocFileNative, ".rif"}, {kDocFileTiff, ".tif"}, {kDocFilePsd, ".psd"}}) {
+    const std::string path = folder + "/asked" + extension;
+    canvas* c = make_canvas(9, 11, path, 3);
+    ASSERT_NE(c, nullptr);
+    c->file_info->SetType(code);
+    c->has_file = 1;
+    // Saved in a profile other than the default one, so that reading it back asks.
+    c->colour_document->AssignProfileFile(cmtest::linear_path());
+    ASSERT_EQ(save_document(c, 0, true, false, false), 0) << extension;
+    // Edited since: painted over, a layer added, another profile, marked changed.
+    layer* edit = add_layer(c, ShortRect{2, 3, 6, 8}, 7, "edit");
+    ASSERT_NE(edit, nullptr);
+    c->append_child(edit);
+    const uint32_t paint = 0x00123456;
+    c->plane_database(plane_colour)->pb_put(0, 0, 1, &paint);
+    c->colour_document->AssignProfileFile(cmtest::srgb_path());
+    set_document_changed(c->document_changed, true);
+    const std::vector<uint32_t> canvas_pixels = pixels_of(c);
+    ASSERT_FALSE(list_head_empty(c->children));
+    const std::vector<uint32_t> layer_pixels = pixels_of(static_cast<picture*>(cruiser::from_link(c->children.next)));
+    current_canvas = c;
+    desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
+    revert_document(true);
+    EXPECT_EQ(pixels_of(c), canvas_pixels) << extension;
+    ASSERT_FALSE(list_head_empty(c->children)) << extension;
+    EXPECT_EQ(c->children.next->next, &c->children) << extension;  // the one layer, no more
+    EXPECT_EQ(pixels_of(static_cast<picture*>(cruiser::from_link(c->children.next))), layer_pixels) << extension;
+    EXPECT_EQ(cruiser::from_link(c->children.next)->name, "edit") << extension;
+    EXPECT_EQ(c->colour_document->GetProfile()->description, cmtest::kSrgbDescription) << extension;
+    EXPECT_FALSE(c->colour_document->HasNoProfile()) << extension;
+    EXPECT_TRUE(c->document_changed.changed) << extension;
+    EXPECT_EQ(c->file_info->file_type, code) << extension;
+    current_canvas = nullptr;
+    release_cruiser(c);
+  }
+  set_program_folder(TQZStringUTF8(""));
 }
 
 }  // namespace
