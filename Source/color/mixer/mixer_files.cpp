@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/dialogs/alerts.h"
 #include "app/dialogs/file_dialogs.h"
 #include "app/text/string_lists.h"
 #include "color/mixer/mixer_pad.h"
@@ -23,6 +24,8 @@ constexpr int32_t kLineBytes = 256;
 constexpr int32_t kOpenFailed = -43;
 constexpr int16_t kUserFolder = 3;
 constexpr int16_t kProgramFolder = 1;
+// "The file could not be written: the disk may be full or locked."
+constexpr int16_t kWriteFailedMessage = 20;
 
 // Numbers in these files always use a full stop: the "C" locale holds while a file is read or
 // written, and the locale in force before comes back afterwards.
@@ -224,17 +227,20 @@ bool read_mixer_pad_file(const unsigned char* name, int16_t volume, uint32_t fol
   return read_mixer_pad_from_path(path_in(volume, folder_id, fallback));
 }
 
-void save_mixer_pad_as() {
+// The artist chose where the file goes and must hear when it did not get there.
+bool told_if_not_written(bool written) {
+  if (!written) error_alert(kWriteFailedMessage);
+  return written;
+}
+
+bool save_mixer_pad_as() {
   if (!mixer_pad_valid()) clear_mixer_pad(true);
-  if (!mixer_pad_valid()) return;
+  if (!mixer_pad_valid()) return false;
   TQZStringUTF8 chosen;
   if (!run_file_save_dialog(chosen, TQZStringUTF8(list_string(400, 200, "Save Mixer Pad")),
                             TQZStringUTF8(mixer_pad_file_name()), kMixerPadFileType, mixer_pad_dialog_location()))
-    return;
-  File created(std::fopen(chosen.StrGet(), "wb"));
-  if (!created) return;
-  created.reset();
-  write_mixer_pad_to_path(chosen.StrGet());
+    return false;
+  return told_if_not_written(write_mixer_pad_to_path(chosen.StrGet()));
 }
 
 // ---- the colours file -----------------------------------------------------------------------
@@ -243,14 +249,14 @@ bool write_mixer_colors_to_path(const std::string& path) {
   CLocaleScope locale;
   File f(path.empty() ? nullptr : std::fopen(path.c_str(), "w"));
   if (!f) return false;
-  std::fprintf(f.get(), "Swatches: %d\n", kMixerSwatchCount);
-  for (uint16_t i = 0; i < kMixerSwatchCount; ++i) {
+  bool written = std::fprintf(f.get(), "Swatches: %d\n", kMixerSwatchCount) > 0;
+  for (uint16_t i = 0; written && i < kMixerSwatchCount; ++i) {
     const uint32_t c = mixer_swatch_color(i);
-    if (std::fprintf(f.get(), "R: %d, G: %d, B: %d\n", static_cast<int>(c >> 16 & 255), static_cast<int>(c >> 8 & 255),
-                     static_cast<int>(c & 255)) < 1)
-      break;
+    written = std::fprintf(f.get(), "R: %d, G: %d, B: %d\n", static_cast<int>(c >> 16 & 255),
+                           static_cast<int>(c >> 8 & 255), static_cast<int>(c & 255)) > 0;
   }
-  return std::fclose(f.release()) == 0;
+  // A short file would read back as fewer swatches, so it counts as not written.
+  return std::fclose(f.release()) == 0 && written;
 }
 
 int32_t read_mixer_colors_from_path(const std::string& path) {
@@ -283,12 +289,12 @@ int32_t read_mixer_colors_file(const unsigned char* name, int16_t volume, uint32
   return read_mixer_colors_from_path(path_in(volume, folder_id, fallback));
 }
 
-void save_mixer_colors_as() {
+bool save_mixer_colors_as() {
   TQZStringUTF8 chosen;
   if (!run_file_save_dialog(chosen, TQZStringUTF8(list_string(400, 198, "Save Mixer Colors")),
                             TQZStringUTF8(mixer_colors_file_name()), kMixerColorsFileType, mixer_colors_dialog_location()))
-    return;
-  write_mixer_colors_to_path(chosen.StrGet());
+    return false;
+  return told_if_not_written(write_mixer_colors_to_path(chosen.StrGet()));
 }
 
 // ---- quit and first draw --------------------------------------------------------------------

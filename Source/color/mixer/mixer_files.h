@@ -27,8 +27,10 @@ int32_t read_mixer_colors_from_path(const std::string& path);
 bool write_mixer_pad_file(const unsigned char* name, int16_t volume, uint32_t folder_id);
 bool read_mixer_pad_file(const unsigned char* name, int16_t volume, uint32_t folder_id);
 int32_t read_mixer_colors_file(const unsigned char* name, int16_t volume, uint32_t folder_id);
-void save_mixer_pad_as();
-void save_mixer_colors_as();
+// The save dialog, then the file; false when cancelled or when the file could not be written
+// (the write-failed alert has then told the artist).
+bool save_mixer_pad_as();
+bool save_mixer_colors_as();
 // At quit and before the user state is saved: both files into the user's folder when the mixer
 // changed. Never stops the quit.
 bool save_mixer_on_quit();

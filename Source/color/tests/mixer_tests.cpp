@@ -12,6 +12,7 @@
 
 #include "color/edited_colour.h"
 #include "command_rows.h"
+#include "program_alerts.h"
 #include "tbx_dialog_answers.h"
 #include "win32_comdlg.h"
 #include "color/mixer/dirty_brush.h"
@@ -324,6 +325,13 @@ class MixerFiles : public Mixer {
     Mixer::TearDown();
   }
   std::string path(const char* name) const { return (folder / name).string(); }
+  // The next file dialog chooses this file.
+  static void answer_file(const std::string& file) {
+    plat::CommonDialogAnswer chosen;
+    chosen.kind = plat::CommonDialogAnswer::Kind::File;
+    chosen.path = std::wstring(file.begin(), file.end());
+    plat::common_dialog_answers().push(chosen);
+  }
 };
 
 TEST_F(MixerFiles, APadFileReadsBackTheSamePadViewAndBackground) {
@@ -353,12 +361,6 @@ TEST_F(MixerFiles, APadFileReadsBackTheSamePadViewAndBackground) {
 // a colour through the picker.
 TEST_F(MixerFiles, TheMenuRowsSaveAndOpenThePadAndColoursAndPickTheBackground) {
   using testkit::run_command_row;
-  auto answer_file = [](const std::string& file) {
-    plat::CommonDialogAnswer chosen;
-    chosen.kind = plat::CommonDialogAnswer::Kind::File;
-    chosen.path = std::wstring(file.begin(), file.end());
-    plat::common_dialog_answers().push(chosen);
-  };
   at(3, 4) = 0x80112233u;
   answer_file(path("row.mxs"));
   run_command_row("MenuMixerPal|Save_Mixer_Pad");
@@ -475,6 +477,28 @@ TEST_F(MixerFiles, OnlyWholeColourLinesAreReadAndOnlyTheFirstFortyTwo) {
   EXPECT_EQ(read_mixer_colors_from_path(path("odd.msw")), 0);
   EXPECT_EQ(mixer_swatch_color(0), 0x070809u);
   EXPECT_EQ(mixer_swatch_color(41), 40u);
+}
+
+// A read-only folder (the process folder when the tests run as the super-user, whom file modes
+// do not stop): each save says so once and answers false, and a writable one is saved silently.
+TEST_F(MixerFiles, ASaveIntoAFolderThatCannotBeWrittenTellsTheArtistAndAnswersFalse) {
+  std::filesystem::create_directory(path("locked"));
+  std::filesystem::permissions(path("locked"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const std::string locked = ::geteuid() == 0 ? std::string("/proc") : path("locked");
+  {
+    testkit::ProgramAlerts alerts({1, 1});
+    answer_file(locked + "/mixer.mxs");
+    EXPECT_FALSE(save_mixer_pad_as());
+    answer_file(locked + "/mixer.msw");
+    EXPECT_FALSE(save_mixer_colors_as());
+    EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{20, 20}));
+    EXPECT_EQ(plat::common_dialog_answers().pending(), 0u);
+  }
+  std::filesystem::permissions(path("locked"), std::filesystem::perms::owner_all);
+  testkit::ProgramAlerts alerts;
+  answer_file(path("fine.msw"));
+  EXPECT_TRUE(save_mixer_colors_as());
+  EXPECT_TRUE(alerts.messages().empty());
 }
 
 TEST_F(MixerFiles, QuittingWritesBothFilesOnlyWhenTheMixerChanged) {

@@ -20,6 +20,9 @@
 #include "clock.h"
 #include "command_rows.h"
 #include "desktop.h"
+#include "dialog_answer.h"
+#include "files/web/gif_export.h"
+#include "files/web/gif_reader.h"
 #include "win32_comdlg.h"
 #include "paint/clone_points.h"
 #include "files/movie_commands.h"
@@ -924,6 +927,32 @@ TEST_F(MovieEdits, AMovieBecomesAnAnimatedGifOfOneImagePerFrame) {
   // The movie is back on the frame it showed.
   EXPECT_EQ(m->current_frame, 1);
   EXPECT_EQ(shown(), 2u);
+}
+
+// Transparency left on from an earlier export is not offered for a movie without a selection:
+// the frames' pixels, which nothing leaves out, come back opaque.
+TEST_F(MovieEdits, AnAnimatedGifOfAMovieWithoutASelectionKeepsItsPixelsOpaque) {
+  open_movie(2);
+  gif_export_options().transparency = 1;
+  const std::string out = folder + "/opaque.gif";
+  plat::CommonDialogAnswer chosen;
+  chosen.kind = plat::CommonDialogAnswer::Kind::File;
+  chosen.path = TQZStringUTF8(out).GetWide();
+  plat::common_dialog_answers().push(chosen);
+  testkit::DialogAnswer answer(desktop, 38);
+  answer.clicks({1});
+  ASSERT_EQ(gif_export_movie(std::string()), 0);
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(gif_export_options().transparency, 0);
+  gif_export_options() = GifExportOptions{};
+  std::ifstream in(out, std::ios::binary);
+  canvas* back = gif_read_document(in, "back.gif", false, true);
+  ASSERT_NE(back, nullptr);
+  int see_through = 0;
+  for (int16_t y = 0; y < back->height; ++y)
+    for (int16_t x = 0; x < back->width; ++x) see_through += back->plane_database(plane_colour)->GetPixel(y, x) >> 24 != 0;
+  EXPECT_EQ(see_through, 0);
+  release_cruiser(back);
 }
 
 // The prompt for the animation's file is shared with the new frame stack's, so it must not speak

@@ -90,6 +90,26 @@ TEST_F(XkdFiles, TheLargestSideOpensAndOneMoreIsRefused) {
   EXPECT_EQ(w, 0);
 }
 
+// An image without pixels is a damaged file, not one too large for memory.
+TEST_F(XkdFiles, AnImageWithoutPixelsCannotBeRead) {
+  const struct {
+    uint32_t width, height;
+  } sizes[] = {{0, 0}, {0, 3}, {3, 0}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    const std::string path = folder + "/empty.xkd";
+    ASSERT_TRUE(write_xkd_test_file(path, image(size.width, size.height, false)));
+    alerts->clear();
+    alerts->answer({1});
+    EXPECT_EQ(open(path), nullptr);
+    EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{32}));
+    int16_t h = -1, w = -1;
+    xkd_probe_size(path.c_str(), &h, &w);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(w, 0);
+  }
+}
+
 TEST_F(XkdFiles, RowsThatStopEarlyOpenWhatWasReadAfterTheAlert) {
   const XKDTestImage img = image(6, 20, false);
   ASSERT_TRUE(write_xkd_test_file(folder + "/cut.xkd", img, 10));

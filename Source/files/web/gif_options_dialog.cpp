@@ -193,8 +193,10 @@ int16_t run_dialog(canvas* doc, GifExportOptions& options, bool animation) {
   w.maps = web_image_map_flags();
   const int64_t pixels = int64_t(doc->width) * doc->height;
   st.preview_active = animation || pixels < kGifPreviewPixelLimit;
+  // A movie's frames are flat pictures whose composite marks every pixel as outside; only a
+  // selection says what a frame leaves out, so without one transparency would empty the frames.
   const bool has_selection = canvas_has_selection(doc, nullptr);
-  if (!animation && !has_selection) w.options.transparency = 0;
+  if (!has_selection) w.options.transparency = 0;
   w.slider_value = static_cast<int32_t>(w.options.threshold >> 24) * 257;
   const ShortRect well = slider_well_rect(d, kThresholdItem, kSliderTitles, {kThresholdTitle});
   unsigned char title[256] = {};
@@ -217,7 +219,7 @@ int16_t run_dialog(canvas* doc, GifExportOptions& options, bool animation) {
     set_number(d, kLoopCountItem, w.options.loop_count);
   }
   show_choices(d, w, animation);
-  if (!animation && !has_selection) set_dimmed(d, kTransparencyItem, true);
+  if (!has_selection) set_dimmed(d, kTransparencyItem, true);
   CGIFPreviewCtrl& preview = gif_preview_control();
   if (st.preview_active) {
     preview.SetDialogItem(d, kPreviewItem);
