@@ -1,4 +1,4 @@
-// The calls of the effect dialogs that can fail, gathered in one table so that tests can make
+// The calls of the effects and their dialogs that can fail, gathered in one table so that tests can make
 // them fail. Production code never changes the table; its defaults are the real calls.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include "app/dialogs/legacy_slider.h"
 
 class canvas;
+struct KernelShape;
 
 struct EffectDialogFaults {
   // A dialog's slider (null without memory): the arguments of slider_create.
@@ -16,6 +17,8 @@ struct EffectDialogFaults {
   // The mosaic dialog's opening: the plane of a canvas with tiles, and the grout of a new mosaic.
   bool (*ensure_mosaic_coverage_plane)(canvas* c);
   bool (*start_mosaic_fill)();
+  // The focus filters' kernel: false when it cannot be built.
+  bool (*build_kernel_shape)(float radius, float angle, float thinness, KernelShape* out);
 };
 
 EffectDialogFaults& effect_dialog_faults();

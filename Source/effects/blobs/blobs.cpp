@@ -72,7 +72,8 @@ uint32_t blob_colour(const Blob* blobs, int32_t n, const BlobSource& s, const pi
 
 uint32_t supersampled(const Blob* blobs, int32_t n, const BlobSource& s, const picture* target, float h, float v,
                       int32_t steps) {
-  uint32_t red = 0, green = 0, blue = 0;
+  // Up to 30000 x 30000 samples of 255 each: wider than 32 bits.
+  uint64_t red = 0, green = 0, blue = 0;
   for (int32_t j = 0; j < steps; ++j)
     for (int32_t i = 0; i < steps; ++i) {
       const float oh = (i + 0.5f) / steps - 0.5f, ov = (j + 0.5f) / steps - 0.5f;
@@ -81,8 +82,8 @@ uint32_t supersampled(const Blob* blobs, int32_t n, const BlobSource& s, const p
       green += c >> 8 & 0xFF;
       blue += c & 0xFF;
     }
-  const uint32_t k = static_cast<uint32_t>(steps * steps);
-  return ((red + k / 2) / k) << 16 | ((green + k / 2) / k) << 8 | (blue + k / 2) / k;
+  const uint64_t k = static_cast<uint64_t>(steps) * static_cast<uint64_t>(steps);
+  return static_cast<uint32_t>(((red + k / 2) / k) << 16 | ((green + k / 2) / k) << 8 | (blue + k / 2) / k);
 }
 
 void record_blobs(const BlobsParams& p) {

@@ -17,6 +17,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_redo.h"
+#include "effects/effect_dialog_faults.h"
 #include "PicDB/picture_database.h"
 #include "selection/ChannelEntry.h"
 #include "selection/masks/edited_mask.h"
@@ -382,7 +383,7 @@ bool run_kernel_filter(picture* target, const ShortRect& rect, uint8_t merge_thr
   const ChannelChoice channel = channel_choice(target);
 
   KernelShape shape;
-  if (!build_kernel_shape(radius, angle, thinness, &shape)) return false;
+  if (!effect_dialog_faults().build_kernel_shape(radius, angle, thinness, &shape)) return false;
   const auto H = static_cast<int16_t>(shape.rows.size());
   const int32_t L = width + shape.x_max - shape.x_min + 1;
   const int16_t y_bottom = static_cast<int16_t>(shape.y_top + H - 1);

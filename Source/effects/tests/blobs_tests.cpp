@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/dialogs/dialog_items.h"
+#include "app/values/random_numbers.h"
 #include "color/current_colours.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
@@ -111,6 +112,32 @@ TEST_F(Blobs, OneBlobIsADiscOfItsSizeAndTheFarPictureStays) {
   EXPECT_GT(red, 150);
   EXPECT_LT(red, 330);
   EXPECT_EQ(changed, red);
+}
+
+// At the largest subsample an edge pixel averages 30000 x 30000 samples: the colour sums must
+// hold 255 that many times. A seed puts the blob so that the second pixel's whole sample square
+// lies inside it and the first pixel outside: the second is an edge of the blob's colour alone.
+TEST_F(Blobs, TheLargestSubsampleAveragesAnEdgePixelToTheBlobsColour) {
+  const ShortRect rect{10, 2, 11, 4};
+  const float radius = 1.7f;
+  auto inside = [&](double ch, double cv, double h, double v) {
+    return (h - ch) * (h - ch) + (v - cv) * (v - cv) < radius * radius;
+  };
+  int32_t seed = 0;
+  for (int32_t s = 1; s < 100000 && !seed; ++s) {
+    g_random_state = s;
+    advance_random_seed();
+    const double ch = rect.left + g_random_state / 2147483647.0 * 2;
+    advance_random_seed();
+    const double cv = rect.top + g_random_state / 2147483647.0;
+    const bool square = inside(ch, cv, 2.5, 9.5) && inside(ch, cv, 3.5, 9.5) && inside(ch, cv, 2.5, 10.5) &&
+                        inside(ch, cv, 3.5, 10.5);
+    if (square && !inside(ch, cv, 2, 10)) seed = s;
+  }
+  ASSERT_NE(seed, 0);
+  ASSERT_TRUE(render_blobs(c, c, rect, 1, 2 * radius, 2 * radius, 30000, seed, false));
+  EXPECT_EQ(at(c, 3, 10) & 0x00FFFFFFu, 0xFF0000u);
+  EXPECT_EQ(at(c, 2, 10) & 0x00FFFFFFu, 0xFFFFFFu) << "outside the blob, the picture's white column";
 }
 
 TEST_F(Blobs, TheScriptLineTakesMethodAndSeedOnlyInTurn) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "preview_pixels.h"
+#include "scoped_override.h"
 
 #include "shown_document.h"
 
@@ -26,6 +27,7 @@
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
+#include "effects/effect_dialog_faults.h"
 #include "effects/focus/blur_sharpen.h"
 #include "effects/cascade_filters.h"
 #include "effects/focus/focus_scripts.h"
@@ -251,6 +253,22 @@ TEST_F(FocusFilter, EscapeDuringTheFilterUndoesItAll) {
   tbx_flush_events(kTbxEveryEvent, 0);
   EXPECT_EQ(plane(c), before);
   EXPECT_EQ(user_abort_requested, 0);
+}
+
+// A kernel that cannot be built leaves the picture, no step of its own open or kept, and no
+// record; the step before it stays the one an undo takes back.
+TEST_F(FocusFilter, MotionBlurWithoutAKernelLeavesNoStepOrRecord) {
+  paint_pattern();
+  const std::vector<uint32_t> before = plane(c);
+  const uint32_t order = newest_undo_order(c);
+  testkit::ScopedOverride no_kernel(effect_dialog_faults().build_kernel_shape,
+                                    [](float, float, float, KernelShape*) { return false; });
+  motion_blur_settings() = MotionBlurSettings{6.0f, 0.0f, 0.2f};
+  apply_motion_blur(1);
+  EXPECT_EQ(plane(c), before);
+  EXPECT_EQ(newest_undo_order(c), order);
+  EXPECT_EQ(undo_record_taken_after(c, order), nullptr);
+  EXPECT_EQ(recorded_text(), "");
 }
 
 TEST_F(FocusFilter, ScriptLinesParseClampedAndPrintBack) {
