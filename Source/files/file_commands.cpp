@@ -548,7 +548,8 @@ void revert_document(bool confirmed) {
   c->selection_state.friskets_rasterised = 0;
   g_file_had_mask_bytes = 0;
   std::string name = c->file_name;
-  if (!open_document(&location, true, false, false, 1, 0, 0, true, true, &name, nullptr)) {
+  const bool reverted = open_document(&location, true, false, false, 1, 0, 0, true, true, &name, nullptr);
+  if (!reverted) {
     // Without a copy kept (no memory for it) the reader leaves the emptied canvas; either way the
     // palettes must not go on showing the layers it let go of.
     kept.put_back();
@@ -557,7 +558,9 @@ void revert_document(bool confirmed) {
     update_canvas_area(c, c->bounds);
   }
   show_mask_selection_when_found();
-  record_revert();
+  // A revert given up leaves the document as the artist had it: a replayed session must not
+  // revert it either.
+  if (reverted) record_revert();
 }
 
 void show_brush_creator_canvas() {

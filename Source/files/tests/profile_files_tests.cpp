@@ -16,6 +16,7 @@
 #include "files/file_commands.h"
 #include "files/save_flow.h"
 #include "files_fixture.h"
+#include "scripts/session_script.h"
 #include "win32_user.h"
 
 namespace {
@@ -85,7 +86,12 @@ TEST_F(ProfileFiles, CancellingTheProfileQuestionOfRevertKeepsTheDocument) {
     const std::vector<uint32_t> layer_pixels = pixels_of(static_cast<picture*>(cruiser::from_link(c->children.next)));
     current_canvas = c;
     desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
+    ScriptSession recorded;
+    recorded.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recorded);
     revert_document(true);
+    detach_recording_session(&recorded);
+    EXPECT_TRUE(recorded.bytes.empty()) << extension;  // nothing reverted, so nothing to replay
     EXPECT_EQ(pixels_of(c), canvas_pixels) << extension;
     ASSERT_FALSE(list_head_empty(c->children)) << extension;
     EXPECT_EQ(c->children.next->next, &c->children) << extension;  // the one layer, no more
