@@ -21,21 +21,28 @@
 
 namespace {
 
-class ProfileFiles : public filestest::DocumentFilesTest {};
+class ProfileFiles : public filestest::DocumentFilesTest {
+ protected:
+  // A document of the given file type saved in a profile other than the default one, as a person
+  // saves it (a native file keeps its profile among the document's information).
+  canvas* saved_in_linear_profile(const std::string& path, int16_t code) {
+    canvas* c = make_canvas(9, 11, path, 3);
+    if (!c) return nullptr;
+    c->file_info->SetType(code);
+    c->has_file = 1;
+    c->colour_document->AssignProfileFile(cmtest::linear_path());
+    EXPECT_EQ(save_document(c, 0, true, false, false), 0) << path;
+    return c;
+  }
+};
 
 // Revert reads the file back into the document it was saved from: the profile the file holds is
 // the document's again, whatever was assigned since, also after "No profile".
 TEST_F(ProfileFiles, RevertGivesBackTheProfileTheFileHolds) {
   for (const auto& [code, extension] : std::vector<std::pair<int16_t, std::string>>{
            {kDocFileNative, ".rif"}, {kDocFileTiff, ".tif"}, {kDocFilePng, ".png"}, {kDocFilePsd, ".psd"}}) {
-    const std::string path = folder + "/profiled" + extension;
-    canvas* c = make_canvas(9, 11, path, 3);
+    canvas* c = saved_in_linear_profile(folder + "/profiled" + extension, code);
     ASSERT_NE(c, nullptr);
-    c->file_info->SetType(code);
-    c->has_file = 1;
-    c->colour_document->AssignProfileFile(cmtest::linear_path());
-    // Saved as a person saves: a native file keeps its profile among the document's information.
-    ASSERT_EQ(save_document(c, 0, true, false, false), 0) << extension;
     for (const bool no_profile : {true, false}) {
       if (no_profile) {
         c->colour_document->SetNoProfile(true);
@@ -65,14 +72,9 @@ TEST_F(ProfileFiles, CancellingTheProfileQuestionOfRevertKeepsTheDocument) {
   settings.mismatchProfile.SetValue(true);
   for (const auto& [code, extension] : std::vector<std::pair<int16_t, std::string>>{
            {kDocFileNative, ".rif"}, {kDocFileTiff, ".tif"}, {kDocFilePsd, ".psd"}}) {
-    const std::string path = folder + "/asked" + extension;
-    canvas* c = make_canvas(9, 11, path, 3);
-    ASSERT_NE(c, nullptr);
-    c->file_info->SetType(code);
-    c->has_file = 1;
     // Saved in a profile other than the default one, so that reading it back asks.
-    c->colour_document->AssignProfileFile(cmtest::linear_path());
-    ASSERT_EQ(save_document(c, 0, true, false, false), 0) << extension;
+    canvas* c = saved_in_linear_profile(folder + "/asked" + extension, code);
+    ASSERT_NE(c, nullptr);
     // Edited since: painted over, a layer added, another profile, marked changed.
     layer* edit = add_layer(c, ShortRect{2, 3, 6, 8}, 7, "edit");
     ASSERT_NE(edit, nullptr);
