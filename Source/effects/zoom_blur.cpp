@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "app/dialogs/alerts.h"
@@ -29,6 +30,19 @@
 #include "windows/edit_area_registry.h"
 
 namespace {
+
+// The centre in the target's own coordinates, 16.16. With none chosen yet (a record played before
+// the dialog ever ran) it is the target's middle, where the dialog starts it; the sums are wide so
+// that a centre far off a moved layer cannot wrap.
+void zoom_centre_in(const picture* target, int32_t* cx, int32_t* cy) {
+  const ZoomBlurSettings& s = zoom_blur_settings();
+  const bool none = s.centre_x == kNoZoomCentre && s.centre_y == kNoZoomCentre;
+  const int64_t x = none ? int64_t{target->width / 2} * 65536 : int64_t{s.centre_x} - int64_t{target->origin_h} * 65536;
+  const int64_t y = none ? int64_t{target->height / 2} * 65536 : int64_t{s.centre_y} - int64_t{target->origin_v} * 65536;
+  constexpr int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+  *cx = static_cast<int32_t>(std::clamp(x, lo, hi));
+  *cy = static_cast<int32_t>(std::clamp(y, lo, hi));
+}
 
 constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kNormalCursor = -1;
@@ -80,7 +94,8 @@ bool render_zoom_blur(picture* target, const ShortRect& area, const ShortRect& s
   const ZoomBlurSettings& s = zoom_blur_settings();
   int32_t s0 = 0, s1 = 0;
   zoom_blur_scales(s.amount, s.zoom_in != 0, &s0, &s1);
-  const int32_t cx = s.centre_x - target->origin_h * 65536, cy = s.centre_y - target->origin_v * 65536;
+  int32_t cx = 0, cy = 0;
+  zoom_centre_in(target, &cx, &cy);
   const bool edged = mode == ZoomBlurMode::transparency || mode == ZoomBlurMode::top_byte;
   BlurSamples samples(target, mode, mask);
   int16_t rows_written = 0;
@@ -167,8 +182,9 @@ void run_zoom_blur(bool play_back) {
   const ShortRect source_area = area;
   const ZoomBlurMode mode = zoom_blur_mode(target);
   if (mode == ZoomBlurMode::transparency || mode == ZoomBlurMode::top_byte) {
-    const ZoomBlurSettings& s = zoom_blur_settings();
-    const ShortRect by = zoom_blur_growth(area, s.centre_x - target->origin_h * 65536, s.centre_y - target->origin_v * 65536);
+    int32_t cx = 0, cy = 0;
+    zoom_centre_in(target, &cx, &cy);
+    const ShortRect by = zoom_blur_growth(area, cx, cy);
     spread_blur_area(c, target, &area, by);
   }
   const TileLossWatch watch;
