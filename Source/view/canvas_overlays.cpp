@@ -6,6 +6,7 @@
 
 #include "app/values/roundings.h"
 #include "document/compositing/view_mapping.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/canvas.h"
 #include "tbx_rect.h"
 #include "view/composition_grids.h"
@@ -23,6 +24,23 @@ int32_t idiv(int64_t a, int64_t b) { return b == 0 ? 0 : static_cast<int32_t>(a 
 void perspective_line(OverlayContext& c, double x0, double y0, double x1, double y1,
                       uint32_t colour) {
   draw_perspective_grid_line(c, fixed_point(x0, y0), fixed_point(x1, y1), colour, kFullStrength);
+}
+
+// How far past the canvas, on every side, the horizon may reach in document pixels: half the
+// widest canvas, so that even on the widest one the horizon's ends and their distances from the
+// view's centre stay within what a document coordinate and a window coordinate can hold.
+constexpr int16_t kHorizonMargin = kMaxCanvasSide / 2;
+
+// The document rectangle the horizon lines run across: the content area's, which reaches beyond
+// the canvas. Far zoomed out the content area stands for more document pixels than a rectangle
+// can hold, so it is first cut to the canvas grown by the margin; the horizon then still runs
+// well past the canvas on both sides.
+ShortRect horizon_reach(const EditAreaView& area) {
+  const ShortRect& b = area.doc->bounds;
+  const ShortRect grown{static_cast<int16_t>(b.top - kHorizonMargin), static_cast<int16_t>(b.left - kHorizonMargin),
+                        static_cast<int16_t>(b.bottom + kHorizonMargin), static_cast<int16_t>(b.right + kHorizonMargin)};
+  const ShortRect shown = window_part_showing(*area.view, area.client, grown);
+  return tbx_empty_rect(shown) ? ShortRect{} : window_rect_to_doc_rect(*area.view, shown);
 }
 
 }  // namespace
@@ -68,8 +86,13 @@ void draw_canvas_overlays(EditAreaView& area, uint32_t* buffer, const ShortRect&
   c.clip = IntRect{0, 0, w, rows};
   c.target.clip = &c.clip;
   c.target.bitmap = &c.bitmap;
-  const ShortRect clip = tbx_sect_rect(window_rect_to_doc_rect(*area.view, band),
-                                   ShortRect{0, 0, area.doc->height, area.doc->width});
+  // Far zoomed out the whole band stands for more document pixels than a rectangle can hold: only
+  // the part of it that shows the canvas, where the grid paper lies, is taken into document
+  // coordinates.
+  const ShortRect canvas_rect{0, 0, area.doc->height, area.doc->width};
+  const ShortRect shown = window_part_showing(*area.view, band, canvas_rect);
+  const ShortRect clip = tbx_empty_rect(shown) ? ShortRect{}
+                                               : tbx_sect_rect(window_rect_to_doc_rect(*area.view, shown), canvas_rect);
   draw_grid_paper(area, c, clip);
 }
 
@@ -132,9 +155,11 @@ void draw_perspective_grid(EditAreaView& area, OverlayContext& c) {
   const double e = n <= 10 ? n * 3.5 : n * 2.5;
   const int32_t M = 3 * (wc / S);
   const int32_t h = wc / 2;
-  const ShortRect content = window_rect_to_doc_rect(*area.view, area.client);
+  const ShortRect content = horizon_reach(area);
 
-  if (show_horizon) {
+  // A window that shows nothing of the horizon's reach has no horizon to draw.
+  const bool horizon_shown = show_horizon && !tbx_empty_rect(content);
+  if (horizon_shown) {
     perspective_line(c, content.left, Y1, content.right, Y1, horizontal_colour);
     perspective_line(c, X1, Y1, X1, Y1 <= Y2 ? Y1 - 10 : Y1 + 10, vertical_colour);
   }
@@ -159,7 +184,7 @@ void draw_perspective_grid(EditAreaView& area, OverlayContext& c) {
       if (k == -M) perspective_line(c, last_l[0], last_l[1], first_l[0], first_l[1], horizontal_colour);
       perspective_line(c, last_r[0], last_r[1], first_r[0], first_r[1], horizontal_colour);
     }
-  } else if (show_horizon) {
+  } else if (horizon_shown) {
     perspective_line(c, content.left, Y2, content.right, Y2, horizontal_colour);
   }
   if (show_wall) {

@@ -187,7 +187,6 @@ bool edited_mask_outgrows_layer(canvas& c) {
 void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect& band,
                            uint32_t* pixels) {
   if (!tool_shows_text_decorations(current_tool_id())) return;
-  const ShortRect doc_band = window_rect_to_doc_rect(*area.view, band);
   const int16_t drag_v = drag_offset_v, drag_h = drag_offset_h;
   const int16_t rows = static_cast<int16_t>(band.bottom - band.top);
   const int16_t width = static_cast<int16_t>(band.right - band.left);
@@ -202,7 +201,11 @@ void draw_text_decorations(canvas& c, const EditAreaView& area, const ShortRect&
     const int16_t dv = dragged ? drag_v : 0, dh = dragged ? drag_h : 0;
     const ShortRect b{static_cast<int16_t>(item->bounds.top + dv), static_cast<int16_t>(item->bounds.left + dh),
                       static_cast<int16_t>(item->bounds.bottom + dv), static_cast<int16_t>(item->bounds.right + dh)};
-    if (tbx_empty_rect(tbx_sect_rect(b, doc_band))) continue;
+    // Far zoomed out the whole band stands for more document pixels than a rectangle can hold:
+    // only the part of it that may show the text is taken into document coordinates.
+    const ShortRect shown = window_part_showing(*area.view, band, b);
+    if (tbx_empty_rect(shown) || tbx_empty_rect(tbx_sect_rect(b, window_rect_to_doc_rect(*area.view, shown))))
+      continue;
     FixedAffine to_band = area.view->toWindow;
     to_band.tx -= static_cast<int32_t>(band.left) << 16;
     to_band.ty -= static_cast<int32_t>(band.top) << 16;

@@ -285,4 +285,59 @@ TEST_F(RedrawStepsTest, MarkerGuidesAndTextDecorationsComeInTheirOrder) {
   grid_flags() = GridFlags{};
 }
 
+// Far zoomed out (1 %, the smallest zoom the window offers) on a wide picture, a band of the whole
+// content area stands for more document pixels than a rectangle can hold: the text tool still
+// shows the editing frame of a selected text there.
+class FarZoomedOutRedrawTest : public DocumentWindowTest {
+ protected:
+  static constexpr int16_t kWide = 16000, kTall = 1000;
+  void SetUp() override {
+    start(kBackground);
+    c = create_canvas(kTall, kWide, "wide", 0x00FFFFFF, false);
+    ASSERT_NE(c, nullptr);
+    open_window(600, 500);
+    c->view.docCentre = FixedPoint{(kWide / 2) << 16, (kTall / 2) << 16};
+    c->view.viewCentre = FixedPoint{300 << 16, 250 << 16};
+    c->view.zoom = 0x028F;
+    c->build_view();
+  }
+};
+
+TEST_F(FarZoomedOutRedrawTest, TheTextToolShowsTheFrameOfASelectedText) {
+  class TextTool : public Vantyr::Brisal::Tools::CTool {
+   public:
+    using CTool::CTool;
+  };
+  testkit::ScopedTool<TextTool> text_tool(Vantyr::Brisal::Tools::kTextTool);
+  auto* text = new text_cruiser;
+  text->selected = 1;
+  text->bounds = ShortRect{400, 7000, 400, 7000};  // anchored left of the middle
+  text->text_record = new TextRecord();
+  text->text_record->construct(text, c, nullptr);
+  text->text_record->set_point_size(1000.0f);
+  for (char ch : std::string("Text")) text->text_record->insert_character(static_cast<uint8_t>(ch), false);
+  c->append_child(text);
+  const FloatRect frame = text->text_record->placement->FrameBounds();
+  ASSERT_GT(frame.right - frame.left, 1000.0f);
+  const ShortPoint corner = c->doc_point_to_window(
+      ShortPoint{static_cast<int16_t>(std::floor(frame.top)), static_cast<int16_t>(std::floor(frame.left))});
+  const ShortPoint far_corner = c->doc_point_to_window(
+      ShortPoint{static_cast<int16_t>(std::ceil(frame.bottom)), static_cast<int16_t>(std::ceil(frame.right))});
+  const auto around_frame = [&] {
+    EXPECT_EQ(redraw_window_rect(area, nullptr, nullptr), 0);
+    desktop.run_until_idle();
+    std::vector<uint32_t> pixels;
+    for (int v = corner.v - 2; v <= far_corner.v + 2; ++v)
+      for (int h = corner.h - 2; h <= far_corner.h + 2; ++h)
+        pixels.push_back(desktop.window_pixel(area.native, POINT{h, v}) & 0x00FFFFFF);
+    return pixels;
+  };
+  const std::vector<uint32_t> framed = around_frame();
+  tool_stack().select(Vantyr::Brisal::Tools::kBrushTool);
+  const std::vector<uint32_t> plain = around_frame();
+  int outline = 0;
+  for (size_t i = 0; i < plain.size(); ++i) outline += plain[i] != framed[i];
+  EXPECT_GE(outline, far_corner.h - corner.h);  // at least along its top or bottom edge
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "document/layers/current_layer.h"
 #include "document/tree/cruiser_group.h"
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_layer_stack.h"
@@ -209,6 +210,57 @@ TEST_F(UndoLayerStack, DroppedLayersReturnToTheirPlacesUnselected) {
   EXPECT_EQ(r->kind, undo_drop);
   undo_last_operation(false);
   EXPECT_EQ(names(c->children), "ABC");
+}
+
+// The artist had group G current, inside the closed group O, and dropped G's layer X into it:
+// taking the drop back makes G current again, though the Layers list shows no row of it, and
+// redoing and taking it back once more does the same. With the layer L of O current instead, L
+// comes back current.
+TEST_F(UndoLayerStack, TakingBackADropInsideAClosedGroupMakesTheFormerCurrentItemCurrentAgain) {
+  auto group = [](const char* name, uint8_t open) {
+    auto* g = new cruiser_group;
+    g->kind = kind_group;
+    g->name = name;
+    g->open = open;
+    return g;
+  };
+  cruiser_group* o = group("O", 0);
+  cruiser_group* g = group("G", 1);
+  list_append(c->children, o->link);
+  list_append(o->children, g->link);
+  layer* l = add_layer(c, 10, 10, 0, 0);
+  l->name = "L";
+  list_unlink(l->link);
+  list_append(o->children, l->link);
+  layer* x = add_layer(c, 10, 10, 0, 0);
+  x->name = "X";
+  list_unlink(x->link);
+  list_append(g->children, x->link);
+  for (cruiser* before : {static_cast<cruiser*>(g), static_cast<cruiser*>(l)}) {
+    SCOPED_TRACE(before->name.c_str());
+    c->set_current_layer(before);
+    UndoRecord* r = record(undo_drop);
+    r->second_object = before;
+    note_moved_item(r, x, x->link.prev, nullptr);
+    list_unlink(x->link);
+    list_append(r->held_layers, x->link);
+    deselect_all_layers(c);
+    c->set_current_layer(nullptr);
+    for (int round = 0; round < 2; ++round) {
+      undo_last_operation(false);
+      ASSERT_EQ(r->kind, undo_undrop);
+      EXPECT_EQ(names(g->children), "X");
+      EXPECT_EQ(c->current_layer, before);
+      EXPECT_EQ(before->selected, 1);
+      EXPECT_EQ(x->selected, 0);
+      redo_last_operation();
+      ASSERT_EQ(r->kind, undo_drop);
+      EXPECT_EQ(names(g->children), "");
+    }
+    // The next case starts with X back in G, as before its drop.
+    undo_last_operation(false);
+    record(undo_selection);
+  }
 }
 
 }  // namespace

@@ -125,7 +125,13 @@ void drop_undone(UndoRecord* r, canvas* c) {  // kind 10
   cruiser* t = r->second_object;
   set_current(c, t);
   mirror(c, t);
-  reselect(c);
+  // The layer or group that was current before the drop is made current again by name: the first
+  // selected row is not it when it sits inside a closed group, whose rows the Layers list hides,
+  // and the drop would then come back with no layer current.
+  if (t && find_layer_parent_group(*c, t))
+    select_layer(c, t, false, false, false);
+  else
+    reselect(c);
 }
 
 void drop_redone(UndoRecord* r, canvas* c) {  // kind 9

@@ -367,10 +367,10 @@ TEST_F(MarqueeInWindow, RedoOfSelectAllOverAPathShowsTheMarqueeOfTheWholeCanvas)
 // Select All: taken back, no selection is in force; done again, the whole canvas is selected, in
 // the mask and in its marquee, not the rectangle switched off before; and so on however often.
 // The rectangle as the selection tools leave it (a frisket drawn into the mask) and as a played
-// rectangle selection leaves it (a pixel mask).
+// rectangle selection leaves it (made from a rectangle shape turned into the selection).
 TEST_F(MarqueeInWindow, RedoOfSelectAllAfterADroppedRectangleSelectsTheWholeCanvas) {
   for (const bool frisket : {true, false}) {
-    SCOPED_TRACE(frisket ? "frisket" : "pixel mask");
+    SCOPED_TRACE(frisket ? "frisket" : "played rectangle shape");
     select_none(c);
     if (frisket) {
       select_rectangle_path(c, 20, 30, 60, 90);

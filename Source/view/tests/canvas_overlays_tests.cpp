@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "document/compositing/view_mapping.h"
 #include "document/tree/canvas.h"
 #include "view/canvas_overlays.h"
 #include "view/composition_grids.h"
@@ -100,6 +101,86 @@ TEST_F(OverlayTest, ResetPerspectiveGridTakesItsPlaceFromTheCanvas) {
   EXPECT_EQ(at(px, 700, 199), 0x00FFFFFFu);
   g.perspective_state[kPerspectiveHorizonShownByte] = 0;
   EXPECT_FALSE(perspective_horizon_shown());
+}
+
+// Far zoomed out (1 %, the smallest zoom the window offers) a band of the whole content area
+// stands for more document pixels than a rectangle can hold on a wide picture.
+class FarZoomedOutOverlayTest : public OverlayTest {
+ protected:
+  static constexpr int16_t kWide = 16000, kTall = 1000;
+  void zoom_to(int32_t zoom) {
+    doc->height = kTall;
+    doc->width = kWide;
+    doc->bounds = ShortRect{0, 0, kTall, kWide};
+    doc->view.docCentre = FixedPoint{(kWide / 2) << 16, (kTall / 2) << 16};
+    doc->view.viewCentre = FixedPoint{500 << 16, 400 << 16};
+    doc->view.zoom = zoom;
+    doc->build_view();
+    canvas_on_screen = doc_rect_to_window_rect(*area.view, doc->bounds);
+  }
+  static bool inside(const ShortRect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+  ShortRect canvas_on_screen;
+};
+
+constexpr int32_t kOnePercent = 0x028F;
+
+// The grid paper lies on the canvas, one line every ten window pixels, and on nothing else.
+TEST_F(FarZoomedOutOverlayTest, TheGridPaperCoversTheCanvasAndNothingElse) {
+  zoom_to(kOnePercent);
+  grid_flags().visible = 1;
+  GridSettings& g = current_grid();
+  g.kind = 2;
+  g.spacing_x = 1000.0f;
+  g.line_colour = 0;
+  const std::vector<uint32_t> px = draw(area.client);
+  int on_canvas = 0, off_canvas = 0;
+  for (int y = 0; y < 800; ++y)
+    for (int x = 0; x < 1000; ++x)
+      if (at(px, x, y) != 0x00FFFFFFu) ++(inside(canvas_on_screen, x, y) ? on_canvas : off_canvas);
+  EXPECT_EQ(off_canvas, 0);
+  // Seventeen lines (at 0, 1,000, ... 16,000 document pixels), each the canvas's height.
+  const int rows = canvas_on_screen.bottom - canvas_on_screen.top;
+  EXPECT_GE(on_canvas, 16 * rows);
+  EXPECT_LE(on_canvas, 17 * 2 * rows);
+}
+
+// The horizon runs across the canvas and well past it on both sides, however far zoomed out: at
+// 1 % for half the widest canvas side beyond each edge, at 5 % to the edges of the band.
+TEST_F(FarZoomedOutOverlayTest, ThePerspectiveHorizonReachesPastTheCanvas) {
+  struct Case {
+    int32_t zoom;
+    int reach;  // window pixels the horizon runs past each edge of the canvas at the least
+    bool to_band_edges;
+  };
+  for (const Case& k : {Case{kOnePercent, 75, false}, Case{0x0CCD, 90, true}}) {
+    SCOPED_TRACE(k.zoom);
+    zoom_to(k.zoom);
+    grid_flags().visible = 1;
+    GridSettings& g = current_grid();
+    g = GridSettings{};
+    g.perspective_mode = 1;
+    g.show_horizontal_lines = 0;
+    g.show_vertical_lines = 0;
+    g.horizontal_line_colour = 0x000000FF;
+    const std::vector<uint32_t> px = draw(area.client);
+    ASSERT_EQ(g.perspective_geometry[kPerspectiveHorizon], kTall / 4);
+    // The line is anti-aliased, and may fall between two rows.
+    const auto on_line = [&](int x, int y) { return at(px, x, y) != 0x00FFFFFFu; };
+    int row = -1;
+    for (int y = 0; y < 800 && row < 0; ++y)
+      if (on_line(500, y)) row = y;
+    ASSERT_GE(row, 0) << "no horizon in the middle of the canvas";
+    EXPECT_NEAR(row, doc_point_to_view(*area.view, ShortPoint{kTall / 4, kWide / 2}).v, 1);
+    int left = 500, right = 500;
+    while (left > 0 && on_line(left - 1, row)) --left;
+    while (right < 999 && on_line(right + 1, row)) ++right;
+    EXPECT_LE(left, canvas_on_screen.left - k.reach);
+    EXPECT_GE(right, canvas_on_screen.right + k.reach);
+    if (k.to_band_edges) {
+      EXPECT_EQ(left, 0);
+      EXPECT_EQ(right, 999);
+    }
+  }
 }
 
 // The composition grids draw through the line procedure they are given: the lines they hand
