@@ -27,6 +27,21 @@ namespace {
 
 class ProfileFiles : public filestest::DocumentFilesTest {
  protected:
+  // While a test lasts: the program's folder set, where the profile questions' dialogs come from,
+  // and the question asked of a file whose profile is not the default one.
+  struct ProgramFolder {
+    ProgramFolder() {
+      const std::string main_file = BRISAL_MAIN_RESOURCE_FILE;
+      set_program_folder(TQZStringUTF8(main_file.substr(0, main_file.rfind("Resources/"))));
+    }
+    ~ProgramFolder() { set_program_folder(TQZStringUTF8("")); }
+  };
+  struct MismatchAsked {
+    MismatchAsked() { settings.mismatchProfile.SetValue(true); }
+    ProgramFolder folder;
+    plat::test::Desktop desktop;
+    CMSettingsDialogData settings;
+  };
   // A document of the given file type saved in a profile other than the default one, as a person
   // saves it (a native file keeps its profile among the document's information).
   canvas* saved_in_linear_profile(const std::string& path, int16_t code) {
@@ -70,11 +85,7 @@ TEST_F(ProfileFiles, RevertGivesBackTheProfileTheFileHolds) {
 // artist had it, edits, layers, profile, change mark and the steps to undo, not an emptied
 // canvas, and says nothing: the artist knows why the revert did not happen.
 TEST_F(ProfileFiles, CancellingTheProfileQuestionOfRevertKeepsTheDocument) {
-  const std::string main_file = BRISAL_MAIN_RESOURCE_FILE;
-  set_program_folder(TQZStringUTF8(main_file.substr(0, main_file.rfind("Resources/"))));
-  plat::test::Desktop desktop;
-  CMSettingsDialogData settings;
-  settings.mismatchProfile.SetValue(true);
+  MismatchAsked asked;
   for (const auto& [code, extension] : std::vector<std::pair<int16_t, std::string>>{
            {kDocFileNative, ".rif"}, {kDocFileTiff, ".tif"}, {kDocFilePng, ".png"}, {kDocFilePsd, ".psd"}}) {
     alerts->clear();
@@ -105,7 +116,7 @@ TEST_F(ProfileFiles, CancellingTheProfileQuestionOfRevertKeepsTheDocument) {
     const std::vector<uint32_t> canvas_pixels = pixels_of(c);
     ASSERT_FALSE(list_head_empty(c->children));
     const std::vector<uint32_t> layer_pixels = pixels_of(static_cast<picture*>(cruiser::from_link(c->children.next)));
-    desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
+    asked.desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
     ScriptSession recorded;
     recorded.flags = kSessionOpen | kSessionRecording;
     attach_recording_session(&recorded);
@@ -132,17 +143,12 @@ TEST_F(ProfileFiles, CancellingTheProfileQuestionOfRevertKeepsTheDocument) {
     current_canvas = nullptr;
     release_cruiser(c);
   }
-  set_program_folder(TQZStringUTF8(""));
 }
 
 // Cancelling the profile question of a file being opened opens nothing and says nothing more:
 // there is nothing wrong with the file.
 TEST_F(ProfileFiles, CancellingTheProfileQuestionOfAnOpenSaysNothing) {
-  const std::string main_file = BRISAL_MAIN_RESOURCE_FILE;
-  set_program_folder(TQZStringUTF8(main_file.substr(0, main_file.rfind("Resources/"))));
-  plat::test::Desktop desktop;
-  CMSettingsDialogData settings;
-  settings.mismatchProfile.SetValue(true);
+  MismatchAsked asked;
   for (const auto& [code, extension] : std::vector<std::pair<int16_t, std::string>>{
            {kDocFileTiff, ".tif"}, {kDocFilePng, ".png"}, {kDocFilePsd, ".psd"}}) {
     const std::string path = folder + "/opened" + extension;
@@ -150,12 +156,11 @@ TEST_F(ProfileFiles, CancellingTheProfileQuestionOfAnOpenSaysNothing) {
     ASSERT_NE(saved, nullptr);
     release_cruiser(saved);
     alerts->clear();
-    desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
+    asked.desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(read_foreign_document(code, in, path, false, 0, 0, false, true), nullptr) << extension;
     EXPECT_TRUE(alerts->messages().empty()) << extension << " " << (alerts->messages().empty() ? 0 : alerts->messages().front());
   }
-  set_program_folder(TQZStringUTF8(""));
 }
 
 }  // namespace
