@@ -117,7 +117,7 @@ class PngFiles : public filestest::DocumentFilesTest {
   }
   canvas* read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    return keep(png_read_document(in, TQZStringUTF8(path), false, false, 0, 0, nullptr));
+    return keep(png_read_document(in, TQZStringUTF8(path), false, false, 0, 0));
   }
   canvas* read_spec(const PngSpec& s) { return read(put_file("input.png", encode(s))); }
   static layer* only_layer(canvas* c) {

@@ -28,7 +28,7 @@ void png_probe_size(std::istream& in, int16_t* height, int16_t* width);
 // (when given) tells a cancelled profile question, which needs no message, from a file that
 // could not be read.
 canvas* png_read_document(std::istream& in, const TQZStringUTF8& path, bool revert, bool placing,
-                          uint8_t cm_reference, uint8_t cm_interactive, bool* cancelled);
+                          uint8_t cm_reference, uint8_t cm_interactive, bool* cancelled = nullptr);
 
 // Writes the visible composite at the canvas's full path as 8-bit RGBA with its resolution and
 // (when it has one) its colour profile; with_alpha counts only on a canvas read from a
