@@ -189,7 +189,9 @@ bool CMDocument::ResolveOpenProfile(canvas* target, const void* data, uint32_t s
     case Cancelled:
       break;
   }
-  SetColorManaged(choice != UseNone);
+  // A cancelled question leaves the document as it stood: Revert puts back what it had, colour
+  // management included.
+  if (choice != Cancelled) SetColorManaged(choice != UseNone);
   // The document counts as changed when the profile its file embeds was not kept, or when the
   // user chose; a file that embeds nothing and was settled without a question opens unchanged,
   // so that closing it again asks nothing.

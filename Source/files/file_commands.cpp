@@ -22,6 +22,7 @@
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/list_trade.h"
 #include "document/undo/undo_pool.h"
 #include "files/doc_file_types.h"
 #include "files/eps/eps_options.h"
@@ -50,6 +51,7 @@
 #include "selection/selection_outline.h"
 #include "tbx_alert.h"
 #include "tbx_file.h"
+#include "tools/magic_wand_state.h"
 #include "tools/tool_stack.h"
 #include "transform/place_image.h"
 #include "windows/BrslEditArea.h"
@@ -460,33 +462,96 @@ void iterative_save() {
 
 namespace {
 
+// The document's layers, its channel rows and its mask channels let go of.
+void release_layers_and_channels(canvas* c) {
+  while (!list_head_empty(c->children)) {
+    ListNode* n = c->children.next;
+    list_unlink(*n);
+    n->next = n->prev = nullptr;
+    release_cruiser(cruiser::from_link(n));
+  }
+  c->current_layer = nullptr;
+  free_channel_list(c);
+}
+
 // A document's picture, layers, profile and change mark held in memory in the native form, to
-// be read back into the same canvas.
+// be read back into the same canvas. Its undo and redo steps name its layers and channels, so
+// those are held aside as the objects they are: a revert given up gives the same ones back, and
+// the artist can still undo; a revert that goes ahead lets them go.
 class KeptDocument {
  public:
   explicit KeptDocument(canvas* c)
       : c_(c),
         kept_(write_native_document(&copy_, c, true, false) == 0),
         changed_(c->document_changed.changed),
-        type_(c->file_info ? c->file_info->file_type : kDocFileNative) {}
+        type_(c->file_info ? c->file_info->file_type : kDocFileNative) {
+    list_head_init(layers_);
+    list_head_init(masks_);
+    list_head_init(rows_);
+  }
+  ~KeptDocument() { let_go(); }
+  KeptDocument(const KeptDocument&) = delete;
+  KeptDocument& operator=(const KeptDocument&) = delete;
+
+  // The layers, channel rows and mask channels leave the document for the reader's.
+  void set_aside() {
+    // The magic wand's hold on a mask channel would outlive the channel once it is let go of.
+    free_canvas_mask_reference(c_);
+    trade_with_document();
+    held_ = true;
+  }
 
   void put_back() {
-    if (!kept_) return;
-    copy_.clear();
-    copy_.seekg(0);
-    // Read without questions: the profile the copy holds is the document's own.
-    if (!read_native_document(copy_, TQZStringUTF8(c_->full_path()), true, true, false, false, false, false, false))
-      return;
-    if (c_->file_info) c_->file_info->SetType(type_);
-    set_document_changed(c_->document_changed, changed_);
+    if (kept_) {
+      copy_.clear();
+      copy_.seekg(0);
+      // Read without questions: the profile the copy holds is the document's own.
+      if (read_native_document(copy_, TQZStringUTF8(c_->full_path()), true, true, false, false, false, false,
+                               false)) {
+        if (c_->file_info) c_->file_info->SetType(type_);
+        set_document_changed(c_->document_changed, changed_);
+      }
+    }
+    if (!held_) return;
+    // The copy's layers and channels stand for the ones set aside, which the undo steps name.
+    release_layers_and_channels(c_);
+    trade_with_document();
+    held_ = false;
+  }
+
+  // The revert went ahead: the layers and channels set aside go.
+  void let_go() {
+    if (!held_) return;
+    trade_with_document();
+    release_layers_and_channels(c_);
+    trade_with_document();
+    held_ = false;
   }
 
  private:
+  // The document takes what is held aside, and what it had is held instead; a canvas without
+  // layers is the selected row, as a new one is.
+  void trade_with_document() {
+    list_trade(c_->children, layers_);
+    list_trade(c_->mask_channels, masks_);
+    list_trade(c_->channels, rows_);
+    std::swap(c_->current_layer, current_layer_);
+    std::swap(c_->current_channel, current_channel_);
+    std::swap(c_->selected, selected_);
+  }
+
   canvas* c_;
   std::stringstream copy_;
   bool kept_;
   bool changed_;
   int16_t type_;
+  bool held_ = false;
+  ListHead layers_;
+  ListHead masks_;
+  ListHead rows_;
+  cruiser* current_layer_ = nullptr;
+  ChannelEntry* current_channel_ = nullptr;
+  uint8_t selected_ = 1;
 };
 
 }  // namespace
@@ -520,17 +585,10 @@ void revert_document(bool confirmed) {
   select_none(c);
   free_frisket_list(c->frisket_list);
   c->annotations.clear();
-  while (!list_head_empty(c->children)) {
-    ListNode* n = c->children.next;
-    list_unlink(*n);
-    n->next = n->prev = nullptr;
-    release_cruiser(cruiser::from_link(n));
-  }
-  c->current_layer = nullptr;
+  kept.set_aside();
   // A transparent file's canvas is hidden under the layer that holds its picture; that layer has
   // just gone, and the file read back decides afresh (a flat file shows its canvas).
   c->flags &= ~kItemHidden;
-  free_channel_list(c);
   c->planes[plane_depth].release();
   c->impasto_lit = 0;
   delete c->impasto_map;
@@ -549,9 +607,11 @@ void revert_document(bool confirmed) {
   g_file_had_mask_bytes = 0;
   std::string name = c->file_name;
   const bool reverted = open_document(&location, true, false, false, 1, 0, 0, true, true, &name, nullptr);
-  if (!reverted) {
-    // Without a copy kept (no memory for it) the reader leaves the emptied canvas; either way the
-    // palettes must not go on showing the layers it let go of.
+  if (reverted) {
+    kept.let_go();
+  } else {
+    // Without a copy kept (no memory for it) the reader leaves its own canvas pixels; either way
+    // the palettes must not go on showing what the reader let go of.
     kept.put_back();
     rebuild_channels_list();
     refresh_layer_controls(true);

@@ -127,8 +127,10 @@ void huespeak_movie_command() {
   std::memcpy(title + 1, kTitle, title[0]);
   begin_progress(title);
   // A frame of either movie that cannot be stored has been told of once: that movie stays on it,
-  // keeping what it holds, rather than being stored again on the way back to the first frame.
+  // keeping what it holds, rather than being stored again on the way back to the first frame,
+  // and the other stops beside it, on the frame that goes with that one.
   bool stored = true, alongside_stored = true;
+  int16_t back_to = start;
   const auto frames = static_cast<int32_t>(movie->header.frame_count);
   for (int32_t i = 0; i < frames; ++i) {
     if (!movie_go_to_frame(movie, static_cast<int16_t>(i), false)) {
@@ -142,7 +144,10 @@ void huespeak_movie_command() {
         break;
       }
       if (!movie_go_to_frame(alongside, static_cast<int16_t>(d), false)) {
+        // The clone source stays on the frame it could not store, which went with the previous
+        // one of this movie (with the frame started from, before the first had been worked).
         alongside_stored = false;
+        back_to = i == 0 ? start : static_cast<int16_t>(i - 1);
         break;
       }
     }
@@ -176,7 +181,7 @@ void huespeak_movie_command() {
     }
   }
   end_progress();
-  if (stored) movie_go_to_frame(movie, start, false);
+  if (stored) movie_go_to_frame(movie, back_to, false);
   if (alongside && alongside_stored) {
     const int32_t d = offset + movie->current_frame;
     if (d < static_cast<int32_t>(alongside->header.frame_count))

@@ -515,9 +515,13 @@ TEST_F(DocumentColour, OpeningDecidesTheProfileFromTheFileAndTheSettings) {
 TEST_F(DocumentColour, TheMismatchQuestionIsAnsweredOrCancelled) {
   const Bytes linear = icmtest::linear_rgb_profile(cmtest::kLinearDescription);
   settings.mismatchProfile.SetValue(true);
+  // A cancel leaves colour management as the document had it, switched off here.
+  cm->SetColorManaged(false);
   desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
   EXPECT_FALSE(resolve(linear, true));
   EXPECT_FALSE(cm->ProfileChanged());
+  EXPECT_FALSE(cm->IsColorManaged());
+  EXPECT_EQ(cm->GetProfile()->path, cmtest::srgb_path());
   // OK on the untouched dialog takes the default profile.
   desktop.input().at(plat::test::ms(50)).key(VK_RETURN, 13);
   EXPECT_TRUE(resolve(linear, true));

@@ -14,7 +14,6 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/GuideSet.h"
 #include "document/tree/RulerRecord.h"
-#include "document/undo/undo_pool.h"
 #include "effects/impasto_surface.h"
 #include "palettes/ThumbnailCache.h"
 #include "PicDB/picture_database.h"
@@ -172,8 +171,8 @@ canvas* create_canvas(int16_t height, int16_t width, const std::string& path, ui
 canvas* reset_canvas_picture(int16_t height, int16_t width, bool force) {
   canvas* c = current_canvas;
   if (!c) return nullptr;
-  free_undo_list(c->undo_records);
-  free_undo_list(c->redo_records);
+  // The undo and redo steps stay: a revert can still be given up (the artist cancelling the
+  // profile question), and the open that reads the file into the document ends them once it has.
   const bool resized = height != c->height || width != c->width;
   if (resized || force) {
     clear_marquee_switch(c);

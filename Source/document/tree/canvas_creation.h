@@ -28,8 +28,8 @@ constexpr int16_t kAlertNoMemory = 73;
 // cursor is shown and stays on for the caller to restore.
 canvas* create_canvas(int16_t height, int16_t width, const std::string& path, uint32_t paper,
                       bool busy);
-// Gives the current canvas an empty picture of the size; null (after alert 73) when memory is
-// lacking or without a current canvas.
+// Gives the current canvas an empty picture of the size, its undo and redo steps left for the
+// caller to end; null (after alert 73) when memory is lacking or without a current canvas.
 canvas* reset_canvas_picture(int16_t height, int16_t width, bool force);
 
 layer* create_layer(int16_t height, int16_t width, uint32_t fill);

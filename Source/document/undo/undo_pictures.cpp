@@ -13,6 +13,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_plugin.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/list_trade.h"
 #include "document/tree/LayerMask.h"
 #include "document/undo/undo_apply.h"
 #include "document/undo/undo_checkpoint.h"
@@ -73,26 +74,6 @@ void keep_plane(picture_database& slot, picture_database& live, int16_t w, int16
     }
   }
   std::swap(slot, live);
-}
-
-void trade_lists(ListHead& a, ListHead& b) {
-  const bool a_empty = list_head_empty(a), b_empty = list_head_empty(b);
-  ListNode* a_first = a.next;
-  ListNode* a_last = a.prev;
-  list_head_init(a);
-  if (!b_empty) {
-    a.next = b.next;
-    a.prev = b.prev;
-    a.next->prev = &a;
-    a.prev->next = &a;
-  }
-  list_head_init(b);
-  if (!a_empty) {
-    b.next = a_first;
-    b.prev = a_last;
-    a_first->prev = &b;
-    a_last->next = &b;
-  }
 }
 
 int32_t list_count(const ListHead& h) {
@@ -277,7 +258,7 @@ void exchange_picture_nodes(UndoRecord* r) {
         draw_layout_grid_overlay(true);
       }
       if (list_count(node->friskets) > 0) {
-        trade_lists(c->frisket_list, node->friskets);
+        list_trade(c->frisket_list, node->friskets);
         erase_selection_mask(c);
       }
     }
@@ -338,13 +319,13 @@ UndoPictureNode* snapshot_resized_picture(UndoRecord* r, picture* p) {
       p->wet_layer = copy;
     }
   // The lists tied to pixel positions go with the node; the command builds the resized ones.
-  trade_lists(p->blocks, node->annotations);
+  list_trade(p->blocks, node->annotations);
   if (!list_head_empty(p->frisket_list))
     copy_frisket_list(node->friskets, p->frisket_list);
   if (p->is_canvas) {
     auto* c = static_cast<canvas*>(p);
-    trade_lists(c->mosaic_tiles, node->mosaic_tiles);
-    trade_lists(c->mosaic_grout, node->mosaic_grout);
+    list_trade(c->mosaic_tiles, node->mosaic_tiles);
+    list_trade(c->mosaic_grout, node->mosaic_grout);
     node->marquee = c->selection_state.marquee;
     node->view_origin = c->view.docCentre;
   }
@@ -402,12 +383,12 @@ void exchange_resized_pictures(UndoRecord* r, picture_database& temporary) {
       trade(p->planes[plane_wet_1], node->wet, temporary);
       trade(p->planes[plane_wet_2], node->wet_2, temporary);
       trade(p->planes[plane_extra], node->extra, temporary);
-      trade_lists(p->blocks, node->annotations);
+      list_trade(p->blocks, node->annotations);
       if (p == c) {
-        trade_lists(c->mosaic_tiles, node->mosaic_tiles);
-        trade_lists(c->mosaic_grout, node->mosaic_grout);
+        list_trade(c->mosaic_tiles, node->mosaic_tiles);
+        list_trade(c->mosaic_grout, node->mosaic_grout);
       }
-      trade_lists(p->frisket_list, node->friskets);
+      list_trade(p->frisket_list, node->friskets);
       if (p != c) {
         node->marquee = p->bounds;
       } else if (c->get_doc_window()) {

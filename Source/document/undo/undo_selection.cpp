@@ -4,6 +4,7 @@
 
 #include "document/tree/canvas.h"
 #include "document/tree/CanvasSelectionState.h"
+#include "document/tree/list_trade.h"
 #include "selection/draw_mode.h"
 #include "selection/marquee.h"
 #include "selection/select_none.h"
@@ -14,29 +15,6 @@
 #include "tbx_rect.h"
 
 namespace {
-
-// Trades two frisket list heads, keeping each well formed (an empty list stays empty).
-void trade_lists(ListHead& a, ListHead& b) {
-  const bool a_empty = list_head_empty(a), b_empty = list_head_empty(b);
-  ListNode* a_first = a.next;
-  ListNode* a_last = a.prev;
-  ListNode* b_first = b.next;
-  ListNode* b_last = b.prev;
-  list_head_init(a);
-  list_head_init(b);
-  if (!b_empty) {
-    a.next = b_first;
-    a.prev = b_last;
-    b_first->prev = &a;
-    b_last->next = &a;
-  }
-  if (!a_empty) {
-    b.next = a_first;
-    b.prev = a_last;
-    a_first->prev = &b;
-    a_last->next = &b;
-  }
-}
 
 void draw_mode(int16_t mode) {
   apply_selection_draw_mode(mode);
@@ -57,7 +35,7 @@ void exchange_selection_undo_state(UndoRecord* r, bool trace_mask, bool refresh_
   }
   if (r->saved_selection.next == nullptr) list_head_init(r->saved_selection);
   const bool record_was_empty = list_head_empty(r->saved_selection);
-  trade_lists(r->saved_selection, p->frisket_list);
+  list_trade(r->saved_selection, p->frisket_list);
   if (record_was_empty) {
     list_head_init(p->frisket_list);
     s.draw_mode = 0;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "files/movies/movie_documents.h"
+#include "files/movies/frame_navigation.h"
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_frames.h"
 #include "input_script.h"
+#include "paint/clone_points.h"
 #include "program_alerts.h"
 #include "PicDB/picture_database.h"
 #include "tbx_dialog.h"
@@ -243,6 +246,81 @@ TEST_F(HuespeakCommands, OnAMovieAFrameThatCannotBeStoredStopsTheRunWithOneAlert
   EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
   EXPECT_EQ(m->current_frame, 0) << "kept on the frame that could not be stored";
   EXPECT_TRUE(c->document_changed.changed) << "its change still to be stored";
+}
+
+// Stands between a movie's file and its stream: reads and seeks pass through, and each write
+// does until `writes_left` runs out, after which the writes fail as on a full disk.
+struct WritesRunOut : std::streambuf {
+  explicit WritesRunOut(std::streambuf* file, int writes) : file(file), writes_left(writes) {}
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    return writes_left-- > 0 ? file->sputn(s, n) : 0;
+  }
+  int_type overflow(int_type c) override {
+    return writes_left > 0 && !traits_type::eq_int_type(c, traits_type::eof()) ? file->sputc(traits_type::to_char_type(c))
+                                                                                : traits_type::eof();
+  }
+  std::streamsize xsgetn(char* s, std::streamsize n) override { return file->sgetn(s, n); }
+  int_type underflow() override { return file->sgetc(); }
+  int_type uflow() override { return file->sbumpc(); }
+  pos_type seekoff(off_type off, std::ios::seekdir dir, std::ios::openmode which) override {
+    return file->pubseekoff(off, dir, which);
+  }
+  pos_type seekpos(pos_type pos, std::ios::openmode which) override { return file->pubseekpos(pos, which); }
+  int sync() override { return file->pubsync(); }
+  std::streambuf* file;
+  int writes_left;
+};
+
+// The clone source's frame that cannot be stored stops both movies together, with one alert: the
+// source stays on that frame, and this movie on the frame that went with it, the last one worked,
+// rather than going back to the frame it started from as though the run had ended.
+TEST_F(HuespeakCommands, OnAMovieACloneSourceFrameThatCannotBeStoredStopsBothMoviesTogether) {
+  MovieRecord* m = make_movie();
+  ASSERT_NE(m, nullptr);
+  // The clone source: a movie of three frames in a document of its own, with a layer, so that
+  // every frame it leaves is stored.
+  canvas* source = create_canvas(48, 64, "source", 0x00FFFFFF, false);
+  ASSERT_NE(source, nullptr);
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("huespeak-source-" + std::to_string(getpid()) + ".frm")).string();
+  ASSERT_TRUE(create_frame_stack_file(path, 48, 64, 1, 0));
+  current_canvas = source;
+  MovieRecord* beside = open_movie_record(path, true, 2, 1);
+  current_canvas = c;
+  ASSERT_NE(beside, nullptr);
+  source->frame_stack = beside;
+  for (int i = 0; i < 3; ++i) {
+    paint(source, ShortRect{0, 0, 48, 64}, 0xFF0000FFu);
+    ASSERT_TRUE(movie_write_frame(beside, i, source));
+    ASSERT_TRUE(movie_append_frame(beside));
+  }
+  movie_show_frame(beside, 2, false);
+  layer* over = create_layer_for_rect(source, ShortRect{0, 0, 4, 4}, 0xFF000000u);
+  ASSERT_NE(over, nullptr);
+  source->append_child(over);
+  m->next = beside;
+  clone_source = source;
+  movie_clone_sync() = MovieCloneSync{1, 2, 0, 0};  // in step, both on frame 2
+  // The source's frame 2 is stored on the way to frame 0, and its frame 0 no longer can be.
+  WritesRunOut file(beside->stream.rdbuf(), 1);
+  beside->stream.std::ios::rdbuf(&file);
+  testkit::ProgramAlerts alerts;
+  SentenceAnswer answer(desktop_, kHalveRed, {1, 1});
+  huespeak_movie_command();
+  beside->stream.std::ios::rdbuf(file.file);
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(beside->current_frame, 0) << "kept on the frame that could not be stored";
+  EXPECT_EQ(m->current_frame, 0) << "beside it, on the last frame worked, not back on frame 2";
+  EXPECT_EQ(red_of_frame(m, 0), 0x40u);
+  EXPECT_EQ(red_of_frame(m, 1), 0x40u) << "not reached";
+  clone_source = nullptr;
+  movie_clone_sync() = MovieCloneSync{};
+  m->next = nullptr;
+  beside->stream.clear();
+  EXPECT_TRUE(close_document_movie(source));
+  release_cruiser(source);
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ uint32_t foreign_file_type(int16_t code) {
 canvas* read_foreign_document(int16_t code, std::istream& in, const std::string& path, bool into_current,
                               uint8_t read_option2, uint8_t read_option3, bool for_place, bool report_errors) {
   canvas* c = nullptr;
+  bool cancelled = false;
   switch (code) {
     // The layered reader shows what went wrong itself.
     case kDocFilePsd:
@@ -61,7 +62,7 @@ canvas* read_foreign_document(int16_t code, std::istream& in, const std::string&
     // A script being replayed asks nothing about the file's profile.
     case kDocFilePng:
       c = png_read_document(in, TQZStringUTF8(path), into_current, for_place, for_place ? 1 : 0,
-                            report_errors && read_option2 == 0 ? 1 : 0);
+                            report_errors && read_option2 == 0 ? 1 : 0, &cancelled);
       break;
     // The JPEG reader reads the file itself and shows its own messages; a script being replayed
     // asks nothing about the file's profile.
@@ -80,9 +81,9 @@ canvas* read_foreign_document(int16_t code, std::istream& in, const std::string&
     case kDocFileXkd: return xkd_read_document(path.c_str(), TQZStringUTF8(path), into_current, for_place);
     default: break;
   }
-  // The reader reports its own failure: the file is not an image of the type it claims, or its
-  // type is one this build does not read.
-  if (!c && report_errors) error_alert(kCannotReadMessage);
+  // The file is not an image of the type it claims, or its type is one this build does not read.
+  // The artist who cancelled the profile question knows why nothing opened.
+  if (!c && !cancelled && report_errors) error_alert(kCannotReadMessage);
   return c;
 }
 

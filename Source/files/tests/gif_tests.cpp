@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "files/doc_file_types.h"
 #include "files/formats/foreign_formats.h"
 #include "files/jpeg_files.h"
 #include "files/web/gif_export.h"
@@ -19,6 +20,9 @@
 #include "files/web/gif_reader.h"
 #include "files/web/gif_writer.h"
 #include "files_fixture.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -215,6 +219,37 @@ TEST_F(GifReading, TransparencyLeavesOutWhatTheSelectionDoesNotHoldOfAFlatPictur
   release_cruiser(back);
   gif_export_options() = GifExportOptions{};
   release_cruiser(doc);
+}
+
+// A played Save As to a GIF file shows no options: transparency left on by an earlier export
+// leaves nothing out of a picture without a selection (it came out wholly transparent), and the
+// option stays as the artist left it.
+TEST_F(GifReading, APlayedSaveAsGifOfAPictureWithoutASelectionLeavesNothingOut) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  canvas* doc = create_canvas(6, 8, folder + "/untitled.rif", 0x00FFFFFF, false);
+  ASSERT_NE(doc, nullptr);
+  const std::vector<uint32_t> red(8, 0x00FF0000u);
+  for (int16_t y = 0; y < 6; ++y) doc->plane_database(plane_colour)->pb_put(y, 0, 8, red.data());
+  current_canvas = doc;
+  gif_export_options().transparency = 1;
+  const std::string path = folder + "/played.gif";
+  ScriptSession script;
+  ASSERT_TRUE(compile_script_string("save_as \"" + path + "\" type " + std::to_string(kDocFileGif) + " flags 0\n", &script));
+  PlaybackState state{};
+  EXPECT_TRUE(play_session(&script, &state)) << script_error_code;
+  EXPECT_EQ(gif_export_options().transparency, 1);
+  gif_export_options() = GifExportOptions{};
+  std::ifstream in(path, std::ios::binary);
+  canvas* back = gif_read_document(in, "back.gif", false, true);
+  ASSERT_NE(back, nullptr);
+  std::vector<uint32_t> masks;
+  for (int16_t x = 0; x < 8; ++x) masks.push_back(back->plane_database(plane_colour)->GetPixel(3, x) >> 24);
+  EXPECT_EQ(masks, std::vector<uint32_t>(8, 0));
+  EXPECT_EQ(back->plane_database(plane_colour)->GetPixel(3, 1) & 0x00FFFFFFu, 0x00FC0404u);
+  release_cruiser(back);
+  current_canvas = nullptr;
+  release_cruiser(doc);
+  clear_script_tables();
 }
 
 }  // namespace

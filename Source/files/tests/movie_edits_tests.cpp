@@ -929,6 +929,18 @@ TEST_F(MovieEdits, AMovieBecomesAnAnimatedGifOfOneImagePerFrame) {
   EXPECT_EQ(shown(), 2u);
 }
 
+// The pixels of a GIF file's first image that come back see-through; -1 when it does not read.
+int see_through_pixels(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  canvas* back = gif_read_document(in, "back.gif", false, true);
+  if (!back) return -1;
+  int see_through = 0;
+  for (int16_t y = 0; y < back->height; ++y)
+    for (int16_t x = 0; x < back->width; ++x) see_through += back->plane_database(plane_colour)->GetPixel(y, x) >> 24 != 0;
+  release_cruiser(back);
+  return see_through;
+}
+
 // Transparency left on from an earlier export is not offered for a movie without a selection:
 // the frames' pixels, which nothing leaves out, come back opaque.
 TEST_F(MovieEdits, AnAnimatedGifOfAMovieWithoutASelectionKeepsItsPixelsOpaque) {
@@ -945,14 +957,19 @@ TEST_F(MovieEdits, AnAnimatedGifOfAMovieWithoutASelectionKeepsItsPixelsOpaque) {
   EXPECT_TRUE(answer.seen());
   EXPECT_EQ(gif_export_options().transparency, 0);
   gif_export_options() = GifExportOptions{};
-  std::ifstream in(out, std::ios::binary);
-  canvas* back = gif_read_document(in, "back.gif", false, true);
-  ASSERT_NE(back, nullptr);
-  int see_through = 0;
-  for (int16_t y = 0; y < back->height; ++y)
-    for (int16_t x = 0; x < back->width; ++x) see_through += back->plane_database(plane_colour)->GetPixel(y, x) >> 24 != 0;
-  EXPECT_EQ(see_through, 0);
-  release_cruiser(back);
+  EXPECT_EQ(see_through_pixels(out), 0);
+}
+
+// Given its file, the export shows no options to switch transparency off: a movie without a
+// selection still comes out opaque, and the option stays as the artist left it.
+TEST_F(MovieEdits, AnAnimatedGifWrittenToAGivenFileWithoutASelectionKeepsItsPixelsOpaque) {
+  open_movie(2);
+  gif_export_options().transparency = 1;
+  const std::string out = folder + "/given.gif";
+  ASSERT_EQ(gif_export_movie(out), 0);
+  EXPECT_EQ(gif_export_options().transparency, 1);
+  gif_export_options() = GifExportOptions{};
+  EXPECT_EQ(see_through_pixels(out), 0);
 }
 
 // The prompt for the animation's file is shared with the new frame stack's, so it must not speak

@@ -2,6 +2,7 @@
 // each of those types, as an artist meets it.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +13,10 @@
 #include "colour_profiles.h"
 #include "desktop.h"
 #include "document/tree/document_changes.h"
+#include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
 #include "files/doc_file_types.h"
+#include "files/formats/foreign_formats.h"
 #include "files/file_commands.h"
 #include "files/save_flow.h"
 #include "files_fixture.h"
@@ -23,6 +27,21 @@ namespace {
 
 class ProfileFiles : public filestest::DocumentFilesTest {
  protected:
+  // While a test lasts: the program's folder set, where the profile questions' dialogs come from,
+  // and the question asked of a file whose profile is not the default one.
+  struct ProgramFolder {
+    ProgramFolder() {
+      const std::string main_file = BRISAL_MAIN_RESOURCE_FILE;
+      set_program_folder(TQZStringUTF8(main_file.substr(0, main_file.rfind("Resources/"))));
+    }
+    ~ProgramFolder() { set_program_folder(TQZStringUTF8("")); }
+  };
+  struct MismatchAsked {
+    MismatchAsked() { settings.mismatchProfile.SetValue(true); }
+    ProgramFolder folder;
+    plat::test::Desktop desktop;
+    CMSettingsDialogData settings;
+  };
   // A document of the given file type saved in a profile other than the default one, as a person
   // saves it (a native file keeps its profile among the document's information).
   canvas* saved_in_linear_profile(const std::string& path, int16_t code) {
@@ -63,31 +82,41 @@ TEST_F(ProfileFiles, RevertGivesBackTheProfileTheFileHolds) {
 }
 
 // Cancelling the profile question that the file read back asks leaves the document as the
-// artist had it, edits, layers, profile and change mark, not an emptied canvas.
+// artist had it, edits, layers, profile, change mark and the steps to undo, not an emptied
+// canvas, and says nothing: the artist knows why the revert did not happen.
 TEST_F(ProfileFiles, CancellingTheProfileQuestionOfRevertKeepsTheDocument) {
-  const std::string main_file = BRISAL_MAIN_RESOURCE_FILE;
-  set_program_folder(TQZStringUTF8(main_file.substr(0, main_file.rfind("Resources/"))));
-  plat::test::Desktop desktop;
-  CMSettingsDialogData settings;
-  settings.mismatchProfile.SetValue(true);
+  MismatchAsked asked;
   for (const auto& [code, extension] : std::vector<std::pair<int16_t, std::string>>{
-           {kDocFileNative, ".rif"}, {kDocFileTiff, ".tif"}, {kDocFilePsd, ".psd"}}) {
+           {kDocFileNative, ".rif"}, {kDocFileTiff, ".tif"}, {kDocFilePng, ".png"}, {kDocFilePsd, ".psd"}}) {
+    alerts->clear();
     // Saved in a profile other than the default one, so that reading it back asks.
     canvas* c = saved_in_linear_profile(folder + "/asked" + extension, code);
     ASSERT_NE(c, nullptr);
-    // Edited since: painted over, a layer added, another profile, marked changed.
+    current_canvas = c;
+    // Edited since: a layer added, the canvas and the layer painted over (a step each to undo),
+    // another profile, marked changed.
     layer* edit = add_layer(c, ShortRect{2, 3, 6, 8}, 7, "edit");
     ASSERT_NE(edit, nullptr);
     c->append_child(edit);
+    const std::vector<uint32_t> canvas_before = pixels_of(c);
+    const std::vector<uint32_t> layer_before = pixels_of(edit);
     const uint32_t paint = 0x00123456;
+    checkpoint_canvas_pixels(c, ShortRect{0, 0, 1, 1}, 0);
     c->plane_database(plane_colour)->pb_put(0, 0, 1, &paint);
+    end_undo_checkpoint();
+    const auto layer_top = static_cast<int16_t>(edit->bounds.top - edit->origin_v);
+    const auto layer_left = static_cast<int16_t>(edit->bounds.left - edit->origin_h);
+    const ShortRect layer_local{layer_top, layer_left, static_cast<int16_t>(layer_top + 1),
+                                static_cast<int16_t>(layer_left + 1)};
+    checkpoint_given_layer(c, edit, &layer_local, 0);
+    edit->plane_database(plane_colour)->pb_put(layer_top, layer_left, 1, &paint);
+    end_undo_checkpoint();
     c->colour_document->AssignProfileFile(cmtest::srgb_path());
     set_document_changed(c->document_changed, true);
     const std::vector<uint32_t> canvas_pixels = pixels_of(c);
     ASSERT_FALSE(list_head_empty(c->children));
     const std::vector<uint32_t> layer_pixels = pixels_of(static_cast<picture*>(cruiser::from_link(c->children.next)));
-    current_canvas = c;
-    desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
+    asked.desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
     ScriptSession recorded;
     recorded.flags = kSessionOpen | kSessionRecording;
     attach_recording_session(&recorded);
@@ -103,10 +132,35 @@ TEST_F(ProfileFiles, CancellingTheProfileQuestionOfRevertKeepsTheDocument) {
     EXPECT_FALSE(c->colour_document->HasNoProfile()) << extension;
     EXPECT_TRUE(c->document_changed.changed) << extension;
     EXPECT_EQ(c->file_info->file_type, code) << extension;
+    EXPECT_TRUE(alerts->messages().empty()) << extension << " " << (alerts->messages().empty() ? 0 : alerts->messages().front());
+    // Both steps still undo, the layer's on the layer the document shows.
+    ASSERT_NE(newest_undo_record(c), nullptr) << extension;
+    undo_last_operation(false);
+    ASSERT_FALSE(list_head_empty(c->children)) << extension;
+    EXPECT_EQ(pixels_of(static_cast<picture*>(cruiser::from_link(c->children.next))), layer_before) << extension;
+    undo_last_operation(false);
+    EXPECT_EQ(pixels_of(c), canvas_before) << extension;
     current_canvas = nullptr;
     release_cruiser(c);
   }
-  set_program_folder(TQZStringUTF8(""));
+}
+
+// Cancelling the profile question of a file being opened opens nothing and says nothing more:
+// there is nothing wrong with the file.
+TEST_F(ProfileFiles, CancellingTheProfileQuestionOfAnOpenSaysNothing) {
+  MismatchAsked asked;
+  for (const auto& [code, extension] : std::vector<std::pair<int16_t, std::string>>{
+           {kDocFileTiff, ".tif"}, {kDocFilePng, ".png"}, {kDocFilePsd, ".psd"}}) {
+    const std::string path = folder + "/opened" + extension;
+    canvas* saved = saved_in_linear_profile(path, code);
+    ASSERT_NE(saved, nullptr);
+    release_cruiser(saved);
+    alerts->clear();
+    asked.desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(read_foreign_document(code, in, path, false, 0, 0, false, true), nullptr) << extension;
+    EXPECT_TRUE(alerts->messages().empty()) << extension << " " << (alerts->messages().empty() ? 0 : alerts->messages().front());
+  }
 }
 
 }  // namespace

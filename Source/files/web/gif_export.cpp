@@ -25,6 +25,7 @@
 #include "files/web/image_maps.h"
 #include "files/web/gif_writer.h"
 #include "Framework/StringTable.h"
+#include "selection/selection_state.h"
 #include "Tiles/tile_manager.h"
 
 namespace {
@@ -97,6 +98,22 @@ void begin_export_progress() {
   begin_progress(title);
 }
 
+// Transparency is off while a document that cannot leave anything out is written, whatever an
+// earlier export left the option at (a played script shows no options dialog to switch it off);
+// the option itself is kept for the next export.
+class TransparencyOnlyWithSelection {
+ public:
+  explicit TransparencyOnlyWithSelection(const canvas* doc) : kept_(gif_export_options().transparency) {
+    if (!gif_transparency_possible(doc)) gif_export_options().transparency = 0;
+  }
+  ~TransparencyOnlyWithSelection() { gif_export_options().transparency = kept_; }
+  TransparencyOnlyWithSelection(const TransparencyOnlyWithSelection&) = delete;
+  TransparencyOnlyWithSelection& operator=(const TransparencyOnlyWithSelection&) = delete;
+
+ private:
+  uint8_t kept_;
+};
+
 bool room_for_export() {
   if (ITileManager::instance().memory_prep(kMemoryRoom)) return true;
   error_alert(kNoMemoryMessage);
@@ -109,6 +126,8 @@ GifExportOptions& gif_export_options() {
   static GifExportOptions options;
   return options;
 }
+
+bool gif_transparency_possible(const canvas* document) { return canvas_has_selection(document, nullptr); }
 
 std::vector<int16_t> gif_row_order(int16_t height, bool interlace) {
   std::vector<int16_t> order;
@@ -125,6 +144,7 @@ std::vector<int16_t> gif_row_order(int16_t height, bool interlace) {
 int16_t gif_save_document(canvas* doc, bool show_options, const std::string& map_name) {
   if (!doc || !room_for_export()) return 1;
   if (show_options && !gif_still_options_dialog(doc, gif_export_options())) return 3;
+  const TransparencyOnlyWithSelection transparency(doc);
   set_cursor_by_id(4, 1);
   if (doc->width < 1 || doc->height < 1) {
     error_alert(kGifEmptyDocumentMessage);
@@ -177,6 +197,7 @@ int16_t gif_export_movie(const std::string& given) {
     path = chosen.Bytes();
     if (!gif_animation_options_dialog(doc, gif_export_options())) return 3;
   }
+  const TransparencyOnlyWithSelection transparency(doc);
   set_cursor_by_id(4, 1);
   // A frame that cannot be stored was told of: no animation is written without it.
   if (!movie_commit_frame(m)) {

@@ -30,6 +30,11 @@ constexpr int16_t kGifCompressFailedMessage = 411;
 constexpr int16_t kGifStoreExhaustedMessage = 412;
 constexpr int16_t kGifEmptyDocumentMessage = 43;
 
+// Whether a GIF of the document can leave anything out: only a selection says what a picture
+// leaves out (a flat picture's composite marks every pixel as outside), so without one the
+// transparency option would empty the image. The options dialog and the writers go by it alike.
+bool gif_transparency_possible(const canvas* document);
+
 // The rows of an image in the order they are written: plain, or the four interlace passes.
 std::vector<int16_t> gif_row_order(int16_t height, bool interlace);
 

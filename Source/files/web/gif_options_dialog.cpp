@@ -16,7 +16,6 @@
 #include "files/web/gif_export.h"
 #include "files/web/gif_preview_ctrl.h"
 #include "files/web/image_maps.h"
-#include "selection/selection_state.h"
 #include "tbx_control.h"
 #include "tbx_port.h"
 #include "tbx_window.h"
@@ -193,9 +192,7 @@ int16_t run_dialog(canvas* doc, GifExportOptions& options, bool animation) {
   w.maps = web_image_map_flags();
   const int64_t pixels = int64_t(doc->width) * doc->height;
   st.preview_active = animation || pixels < kGifPreviewPixelLimit;
-  // A movie's frames are flat pictures whose composite marks every pixel as outside; only a
-  // selection says what a frame leaves out, so without one transparency would empty the frames.
-  const bool has_selection = canvas_has_selection(doc, nullptr);
+  const bool has_selection = gif_transparency_possible(doc);
   if (!has_selection) w.options.transparency = 0;
   w.slider_value = static_cast<int32_t>(w.options.threshold >> 24) * 257;
   const ShortRect well = slider_well_rect(d, kThresholdItem, kSliderTitles, {kThresholdTitle});

@@ -190,8 +190,9 @@ void png_probe_size(std::istream& in, int16_t* height, int16_t* width) {
 }
 
 canvas* png_read_document(std::istream& in, const TQZStringUTF8& path, bool revert, bool placing,
-                          uint8_t cm_reference, uint8_t cm_interactive) {
+                          uint8_t cm_reference, uint8_t cm_interactive, bool* cancelled) {
   (void)placing;
+  if (cancelled) *cancelled = false;
   if (!has_png_signature(in)) return nullptr;
   ReadState s;
   s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_png_error, quiet_png_warning);
@@ -343,6 +344,7 @@ canvas* png_read_document(std::istream& in, const TQZStringUTF8& path, bool reve
     if (!c->colour_document->ResolveOpenProfile(cm_reference ? current_canvas : nullptr, profile, profile_length, name,
                                                 &convert, cm_reference != 0, cm_interactive != 0)) {
       if (!revert) release_cruiser(c);
+      if (cancelled) *cancelled = true;
       return nullptr;
     }
     if (convert && current_canvas && current_canvas->colour_document)

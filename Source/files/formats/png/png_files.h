@@ -24,9 +24,11 @@ void png_probe_size(std::istream& in, int16_t* height, int16_t* width);
 // when reverting; null when the stream is not a PNG, its header is refused, memory or the canvas
 // cannot be had, or the colour-management decision cancels the open. A file cut or damaged among
 // its rows still opens with the rows decoded before the damage. cm_reference converts into the
-// current document's profile; cm_interactive lets the profile policy ask the user.
+// current document's profile; cm_interactive lets the profile policy ask the user. cancelled
+// (when given) tells a cancelled profile question, which needs no message, from a file that
+// could not be read.
 canvas* png_read_document(std::istream& in, const TQZStringUTF8& path, bool revert, bool placing,
-                          uint8_t cm_reference, uint8_t cm_interactive);
+                          uint8_t cm_reference, uint8_t cm_interactive, bool* cancelled = nullptr);
 
 // Writes the visible composite at the canvas's full path as 8-bit RGBA with its resolution and
 // (when it has one) its colour profile; with_alpha counts only on a canvas read from a
