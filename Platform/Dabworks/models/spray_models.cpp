@@ -151,6 +151,8 @@ void SourceDab::stamp(const ModelDab& d, ModelServices& services, Footprint& out
   const double cb = std::cos(cone.bearing), sb = std::sin(cone.bearing);
   const double cx = d.x + R * cone.shift * cb, cy = d.y + R * cone.shift * sb;
   const double a = R * cone.stretch, bb = R;
+  // A projection sprays as much as its flow lets through; the rendered dab has no flow.
+  const double strength = projected_ ? d.opacity * std::clamp(d.flow, 0.0, 1.0) : d.opacity;
   for (int32_t y = r.top; y < r.bottom; ++y)
     for (int32_t x = r.left; x < r.right; ++x) {
       const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
@@ -167,7 +169,7 @@ void SourceDab::stamp(const ModelDab& d, ModelServices& services, Footprint& out
       uint32_t colour = d.colour;
       double share = 1.0;
       brush_source_at(b, d, services, x, y, &colour, &share);
-      canvas_.cover(x, y, cover * share * d.opacity, colour);
+      canvas_.cover(x, y, cover * share * strength, colour);
     }
   canvas_.finish(out);
 }

@@ -122,6 +122,42 @@ TEST_P(EveryModel, PaintsInsideItsReports) {
 
 INSTANTIATE_TEST_SUITE_P(DryModels, EveryModel, ::testing::Values(5, 6, 7, 8, 9, 10, 11, 12, 13, 24, 25, 26));
 
+// The flow of every spray follows its expression down to the minimum flow: a light pen lays
+// less than a firm one, and a higher minimum flow lays more under the light pen.
+class SprayFlow : public Models, public ::testing::WithParamInterface<int32_t> {
+ protected:
+  double ink_of_one_dab(double pressure) {
+    canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+    reseed_dab_random(4711);
+    BrushSavePnt s = sample(300, 150, pressure);
+    StrokeParams params{};
+    StructuredCloneParams clone{};
+    well_init(nullptr, 0, false, false);
+    Dabworks_brush_first_point(&s, params, clone, false);
+    Dabworks_brush_draw_end();
+    double ink = 0;
+    for (int16_t y = 100; y < 200; ++y)
+      for (int16_t x = 250; x < 350; ++x) ink += 255 - channel(at(cv, x, y), 8);
+    return ink;
+  }
+};
+
+TEST_P(SprayFlow, ALightPenLaysLessDownToTheMinimumFlow) {
+  host_->current.flow = 200.0f;
+  host_->current.opacity = 0.5f;
+  host_->current.flow_animator = brush::kExprPressure;
+  host_->current.min_flow = 0.0f;
+  use(GetParam());
+  const double light = ink_of_one_dab(0.25), firm = ink_of_one_dab(1.0);
+  ASSERT_GT(firm, 0.0);
+  EXPECT_LT(light, 0.7 * firm);
+  host_->current.min_flow = 1.0f;
+  use(GetParam());
+  EXPECT_GT(ink_of_one_dab(0.25), 1.2 * light);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sprays, SprayFlow, ::testing::Values(8, 9, 10, 11, 12));
+
 TEST_F(Models, CamelHairSplaysUnderPressureAndItsHairsStreakWhatTheyPickUp) {
   use(5);
   canvas* light = make_canvas(kW, kH, 0x00FFFFFF);

@@ -80,6 +80,7 @@ const Row kRows[] = {
     EXPRESSION(kImpasto, "Depth", "Depth", 162, 114, 115, 32, 155),
     EXPRESSION(kLiquidInk, "Volume", "Volume", 178, 135, 136, 41, 164),
     EXPRESSION(kColorExpression, "Color", "Color", 160, 23, 89, 31, 154),
+    Row{kAirbrush, kSliderKind, "Set Min Flow", "Min Flow", 57, 98},
     Row{kImageHose, kSliderKind, "Set Direction Rank", "Direction Rank", 38, 161},
     Row{kWell, kSliderKind, "Set Brush Dryout", "Brush Dryout", 44, 44},
     Row{kWell, kCheckBoxKind, "Toggle Two-Dimensional Well", "Two-Dimensional Well", 325, 84},
