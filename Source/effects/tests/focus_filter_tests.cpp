@@ -271,8 +271,8 @@ TEST_F(FocusFilter, MotionBlurWithoutAKernelLeavesNoStepOrRecord) {
   EXPECT_EQ(recorded_text(), "");
 }
 
-// The old sharpen, high pass and soften lines end a failed pass the same way, so the next
-// command does not pour its pixels into their step.
+// The old sharpen, high pass and soften lines and the image processor's circular aperture end a
+// failed pass the same way, so the next command does not pour its pixels into their step.
 TEST_F(FocusFilter, PlayedLinesWithoutAKernelLeaveNoStepOrRecord) {
   struct Case {
     ScriptCommandHandler handler;
@@ -281,6 +281,8 @@ TEST_F(FocusFilter, PlayedLinesWithoutAKernelLeaveNoStepOrRecord) {
       {sharpen_script_handler, " radius 3 highlight 1 shadow 1"},
       {highpass_script_handler, " radius 3"},
       {soften_script_handler, " radius 2"},
+      {image_processor_script_handler,
+       " operation 1 aperture_type 1 amount 3 highlight 1 shadow 1 sharpen_red 1 sharpen_green 1 sharpen_blue 1"},
   };
   paint_pattern();
   const std::vector<uint32_t> before = plane(c);
