@@ -40,6 +40,8 @@ namespace {
 constexpr int16_t kUserFolder = 3;
 constexpr int32_t kLineLimit = 255;
 constexpr int16_t kOutOfMemoryAlert = 11;
+// What the mixer's savers say too: the disk may be full or locked.
+constexpr int16_t kWriteFailedMessage = 20;
 constexpr int16_t kLabelList = 22, kOpenColorSetLabel = 122;
 
 // The numbers of a setting line, each a key of the file.
@@ -454,7 +456,7 @@ bool write_color_set_to_path(const std::string& path) {
     return std::fclose(f) == 0 && !failed;
   });
   if (result != SafeWriteResult::kWritten) {
-    report_file_not_created(path);
+    error_alert(kWriteFailedMessage);
     return false;
   }
   FileLocation location;

@@ -20,8 +20,6 @@
 #include "app/dialogs/alerts.h"
 #include "brushes/brush_library_faults.h"
 #include "scoped_override.h"
-#include "user_answers.h"
-#include "win32_user.h"
 #include "recorded_session.h"
 #include "scripts/builtin_script_commands.h"
 #include "scripts/script_player.h"
@@ -373,8 +371,7 @@ TEST_F(ColorSetFiles, ASetThatCannotBeSavedIsToldAndKeepsTheOldFile) {
   } cases[] = {{path, true}, {(folder / "gone" / "set.txt").string(), false}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.path);
-    plat::message_box_answers().clear();
-    plat::message_box_answers().push(IDOK);
+    testkit::ProgramAlerts alerts({1});
     {
       using Replace = decltype(brush_library_faults().replace_file);
       std::optional<testkit::ScopedOverride<Replace>> refused;
@@ -382,9 +379,7 @@ TEST_F(ColorSetFiles, ASetThatCannotBeSavedIsToldAndKeepsTheOldFile) {
         refused.emplace(brush_library_faults().replace_file, [](const char*, const char*) { return -1; });
       EXPECT_FALSE(write_color_set_to_path(k.path));
     }
-    const auto boxes = plat::message_box_answers().shown();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find(L"File could not be created"), std::wstring::npos);
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{20});
   }
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old_text);
@@ -471,13 +466,13 @@ TEST_F(ColorSetFiles, ANewEmptySetSavesTheChangedSetItReplaces) {
     add_color_to_color_set(0x00FF00);
     set.modified = k.changed;
     script_playback_flag = k.replaying ? 1 : 0;
-    plat::message_box_answers().clear();
     const bool told = k.changed && !k.writable && !k.replaying;
-    if (told) plat::message_box_answers().push(IDOK);
+    testkit::ProgramAlerts alerts;
+    if (told) alerts.answer({1});
     new_empty_color_set();
     script_playback_flag = 0;
     // A changed set that cannot be kept in its file is not given up without a word.
-    EXPECT_EQ(plat::message_box_answers().shown().size(), told ? 1u : 0u);
+    EXPECT_EQ(alerts.messages(), told ? std::vector<int16_t>{20} : std::vector<int16_t>{});
     EXPECT_EQ(set.count, k.replaced ? 0 : 2);
     EXPECT_EQ(std::filesystem::is_regular_file(own), k.written);
     if (!k.written) continue;
