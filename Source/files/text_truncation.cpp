@@ -28,3 +28,10 @@ std::string first_characters(const std::string& text, size_t max) {
   const std::vector<size_t> starts = character_starts(text);
   return starts.size() - 1 <= max ? text : text.substr(0, starts[max]);
 }
+
+size_t cut_at_character(const std::string& text, size_t limit) {
+  if (text.size() <= limit) return text.size();
+  size_t n = limit;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return n;
+}

@@ -13,3 +13,7 @@ void truncate_middle_with_ellipsis(std::string& text, size_t max);
 // The first max characters (code points) of a UTF-8 text, never cut inside a character; the
 // whole text when it holds no more.
 std::string first_characters(const std::string& text, size_t max);
+
+// The length in bytes of the longest head of a UTF-8 text that fits in limit bytes without
+// ending inside a character: for names stored in a field of a fixed byte count.
+size_t cut_at_character(const std::string& text, size_t limit);

@@ -1,11 +1,11 @@
 #include "shapes/shape_friskets.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "document/tree/shape.h"
 #include "effects/paths/path_outlines.h"
+#include "files/text_truncation.h"
 #include "selection/frisket.h"
 #include "selection/friskets/stroke_outline_frisket.h"
 #include "shapes/contours/stroke_outliner.h"
@@ -69,7 +69,9 @@ Frisket* fill_frisket(shape& s, int16_t level) {
 Frisket* new_shape_frisket(const shape& s, int16_t level) {
   auto* f = new (std::nothrow) Frisket;
   if (!f) return nullptr;
-  const size_t name = std::min<size_t>(s.name.size(), kShapeRecordNameBytes);
+  // The path takes the name as shape records keep it: whole characters only, so that an
+  // accented letter at the cut does not become a broken byte in the path's name.
+  const size_t name = cut_at_character(s.name, kShapeRecordNameBytes);
   f->name[0] = static_cast<unsigned char>(name);
   std::memcpy(f->name + 1, s.name.data(), name);
   f->group_level = level;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "app/dialogs/alerts.h"
 #include "commands/menu_state.h"
 #include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
@@ -26,6 +27,8 @@
 #include "windows/edit_area_registry.h"
 
 namespace {
+
+constexpr int16_t kOutOfMemoryAlert = 11;
 
 bool is_end(const shape* s, int16_t index) {
   return s && (s->flags & SHAPE_OPEN) && (index == 0 || index == s->point_count - 1);
@@ -84,13 +87,21 @@ void close_contour(shape* a) {
   paint_from_defaults(a);
 }
 
-// B's points after A's last (in place of it when the two coincide); false without memory.
-bool append_contour(shape* a, shape* b) {
+// Room in A for all of B's points and a spare record, made before the join touches anything:
+// false when the joined contour could not be held (no memory, or more points than a contour counts).
+bool make_room_for_append(shape* a, const shape* b) {
+  const int32_t count = a->point_count + b->point_count;
+  return count <= INT16_MAX - 1 && resize_points(a, count + 1);
+}
+
+// B's points after A's last (in place of it when the two coincide), in the room made for them.
+void append_contour(shape* a, shape* b) {
   const int16_t na = a->point_count, nb = b->point_count;
   const ShapeControlPoint* pb = shape_points(*b);
   const bool touching = same_anchor(shape_points(*a)[na - 1], pb[0]);
   const int32_t count = touching ? na + nb - 1 : na + nb;
-  if (count > INT16_MAX - 1 || !resize_points(a, count + 1)) return false;
+  // A shared end needs one record less than the room made: the array keeps its exact size.
+  if (touching) resize_points(a, count + 1);
   ShapeControlPoint* pa = shape_points(*a);
   if (touching) {
     std::memcpy(&pa[na - 1], pb, static_cast<size_t>(nb) * sizeof(ShapeControlPoint));
@@ -100,7 +111,6 @@ bool append_contour(shape* a, shape* b) {
   }
   a->point_count = static_cast<int16_t>(count);
   pa[count] = pa[0];
-  return true;
 }
 
 void redraw_joined(shape* a) {
@@ -144,6 +154,11 @@ void join_endpoints() {
   shape* a = census.sel_shapes[0];
   shape* b = census.sel_shapes[1];
   const int16_t at_a = census.sel_points[0], at_b = census.sel_points[1];
+  if (a != b && !make_room_for_append(a, b)) {
+    // Nothing has changed yet: no step to undo, no change to save, nothing to replay.
+    error_alert(kOutOfMemoryAlert);
+    return;
+  }
   begin_layer_list_undo(kJoinOpcode, nullptr);
   snapshot_shape_points(a);
   const int16_t bracket = shape_begin_change(*a);
@@ -153,13 +168,11 @@ void join_endpoints() {
     if (at_a != a->point_count - 1 && a->point_count > 1) reverse_contour(a);
     const bool b_reversed = at_b == b->point_count - 1 && b->point_count > 1;
     if (b_reversed) reverse_contour(b);
-    const bool appended = append_contour(a, b);
+    append_contour(a, b);
     if (b_reversed) reverse_contour(b);
-    if (appended) {
-      remove_layer_with_undo(b, nullptr);
-      rebuild_channels_list();
-      refresh_layer_controls(true);
-    }
+    remove_layer_with_undo(b, nullptr);
+    rebuild_channels_list();
+    refresh_layer_controls(true);
   }
   shape_end_change(*a, static_cast<uint8_t>(bracket));
   end_undo_checkpoint();

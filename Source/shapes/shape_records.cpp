@@ -8,6 +8,7 @@
 #include "app/dialogs/alerts.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/ListNode.h"
+#include "files/text_truncation.h"
 #include "Tiles/tile_manager.h"
 #include "document/tree/shape.h"
 #include "shapes/shape_fields.h"
@@ -47,14 +48,6 @@ struct In {
 // The note of a record: its length-prefixed bytes, the length byte included; 0 for none.
 int16_t note_field_length(const shape& s) {
   return third_text(s).empty() ? 0 : static_cast<int16_t>(std::min<size_t>(third_text(s).size(), 255) + 1);
-}
-
-// At most limit bytes of the text, never ending inside a character.
-size_t cut_at_character(const std::string& text, size_t limit) {
-  if (text.size() <= limit) return text.size();
-  size_t n = limit;
-  while (n > 0 && (static_cast<uint8_t>(text[n]) & 0xC0) == 0x80) --n;
-  return n;
 }
 
 // The shape after s in its list, when another of the count follows.

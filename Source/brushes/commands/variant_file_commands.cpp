@@ -49,6 +49,7 @@
 #include "tbx_resource.h"
 #include "tbx_text.h"
 #include "tbx_window.h"
+#include "win32_strings.h"
 
 namespace {
 
@@ -164,13 +165,17 @@ void save_variant_command() { save_variant_proposing(nullptr); }
 
 namespace {
 
+// The variant files' folder takes names without regard to case: "ink pen" is the file of "Ink Pen".
+bool same_variant_name(const unsigned char* a, const unsigned char* b) {
+  return a && b && plat::iequals(pstr_bytes(a), pstr_bytes(b));
+}
+
 // Whether a variant of the current category is named so, by its file name or its label.
 bool category_lists_variant(const unsigned char* name) {
   CVariantSelector* variants = get_variant_selector();
-  for (int32_t i = 0; i < variants->cell_count; ++i) {
-    const unsigned char* label = variants->GetCellLabel(i);
-    if (pstring_equal(variants->GetCellName(i), name) || (label && pstring_equal(label, name))) return true;
-  }
+  for (int32_t i = 0; i < variants->cell_count; ++i)
+    if (same_variant_name(variants->GetCellName(i), name) || same_variant_name(variants->GetCellLabel(i), name))
+      return true;
   return false;
 }
 

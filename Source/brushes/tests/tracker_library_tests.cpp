@@ -161,6 +161,24 @@ TEST_F(TrackerEntries, SavingAnEntryProposesItsOwnNameAndAsksBeforeReplacingAVar
   EXPECT_TRUE(exists(pencils + "Fresh Pencil.xml"));
 }
 
+// The category's folder takes a name in other letter cases for the same file: such a name is a
+// variant's own and is asked about like it, and keeping the variant writes no file in any case.
+TEST_F(TrackerEntries, ANameDifferingOnlyInCaseIsAskedAboutAsTheVariantsOwn) {
+  ASSERT_TRUE(select_brush_category(PStr("Pencils").bytes, PStr("2B Pencil").bytes));
+  const std::string pencils = category_folder("Test Brushes", "Pencils", true);
+  BLTrackerBuddy list("", nullptr);
+  list.AddItem(entry("Pencils", "HB Pencil"), false, false, false);
+  for (const char* typed : {"hb pencil", "HB PENCIL", "2b pencil"}) {
+    SCOPED_TRACE(typed);
+    forget_alerts();
+    tbxtest_push_text_answer(1, typed);
+    answer({2});  // keep the variant
+    list.SaveSelectedVariant();
+    EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kReplaceDefinitionAlert}));
+    EXPECT_FALSE(exists(pencils + typed + ".xml"));
+  }
+}
+
 TEST_F(TrackerEntries, ACapturedDabsImageTravelsInTheListFileAndIsRestoredInTheUsersLibrary) {
   const std::string image_path = category_folder("Test Brushes", "Pencils", false) + "2B Pencil.jpg";
   std::string image;

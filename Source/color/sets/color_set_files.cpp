@@ -17,6 +17,7 @@
 #include "app/files/file_references.h"
 #include "app/files/preferences.h"
 #include "app/text/string_lists.h"
+#include "brushes/library/safe_file_write.h"
 #include "color/color_commands.h"
 #include "color/sets/color_set_editing.h"
 #include "color/sets/color_set_window.h"
@@ -39,6 +40,8 @@ namespace {
 constexpr int16_t kUserFolder = 3;
 constexpr int32_t kLineLimit = 255;
 constexpr int16_t kOutOfMemoryAlert = 11;
+// What the mixer's savers say too: the disk may be full or locked.
+constexpr int16_t kWriteFailedMessage = 20;
 constexpr int16_t kLabelList = 22, kOpenColorSetLabel = 122;
 
 // The numbers of a setting line, each a key of the file.
@@ -431,21 +434,31 @@ bool write_color_set_to_path(const std::string& path) {
   const CurrentColorSet& set = current_color_set_state();
   const ColorCommandsState& d = color_commands_state();
   if (path.empty()) return false;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const std::string kept = std::setlocale(LC_NUMERIC, nullptr) ? std::setlocale(LC_NUMERIC, nullptr) : "C";
-  std::setlocale(LC_NUMERIC, "C");
-  std::fprintf(f, "ROWS %d\nCOLS %d\nWIDTH %d\nHEIGHT %d\nTEXTHEIGHT %d\nMODIFIED %d\nSPACING %d\n", set.rows, set.columns,
-               d.swatch_width, d.swatch_height, set.text_height, set.modified ? 1 : 0, set.spacing);
-  for (int32_t i = 0; i < set.count; ++i) {
-    ColorSetSwatch s;
-    if (!read_color_set_swatch(i, &s)) continue;
-    std::fprintf(f, "R: %03d, G:%03d, B:%03d HV:%1.2f, SV:%1.2f, VV:%1.2f %s\n", static_cast<int>(s.colour >> 16 & 0xFF),
-                 static_cast<int>(s.colour >> 8 & 0xFF), static_cast<int>(s.colour & 0xFF), s.hue_variability / 65536.0,
-                 s.saturation_variability / 65536.0, s.value_variability / 65536.0, color_set_swatch_name(i).c_str());
+  // The new lines go to a file beside the old one, which they replace only once complete: a
+  // full or locked disk leaves the set last saved as it was.
+  const SafeWriteResult result = write_file_safely(path, [&](const std::string& temporary) {
+    std::FILE* f = std::fopen(temporary.c_str(), "wb");
+    if (!f) return false;
+    const std::string kept = std::setlocale(LC_NUMERIC, nullptr) ? std::setlocale(LC_NUMERIC, nullptr) : "C";
+    std::setlocale(LC_NUMERIC, "C");
+    std::fprintf(f, "ROWS %d\nCOLS %d\nWIDTH %d\nHEIGHT %d\nTEXTHEIGHT %d\nMODIFIED %d\nSPACING %d\n", set.rows,
+                 set.columns, d.swatch_width, d.swatch_height, set.text_height, set.modified ? 1 : 0, set.spacing);
+    for (int32_t i = 0; i < set.count; ++i) {
+      ColorSetSwatch s;
+      if (!read_color_set_swatch(i, &s)) continue;
+      std::fprintf(f, "R: %03d, G:%03d, B:%03d HV:%1.2f, SV:%1.2f, VV:%1.2f %s\n",
+                   static_cast<int>(s.colour >> 16 & 0xFF), static_cast<int>(s.colour >> 8 & 0xFF),
+                   static_cast<int>(s.colour & 0xFF), s.hue_variability / 65536.0, s.saturation_variability / 65536.0,
+                   s.value_variability / 65536.0, color_set_swatch_name(i).c_str());
+    }
+    std::setlocale(LC_NUMERIC, kept.c_str());
+    const bool failed = std::ferror(f) != 0;
+    return std::fclose(f) == 0 && !failed;
+  });
+  if (result != SafeWriteResult::kWritten) {
+    error_alert(kWriteFailedMessage);
+    return false;
   }
-  std::setlocale(LC_NUMERIC, kept.c_str());
-  if (std::fclose(f) != 0) return false;
   FileLocation location;
   if (file_spec_from_path(path.c_str(), &location) == kTbxNoErr)
     set_file_type_and_creator(location, kColorSetFileType, kColorSetFileCreator);

@@ -25,6 +25,8 @@ bool open_color_set_file(const std::string& path);
 bool append_color_set_file(const std::string& path);
 // In place: the current set's own file; otherwise the save dialog asks. True when written.
 bool save_color_set_file(bool in_place);
+// False, after telling the user that the file could not be written (message 20), when the set
+// could not be written whole; the file that was there before stays as it was.
 bool write_color_set_to_path(const std::string& path);
 // At quit: false only when the changed set could not be written (the quit then stops).
 bool save_color_set_if_modified();

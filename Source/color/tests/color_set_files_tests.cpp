@@ -5,6 +5,8 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
@@ -16,6 +18,8 @@
 #include "color/current_colours.h"
 #include "program_alerts.h"
 #include "app/dialogs/alerts.h"
+#include "brushes/brush_library_faults.h"
+#include "scoped_override.h"
 #include "recorded_session.h"
 #include "scripts/builtin_script_commands.h"
 #include "scripts/script_player.h"
@@ -30,6 +34,9 @@ class ColorSetFiles : public ::testing::Test {
     // The file dialogs start in the user's documents folder, which must be the test run's own.
     tbxtest::sandbox();
     std::filesystem::create_directories(folder);
+    // The set's own file goes into the colour-set content folder, as in an installed program.
+    const std::filesystem::path own = current_color_set_path();
+    if (!own.empty()) std::filesystem::create_directories(own.parent_path());
     color_commands_state().color_set_locked = 0;
     current_color_set_state().modified = false;
     new_empty_color_set();
@@ -352,6 +359,33 @@ TEST_F(ColorSetFiles, AWrittenSetIsTypedAsAColourSetFile) {
   EXPECT_EQ(info.creator, kColorSetFileCreator);
 }
 
+// A save that cannot be finished tells the user and leaves what was saved
+// before whole: a file that cannot take the old one's place, and a folder that is not there.
+TEST_F(ColorSetFiles, ASetThatCannotBeSavedIsToldAndKeepsTheOldFile) {
+  const std::string old_text = "R:255,G:0,B:0 Red\n";
+  const std::string path = write("kept.txt", old_text);
+  add_color_to_color_set(0x102030);
+  struct Case {
+    std::string path;
+    bool refuse_replace;
+  } cases[] = {{path, true}, {(folder / "gone" / "set.txt").string(), false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.path);
+    testkit::ProgramAlerts alerts({1});
+    {
+      using Replace = decltype(brush_library_faults().replace_file);
+      std::optional<testkit::ScopedOverride<Replace>> refused;
+      if (k.refuse_replace)
+        refused.emplace(brush_library_faults().replace_file, [](const char*, const char*) { return -1; });
+      EXPECT_FALSE(write_color_set_to_path(k.path));
+    }
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{20});
+  }
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old_text);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
 }  // namespace
 
 namespace {
@@ -432,8 +466,13 @@ TEST_F(ColorSetFiles, ANewEmptySetSavesTheChangedSetItReplaces) {
     add_color_to_color_set(0x00FF00);
     set.modified = k.changed;
     script_playback_flag = k.replaying ? 1 : 0;
+    const bool told = k.changed && !k.writable && !k.replaying;
+    testkit::ProgramAlerts alerts;
+    if (told) alerts.answer({1});
     new_empty_color_set();
     script_playback_flag = 0;
+    // A changed set that cannot be kept in its file is not given up without a word.
+    EXPECT_EQ(alerts.messages(), told ? std::vector<int16_t>{20} : std::vector<int16_t>{});
     EXPECT_EQ(set.count, k.replaced ? 0 : 2);
     EXPECT_EQ(std::filesystem::is_regular_file(own), k.written);
     if (!k.written) continue;

@@ -36,13 +36,11 @@ void play_focus_line(int16_t filter, int16_t undo_kind) {
   FocusTarget t;
   if (!choose_focus_target(true, &t)) return;
   clear_user_abort();
-  checkpoint_focus_target(t, undo_kind);
   const SharpenSettings& s = sharpen_settings();
   const bool sharpen = filter == kFilterSharpen;
-  if (!blur_sharpen_rect(filter, t.target, t.area, sharpen ? s.sharpen_radius : s.highpass_radius,
-                         sharpen ? s.highlight : 1.0f, sharpen ? s.shadow : 1.0f, t.plain ? 0 : 1, 0))
-    return;
-  finish_focus_run(t, false, sharpen ? record_sharpen : record_highpass);
+  const FocusPass pass{filter, sharpen ? s.sharpen_radius : s.highpass_radius, sharpen ? s.highlight : 1.0f,
+                       sharpen ? s.shadow : 1.0f, static_cast<uint8_t>(t.plain ? 0 : 1)};
+  run_focus_pass(t, undo_kind, pass, false, sharpen ? record_sharpen : record_highpass);
 }
 
 // The modes every focus line shares; playback stores the values and runs the line.
@@ -82,9 +80,8 @@ void apply_soften(uint8_t from_script) {
   const float radius = sharpen_settings().soften_radius;
   if (spread || t.alpha_editing)
     spread_focus_area(t, static_cast<int16_t>(std::ceil(radius)), !t.has_selection);
-  checkpoint_focus_target(t, kSoftenOpcode);
-  const bool done = blur_sharpen_rect(kFilterSoften, t.target, t.area, radius, 1.0f, 1.0f, t.plain ? 0 : 1, 0);
-  if (done) finish_focus_run(t, spread || t.alpha_editing, record_soften);
+  run_focus_pass(t, kSoftenOpcode, FocusPass{kFilterSoften, radius, 1.0f, 1.0f, static_cast<uint8_t>(t.plain ? 0 : 1)},
+                 spread || t.alpha_editing, record_soften);
   clear_user_abort();
 }
 

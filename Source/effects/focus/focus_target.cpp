@@ -13,6 +13,8 @@
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_record.h"
+#include "document/undo/undo_redo.h"
+#include "effects/focus/blur_sharpen.h"
 #include "selection/ChannelEntry.h"
 #include "selection/masks/edited_mask.h"
 #include "selection/operation_rect.h"
@@ -115,4 +117,17 @@ bool finish_focus_run(const FocusTarget& t, bool fit_bounds, void (*record)()) {
   set_document_changed(t.owner->document_changed, true);
   update_menu_state();
   return true;
+}
+
+bool run_focus_pass(FocusTarget& t, int16_t undo_kind, const FocusPass& pass, bool fit_bounds, void (*record)()) {
+  const uint32_t before = newest_undo_order(t.owner);
+  checkpoint_focus_target(t, undo_kind);
+  if (!blur_sharpen_rect(pass.filter, t.target, t.area, pass.radius, pass.parameter_1, pass.parameter_2, pass.merge,
+                         0)) {
+    // A stop has already taken its rows back; any other failure changed nothing, and its step
+    // must not stay open for the next command to pour into.
+    if (undo_record_taken_after(t.owner, before)) undo_last_operation(true);
+    return false;
+  }
+  return finish_focus_run(t, fit_bounds, record);
 }

@@ -38,3 +38,14 @@ void checkpoint_focus_target(FocusTarget& t, int16_t undo_kind);
 // some of whose rows the tile engine could not hold is taken back whole with the memory message
 // instead, and false is returned.
 bool finish_focus_run(const FocusTarget& t, bool fit_bounds, void (*record)());
+
+// The filter of a run and its values, as blur_sharpen_rect takes them.
+struct FocusPass {
+  int16_t filter = 0;
+  float radius = 0.0f, parameter_1 = 1.0f, parameter_2 = 1.0f;
+  uint8_t merge = 0;  // blend with the old rows through the selection mask
+};
+// One pass of the focus filter over the target's area under its own undo step, ended by
+// finish_focus_run. A pass that fails (a kernel or buffers that could not be had, a stop)
+// leaves no step open or kept, changes nothing and records nothing; false then.
+bool run_focus_pass(FocusTarget& t, int16_t undo_kind, const FocusPass& pass, bool fit_bounds, void (*record)());

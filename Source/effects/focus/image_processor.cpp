@@ -16,6 +16,7 @@
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/picture.h"
+#include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/atrous/atrous_channel_filter.h"
 #include "effects/cascade_filters.h"
@@ -460,11 +461,13 @@ void run_image_processor(int16_t operation, uint8_t from_script) {
   clear_user_abort();
   if (operation == kImageSoften && (spread || t.alpha_editing))
     spread_focus_area(t, smoothing_margin(s.amount), !t.has_selection);
+  const uint32_t before = newest_undo_order(t.owner);
   checkpoint_focus_target(t, undo_kind);
   const bool filtered = filter_image_rect(t.target, t.area, s.use_selection_mask, 0);
   if (!filtered || user_abort_requested) {
-    // Nothing of a stopped run stays behind (the circular aperture has undone its own).
-    if (user_abort_requested) undo_last_operation(true);
+    // Nothing of a stopped or failed run stays behind, and no step is left open for the next
+    // command to pour into (the circular aperture has taken back its own when stopped).
+    if (undo_record_taken_after(t.owner, before)) undo_last_operation(true);
     clear_user_abort();
     s.operation = saved_operation;
     return;

@@ -9,8 +9,6 @@
 #include "effects/focus/blur_sharpen.h"
 #include "effects/focus/float_records.h"
 #include "document/tree/picture.h"
-#include "document/undo/undo_checkpoint.h"
-#include "document/undo/undo_redo.h"
 #include "effects/focus/focus_target.h"
 #include "effects/focus/slider_effect_dialog.h"
 #include "scripts/script_registry.h"
@@ -153,15 +151,8 @@ void apply_motion_blur(uint8_t from_script) {
     spread_focus_area(t, static_cast<int16_t>(std::ceil(s.radius)), false);
     t.area = t.target->op_rect_local;
   }
-  const uint32_t before = newest_undo_order(t.owner);
-  checkpoint_focus_target(t, kMotionBlurUndoKind);
-  if (!blur_sharpen_rect(kFilterMotionBlur, t.target, t.area, s.radius, s.angle, s.thinness, merge, 0)) {
-    // A kernel or buffers that could not be had changed nothing, and a stop has already taken
-    // its rows back: no step is left open for the next command to pour into.
-    if (undo_record_taken_after(t.owner, before)) undo_last_operation(true);
-    return;
-  }
-  finish_focus_run(t, true, record_motion_blur);
+  run_focus_pass(t, kMotionBlurUndoKind, FocusPass{kFilterMotionBlur, s.radius, s.angle, s.thinness, merge}, true,
+                 record_motion_blur);
 }
 
 bool motion_blur_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {

@@ -271,6 +271,34 @@ TEST_F(FocusFilter, MotionBlurWithoutAKernelLeavesNoStepOrRecord) {
   EXPECT_EQ(recorded_text(), "");
 }
 
+// The old sharpen, high pass and soften lines and the image processor's circular aperture end a
+// failed pass the same way, so the next command does not pour its pixels into their step.
+TEST_F(FocusFilter, PlayedLinesWithoutAKernelLeaveNoStepOrRecord) {
+  struct Case {
+    ScriptCommandHandler handler;
+    const char* line;
+  } cases[] = {
+      {sharpen_script_handler, " radius 3 highlight 1 shadow 1"},
+      {highpass_script_handler, " radius 3"},
+      {soften_script_handler, " radius 2"},
+      {image_processor_script_handler,
+       " operation 1 aperture_type 1 amount 3 highlight 1 shadow 1 sharpen_red 1 sharpen_green 1 sharpen_blue 1"},
+  };
+  paint_pattern();
+  const std::vector<uint32_t> before = plane(c);
+  const uint32_t order = newest_undo_order(c);
+  testkit::ScopedOverride no_kernel(effect_dialog_faults().build_kernel_shape,
+                                    [](float, float, float, KernelShape*) { return false; });
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.line);
+    EXPECT_TRUE(play(k.handler, parse(k.handler, k.line)));
+    EXPECT_EQ(plane(c), before);
+    EXPECT_EQ(newest_undo_order(c), order);
+    EXPECT_EQ(undo_record_taken_after(c, order), nullptr);
+    EXPECT_EQ(recorded_text(), "");
+  }
+}
+
 TEST_F(FocusFilter, ScriptLinesParseClampedAndPrintBack) {
   struct Case {
     ScriptCommandHandler handler;

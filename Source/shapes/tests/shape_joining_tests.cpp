@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "command_rows.h"
+#include "program_alerts.h"
+#include "tbx_memory.h"
+#include "document/tree/document_changes.h"
+#include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/script_player.h"
@@ -119,6 +123,34 @@ TEST_F(JoinEndpoints, AnInnerPointOrAClosedContourIsNotJoined) {
   select(a, 0);
   b->flags &= ~SHAPE_OPEN;
   EXPECT_FALSE(can_join_endpoints());
+}
+
+// A's points cannot grow (a locked block grows only within its room): the user hears of the
+// memory, and both contours, the undo steps, the change mark and the recording stay as they were.
+TEST_F(JoinEndpoints, AJoinWithoutMemoryIsToldAndLeavesNoTrace) {
+  shape* a = path({{10, 10}, {20, 10}, {30, 10}});
+  shape* b = path({{50, 10}, {60, 10}, {70, 10}});
+  select(a, 0);
+  select(b, 0);
+  ASSERT_TRUE(can_join_endpoints());
+  set_document_changed(c->document_changed, false);
+  const uint32_t marks = c->document_changed.marks;
+  const uint32_t order = newest_undo_order(c);
+  recording.bytes.clear();
+  testkit::ProgramAlerts alerts({1});
+  ASSERT_TRUE(alerts.open());
+  tbx_lock_handle(a->points);
+  join_endpoints();
+  tbx_unlock_handle(a->points);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+  EXPECT_EQ(xs(a), (std::vector<int32_t>{10, 20, 30}));
+  EXPECT_EQ(xs(b), (std::vector<int32_t>{50, 60, 70}));
+  EXPECT_EQ(layer_count(), 2u);
+  EXPECT_EQ(newest_undo_order(c), order);
+  EXPECT_EQ(undo_record_taken_after(c, order), nullptr);
+  EXPECT_EQ(c->document_changed.changed, 0);
+  EXPECT_EQ(c->document_changed.marks, marks);
+  EXPECT_EQ(recorded_joins(), 0u);
 }
 
 TEST_F(JoinEndpoints, ReversingMirrorsTheNewLastHandleAndJoinPlaysBack) {

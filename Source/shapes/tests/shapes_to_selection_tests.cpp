@@ -132,6 +132,28 @@ TEST_F(ShapesToSelection, AGroupsShapesAndACompoundShapesSubpathsGoWithTheirFris
   EXPECT_EQ(Frisket::from_link(compound->children.next)->control_point_count, 3);
 }
 
+// The path keeps at most 32 bytes of the shape's name, and only whole characters of it: an
+// accented letter that the cut would split is left out whole.
+TEST_F(ShapesToSelection, TheFrisketTakesTheShapesNameCutBetweenCharacters) {
+  std::string accented = "a";
+  for (int i = 0; i < 20; ++i) accented += "\xC3\xA9";  // é, two bytes each
+  struct Case {
+    std::string name, kept;
+  } cases[] = {
+      {"Heart", "Heart"},
+      {std::string(40, 'x'), std::string(32, 'x')},
+      {accented, accented.substr(0, 31)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    shape* s = add(10, false);
+    s->name = k.name;
+    ASSERT_TRUE(run_convert_to_selection());
+    const Frisket* f = Frisket::from_link(c->frisket_list.next);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(f->name + 1), f->name[0]), k.kept);
+  }
+}
+
 TEST_F(ShapesToSelection, TheRecordIsTheBareHeaderAndPlaybackConvertsAndRecordsItOnce) {
   ScriptSession s;
   ASSERT_TRUE(compile_script_string("convert_to_selection\n", &s)) << script_error_code;
