@@ -32,6 +32,9 @@ void script_stop_button(bool on);
 void show_playback_started();
 void pause_script_playback();
 void reset_playback_controls();
+// Ends every playback, running or paused, as the Stop button does: the stroke it was replaying is
+// finished and the controls are released.
+void stop_script_playback();
 void select_current_script(const std::string& name);
 // A click while a script plays goes only to the content of a window with a handler record, as
 // its click; true when a window took it.
