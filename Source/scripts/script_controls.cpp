@@ -59,6 +59,8 @@ ScriptControlState& script_controls() {
   return state;
 }
 
+bool playback_running() { return script_playback_flag && !script_controls().script_paused; }
+
 void script_play_button(bool on) {
   if (!on) return;
   GuardedToolOperation guard(kScriptOperation);

@@ -24,6 +24,9 @@ struct ScriptControlState {
   std::string current_script_name;  // the script chosen in the selector
 };
 ScriptControlState& script_controls();
+// A playback has started and is not paused: its records take the events' turns. A paused one
+// leaves the menus, the keys and the windows to the person until it is resumed or stopped.
+bool playback_running();
 
 void script_play_button(bool on);
 void script_single_step_button(bool on);
