@@ -249,7 +249,7 @@ void playback_pass() {
 void abort_playback() { stop_all_playback = 1; }
 
 void mouse_down(TbxEventRecord& e) {
-  if (script_playing()) {
+  if (playback_running()) {
     route_playback_mouse_down(&e);
     return;
   }
@@ -298,7 +298,7 @@ void key_down(TbxEventRecord& e) {
   if (document_input_busy()) return;
   const uint8_t character = static_cast<uint8_t>(e.message & 0xFF);
   const uint8_t key_code = static_cast<uint8_t>(e.message >> 8 & 0xFF);
-  if (script_playing()) {
+  if (playback_running()) {
     // Control+'.' arrives with either modifier bit the layer gives the Control key.
     if (character == 0x1B || ((e.modifiers & (kTbxCmdKey | kTbxControlKey)) && character == '.'))
       abort_playback();
@@ -347,10 +347,10 @@ void activate(TbxEventRecord& e) {
 // when the caller must wait again at once.
 int32_t null_event(TbxEventRecord& e, EventLoopIdleState* s, bool from_playback_test) {
   if (s && !from_playback_test) s->sleepTicks = kIdleSleepTicks;
-  if (script_playing()) {
+  if (playback_running()) {
     playback_pass();
     // The next record is due at once while the script still plays.
-    if (s && script_playing()) s->sleepTicks = 0;
+    if (s && playback_running()) s->sleepTicks = 0;
     return 0;
   }
   if (s) {

@@ -59,6 +59,8 @@ ScriptControlState& script_controls() {
   return state;
 }
 
+bool playback_running() { return script_playback_flag && !script_controls().script_paused; }
+
 void script_play_button(bool on) {
   if (!on) return;
   GuardedToolOperation guard(kScriptOperation);
@@ -145,12 +147,15 @@ void script_stop_button(bool on) {
     show(kScriptRecordingControl, false);
     return;
   }
-  if (running_or_paused()) {
-    end_replayed_stroke();
-    stop_playback(true);
-    all_off();
-    update_menu_state();
-  }
+  stop_script_playback();
+}
+
+void stop_script_playback() {
+  if (!running_or_paused()) return;
+  end_replayed_stroke();
+  stop_playback(true);
+  all_off();
+  update_menu_state();
 }
 
 void show_playback_started() {

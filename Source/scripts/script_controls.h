@@ -24,6 +24,9 @@ struct ScriptControlState {
   std::string current_script_name;  // the script chosen in the selector
 };
 ScriptControlState& script_controls();
+// A playback has started and is not paused: its records take the events' turns. A paused one
+// leaves the menus, the keys and the windows to the person until it is resumed or stopped.
+bool playback_running();
 
 void script_play_button(bool on);
 void script_single_step_button(bool on);
@@ -32,6 +35,9 @@ void script_stop_button(bool on);
 void show_playback_started();
 void pause_script_playback();
 void reset_playback_controls();
+// Ends every playback, running or paused, as the Stop button does: the stroke it was replaying is
+// finished and the controls are released.
+void stop_script_playback();
 void select_current_script(const std::string& name);
 // A click while a script plays goes only to the content of a window with a handler record, as
 // its click; true when a window took it.

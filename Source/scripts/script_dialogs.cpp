@@ -224,8 +224,9 @@ void import_text() {
   // The text's file name is offered as the script's name.
   std::string name;
   const std::string file_name(reinterpret_cast<const char*>(location.name + 1), location.name[0]);
-  if (!ask_stored_script_name(&name, -1, file_name)) return;
-  import_script_text(path_of(location), name);
+  int16_t replaced = -1;
+  if (!ask_stored_script_name(&name, -1, file_name, &replaced)) return;
+  import_script_text(path_of(location), name, replaced);
 }
 
 
@@ -440,7 +441,7 @@ bool export_session_as_text(int16_t id, const std::string& path) {
   return true;
 }
 
-bool import_script_text(const std::string& path, const std::string& name) {
+bool import_script_text(const std::string& path, const std::string& name, int16_t replaced) {
   ScriptSession* s = create_session(script_storage_kind, kScriptStream);
   if (!s) return false;
   // A compiled text is not a recording: nothing the user does meanwhile goes into it.
@@ -451,6 +452,7 @@ bool import_script_text(const std::string& path, const std::string& name) {
     free_session(s);
     return false;
   }
+  if (replaced >= 0) delete_stored_script(replaced);
   name_stored_script(s, name);
   store_blank_script_thumbnail(s, name);
   free_session(s);

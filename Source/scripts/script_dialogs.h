@@ -32,8 +32,9 @@ bool script_name_before(const std::string& a, const std::string& b);
 // be read or written, or the user cancelled (nothing is written then).
 bool export_session_as_text(int16_t id, const std::string& path);
 // Compiles the text file into a new stored script of that name; false (nothing stored) when the
-// file cannot be read or a line fails, which the parse error alert reports.
-bool import_script_text(const std::string& path, const std::string& name);
+// file cannot be read or a line fails, which the parse error alert reports. The stored script
+// replaced (when not -1) is deleted only once the text has compiled, so a failed import keeps it.
+bool import_script_text(const std::string& path, const std::string& name, int16_t replaced = -1);
 
 // Asks for another library file (a script library data file, or a resource file of scripts)
 // and makes it the script library; playback stops first. True when one was opened.

@@ -82,7 +82,8 @@ bool being_played(int16_t id) {
 
 }  // namespace
 
-bool ask_stored_script_name(std::string* name, int16_t own_id, const std::string& preset) {
+bool ask_stored_script_name(std::string* name, int16_t own_id, const std::string& preset, int16_t* replaced) {
+  if (replaced) *replaced = -1;
   for (;;) {
     if (!ask_script_name(name, preset)) return false;
     const int16_t existing = find_script_resource_by_name(*name);
@@ -92,7 +93,8 @@ bool ask_stored_script_name(std::string* name, int16_t own_id, const std::string
       continue;
     }
     if (show_alert(kReplaceScriptAlert) != 1) continue;
-    delete_stored_script(existing);
+    if (replaced) *replaced = existing;
+    else delete_stored_script(existing);
     return true;
   }
 }

@@ -17,7 +17,10 @@ constexpr size_t kScriptNameLimit = 31;
 // Asks for a name until the user gives a free one, agrees to replace the script of that name
 // (which is deleted then) or cancels; false on Cancel. The stream's own first chunk (own_id) is
 // never taken for the script to replace, nor is a script that a playback is reading (message 583).
-bool ask_stored_script_name(std::string* name, int16_t own_id, const std::string& preset = std::string());
+// With replaced given, the script to replace is left in place and its id goes there (-1 for
+// none), for a caller that has still to make the script that takes its place.
+bool ask_stored_script_name(std::string* name, int16_t own_id, const std::string& preset = std::string(),
+                            int16_t* replaced = nullptr);
 // Names the first chunk of a closed kind-0 session and stores its thumbnail under the same id.
 void name_stored_script(ScriptSession* session, const std::string& name);
 // The date text of the time, a blank, and its time text without seconds.

@@ -272,6 +272,9 @@ bool playback_step(PlaybackNode* node, bool synchronous) { return play_session(n
 
 bool play_session(PlaybackNode* node, bool synchronous) {
   if (!node) return false;
+  // While the playback was paused the person may have closed or changed the document the last
+  // record left current: the next one plays on the document that is current now.
+  node->document = current_canvas;
   bool frame_taken = false;
   if (!take_frame_if_due(node, &frame_taken)) return false;
   ITileManager& tiles = ITileManager::instance();

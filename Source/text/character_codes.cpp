@@ -45,3 +45,9 @@ std::string encode_clipboard_text(const std::vector<uint32_t>& codes) {
   for (const uint32_t code : codes) bytes += character_code_bytes(translated(code, false));
   return bytes;
 }
+
+std::string portable_text(const char* system_text) {
+  std::vector<uint32_t> codes;
+  for (const char* p = system_text; p && *p;) codes.push_back(next_character_code(p));
+  return encode_clipboard_text(codes);
+}

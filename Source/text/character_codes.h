@@ -19,3 +19,6 @@ std::vector<uint32_t> decode_clipboard_text(const char* bytes);
 // Codes as clipboard text: each single-byte code translated into the portable set (0 becoming a
 // blank), then written as its bytes.
 std::string encode_clipboard_text(const std::vector<uint32_t>& codes);
+// A system-set text (NUL-terminated) in the clipboard's portable form, which a paste of it
+// translates back into the same codes.
+std::string portable_text(const char* system_text);

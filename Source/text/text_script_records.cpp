@@ -20,6 +20,7 @@
 #include "selection/channel_list.h"
 #include "tbx_text.h"
 #include "text/TextRecord.h"
+#include "text/character_codes.h"
 #include "text/text_palette.h"
 #include "text/text_record.h"
 #include "text/text_tool_clicks.h"
@@ -91,6 +92,49 @@ std::string range_line(const char* keyword, const int16_t range[2]) {
   char line[96];
   std::snprintf(line, sizeof line, "%s start %d end %d", keyword, range[0], range[1]);
   return line;
+}
+
+std::string char_line(const int16_t range[2], int32_t code) {
+  char tail[32];
+  std::snprintf(tail, sizeof tail, " ch %ld\n", static_cast<long>(code));
+  return range_line("text_char", range) + tail;
+}
+
+// The longest quoted piece of a pasted text on one printed line, well inside the line's limit
+// with the keyword and the range before it.
+constexpr size_t kPastePieceQuoted = 160;
+
+// A pasted text prints as lines that compile back into the same text: a line break cannot stand
+// inside quotes and a line is read only up to its limit, so the text goes in pieces, each pasted
+// where the one before it ended and each line break typed there.
+void print_paste(const int16_t range[2], const char* text) {
+  int16_t at[2] = {range[0], range[1]};
+  std::string piece;
+  int16_t characters = 0;
+  bool printed = false;
+  const auto print_piece = [&] {
+    script_print_line(range_line("text_paste", at) + " text " + quoted_script_text(piece) + "\n");
+    at[0] = at[1] = static_cast<int16_t>(at[0] + characters);
+    piece.clear();
+    characters = 0;
+    printed = true;
+  };
+  for (const char* p = text; *p;) {
+    const char* start = p;
+    const uint32_t code = next_character_code(p);
+    if (code == '\r' || code == '\n') {
+      if (!piece.empty()) print_piece();
+      script_print_line(char_line(at, static_cast<int32_t>(code)));
+      at[0] = at[1] = static_cast<int16_t>(at[0] + 1);
+      printed = true;
+      continue;
+    }
+    const std::string bytes(start, p);
+    if (!piece.empty() && quoted_script_text(piece + bytes).size() > kPastePieceQuoted) print_piece();
+    piece += bytes;
+    ++characters;
+  }
+  if (!piece.empty() || !printed) print_piece();
 }
 
 // text_clear, text_cut and text_delete differ only in their keyword, opcode and play-back.
@@ -279,9 +323,7 @@ bool text_char_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*
           session_get_bytes(session, &code, 4, kScriptLongs) != kSessionDelivered)
         return false;
       if (mode == kScriptPrint) {
-        char tail[32];
-        std::snprintf(tail, sizeof tail, " ch %ld\n", static_cast<long>(code));
-        script_print_line(range_line("text_char", range) + tail);
+        script_print_line(char_line(range, code));
         return true;
       }
       canvas* c = nullptr;
@@ -332,14 +374,15 @@ bool text_paste_command(int16_t mode, ScriptSession* session, ScriptRecordHeader
         return false;
       text[static_cast<size_t>(n)] = 0;
       if (mode == kScriptPrint) {
-        script_print_line(range_line("text_paste", range) + " text " + quoted_script_text(text.data()) + "\n");
+        print_paste(range, text.data());
         return true;
       }
       canvas* c = nullptr;
       text_cruiser* layer = nullptr;
       if (!current_text_layer(&c, &layer)) return true;
       layer->text_record->set_selection(range[0], range[1]);
-      layer->text_record->insert_text(text.data());
+      // The record keeps the text as the layer held it; a paste takes the clipboard's form.
+      layer->text_record->insert_text(portable_text(text.data()).c_str());
       update_menu_state();
       return true;
     }

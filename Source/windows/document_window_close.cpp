@@ -20,6 +20,7 @@
 #include "files/text_truncation.h"
 #include "prefs/recent_files.h"
 #include "QZCharset.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_player.h"
 #include "files/file_commands.h"
 #include "scripts/session_script.h"
@@ -135,8 +136,9 @@ bool BrslDocWindow::Close(bool ask) {
     ToolSuspendGuard guard;
     if (!guard.suspend_tool(Vantyr::Brisal::Tools::kDocumentOperationCommand)) return false;
     photo_panel_resnapshot();
-    // A movie's frames live in its file: nothing is asked, its frame is stored below.
-    if (!script_playback_flag && !c->frame_stack && ask && !confirm_save_changes(c)) return false;
+    // A movie's frames live in its file: nothing is asked, its frame is stored below. A played
+    // close asks nothing either; one the person chooses while a script is paused asks as ever.
+    if (!playback_running() && !c->frame_stack && ask && !confirm_save_changes(c)) return false;
     // The movie is stored and closed with its document, current or not. A frame that cannot be
     // stored would go with the window: it stays open after the alert, so the artist can save the
     // movie somewhere else.

@@ -1,15 +1,27 @@
 // Quitting with a changed document open: the main window's close asks to save it before anything
 // of the run is freed; a cancel keeps the program running with the document, and once the
-// document has gone the quit frees the tiles with no window left to draw from them.
+// document has gone the quit frees the tiles with no window left to draw from them. The same
+// holds while a script is paused, and so does File > Close chosen then.
+#include <fstream>
 #include <functional>
+#include <string>
 
 #include "app/frame/run_loop.h"
+#include "commands/menu_item_refs.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/document_globals.h"
+#include "menu_titles.h"
 #include "program_run.h"
+#include "scratch_root.h"
+#include "scripts/script_controls.h"
+#include "scripts/script_dialogs.h"
+#include "scripts/script_library.h"
+#include "scripts/script_player.h"
+#include "scripts/script_startup.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_menu.h"
 #include "windows/BrslDocWindow.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
@@ -54,6 +66,134 @@ TEST_F(Quit, AChangedDocumentIsAskedForFirstAndACancelKeepsTheProgramRunning) {
   EXPECT_TRUE(running_after_cancel);
   EXPECT_TRUE(closed_by_quit);
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
+}
+
+// A script paused midway leaves the program's menus to the person, and the main window's close
+// quits: the changed document is asked for as ever, a cancel keeps it open, and the paused script
+// ends rather than play on into documents a later quit closes.
+TEST_F(Quit, AQuitWhileAScriptIsPausedAsksForTheChangedDocument) {
+  const std::string text = testkit::scratch_path("long-script.txt");
+  {
+    std::ofstream out(text);
+    for (int i = 0; i < 200; ++i) out << "instruction_string \"wait\"\n";
+  }
+  int tick = 0;
+  bool paused = false, asked = false, open_after_cancel = false, ended = false, closed_by_quit = false;
+  Ticker::start(100, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (tick++) {
+      case 0:
+        break;  // the start-up finishes
+      case 1: {
+        canvas* c = create_canvas(80, 120, "/tmp/paused.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        set_document_changed(c->document_changed, true);
+        ASSERT_TRUE(import_script_text(text, "Long wait"));
+        ASSERT_TRUE(play_stored_script(find_script_resource_by_name("Long wait")));
+        script_pause_button(true);
+        paused = script_controls().script_paused && script_playing();
+        tbxtest_push_answer(kSaveChangesCancel);
+        SendMessageA(main, WM_CLOSE, 0, 0);
+        asked = tbxtest_pending_answers() == 0;
+        open_after_cancel = current_edit_area() != nullptr && run_loop_flags().shutdownDone == 0;
+        ended = !script_playing() && !script_controls().script_paused;
+        break;
+      }
+      default:
+        tbxtest_push_answer(kSaveChangesDontSave);
+        SendMessageA(main, WM_CLOSE, 0, 0);
+        closed_by_quit = current_edit_area() == nullptr && run_loop_flags().shutdownDone == 1;
+        Ticker::stop();
+        break;
+    }
+  });
+  run("");
+  Ticker::stop();
+  tbxtest_clear_answers();
+  EXPECT_TRUE(paused);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(open_after_cancel);
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(closed_by_quit);
+}
+
+// File > Close as the person chooses it from the menu bar.
+bool choose_file_close(HWND main) {
+  const MenuItemRef& file = menu_item_ref_by_name("MenuFile|File");
+  if (!file.menu) return false;
+  const int16_t item = e2e::item_of_text(static_cast<TbxMenuHandle>(file.menu), "MenuFile|Close");
+  const uint32_t command = item > 0 ? tbx::native_command_of(file.menuId, item) : 0;
+  return command && PostMessageA(main, WM_COMMAND, command, 0);
+}
+
+// While a script is paused the menus are the person's: File > Close asks about the changed
+// document, a cancel keeps it, and a close agreed to goes; the script resumed then plays on to its
+// end without it.
+TEST_F(Quit, FileCloseWhileAScriptIsPausedAsksForTheChangedDocument) {
+  const std::string text = testkit::scratch_path("paused-script.txt");
+  {
+    std::ofstream out(text);
+    for (int i = 0; i < 200; ++i) out << "instruction_string \"wait\"\n";
+  }
+  int tick = 0, phase = 0;
+  bool chosen = false, asked = false, kept = false, closed = false, resumed = false, played_out = false;
+  Ticker::start(100, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    ++tick;
+    switch (phase) {
+      case 0:
+        ++phase;
+        break;  // the start-up finishes
+      case 1: {
+        canvas* c = create_canvas(80, 120, "/tmp/paused-close.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        set_document_changed(c->document_changed, true);
+        ASSERT_TRUE(import_script_text(text, "Paused"));
+        ASSERT_TRUE(play_stored_script(find_script_resource_by_name("Paused")));
+        script_pause_button(true);
+        tbxtest_push_answer(kSaveChangesCancel);
+        chosen = choose_file_close(main);
+        ++phase;
+        break;
+      }
+      case 2:
+        // The choice waits in the queue until the program next looks at it.
+        if (tbxtest_pending_answers() != 0 && tick < 40) break;
+        asked = tbxtest_pending_answers() == 0;
+        kept = current_edit_area() != nullptr && script_controls().script_paused;
+        tbxtest_clear_answers();
+        tbxtest_push_answer(kSaveChangesDontSave);
+        choose_file_close(main);
+        ++phase;
+        break;
+      case 3:
+        if (tbxtest_pending_answers() != 0 && tick < 80) break;
+        closed = current_edit_area() == nullptr && tbxtest_pending_answers() == 0;
+        script_pause_button(false);
+        resumed = script_controls().script_playing;
+        ++phase;
+        break;
+      default:
+        if (script_playing() && tick < 120) break;
+        played_out = !script_playing();
+        Ticker::stop();
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        break;
+    }
+  });
+  run("");
+  Ticker::stop();
+  tbxtest_clear_answers();
+  EXPECT_TRUE(chosen);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(resumed);
+  EXPECT_TRUE(played_out);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/frame/dispatcher_services.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state_flags.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_player.h"
 #include "tbx_event.h"
 #include "tbx_menu.h"
@@ -124,7 +125,8 @@ void run_loop_body() {
       PostMessageA(host_globals().mainWindow, WM_CLOSE, kUnattendedCloseRequest, 0);
     TbxEventRecord event;
     event.what = kTbxNullEvent;
-    if (script_playback_flag) idle.sleepTicks = 0;
+    // A paused playback waits for the person like the rest of the program.
+    if (playback_running()) idle.sleepTicks = 0;
     if (menu_state_flags().menuBarDirty) {
       menu_state_flags().menuBarDirty = 0;
       tbx_draw_menu_bar();

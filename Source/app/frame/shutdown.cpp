@@ -24,6 +24,7 @@
 #include "content/pattern_selector.h"
 #include "document/layers/layers_provider.h"
 #include "palettes/applied_texture_previews.h"
+#include "scripts/script_controls.h"
 #include "app/text/text_conversions.h"
 #include "branding/welcome_window.h"
 #include "brushes/auto_painting_style_files.h"
@@ -312,6 +313,10 @@ bool quit_program(bool unattended) {
   }
   const QuitRefusalFlags& busy = quit_refusal_flags();
   if (busy.movieBusy || busy.documentWindowBusy || file_menu_disabled()) return false;
+  // A paused script gives the program back to the person, who may quit then. It ends first: its
+  // documents close as the person's, asked about when changed, not unasked as a played close
+  // does, and none of its records is left to play into a document the quit has closed.
+  stop_script_playback();
   // Unattended, the changed documents are kept before they close unasked; a copy that cannot be
   // written has its document asked about instead, so that nothing is lost without a word.
   bool ask = true;

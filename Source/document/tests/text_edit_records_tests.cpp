@@ -41,6 +41,7 @@
 #include "TbxInitRecord.h"
 #include "scoped_tool.h"
 #include "text/TextRecord.h"
+#include "text/character_codes.h"
 #include "text/text_record.h"
 #include "text/text_colour_mode.h"
 #include "text/text_commands.h"
@@ -461,6 +462,42 @@ TEST_F(TextEditRecords, TheCommandsReadPrintAndPlayTheirRecords) {
   c->current_layer = nullptr;
   compile_print_play("text_char start 0 end 0 ch 65\n", nullptr);
   EXPECT_EQ(text_of(), "abcdefabcde");
+}
+
+// An accented paste with quotes and line breaks, longer than a script line, plays back into the
+// same characters from its record, and from its printed text compiled again.
+TEST_F(TextEditRecords, APastePlaysBackTheSameCharactersFromItsRecordAndFromItsPrintedText) {
+  std::string pasted = "Caf\xE9 \"au lait\"\r";
+  for (int i = 0; i < 30; ++i) pasted += "cr\xE8me br\xFBl\xE9" "e ";
+  pasted += "\r\nfin";
+  ASSERT_TRUE(put_text_on_system_clipboard(portable_text(pasted.c_str()).c_str()));
+  r->set_caret(5);
+  text_edit_paste(r);
+  const std::string pasted_text = text_of();
+  ASSERT_EQ(pasted_text, "Hello" + pasted);
+  detach_recording_session(&undotest::ulog().recording);
+  ScriptSession recorded = undotest::ulog().recording;
+  recorded.read_position = 0;
+  std::string printed;
+  ScriptSession to_print = recorded;
+  ASSERT_TRUE(print_session(&to_print, &printed));
+  ScriptSession compiled;
+  const bool compiles = compile_script_string(printed, &compiled);
+  EXPECT_TRUE(compiles) << script_error_code << " " << script_error_detail << "\n" << printed;
+  for (ScriptSession* played : {&recorded, &compiled}) {
+    if (played == &compiled && !compiles) break;
+    r->set_selection(0, kTextBytes);
+    text_edit_clear(r);
+    for (char ch : std::string("Hello")) r->insert_character(static_cast<uint8_t>(ch), false);
+    r->set_caret(5);
+    ScriptRecordHeader h;
+    while (session_get_bytes(played, &h, sizeof h, kScriptHeader) == kSessionDelivered) {
+      ScriptCommandHandler handler = script_opcode_handler(h.opcode);
+      ASSERT_NE(handler, nullptr) << h.opcode;
+      ASSERT_TRUE(handler(kScriptPlay, played, &h, nullptr));
+    }
+    EXPECT_EQ(text_of(), pasted_text) << (played == &compiled ? printed : "the record");
+  }
 }
 
 TEST_F(TextEditRecords, ACreationReadsAndPrintsItsPointClamped) {

@@ -232,6 +232,37 @@ TEST_P(ScriptDialogs, ATextImportedThroughTheDialogIsOfferedTheNameOfItsFile) {
   EXPECT_EQ(shown[2].title, "Script Name");
 }
 
+// An import under the name of a stored script, the replace question answered yes: a text that
+// does not compile is reported and the stored script stays as it was; one that compiles takes
+// its place.
+TEST_P(ScriptDialogs, AnImportThatDoesNotCompileKeepsTheScriptItWasToReplace) {
+  const std::string in = folder_ + "/wave.txt", out = folder_ + "/out.txt";
+  std::ofstream(in) << "undo\n";
+  ASSERT_TRUE(import_script_text(in, "Wave"));
+  const auto import_as_wave = [&](const std::string& text, bool compiles) {
+    std::ofstream(in) << text;
+    tbxtest_push_answer(8);  // Import...
+    tbxtest_push_file_answer(1, in.c_str());
+    tbxtest_push_text_answer(1, "Wave");
+    tbxtest_push_answer(1);  // replace the stored script
+    if (!compiles) tbxtest_push_answer(1);  // the compile alert
+    tbxtest_push_answer(2);  // the library dialog again: Cancel
+    EXPECT_EQ(script_library_dialog(kManagingForm, -1), -1);
+    EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  };
+  const auto stored_wave = [&] {
+    const int16_t id = find_script_resource_by_name("Wave");
+    return id >= 0 && export_session_as_text(id, out) ? read(out) : std::string("(none)");
+  };
+  import_as_wave("undo\nno_such_command 1\n", false);
+  EXPECT_EQ(alerts_.shown(), (std::vector<int16_t>{kReplaceScriptAlert, 129}));
+  EXPECT_EQ(names(), std::vector<std::string>{"Wave"});
+  EXPECT_EQ(stored_wave(), "undo\n");
+  import_as_wave("is_brisal_3\n", true);
+  EXPECT_EQ(names(), std::vector<std::string>{"Wave"});
+  EXPECT_EQ(stored_wave(), "is_brisal_3\n");
+}
+
 TEST_P(ScriptDialogs, AnExportTheUserStopsWritesNoFile) {
   const std::string in = folder_ + "/in.txt", out = folder_ + "/out.txt";
   std::ofstream(in) << "undo\nundo\n";
