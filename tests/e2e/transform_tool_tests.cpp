@@ -73,6 +73,7 @@ struct ToolRunCase {
 };
 
 class TransformToolRun : public ProgramRun, public ::testing::WithParamInterface<ToolRunCase> {};
+using TransformToolKeysRun = ProgramRun;
 
 TEST_P(TransformToolRun, DraggingInsideMovesTheHandlesAndDraggingACornerScalesThem) {
   const ToolRunCase& run_case = GetParam();
@@ -154,6 +155,76 @@ TEST_P(TransformToolRun, DraggingInsideMovesTheHandlesAndDraggingACornerScalesTh
   EXPECT_EQ(inside_after, kRed);
   EXPECT_EQ(left_behind == kRed, copy);
   EXPECT_NE(beyond, kRed);
+}
+
+// Shift held through a corner drag keeps the proportions: the corner goes along its diagonal by
+// the pointer's distance from the opposite corner. Escape gives the transformation up and puts the
+// pixels and the handles back.
+TEST_F(TransformToolKeysRun, ShiftKeepsTheProportionsAndEscapeCancels) {
+  int step = 0;
+  canvas* c = nullptr;
+  BrslEditArea* area = nullptr;
+  layer* red = nullptr;
+  Corner scaled{}, cancelled{};
+  bool pending_after_escape = true;
+  uint32_t grown_while_pending = 0, grown_after_escape = 0, back_after_escape = 0;
+  Ticker::start(400, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100 || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        c = create_canvas(150, 200, "/tmp/transform-keys.rif", kPaper, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        area = current_edit_area();
+        ASSERT_NE(area, nullptr);
+        red = painted_layer(c, ShortRect{20, 20, 50, 60}, kRed);
+        ASSERT_NE(red, nullptr);
+        set_tool_by_index(tools::kTransformTool - 1);
+        plat::test::InputScript& input = desktop->input();
+        input.at(plat::test::ms(0)).key_down(VK_SHIFT);
+        e2e::queue_drag(input, e2e::screen_of(area, 60, 50), e2e::screen_of(area, 100, 60));
+        input.after(plat::test::ms(40)).key_up(VK_SHIFT);
+        return;
+      }
+      case 2: {
+        auto* tool = tools::current_transform_tool();
+        ASSERT_NE(tool, nullptr);
+        scaled = {tool->handles.corners[2].x, tool->handles.corners[2].y};
+        grown_while_pending = layer_colour_at(red, 85, 65);
+        desktop->input().at(plat::test::ms(0)).key(VK_ESCAPE, 27);
+        return;
+      }
+      case 3: {
+        auto* tool = tools::current_transform_tool();
+        ASSERT_NE(tool, nullptr);
+        pending_after_escape = tool->started;
+        cancelled = {tool->handles.corners[2].x, tool->handles.corners[2].y};
+        back_after_escape = layer_colour_at(red, 22, 22);
+        grown_after_escape = layer_colour_at(red, 85, 65);
+        return;
+      }
+      default:
+        step = 100;
+        tbxtest_push_answer(3);  // the changed document is not saved
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  // From (20, 20): the pointer's offset (80, 40) against the corner's (40, 30).
+  const double s = std::hypot(80.0, 40.0) / 50.0;
+  EXPECT_NEAR(scaled.x, 20 + 40 * s, 0.01);
+  EXPECT_NEAR(scaled.y, 20 + 30 * s, 0.01);
+  EXPECT_EQ(grown_while_pending, kRed);  // the preview past the layer's old corner
+  EXPECT_FALSE(pending_after_escape);
+  EXPECT_NEAR(cancelled.x, 60, 0.01);
+  EXPECT_NEAR(cancelled.y, 50, 0.01);
+  EXPECT_EQ(back_after_escape, kRed);
+  EXPECT_NE(grown_after_escape, kRed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, TransformToolRun,
