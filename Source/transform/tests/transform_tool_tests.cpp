@@ -481,6 +481,41 @@ TEST_F(TransformToolOnLayer, ACommittedSelectionStaysInForceWithItsMarqueeThroug
   EXPECT_EQ(canvas_mask(80, 60), 0);
 }
 
+// A selection half in force over its left columns, as a feather leaves its edge: the moved pixels
+// there go half way, the other half stays where it was, and the selection goes with them.
+TEST_F(TransformToolOnLayer, AHalfSelectedEdgeMovesHalfItsPaintAndItsSelection) {
+  make_rectangle_selection(doc, ShortRect{30, 40, 50, 60}, kCombineNew);
+  for (int y = 30; y < 50; ++y)
+    for (int x = 40; x < 45; ++x) {
+      uint32_t v = 0;
+      IPictureDatabase* db = doc->plane_database(plane_colour);
+      db->pb_get(static_cast<int16_t>(y - doc->origin_v), static_cast<int16_t>(x - doc->origin_h), 1, &v);
+      v = (v & 0x00FFFFFFu) | (128u << 24);
+      db->pb_put(static_cast<int16_t>(y - doc->origin_v), static_cast<int16_t>(x - doc->origin_h), 1, &v);
+    }
+  ASSERT_EQ(canvas_mask(42, 40), 128u);
+  T::CTransformTool tool(T::kTransformTool);
+  tool.Activate(0);
+  drag_tool(tool, {50, 35}, {80, 55});
+  tool.Commit();
+  // The tool lifts the moved area again for its next turn; leaving it puts that back.
+  ASSERT_TRUE(tool.GetReady());
+  const uint32_t stayed = pixel(42, 40), went = pixel(72, 60), whole = pixel(80, 60);
+  EXPECT_EQ(whole, 0x00FF0000u);
+  EXPECT_EQ(pixel(50, 40) >> 24, 0xFFu);
+  EXPECT_EQ(stayed & 0x00FFFFFFu, 0x00FF0000u);
+  EXPECT_NEAR(static_cast<int>(stayed >> 24), 128, 2);
+  EXPECT_EQ(went & 0x00FFFFFFu, 0x00FF0000u);
+  EXPECT_NEAR(static_cast<int>(went >> 24), 128, 2);
+  EXPECT_EQ(canvas_mask(72, 60), 128u);
+  EXPECT_EQ(canvas_mask(80, 60), 0u);
+  tool.Deactivate(0);
+  undo_last_operation(false);
+  EXPECT_EQ(pixel(42, 40), 0x00FF0000u);
+  EXPECT_EQ(canvas_mask(42, 40), 128u);
+  EXPECT_EQ(pixel(72, 60) >> 24, 0xFFu);
+}
+
 TEST_F(TransformToolOnLayer, CancelPutsThePixelsBack) {
   T::CTransformTool tool(T::kTransformTool);
   tool.Activate(0);
