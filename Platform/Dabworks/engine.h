@@ -232,6 +232,8 @@ class Engine : private ModelServices {
   void dab_params_in(DabParams& d, const DabInputs* inputs);
   template <RunForm F>
   void lay_dab_in(const PenState& p, const DabInputs* inputs);
+  template <RunForm F>
+  void lay_dab_body(const PenState& p, const DabInputs* inputs);   // lay_dab_in's, inline
   // What a dab of a whole steady brush works out for itself (steady_.whole): its size, place and
   // colour, onto the steady values it started from.
   template <RunForm F>
