@@ -393,30 +393,12 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   // Pixels whose normalised distance squared passes this limit get the rim anti-aliasing.
   const double rim = std::max(0.0, 1.0 - one_and_half_per_b);
   const double rim2 = rim * rim;
-  const double whole = std::max(0.0, 1.0 - three_quarters_per_b);
-  k.whole2 = whole * whole;
   // A pixel's share of the shape ends half a pixel beyond the edge; rows are walked a quarter
   // pixel further, so that rounding in a span's ends drops no paint.
   k.reach2 = std::min(limit, (1.0 + three_quarters_per_b) * (1.0 + three_quarters_per_b));
   // Indices stop at the profile's last step before the edge, or for dabs so wide that the rim
   // lies beyond that step, at the rim: a pixel inside the rim always takes its own step.
   k.last_step = std::max(1.0f - 1.0f / kProfileSteps, static_cast<float>(rim2));
-  // Stamps eight pixels wide or more go to the wide lanes where the processor has them; the
-  // rest (and every stamp on a processor without them) to the four-lane form, which looks up the
-  // strength-weighted profile inside the rim.
-  const bool wide = g_wide_stamp && w >= 8;
-  // The strength-weighted profile serves the pixels inside the rim. Worked out again only when
-  // the strength changes, and for the wide lanes only when it pays: the dab has enough such
-  // pixels, or the strength held since the last stamp (a stroke of steady strength); else they
-  // work those out as the rim's.
-  const bool weighted_fits = weighted_ready_ && weighted_for_.opacity == strength.opacity && weighted_for_.flat == strength.flat;
-  const bool steady = strength.opacity == previous_strength_.opacity && strength.flat == previous_strength_.flat;
-  previous_strength_ = strength;
-  const bool use_weighted = !to_small && gain == 1.0 && (!wide || weighted_fits || steady || a * b * k.whole2 >= kWeightedArea);
-  if (use_weighted && !weighted_fits) weigh_profile(strength);
-  k.inside_runs = use_weighted;
-  // On the wide lanes a row's pixels of whole share pay for their own groups only in long runs.
-  k.shortest_inside = wide ? kWideInsideRun : 0;
   k.b = static_cast<float>(b);
   k.gain = static_cast<float>(gain);
   k.profile = profile_float_.data();
@@ -424,25 +406,45 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   k.line = profile_line_ && k.last_step < 1.0f;
   k.line_start = line_start_;
   k.line_slope = line_slope_;
-  k.weighted = use_weighted ? weighted_wide_.data() : nullptr;
   k.opacity = strength.opacity;
   k.flat = strength.flat;
   if (to_small) {
+    // (The small stamps read no weighted profile, no pixels of whole share and no placing.)
+    previous_strength_ = strength;
     small->taken = true;
     small->rows = g_sixteen_stamp ? dabworks::sixteen_lane_small_round_rows(k, h, small->weights)
                                   : dabworks::wide_small_round_rows(k, h, small->weights);
     return;
   }
-  // (Only the rows' placing reads it: the small stamps never do, and are spared its division.)
-  k.half_inv_p = 0.5 / k.P;
-  stamp_round_rows(k, out, keep, strength, b, gain, limit, rim2, wide);
+  const double whole = std::max(0.0, 1.0 - three_quarters_per_b);
+  k.whole2 = whole * whole;
+  stamp_round_rows(k, out, keep, strength, a, b, gain, limit, rim2);
 }
 
-// The rows of a round stamp that does not go to the small weights. (Kept out of stamp_shape,
-// whose small dabs would otherwise pay for the room its values take there.)
-[[gnu::noinline]] void BuiltDab::stamp_round_rows(const dabworks::RoundRows& k, Footprint& out, RecentShape* keep,
-                                                  StampStrength strength, double b, double gain, double limit, double rim2,
-                                                  bool wide) const {
+// The rows of a round stamp that does not go to the small weights, and the rest of its set-up
+// for them. (Kept out of stamp_shape, whose small dabs would otherwise pay for the room its
+// values take there, and need none of it.)
+[[gnu::noinline]] void BuiltDab::stamp_round_rows(dabworks::RoundRows& k, Footprint& out, RecentShape* keep, StampStrength strength,
+                                                  double a, double b, double gain, double limit, double rim2) const {
+  // Stamps eight pixels wide or more go to the wide lanes where the processor has them; the
+  // rest (and every stamp on a processor without them) to the four-lane form, which looks up the
+  // strength-weighted profile inside the rim.
+  const bool wide = g_wide_stamp && k.width >= 8;
+  // The strength-weighted profile serves the pixels inside the rim. Worked out again only when
+  // the strength changes, and for the wide lanes only when it pays: the dab has enough such
+  // pixels, or the strength held since the last stamp (a stroke of steady strength); else they
+  // work those out as the rim's.
+  const bool weighted_fits = weighted_ready_ && weighted_for_.opacity == strength.opacity && weighted_for_.flat == strength.flat;
+  const bool steady = strength.opacity == previous_strength_.opacity && strength.flat == previous_strength_.flat;
+  previous_strength_ = strength;
+  const bool use_weighted = gain == 1.0 && (!wide || weighted_fits || steady || a * b * k.whole2 >= kWeightedArea);
+  if (use_weighted && !weighted_fits) weigh_profile(strength);
+  k.inside_runs = use_weighted;
+  // On the wide lanes a row's pixels of whole share pay for their own groups only in long runs.
+  k.shortest_inside = wide ? kWideInsideRun : 0;
+  k.weighted = use_weighted ? weighted_wide_.data() : nullptr;
+  // (Only the rows' placing reads it: the small stamps never do, and are spared its division.)
+  k.half_inv_p = 0.5 / k.P;
   const int32_t w = k.width, h = out.height();
   const size_t area = static_cast<size_t>(w) * h;
   const double fx = k.fx;

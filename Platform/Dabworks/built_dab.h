@@ -159,8 +159,10 @@ class BuiltDab {
   // The weighted profile worked out again for the strength.
   void weigh_profile(StampStrength strength) const;
   struct RecentShape;
-  void stamp_round_rows(const dabworks::RoundRows& k, Footprint& out, RecentShape* keep, StampStrength strength, double b,
-                        double gain, double limit, double rim2, bool wide) const;
+  // The rows of a round stamp that does not go to the small weights, its shape's set-up done
+  // but for what only the rows read (a and b: its half axes).
+  void stamp_round_rows(dabworks::RoundRows& k, Footprint& out, RecentShape* keep, StampStrength strength, double a, double b,
+                        double gain, double limit, double rim2) const;
 
   int32_t dab_type_ = 0;
   double radius_ = 1.0;

@@ -221,6 +221,13 @@ template <RunForm F>
 
 template <RunForm F>
 void Engine::lay_dab_in(const PenState& raw, const DabInputs* in) {
+  lay_dab_body<F>(raw, in);
+}
+
+// (Folded into the walk, whose dabs have no inputs of their own: a stroke's dab pays no call, and
+// none of the single dab's tests.)
+template <RunForm F>
+[[gnu::always_inline]] inline void Engine::lay_dab_body(const PenState& raw, const DabInputs* in) {
   // (The dab is looked up once: finding it among the live ones is a hash lookup.)
   BuiltDab* dab = current_dab();
   if (!can_paint(dab)) return;
@@ -377,7 +384,7 @@ void Engine::walk_segment_in(const PenState& a, const PenState& p, double length
     pos += cur_step_ - since_;
     since_ = 0.0;
     travelled_ += cur_step_;
-    lay_dab_in<F>(along.at(pos / length), nullptr);
+    lay_dab_body<F>(along.at(pos / length), nullptr);
     laid_this_segment_ = true;
   }
   since_ += length - pos;

@@ -232,6 +232,8 @@ class Engine : private ModelServices {
   void dab_params_in(DabParams& d, const DabInputs* inputs);
   template <RunForm F>
   void lay_dab_in(const PenState& p, const DabInputs* inputs);
+  template <RunForm F>
+  void lay_dab_body(const PenState& p, const DabInputs* inputs);   // lay_dab_in's, inline
   // What a dab of a whole steady brush works out for itself (steady_.whole): its size, place and
   // colour, onto the steady values it started from.
   template <RunForm F>
@@ -304,8 +306,10 @@ class Engine : private ModelServices {
 
   // Painting one footprint (engine_paint.cpp).
   void paint_footprint(const DabParams& dab, bool single);
-  void paint_footprint_tiles(const Destination& to, bool single, int32_t left, int32_t right, int32_t top, int32_t bottom,
-                             int32_t first_column, int32_t last_column, bool one_tile);
+  // Every dab but the small ones painted from their small weights.
+  void paint_footprint_tiles(const Destination& to, bool single);
+  // A small cover's weights painted where they lie; false for a dab they cannot serve so.
+  bool paint_small_weights(const Destination& to, bool single);
   // A watercolour dab: water and pigment into the planes of the watercolour layer painted on.
   void paint_water_colour(const DabParams& dab, bool single);
   // A liquid-ink dab: ink and its colour into the planes of the liquid-ink layer painted on.

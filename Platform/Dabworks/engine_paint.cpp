@@ -566,6 +566,48 @@ bool Engine::paints_small_weights() const {
   }
 }
 
+// (Defined ahead of paint_footprint, its one caller, so that it is inlined there.)
+[[gnu::always_inline]] inline bool Engine::paint_small_weights(const Destination& to, bool single) {
+  // Small weights serve a dab wholly within the destination, painted from where they lie; any
+  // other goes the footprint's way. A dab across a tile's edge (a stroke along it lays many) has
+  // each tile's part of them painted in turn, and a tile whose part holds no paint is not asked
+  // for, as the footprint's walk over its tiles goes.
+  const Rect& r = footprint_.rect;
+  const int32_t left = r.left + to.off_h, right = r.right + to.off_h, top = r.top + to.off_v, bottom = r.bottom + to.off_v;
+  if (to.selection || to.mask || to.preserve || left < 0 || right > to.columns || top < 0 || bottom > to.rows) return false;
+  small_.taken = false;
+  // Only the rows within the shape's reach are painted: the box reaches a little beyond it, so
+  // its first or last row mostly holds no paint, and a dab whose box crosses a tile's edge by
+  // such a row alone lies within one tile. (The dab lies within the destination: its columns and
+  // tile rows are shifts.)
+  if (const uint32_t reached = small_.rows) {
+    const auto column_of = [&](int32_t x) {
+      return static_cast<int32_t>(to.packed ? static_cast<uint32_t>(x) / kPackedColumns : static_cast<uint32_t>(x) / kSide);
+    };
+    const int32_t first_column = column_of(left), last_column = column_of(right - 1);
+    const int32_t skipped = __builtin_ctz(reached);
+    const auto paint_top = static_cast<uint32_t>(top + skipped), paint_bottom = static_cast<uint32_t>(top + 32 - __builtin_clz(reached));
+    const auto paint_first_row = static_cast<int32_t>(paint_top / kSide), paint_last_row = static_cast<int32_t>((paint_bottom - 1) / kSide);
+    const uint16_t* weights = small_weights_.data() + static_cast<size_t>(skipped) * SmallWeights::kSide;
+    if (first_column == last_column && paint_first_row == paint_last_row) {
+      if (ITile* tile = tile_to_paint(to, single, first_column, paint_first_row)) {
+        CoverRows rows = cover_rows_of(to, tile->tile_pixels, first_column, paint_first_row, left, right,
+                                       static_cast<int32_t>(paint_top), static_cast<int32_t>(paint_bottom), weights,
+                                       SmallWeights::kSide);
+        rows.spans = nullptr;
+        cover_rows(to, rows);
+        tile_painted(to, tile, first_column, paint_first_row, left, right, static_cast<int32_t>(paint_top),
+                     static_cast<int32_t>(paint_bottom));
+      }
+    } else {
+      paint_small_across_tiles(to, single, weights, left, right, static_cast<int32_t>(paint_top),
+                               static_cast<int32_t>(paint_bottom), first_column, last_column, paint_first_row, paint_last_row);
+    }
+  }
+  if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+  return true;
+}
+
 void Engine::paint_footprint(const DabParams& d, bool single) {
   // Small weights painted as stamped are a plain cover's: none of the other media, methods or
   // stages below applies to them. A stroke's dab takes that from its start (only a small dab
@@ -576,28 +618,33 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   // or where something reads the weights first after all, here before anything else.
   if (rows_left_by_ && paint_left_rows(d, single)) [[unlikely]]
     return;
-  if (!small_cover) {
-    if (water_colour_) {
-      paint_water_colour(d, single);
+  if (small_cover) {
+    dab_colour_ = d.colour;
+    Destination looked_up;
+    const Destination* found = destination_in(looked_up);
+    if (found && !paint_small_weights(*found, single)) paint_footprint_tiles(*found, single);
+    return;
+  }
+  if (water_colour_) {
+    paint_water_colour(d, single);
+    return;
+  }
+  if (liquid_ink_) {
+    paint_liquid_ink(d, single);
+    return;
+  }
+  if (digital_wet_) {
+    paint_digital_wet(d, single);
+    return;
+  }
+  if (footprint_.empty() || method_->family == MethodFamily::kNone) return;
+  if (method_->family == MethodFamily::kPlugin && paint_plugin_dab(d, single)) return;
+  if (brush_.z_drawing_mask & brush::kZDrawDepth) {
+    paint_depth(d, single);
+    // Depth alone lays no colour.
+    if (!(brush_.z_drawing_mask & brush::kZDrawColor)) {
+      if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
       return;
-    }
-    if (liquid_ink_) {
-      paint_liquid_ink(d, single);
-      return;
-    }
-    if (digital_wet_) {
-      paint_digital_wet(d, single);
-      return;
-    }
-    if (footprint_.empty() || method_->family == MethodFamily::kNone) return;
-    if (method_->family == MethodFamily::kPlugin && paint_plugin_dab(d, single)) return;
-    if (brush_.z_drawing_mask & brush::kZDrawDepth) {
-      paint_depth(d, single);
-      // Depth alone lays no colour.
-      if (!(brush_.z_drawing_mask & brush::kZDrawColor)) {
-        if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
-        return;
-      }
     }
   }
   dab_colour_ = d.colour;
@@ -605,69 +652,27 @@ void Engine::paint_footprint(const DabParams& d, bool single) {
   const Destination* found = destination_in(looked_up);
   if (!found) return;
   const Destination& to = *found;
-  if (!small_cover) {
-    if (method_->family == MethodFamily::kPlugin) plugin_state_ = plugin_state(d, to);
-    // (A brush without grain does not call in at every dab to hear so.)
-    if (stroke_grain_form() != GrainForm::kNone) shape_by_grain(d);
-    if (smear_dab_)
-      ;   // the model has filled in the paint it moves
-    else if (method_->family == MethodFamily::kDrip)
-      fill_drip_colours(to, d);
-    else if (clone_colour_ && method_->family != MethodFamily::kMask && method_->family != MethodFamily::kEraser)
-      fill_clone_colours(d);
-  }
-
-  const Rect& r = footprint_.rect;
-  const auto column_of = [&](int32_t x) { return to.packed ? x / kPackedColumns : x / kSide; };
-  const int32_t left = std::max<int32_t>(r.left + to.off_h, 0), right = std::min<int32_t>(r.right + to.off_h, to.columns);
-  const int32_t top = std::max<int32_t>(r.top + to.off_v, 0), bottom = std::min<int32_t>(r.bottom + to.off_v, to.rows);
-  const int32_t first_column = right > left ? column_of(left) : 0, last_column = right > left ? column_of(right - 1) : -1;
-  // A dab within one tile and too small to share (nearly every small dab) goes straight to its
-  // rows: one tile, one look at its undo save, none of the walk over tiles below.
-  const int32_t first_row = top / kSide, last_row = (bottom - 1) / kSide;
-  const bool one_tile = !to.selection && right > left && bottom > top && first_column == last_column && first_row == last_row;
-  // Small weights serve a dab wholly within the destination, painted from where they lie. A dab
-  // across a tile's edge (a stroke along it lays many) has each tile's part of them painted in
-  // turn, and a tile whose part holds no paint is not asked for, as the footprint's walk over its
-  // tiles below goes.
-  if (small_.taken && !to.selection && !to.mask && !to.preserve && left == r.left + to.off_h &&
-      right == r.right + to.off_h && top == r.top + to.off_v && bottom == r.bottom + to.off_v) {
-    small_.taken = false;
-    // Only the rows within the shape's reach are painted: the box reaches a little beyond it, so
-    // its first or last row mostly holds no paint, and a dab whose box crosses a tile's edge by
-    // such a row alone lies within one tile. (top is at least zero here, the dab within the
-    // destination: the tile rows are shifts.)
-    if (const uint32_t reached = small_.rows) {
-      const int32_t skipped = __builtin_ctz(reached);
-      const auto paint_top = static_cast<uint32_t>(top + skipped), paint_bottom = static_cast<uint32_t>(top + 32 - __builtin_clz(reached));
-      const auto paint_first_row = static_cast<int32_t>(paint_top / kSide), paint_last_row = static_cast<int32_t>((paint_bottom - 1) / kSide);
-      const uint16_t* weights = small_weights_.data() + static_cast<size_t>(skipped) * SmallWeights::kSide;
-      if (first_column == last_column && paint_first_row == paint_last_row) {
-        if (ITile* tile = tile_to_paint(to, single, first_column, paint_first_row)) {
-          CoverRows rows = cover_rows_of(to, tile->tile_pixels, first_column, paint_first_row, left, right,
-                                         static_cast<int32_t>(paint_top), static_cast<int32_t>(paint_bottom), weights,
-                                         SmallWeights::kSide);
-          rows.spans = nullptr;
-          cover_rows(to, rows);
-          tile_painted(to, tile, first_column, paint_first_row, left, right, static_cast<int32_t>(paint_top),
-                       static_cast<int32_t>(paint_bottom));
-        }
-      } else {
-        paint_small_across_tiles(to, single, weights, left, right, static_cast<int32_t>(paint_top),
-                                 static_cast<int32_t>(paint_bottom), first_column, last_column, paint_first_row, paint_last_row);
-      }
-    }
-    if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
-    return;
-  }
-  paint_footprint_tiles(to, single, left, right, top, bottom, first_column, last_column, one_tile);
+  if (method_->family == MethodFamily::kPlugin) plugin_state_ = plugin_state(d, to);
+  // (A brush without grain does not call in at every dab to hear so.)
+  if (stroke_grain_form() != GrainForm::kNone) shape_by_grain(d);
+  if (smear_dab_)
+    ;   // the model has filled in the paint it moves
+  else if (method_->family == MethodFamily::kDrip)
+    fill_drip_colours(to, d);
+  else if (clone_colour_ && method_->family != MethodFamily::kMask && method_->family != MethodFamily::kEraser)
+    fill_clone_colours(d);
+  paint_footprint_tiles(to, single);
 }
 
 // Every dab but the small ones painted from their small weights. (Kept out of paint_footprint,
 // whose small dabs would otherwise pay for the room its values take there.)
-[[gnu::noinline]] void Engine::paint_footprint_tiles(const Destination& to, bool single, int32_t left, int32_t right,
-                                                     int32_t top, int32_t bottom, int32_t first_column, int32_t last_column,
-                                                     bool one_tile) {
+[[gnu::noinline]] void Engine::paint_footprint_tiles(const Destination& to, bool single) {
+  const DestinationBox box = box_in(to);
+  const int32_t left = box.left, right = box.right, top = box.top, bottom = box.bottom;
+  const int32_t first_column = box.first_column, last_column = box.last_column;
+  // A dab within one tile and too small to share (nearly every small dab) goes straight to its
+  // rows: one tile, one look at its undo save, none of the walk over tiles below.
+  const bool one_tile = !to.selection && right > left && bottom > top && first_column == last_column && top / kSide == (bottom - 1) / kSide;
   const int16_t oh = origin_h_of(), ov = origin_v_of();
   const int32_t tile_width = to.packed ? kPackedColumns : kSide;
   const Rect& r = footprint_.rect;
