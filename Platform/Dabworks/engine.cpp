@@ -302,7 +302,9 @@ bool Engine::colour_varies() const {
   if (!context_.current_brush) return false;
   std::memcpy(&b, context_.current_brush, sizeof b);
   sanitise_brush_record(b);
-  return dabworks::colour_varies(b, colour_sources(false));
+  // Asked from outside a stroke (the swatch's preview, the effects that paint with the brush's
+  // colour): the gradient's colours are made ready as a stroke's start makes them.
+  return dabworks::colour_varies(b, colour_sources(true));
 }
 
 bool Engine::vary_colour(uint32_t* colour) {
@@ -310,6 +312,7 @@ bool Engine::vary_colour(uint32_t* colour) {
   BrushVariantRecord b{};
   std::memcpy(&b, context_.current_brush, sizeof b);
   sanitise_brush_record(b);
+  colour_sources(true);
   return vary_colour(colour, b);
 }
 
