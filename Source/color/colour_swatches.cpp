@@ -158,6 +158,11 @@ uint32_t displayed_main_color() {
   return mask_grey(clone_grey(colour));
 }
 
+uint32_t current_paint_colour() {
+  const uint32_t colour = painting_colour() & 0x00FFFFFFu;
+  return clone_grey(variability_on() ? varied(colour) : colour);
+}
+
 void draw_current_color_swatch(TbxHandle picture, const ShortRect*, int16_t mode, bool*) {
   Swatch s;
   if (!open_swatch(picture, mode, &s)) return;
