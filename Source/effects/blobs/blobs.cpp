@@ -13,6 +13,7 @@
 #include "app/values/random_numbers.h"
 #include "color/colour_swatches.h"
 #include "color/current_colours.h"
+#include "dabworks.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_changes.h"
@@ -177,6 +178,9 @@ bool render_blobs(picture* target, canvas* c, const ShortRect& rect, int16_t cou
   }
   g_random_state = seed;
   g_random_seeded = 1;
+  // The colours' own sequence, away from the one that places the blobs: a blob's colour does not
+  // follow its place.
+  reseed_colour_variation(static_cast<uint32_t>(seed) * 2654435761u);
   const float low = minimum_size / 2, high = maximum_size / 2;
   for (Blob& b : blobs) {
     const double a = next_random(), d = next_random(), e = next_random();

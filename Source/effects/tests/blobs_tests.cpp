@@ -16,6 +16,7 @@
 #include "brush_variant_record.h"
 #include "color/current_colours.h"
 #include "paint/brush_host.h"
+#include "paint/stroke_loop.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/blobs/blobs.h"
@@ -131,6 +132,12 @@ TEST_F(Blobs, EachBlobTakesTheBrushsVariedColour) {
   current_brush_variant.h_jitter = 0.4f;
   run_blobs(true);
   const std::vector<uint32_t> varied = picture_now();
+  // Run again with the same seed, after the swatches took varied colours of their own: the same
+  // colours, so a replayed run paints what the recorded one did.
+  undo_last_operation(false);
+  for (int i = 0; i < 5; ++i) varied_paint_colour(0xFF0000);
+  run_blobs(true);
+  EXPECT_EQ(picture_now(), varied);
   current_brush_variant = saved;
   std::vector<uint32_t> reds;
   for (size_t i = 0; i < plain.size(); ++i) {
