@@ -179,6 +179,7 @@ class Engine : private ModelServices {
   void reseed_colour_variation(uint32_t seed) {
     if (!in_stroke_) stroke_random_.reseed(seed);
   }
+  uint32_t colour_variation_state() const { return stroke_random_.state(); }
 
   // Dab models.
   DabModel* model() const { return model_; }
