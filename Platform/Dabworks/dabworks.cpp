@@ -268,6 +268,8 @@ int32_t GetCurrentDirection() { return Engine::instance().direction16(); }
 
 void reseed_dab_random(uint32_t seed) { Engine::instance().reseed(seed); }
 uint32_t dab_random_seed() { return Engine::instance().seed(); }
+void reseed_colour_variation(uint32_t seed) { Engine::instance().reseed_colour_variation(seed); }
+uint32_t colour_variation_state() { return Engine::instance().colour_variation_state(); }
 
 void set_brush_state_cur_color(uint32_t colour) { Engine::instance().colour_word(0) = colour; }
 void set_brush_state_bkg_color(uint32_t colour) { Engine::instance().colour_word(1) = colour; }

@@ -103,6 +103,12 @@ int32_t GetCurrentDirection();
 // The dab random generator: the host records the seed and reseeds before a replay.
 void reseed_dab_random(uint32_t seed);
 uint32_t dab_random_seed();
+// Starts the sequence the colour variation draws from outside a stroke (an effect that lays
+// items in the brush's varied colours): a seeded run varies its colours the same way each time.
+// A stroke starts its own sequence and is not changed by it.
+void reseed_colour_variation(uint32_t seed);
+// Where that sequence stands: reseeding with it later goes on from the same place.
+uint32_t colour_variation_state();
 
 void set_brush_state_cur_color(uint32_t colour);
 void set_brush_state_bkg_color(uint32_t colour);

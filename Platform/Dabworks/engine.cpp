@@ -289,8 +289,9 @@ ColourSources Engine::colour_sources(bool build_ramp) const {
   const bool uses_ramp = brush_.color_variability_type == 2 || brush_.brush_source == 1 || brush_.brush_source == 2;
   if (build_ramp && uses_ramp && functions_.build_gradient_ramp) functions_.build_gradient_ramp();
   out.ramp = context_.gradient_ramp ? *context_.gradient_ramp : nullptr;
-  // The colour set's entries are a handle: the address of the block's master pointer.
-  char** handle = static_cast<char**>(context_.colour_set_entries);
+  // The slot is the host's handle variable, read anew each time: a colour set opened or made
+  // since comes in another block.
+  char** handle = context_.colour_set_entries ? *context_.colour_set_entries : nullptr;
   out.set_entries = handle && *handle ? reinterpret_cast<const uint8_t*>(*handle) : nullptr;
   out.set_count = context_.colour_set_count ? *context_.colour_set_count : 0;
   return out;
@@ -301,7 +302,9 @@ bool Engine::colour_varies() const {
   if (!context_.current_brush) return false;
   std::memcpy(&b, context_.current_brush, sizeof b);
   sanitise_brush_record(b);
-  return dabworks::colour_varies(b, colour_sources(false));
+  // Asked from outside a stroke (the swatch's preview, the effects that paint with the brush's
+  // colour): the gradient's colours are made ready as a stroke's start makes them.
+  return dabworks::colour_varies(b, colour_sources(true));
 }
 
 bool Engine::vary_colour(uint32_t* colour) {
@@ -309,6 +312,7 @@ bool Engine::vary_colour(uint32_t* colour) {
   BrushVariantRecord b{};
   std::memcpy(&b, context_.current_brush, sizeof b);
   sanitise_brush_record(b);
+  colour_sources(true);
   return vary_colour(colour, b);
 }
 

@@ -176,6 +176,10 @@ class Engine : private ModelServices {
   // Randomness: the dab random generator is the dab-model holder's.
   void reseed(uint32_t seed) { dab_model_holder().random.reseed(seed); }
   uint32_t seed() const { return dab_model_holder().random.seed; }
+  void reseed_colour_variation(uint32_t seed) {
+    if (!in_stroke_) stroke_random_.reseed(seed);
+  }
+  uint32_t colour_variation_state() const { return stroke_random_.state(); }
 
   // Dab models.
   DabModel* model() const { return model_; }

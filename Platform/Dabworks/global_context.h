@@ -25,7 +25,7 @@ using StoreLevelProc = void (*)(uint32_t* pixels, const uint16_t* coverage, int3
 struct BrisalGlobalContext {
   void* main_window;                       // 0 (value)
   void* instance;                          // 1 (value)
-  void* colour_set_entries;                // 2: handle to entries of 28 bytes
+  char*** colour_set_entries;              // 2: the host's handle to entries of 28 bytes
   int16_t* colour_set_count;               // 3
   ClonePoint* clone_source_points;         // 4: four points
   ClonePoint* clone_dest_points;           // 5: four points

@@ -12,6 +12,7 @@
 #include "color/packed_hls.h"
 #include "commands/control_binding.h"
 #include "commands/menu_conditions.h"
+#include "dabworks.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "paint/brush_host.h"
@@ -76,18 +77,20 @@ uint32_t varied(uint32_t colour) {
 }
 
 // Painting a swatch must not change the next stroke's random numbers nor the next repaint's
-// speckle.
+// speckle: the program's generator and the sequence the engine varies colours by are put back.
 class SavedRandomState {
  public:
-  SavedRandomState() : state_(g_random_state), seeded_(g_random_seeded) {}
+  SavedRandomState() : state_(g_random_state), seeded_(g_random_seeded), variation_(colour_variation_state()) {}
   ~SavedRandomState() {
     g_random_state = state_;
     g_random_seeded = seeded_;
+    reseed_colour_variation(variation_);
   }
 
  private:
   int32_t state_;
   uint8_t seeded_;
+  uint32_t variation_;
 };
 
 // The one- or two-pixel black frame of a working-colour swatch around colour(row, column).
@@ -156,6 +159,11 @@ uint32_t displayed_main_color() {
     colour = varied(colour);
   }
   return mask_grey(clone_grey(colour));
+}
+
+uint32_t current_paint_colour() {
+  const uint32_t colour = painting_colour() & 0x00FFFFFFu;
+  return clone_grey(variability_on() ? varied(colour) : colour);
 }
 
 void draw_current_color_swatch(TbxHandle picture, const ShortRect*, int16_t mode, bool*) {

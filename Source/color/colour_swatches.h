@@ -33,6 +33,9 @@ void redraw_mask_grey_swatches();
 // The main colour as the swatches show it: through the variability preview, then the
 // clone-colour grey, then the mask grey.
 uint32_t displayed_main_color();
+// The colour an effect paints an item with: the colour the brush paints, varied once by its
+// colour variability, then the clone-colour grey.
+uint32_t current_paint_colour();
 
 // Steps the square's readout mode: 0 -> 1 -> 0, with Shift to 2 (and 2 back to 0). Returns 1.
 int32_t cycle_color_info_square_mode(const TbxEventRecord* event);

@@ -13,6 +13,7 @@
 #include "document/tree/LayerMask.h"
 #include "selection/masks/mask_pixel.h"
 #include "tbx_event.h"
+#include "text/text_record.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
 #include "windows/BrslEditArea.h"
@@ -66,7 +67,8 @@ void take_sample(canvas* c, int16_t h, int16_t v) {
   const uint32_t sample = dropper_sample(c, h, v, state().sample_target);
   *edited_colour().rgb = sample;
   *edited_colour().hls = rgb_to_hls(sample);
-  apply_color_change(colour_role());
+  // A text being edited follows the pointer in one colour step, which the release closes.
+  apply_color_change(colour_role(), true);
 }
 
 }  // namespace
@@ -127,5 +129,6 @@ void dropper_mouse_up(DocMousePoint&, bool load_multi) {
   state().active = false;
   if (load_multi) return;
   record_active_color();
+  end_text_layer_color_drag();
   refresh_current_colors_gradient();
 }

@@ -57,7 +57,7 @@ void give_edited_colour_to_engine_and_shapes(bool as_main) {
   }
 }
 
-void apply_color_change(int32_t mode) {
+void apply_color_change(int32_t mode, bool live) {
   EditedColour& active = edited_colour();
   if (!active.IsSet()) return;
   const uint32_t colour = *active.rgb & 0x00FFFFFFu;
@@ -67,7 +67,7 @@ void apply_color_change(int32_t mode) {
                                           (mode != kBackgroundColourMode && editing_current_colour()));
   sync_color_info_sliders();
   brush_color_change();
-  text_layer_color_changed(false);
+  text_layer_color_changed(live);
   redraw_bound_controls(kCurrentColorControl, false);
   redraw_bound_controls(kBackgroundColorControl, false);
   redraw_color_controls(true, false);

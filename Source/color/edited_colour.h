@@ -46,4 +46,6 @@ void give_edited_colour_to_engine_and_shapes(bool as_main);
 // whichever colour is edited. The brush engine gets it (its word made printable when only
 // printable colours are allowed), the shape tools and an edited text layer take it, and the
 // Color Info sliders, the readouts and the swatches show it. Nothing while no colour is edited.
-void apply_color_change(int32_t mode);
+// While live (a drag that goes on) the text layer takes the colour in its open colour step, which
+// the drag closes at its end with end_text_layer_color_drag.
+void apply_color_change(int32_t mode, bool live = false);

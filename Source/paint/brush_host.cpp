@@ -4,6 +4,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "color/mixer/dirty_brush.h"
+#include "color/sets/color_set.h"
 #include "app/graphics/cursor_registry.h"
 #include "brushes/method_categories.h"
 #include "dabworks.h"
@@ -132,8 +133,9 @@ BrisalGlobalContext build_brush_host_context() {
   BrisalGlobalContext c{};
   c.main_window = g.main_window;
   c.instance = g.instance;
-  c.colour_set_entries = &g.colour_set_entries;
-  c.colour_set_count = &g.colour_set_count;
+  // The engine follows the colour set in use, also one opened or made after the hand-over.
+  c.colour_set_entries = &current_color_set();
+  c.colour_set_count = &color_set_color_count();
   ClonePoints& cp = clone_points;
   c.clone_source_points = cp.source_points;
   c.clone_dest_points = cp.dest_points;

@@ -20,8 +20,6 @@ extern BrushVariantRecord last_built_variant;
 struct BrushHostGlobals {
   void* main_window = nullptr;
   void* instance = nullptr;
-  void* colour_set_entries = nullptr;
-  int16_t colour_set_count = 0;
   uint32_t engine_word = 0;  // the engine's own
   int16_t wet_grain_phase_h = 0;
   int16_t wet_grain_phase_v = 0;

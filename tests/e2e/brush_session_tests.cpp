@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "brushes/brush_building.h"
+#include "brushes/brush_controls.h"
 #include "brushes/controls/brush_control_settings.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/variant_choice.h"
@@ -26,6 +27,7 @@
 #include "paint/stroke_loop.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
+#include "scripts/recording.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "tbx_file_sandbox.h"
@@ -205,6 +207,59 @@ TEST_F(BrushSession, ARecordedVariantChoiceWithTwoChangedSettingsPlaysBackIntoTh
   EXPECT_LT(differing, coloured / 4);
 }
 
+
+// Colour variability varies each dab by the brush's random sequence, which a recording starts by
+// stating: strokes painted since with the sequence moved on do not change what the played
+// recording paints, dab for dab in the same colours.
+TEST_F(BrushSession, StrokesWithColourVariabilityPlayBackInTheSameColours) {
+  BrushState at_start;
+  std::vector<uint32_t> painted, replayed;
+  bool played = false;
+  std::string script;
+  const bool done = run_on_new_canvas("/tmp/variability-session.rif", at_start, [&](canvas* c) {
+    select_brush_variant_by_names(current_brush_library_name, PStr("Pens").bytes, PStr("Felt Pen").bytes, true);
+    change_brush_control_setting(kSizeSetting, 6 * 65536);
+    ScriptSession session;
+    session.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&session);
+    session_put_random_seeds(&session);
+    record_current_variant_state(&session);
+    set_color_variability_type(0);
+    // As the sliders do: the value while dragged, then the release.
+    set_color_variability_hue(0x4000);
+    commit_color_variability_hue();
+    set_color_variability_value(0x2000);
+    commit_color_variability_value();
+    paint_stroke();
+    paint_stroke();
+    detach_recording_session(&session);
+    painted = canvas_pixels(c);
+    print_session(&session, &script);
+    undo_last_operation(false);
+    undo_last_operation(false);
+    paint_stroke();  // the sequence moves on
+    undo_last_operation(false);
+    set_color_variability_hue(0);
+    set_color_variability_value(0);
+    played = play_back(session);
+    replayed = canvas_pixels(c);
+    set_color_variability_hue(0);
+    set_color_variability_value(0);
+  });
+  ASSERT_TRUE(done);
+  EXPECT_NE(script.find("hue_variability_slider"), std::string::npos) << script;
+  std::vector<uint32_t> colours;
+  for (uint32_t px : painted)
+    if (px != 0x00FFFFFF) colours.push_back(px);
+  std::sort(colours.begin(), colours.end());
+  colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
+  EXPECT_GT(colours.size(), 50u);  // the dabs took many colours, not the painting colour alone
+  EXPECT_TRUE(played);
+  ASSERT_EQ(replayed.size(), painted.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < painted.size(); ++i) differing += painted[i] != replayed[i];
+  EXPECT_LT(differing, painted.size() / 100) << differing;
+}
 
 // A recording begun with a variant as stored paints with it, then changes its size, paints again
 // and leaves it for another: leaving saved the changed size as the variant's remembered settings, and the

@@ -3,6 +3,7 @@
 // main swatch asks for a colour with the picker and paints with it, and a click on the readout
 // square steps it to red, green and blue. The dropper tool drawn across a document takes its
 // colours and records the last one.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,10 @@
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
 #include "color/working_colours.h"
+#include "brushes/brush_controls.h"
+#include "palettes/palette_redraw.h"
+#include "palettes/small_pixmap.h"
+#include "tbx_memory.h"
 #include "paint/brush_host.h"
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
@@ -191,6 +196,31 @@ TEST_F(WorkingColoursRun, TheMenuRowsSwapTheColoursAndSetThePaper) {
   EXPECT_EQ(main_after, 0x445566u);
   EXPECT_EQ(background_after, 0x112233u);
   EXPECT_EQ(paper, 0x445566u);
+}
+
+// A brush whose variability takes the gradient's colours shows them speckled in the main swatch
+// as soon as the type is chosen, before any stroke has been painted with it.
+TEST_F(WorkingColoursRun, TheMainSwatchPreviewsTheGradientsColoursBeforeTheFirstStroke) {
+  std::vector<uint32_t> shown;
+  const bool done = run_steps({
+      [&] {
+        edit_current_colour();
+        set_both_colors(0x0000FF, 0xFFFF00);
+        set_color_variability_type(2);
+        TbxHandle picture = new_small_pixmap(10, 20);
+        if (!picture) return false;
+        draw_current_color_swatch(picture, nullptr, kPaletteDrawOffscreenPass, nullptr);
+        for (int row = 2; row < 8; ++row)
+          for (int column = 2; column < 18; ++column) shown.push_back(small_pixmap_pixels(picture)[row * 20 + column]);
+        tbx_free_handle(picture);
+        set_color_variability_type(0);
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  std::sort(shown.begin(), shown.end());
+  shown.erase(std::unique(shown.begin(), shown.end()), shown.end());
+  EXPECT_GT(shown.size(), 10u);  // not the one main colour
 }
 
 }  // namespace

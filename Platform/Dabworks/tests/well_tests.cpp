@@ -271,8 +271,8 @@ TEST_F(Well, ColourVariabilityDrawsFromItsSource) {
   std::memcpy(entries.data() + 28 + 4, &set[1], 4);
   char* master = reinterpret_cast<char*>(entries.data());
   int16_t count = 2;
-  void* handle = &master;
-  host_->context.colour_set_entries = handle;
+  char** handle = &master;
+  host_->context.colour_set_entries = &handle;
   host_->context.colour_set_count = &count;
   c = host_->context;
   BEInit(c, f);

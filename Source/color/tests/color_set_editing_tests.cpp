@@ -329,3 +329,33 @@ TEST(ProgramColorSet, TheStartAfterAQuitHasTheProgramsOwnSetAgain) {
   EXPECT_EQ(nearest_color_set_index(0xFF0000, &exact), 2);
   EXPECT_TRUE(exact);
 }
+
+#include <set>
+
+#include "paint/brush_host.h"
+#include "paint/stroke_loop.h"
+
+// A brush that takes its colours from the colour set paints with the swatches of the set in use:
+// the one the program starts with, and then one opened or made since, which comes in a new block.
+TEST_F(ColorSetEditing, ColorSetVariabilityPaintsWithTheSwatchesOfTheSetInUse) {
+  init_brush_engine();
+  const BrushVariantRecord saved = current_brush_variant;
+  current_brush_variant.color_variability_type = 3;
+  current_brush_variant.h_jitter = current_brush_variant.s_jitter = current_brush_variant.v_jitter = 0;
+  const auto painted = [] {
+    std::set<uint32_t> out;
+    for (int i = 0; i < 64; ++i) out.insert(varied_paint_colour(0x00C02020) & 0x00FFFFFFu);
+    return out;
+  };
+  for (uint32_t c : {0x00123456u, 0x00654321u}) add_color_to_color_set(c);
+  EXPECT_EQ(painted(), (std::set<uint32_t>{0x00123456u, 0x00654321u}));
+  set.modified = false;
+  new_empty_color_set();
+  add_color_to_color_set(0x00ABCDEF);
+  EXPECT_EQ(painted(), (std::set<uint32_t>{0x00ABCDEFu}));
+  // An empty set leaves the colour as it is.
+  set.modified = false;
+  new_empty_color_set();
+  EXPECT_EQ(painted(), (std::set<uint32_t>{0x00C02020u}));
+  current_brush_variant = saved;
+}

@@ -9,6 +9,7 @@
 #include "color/current_colours.h"
 #include "color/edited_colour.h"
 #include "color/packed_hls.h"
+#include "dabworks.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "paint/brush_host.h"
@@ -75,6 +76,28 @@ TEST_F(Swatches, DuringAWheelDragTheNewColourIsLeftAndTheStartColourRight) {
   draw_current_color_swatch(picture, nullptr, kPaletteDrawOffscreenPass, nullptr);
   for (int column = 2; column <= 9; ++column) EXPECT_EQ(at(5, column), kColour) << column;
   for (int column = 10; column <= 17; ++column) EXPECT_EQ(at(5, column), 0x00FF00u) << column;
+}
+
+// The speckle previews the variability; painting it again gives the same speckle, and a stroke
+// or a seeded effect after it finds the sequence where it was.
+TEST_F(Swatches, TheVariabilitySpeckleIsTheSameAtEveryRepaint) {
+  const BrushVariantRecord saved = current_brush_variant;
+  current_brush_variant.color_variability_type = 0;
+  current_brush_variant.h_jitter = current_brush_variant.v_jitter = 0.3f;
+  const auto shown = [&] {
+    draw_current_color_swatch(picture, nullptr, kPaletteDrawOffscreenPass, nullptr);
+    return std::vector<uint32_t>(small_pixmap_pixels(picture), small_pixmap_pixels(picture) + 200);
+  };
+  const uint32_t before = colour_variation_state();
+  const std::vector<uint32_t> first = shown();
+  EXPECT_EQ(colour_variation_state(), before);
+  std::vector<uint32_t> colours = first;
+  std::sort(colours.begin(), colours.end());
+  EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 10);
+  EXPECT_EQ(shown(), first);
+  draw_variable_color_swatch(picture, nullptr, kPaletteDrawOffscreenPass, nullptr);
+  EXPECT_EQ(colour_variation_state(), before);
+  current_brush_variant = saved;
 }
 
 TEST_F(Swatches, CloneColourAndMaskEditingShowGreys) {

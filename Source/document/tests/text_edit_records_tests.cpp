@@ -13,6 +13,7 @@
 #include "color/colour_controls.h"
 #include "color/colour_wheel_controls.h"
 #include "color/current_colours.h"
+#include "color/dropper.h"
 #include "color/mixer/mixer_pad.h"
 #include "color/packed_hls.h"
 #include "color/edited_colour.h"
@@ -350,10 +351,26 @@ TEST_F(TextEditRecords, EachColourPickIsOneColourStepOfTheText) {
     tbx_wait_next_event(tbx_event_mask_of(kTbxMouseDown), &down, 30, nullptr);
     EXPECT_EQ(TrackMixerClick(&pad, ShortPoint{100, 100}, 0), kMixerOk);
   };
+  // The dropper pressed on the canvas and drawn across three colours, the last one given.
+  const auto drop_on_canvas = [this](uint32_t last) {
+    const uint32_t colours[3] = {0x405060, 0x607080, last};
+    for (int16_t i = 0; i < 3; ++i) c->plane_database(plane_colour)->pb_put(150, static_cast<int16_t>(200 + i), 1, &colours[i]);
+    Vantyr::Brisal::Tools::DocMousePoint p;
+    p.doc = c;
+    p.doc_h = p.window_h = 200;
+    p.doc_v = p.window_v = 150;
+    dropper_mouse_down(p, false);
+    for (int i = 1; i < 3; ++i) {
+      p.doc_h = p.window_h = 200 + i;
+      dropper_mouse_drag(p, false);
+    }
+    dropper_mouse_up(p, false);
+  };
   const struct Path {
     const char* name;
     std::function<void()> first, second;
   } paths[] = {
+      {"canvas dropper", [&] { drop_on_canvas(0x40A020); }, [&] { drop_on_canvas(0xA02040); }},
       {"hue ring", [&] { press_on(track_hue_ring, ShortPoint{50, 5}); }, [&] { press_on(track_hue_ring, ShortPoint{5, 50}); }},
       {"hue bar", [&] { press_on(track_hue_bar, ShortPoint{20, 50}); }, [&] { press_on(track_hue_bar, ShortPoint{80, 50}); }},
       {"mixer dropper", [&] { drop_on_mixer(0x40A020); }, [&] { drop_on_mixer(0xA02040); }},

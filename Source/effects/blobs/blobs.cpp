@@ -11,7 +11,9 @@
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
 #include "app/values/random_numbers.h"
+#include "color/colour_swatches.h"
 #include "color/current_colours.h"
+#include "dabworks.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_changes.h"
@@ -176,7 +178,9 @@ bool render_blobs(picture* target, canvas* c, const ShortRect& rect, int16_t cou
   }
   g_random_state = seed;
   g_random_seeded = 1;
-  const uint32_t colour = painting_colour() & 0x00FFFFFFu;
+  // The colours' own sequence, away from the one that places the blobs: a blob's colour does not
+  // follow its place.
+  reseed_colour_variation(static_cast<uint32_t>(seed) * 2654435761u);
   const float low = minimum_size / 2, high = maximum_size / 2;
   for (Blob& b : blobs) {
     const double a = next_random(), d = next_random(), e = next_random();
@@ -185,7 +189,7 @@ bool render_blobs(picture* target, canvas* c, const ShortRect& rect, int16_t cou
     const auto radius = static_cast<float>(low + e * (high - low));
     b.half_over_radius = 0.5f / radius;
     b.radius_squared = radius * radius;
-    b.colour = colour;
+    b.colour = current_paint_colour();  // each blob its own, as the brush varies each dab
   }
   unsigned char title[256] = {};
   get_indexed_pstring(title, kMessageList, kBlobsTitle);

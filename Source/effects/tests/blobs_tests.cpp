@@ -7,12 +7,16 @@
 #include "dialog_answer.h"
 #include "document_window_test.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/dialogs/dialog_items.h"
 #include "app/values/random_numbers.h"
+#include "brush_variant_record.h"
 #include "color/current_colours.h"
+#include "paint/brush_host.h"
+#include "paint/stroke_loop.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/blobs/blobs.h"
@@ -112,6 +116,37 @@ TEST_F(Blobs, OneBlobIsADiscOfItsSizeAndTheFarPictureStays) {
   EXPECT_GT(red, 150);
   EXPECT_LT(red, 330);
   EXPECT_EQ(changed, red);
+}
+
+// With the brush's colour variability on, each blob takes its own varied colour, as each dab of
+// a stroke would; the blobs lie where the seed puts them whatever their colours.
+TEST_F(Blobs, EachBlobTakesTheBrushsVariedColour) {
+  init_brush_engine();
+  const BrushVariantRecord saved = current_brush_variant;
+  blobs_params() = BlobsParams{12, 10.0f, 14.0f, 1, kBlobsColour, 4242};
+  paint(c, ShortRect{0, 0, 60, 80}, 0xFFFFFF);
+  run_blobs(true);
+  const std::vector<uint32_t> plain = picture_now();
+  undo_last_operation(false);
+  current_brush_variant.color_variability_type = 1;  // red alone varies
+  current_brush_variant.h_jitter = 0.4f;
+  run_blobs(true);
+  const std::vector<uint32_t> varied = picture_now();
+  // Run again with the same seed, after the swatches took varied colours of their own: the same
+  // colours, so a replayed run paints what the recorded one did.
+  undo_last_operation(false);
+  for (int i = 0; i < 5; ++i) varied_paint_colour(0xFF0000);
+  run_blobs(true);
+  EXPECT_EQ(picture_now(), varied);
+  current_brush_variant = saved;
+  std::vector<uint32_t> reds;
+  for (size_t i = 0; i < plain.size(); ++i) {
+    ASSERT_EQ(plain[i] == 0xFFFFFFu, varied[i] == 0xFFFFFFu) << i;
+    if (plain[i] == 0xFF0000u && (varied[i] & 0x0000FFFFu) == 0) reds.push_back(varied[i] >> 16);
+  }
+  std::sort(reds.begin(), reds.end());
+  reds.erase(std::unique(reds.begin(), reds.end()), reds.end());
+  EXPECT_GE(reds.size(), 4u);  // not one colour for every blob
 }
 
 // At the largest subsample an edge pixel averages 30000 x 30000 samples: the colour sums must

@@ -28,6 +28,7 @@
 #include "program_alerts.h"
 #include "effects/mosaic/mosaic_dialog.h"
 #include "color/current_colours.h"
+#include "color/sets/color_set.h"
 #include "document/tree/MosaicTile.h"
 #include "document/tree/cruiser.h"
 #include "document/undo/undo_checkpoint.h"
@@ -143,14 +144,17 @@ TEST_F(Mosaic, AStraightStrokeLaysTilesOfTheLengthBetweenGapsOfTheGrout) {
 TEST_F(Mosaic, ColourVariabilityGivesTilesTheBrushsVariedColour) {
   init_brush_engine();
   const BrushVariantRecord saved = current_brush_variant;
-  void* const saved_entries = brush_host_globals.colour_set_entries;
-  const int16_t saved_count = brush_host_globals.colour_set_count;
+  TbxHandle& set = current_color_set();
+  int16_t& count = color_set_color_count();
+  const TbxHandle saved_set = set;
+  const int16_t saved_count = count;
   // A brush that takes its colours from a one-swatch colour set: every tile takes that swatch.
   uint8_t swatch[28] = {};
   const uint32_t set_colour = 0x001080F0;
   std::memcpy(swatch + 4, &set_colour, sizeof set_colour);
-  brush_host_globals.colour_set_entries = swatch;
-  brush_host_globals.colour_set_count = 1;
+  char* master = reinterpret_cast<char*>(swatch);
+  set = &master;
+  count = 1;
   current_brush_variant = default_brush_record();
   current_brush_variant.color_variability_type = 3;
   current_brush_variant.h_jitter = current_brush_variant.s_jitter = current_brush_variant.v_jitter = 0;
@@ -167,8 +171,8 @@ TEST_F(Mosaic, ColourVariabilityGivesTilesTheBrushsVariedColour) {
   current_brush_variant.h_jitter = 0;
   EXPECT_EQ(jitter_tile_color(0x00802040), 0x00802040u);  // no variability: the colour stands
   current_brush_variant = saved;
-  brush_host_globals.colour_set_entries = saved_entries;
-  brush_host_globals.colour_set_count = saved_count;
+  set = saved_set;
+  count = saved_count;
 }
 
 TEST_F(Mosaic, PenPressureNarrowsTilesByThePressureSetting) {
