@@ -245,7 +245,8 @@ TiffCodecState& tiff_codec_state() {
 }
 
 canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into_current, bool placing,
-                       bool reference, bool interactive) {
+                       bool reference, bool interactive, bool* cancelled) {
+  if (cancelled) *cancelled = false;
   TiffCodecState& st = tiff_codec_state();
   const std::wstring wide_name = file_name_of_path(TQZStringUTF8(file_name)).GetWide();
   ReadSession session(wide_name);
@@ -326,8 +327,10 @@ canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into
       if (!session.converter.Prepare(c->colour_document, bytes, size, reference, interactive)) return abandon();
     } else if (k == kPhotometricRgb) {
       if (!c->colour_document->ResolveOpenProfile(reference ? current_canvas : nullptr, bytes, size, wide_name, &convert,
-                                                  reference, interactive))
+                                                  reference, interactive)) {
+        if (cancelled) *cancelled = true;
         return abandon();
+      }
     }
   }
   st.cmyk_through_transform = session.tables_ready && session.converter.transform;
