@@ -982,6 +982,12 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
     fail(kBadPlaneKind);
     return abandon(r, false);
   }
+  // A document always has pixels: a picture without rows or columns is a damaged file, whatever
+  // memory is free.
+  if (h.height <= 0 || h.width <= 0) {
+    fail(kBadSection);
+    return abandon(r, false);
+  }
   if (!grow_row(r, 4 * h.width + 64)) {
     fail(kNoMemory);
     return abandon(r, false);

@@ -288,9 +288,10 @@ canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into
       !(info.planar_configuration == 2 && k == kPhotometricRgb && info.samples_per_pixel == 3 &&
         (info.compression == kCompressionNone || info.compression == kCompressionLzw)))
     return refuse(kTiffPlanarAlert);
-  // A size no canvas can have is refused before anything is allocated for it.
-  if (info.width < 1 || info.height < 1 || info.width > kMaxCanvasSide || info.height > kMaxCanvasSide)
-    return refuse(kTiffNoCanvasAlert);
+  // An image without rows or columns is no image to open, whatever memory is free; a size no
+  // canvas can have is refused before anything is allocated for it.
+  if (info.width < 1 || info.height < 1) return refuse(kTiffNoImageAlert);
+  if (info.width > kMaxCanvasSide || info.height > kMaxCanvasSide) return refuse(kTiffNoCanvasAlert);
   const std::vector<uint8_t> profile = read_profile(in);
   build_grey_ramp();
 
