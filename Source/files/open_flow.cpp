@@ -327,7 +327,8 @@ canvas* read_by_code(int16_t code, std::ifstream& in, const std::string& path, c
   switch (code) {
     case kDocFileNative:
       return read_native_document(in, TQZStringUTF8(path), r.into_current, true, r.read_options[0] != 0,
-                                  r.read_options[1] != 0, r.read_options[2] != 0, r.for_place, r.report_errors);
+                                  r.read_options[1] != 0, r.read_options[2] != 0, r.for_place, r.report_errors,
+                                  cancelled);
     case kDocFileEps:
       return nullptr;
     default:

@@ -171,7 +171,8 @@ TEST_F(ProfileFiles, CancellingTheProfileQuestionOfAnOpenSaysNothing) {
 TEST_F(ProfileFiles, CancellingTheProfileQuestionOfARecentFileKeepsItListed) {
   MismatchAsked asked;
   for (const auto& [code, extension] : std::vector<std::pair<int16_t, std::string>>{
-           {kDocFileTiff, ".tif"}, {kDocFilePng, ".png"}, {kDocFilePsd, ".psd"}, {kDocFileJpeg, ".jpg"}}) {
+           {kDocFileNative, ".rif"}, {kDocFileTiff, ".tif"}, {kDocFilePng, ".png"}, {kDocFilePsd, ".psd"},
+           {kDocFileJpeg, ".jpg"}}) {
     const std::string path = folder + "/recent" + extension;
     canvas* saved = saved_in_linear_profile(path, code);
     ASSERT_NE(saved, nullptr);
