@@ -322,27 +322,30 @@ uint32_t paper_for_foreign_file() {
 }
 
 // The reader of a code, for an open stream.
-canvas* read_by_code(int16_t code, std::ifstream& in, const std::string& path, const OpenRequest& r) {
+canvas* read_by_code(int16_t code, std::ifstream& in, const std::string& path, const OpenRequest& r,
+                     bool* cancelled) {
   switch (code) {
     case kDocFileNative:
       return read_native_document(in, TQZStringUTF8(path), r.into_current, true, r.read_options[0] != 0,
-                                  r.read_options[1] != 0, r.read_options[2] != 0, r.for_place, r.report_errors);
+                                  r.read_options[1] != 0, r.read_options[2] != 0, r.for_place, r.report_errors,
+                                  cancelled);
     case kDocFileEps:
       return nullptr;
     default:
       return read_foreign_document(code, in, path, r.into_current, r.read_options[1], r.read_options[2], r.for_place,
-                                   r.report_errors);
+                                   r.report_errors, cancelled);
   }
 }
 
-bool read_file(int16_t code, const std::string& path, const OpenRequest& request, canvas** out) {
+bool read_file(int16_t code, const std::string& path, const OpenRequest& request, canvas** out,
+               bool* cancelled = nullptr) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (request.report_errors) report_cannot_open(TQZStringUTF8(path));
     return false;
   }
   set_cursor_by_id(kBusyCursorId, 0);
-  canvas* c = read_by_code(code, in, path, request);
+  canvas* c = read_by_code(code, in, path, request, cancelled);
   if (!c) return false;
   c->file_info->SetType(code);
   if (c->resolution < 0.2f) c->resolution = 72.0f;
@@ -388,8 +391,10 @@ canvas* document_in_window_for_file(const FileLocation& location, const std::str
   return nullptr;
 }
 
-bool open_by_type(const FileLocation& location, const OpenRequest& request, canvas** out, int16_t* out_code) {
+bool open_by_type(const FileLocation& location, const OpenRequest& request, canvas** out, int16_t* out_code,
+                  bool* cancelled) {
   if (out) *out = nullptr;
+  if (cancelled) *cancelled = false;
   const int16_t code = doc_file_type_of_ostype(file_type_of(location));
   TQZStringUTF8 full;
   path_from_file_spec(full, location);
@@ -399,7 +404,7 @@ bool open_by_type(const FileLocation& location, const OpenRequest& request, canv
   }
   if (out_code) *out_code = code;
   canvas* c = nullptr;
-  if (!read_file(code, full, request, &c)) return false;
+  if (!read_file(code, full, request, &c, cancelled)) return false;
   const VolumeFolder folder{location.volume, location.parentId};
   set_document_folder_from_spec(c, &folder);
   if (request.path) c->set_file_name(*request.path);
@@ -470,9 +475,11 @@ canvas* open_document(FileLocation* given, const OpenRequest& request) {
   named.path = &path_name;
   canvas* c = nullptr;
   int16_t code = 0;
-  if (!open_by_type(location, named, &c, &code)) {
+  bool cancelled = false;
+  if (!open_by_type(location, named, &c, &code, &cancelled)) {
     release_cruiser(c);
-    forget_failed_recent_entry();
+    // A file the artist chose not to open after its profile question still opens next time.
+    if (!cancelled) forget_failed_recent_entry();
     return nullptr;
   }
   if (!c || RIP_instance().GetTileManager().GetTempFileOverflow()) {

@@ -43,8 +43,10 @@ canvas* const kChoseForPlace = reinterpret_cast<canvas*>(static_cast<intptr_t>(-
 // The document other than except, opened from or saved to a file, that a window shows for the
 // file name in the location's folder; null when there is none.
 canvas* document_in_window_for_file(const FileLocation& location, const std::string& name, const canvas* except);
-// Reads the file by the reader of its type; false (and no canvas) when it could not be read.
-bool open_by_type(const FileLocation& location, const OpenRequest& request, canvas** out, int16_t* out_code);
+// Reads the file by the reader of its type; false (and no canvas) when it could not be read, or
+// when the profile question was cancelled, which cancelled (when given) tells apart.
+bool open_by_type(const FileLocation& location, const OpenRequest& request, canvas** out, int16_t* out_code,
+                  bool* cancelled = nullptr);
 // The same for a full path, its type from its extension (an unknown one always shows alert 19).
 bool open_path_by_type(const std::string& path, const OpenRequest& request, canvas** out, int16_t* out_code);
 // Opens and shows the file; true when a document was opened.

@@ -21,8 +21,35 @@ FixedPoint fixed_point(double x, double y) { return FixedPoint{fixed_from_real(x
 // Fixed-point division of the grid code, truncating towards zero.
 int32_t idiv(int64_t a, int64_t b) { return b == 0 ? 0 : static_cast<int32_t>(a / b); }
 
-void perspective_line(OverlayContext& c, double x0, double y0, double x1, double y1,
+// The part of the segment inside the rectangle, by its parameters along the segment; false when
+// none of it is.
+bool clip_segment(const ShortRect& r, double& x0, double& y0, double& x1, double& y1) {
+  const double dx = x1 - x0, dy = y1 - y0;
+  double t0 = 0.0, t1 = 1.0;
+  // Each edge as p * t <= q, for the points inside it.
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - r.left, r.right - x0, y0 - r.top, r.bottom - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
+  x1 = x0 + t1 * dx, y1 = y0 + t1 * dy;
+  x0 = ax, y0 = ay;
+  return true;
+}
+
+// A perspective line, only where it can show: the floor and wall lines run to several canvas
+// widths, past what a fixed-point document coordinate holds on a wide canvas.
+void perspective_line(OverlayContext& c, const ShortRect& reach, double x0, double y0, double x1, double y1,
                       uint32_t colour) {
+  if (!clip_segment(reach, x0, y0, x1, y1)) return;
   draw_perspective_grid_line(c, fixed_point(x0, y0), fixed_point(x1, y1), colour, kFullStrength);
 }
 
@@ -155,13 +182,17 @@ void draw_perspective_grid(EditAreaView& area, OverlayContext& c) {
   const double e = n <= 10 ? n * 3.5 : n * 2.5;
   const int32_t M = 3 * (wc / S);
   const int32_t h = wc / 2;
+  // Every line stops at the horizon's reach: beyond it nothing shows, and a window that shows
+  // nothing of it has no grid to draw.
   const ShortRect content = horizon_reach(area);
+  if (tbx_empty_rect(content)) return;
+  auto line = [&](double x0, double y0, double x1, double y1, uint32_t colour) {
+    perspective_line(c, content, x0, y0, x1, y1, colour);
+  };
 
-  // A window that shows nothing of the horizon's reach has no horizon to draw.
-  const bool horizon_shown = show_horizon && !tbx_empty_rect(content);
-  if (horizon_shown) {
-    perspective_line(c, content.left, Y1, content.right, Y1, horizontal_colour);
-    perspective_line(c, X1, Y1, X1, Y1 <= Y2 ? Y1 - 10 : Y1 + 10, vertical_colour);
+  if (show_horizon) {
+    line(content.left, Y1, content.right, Y1, horizontal_colour);
+    line(X1, Y1, X1, Y1 <= Y2 ? Y1 - 10 : Y1 + 10, vertical_colour);
   }
   if (show_floor) {
     for (int32_t k = -M; M > 0 && k < M; ++k) {
@@ -173,7 +204,7 @@ void draw_perspective_grid(EditAreaView& area, OverlayContext& c) {
         const int32_t y = Y2 - idiv(static_cast<int64_t>(j) * S * (Y2 - Y1), d);
         const int32_t x_l = X1 - idiv(static_cast<int64_t>(X1 - xl) * h, d);
         const int32_t x_r = X1 - idiv(static_cast<int64_t>(X1 - xr) * h, d);
-        perspective_line(c, x_l, y, x_r, y, horizontal_colour);
+        line(x_l, y, x_r, y, horizontal_colour);
         if (!any) {
           first_l[0] = x_l, first_l[1] = y, first_r[0] = x_r, first_r[1] = y;
           any = true;
@@ -181,11 +212,11 @@ void draw_perspective_grid(EditAreaView& area, OverlayContext& c) {
         last_l[0] = x_l, last_l[1] = y, last_r[0] = x_r, last_r[1] = y;
       }
       if (!any) continue;
-      if (k == -M) perspective_line(c, last_l[0], last_l[1], first_l[0], first_l[1], horizontal_colour);
-      perspective_line(c, last_r[0], last_r[1], first_r[0], first_r[1], horizontal_colour);
+      if (k == -M) line(last_l[0], last_l[1], first_l[0], first_l[1], horizontal_colour);
+      line(last_r[0], last_r[1], first_r[0], first_r[1], horizontal_colour);
     }
-  } else if (horizon_shown) {
-    perspective_line(c, content.left, Y2, content.right, Y2, horizontal_colour);
+  } else if (show_horizon) {
+    line(content.left, Y2, content.right, Y2, horizontal_colour);
   }
   if (show_wall) {
     const int32_t dir = Y1 <= Y2 ? 1 : -1;
@@ -197,7 +228,7 @@ void draw_perspective_grid(EditAreaView& area, OverlayContext& c) {
         const int32_t x = X1 - idiv(static_cast<int64_t>(h) * (X1 - X2), d);
         const double a = Y1 - (static_cast<double>(Y1 - Y2 + S * i) * h) / d;
         const double b = Y1 - (static_cast<double>(Y1 - Y2 + S * (i + dir)) * h) / d;
-        perspective_line(c, x, a, x, b, vertical_colour);
+        line(x, a, x, b, vertical_colour);
         if (!any) {
           first_a[0] = x, first_a[1] = a, first_b[0] = x, first_b[1] = b;
           any = true;
@@ -205,8 +236,8 @@ void draw_perspective_grid(EditAreaView& area, OverlayContext& c) {
         last_a[0] = x, last_a[1] = a, last_b[0] = x, last_b[1] = b;
       }
       if (!any) continue;
-      if (i == 0) perspective_line(c, last_a[0], last_a[1], first_a[0], first_a[1], vertical_colour);
-      perspective_line(c, last_b[0], last_b[1], first_b[0], first_b[1], vertical_colour);
+      if (i == 0) line(last_a[0], last_a[1], first_a[0], first_a[1], vertical_colour);
+      line(last_b[0], last_b[1], first_b[0], first_b[1], vertical_colour);
     }
   }
 }

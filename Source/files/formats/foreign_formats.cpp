@@ -52,22 +52,27 @@ uint32_t foreign_file_type(int16_t code) {
 }
 
 canvas* read_foreign_document(int16_t code, std::istream& in, const std::string& path, bool into_current,
-                              uint8_t read_option2, uint8_t read_option3, bool for_place, bool report_errors) {
+                              uint8_t read_option2, uint8_t read_option3, bool for_place, bool report_errors,
+                              bool* cancelled) {
   canvas* c = nullptr;
-  bool cancelled = false;
+  bool asked_and_cancelled = false;
+  if (!cancelled) cancelled = &asked_and_cancelled;
+  *cancelled = false;
   switch (code) {
     // The layered reader shows what went wrong itself.
     case kDocFilePsd:
-      return read_psd_file(in, path, into_current, read_option2 != 0, for_place, read_option3 != 0, report_errors);
+      return read_psd_file(in, path, into_current, read_option2 != 0, for_place, read_option3 != 0, report_errors,
+                           cancelled);
     // A script being replayed asks nothing about the file's profile.
     case kDocFilePng:
       c = png_read_document(in, TQZStringUTF8(path), into_current, for_place, for_place ? 1 : 0,
-                            report_errors && read_option2 == 0 ? 1 : 0, &cancelled);
+                            report_errors && read_option2 == 0 ? 1 : 0, cancelled);
       break;
     // The JPEG reader reads the file itself and shows its own messages; a script being replayed
     // asks nothing about the file's profile.
     case kDocFileJpeg:
-      return jpeg_open_document(path, into_current, 0, for_place ? 1 : 0, report_errors && read_option2 == 0 ? 1 : 0);
+      return jpeg_open_document(path, into_current, 0, for_place ? 1 : 0, report_errors && read_option2 == 0 ? 1 : 0,
+                                cancelled);
     // These readers tell what went wrong themselves.
     case kDocFileGif: return gif_read_document(in, path, into_current, true);
     case kDocFileBmp: return read_bmp_file(in, path, into_current, for_place);
@@ -76,14 +81,15 @@ canvas* read_foreign_document(int16_t code, std::istream& in, const std::string&
     case kDocFilePict: return read_pict_file(in, path, into_current, for_place);
     // The TIFF reader tells what went wrong itself; a script being replayed asks nothing.
     case kDocFileTiff:
-      return read_tiff_file(in, path, into_current, for_place, for_place, report_errors && read_option2 == 0);
+      return read_tiff_file(in, path, into_current, for_place, for_place, report_errors && read_option2 == 0,
+                            cancelled);
     // The layered-image reader tells what went wrong itself.
     case kDocFileXkd: return xkd_read_document(path.c_str(), TQZStringUTF8(path), into_current, for_place);
     default: break;
   }
   // The file is not an image of the type it claims, or its type is one this build does not read.
   // The artist who cancelled the profile question knows why nothing opened.
-  if (!c && !cancelled && report_errors) error_alert(kCannotReadMessage);
+  if (!c && !*cancelled && report_errors) error_alert(kCannotReadMessage);
   return c;
 }
 

@@ -14,9 +14,11 @@ class canvas;
 constexpr int16_t kDamagedFileMessage = 17;
 
 // A new canvas of the file's image (or the current one refilled with into_current); null when
-// the file cannot be read (nothing shown: the open flow reports it).
+// the file cannot be read (nothing shown: the open flow reports it) or when the profile question
+// was cancelled, which cancelled (when given) tells apart.
 canvas* read_foreign_document(int16_t code, std::istream& in, const std::string& path, bool into_current,
-                              uint8_t read_option2, uint8_t read_option3, bool for_place, bool report_errors);
+                              uint8_t read_option2, uint8_t read_option3, bool for_place, bool report_errors,
+                              bool* cancelled = nullptr);
 // Writes the flattened document at its full path in the type's format; 0 when written.
 int16_t write_foreign_document(int16_t code, canvas* c, int16_t alpha, bool interactive, bool confirm,
                                const std::string& name);

@@ -963,7 +963,8 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
 
 canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool into_current, bool read_resources,
                              bool frisket_prompt, bool reuse_frisket_answer, bool drop_mask_byte, bool placing,
-                             bool report) {
+                             bool report, bool* cancelled) {
+  if (cancelled) *cancelled = false;
   Read r;
   r.in = &in;
   r.drop_mask_byte = drop_mask_byte;
@@ -980,6 +981,12 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
   const RiffImageHeader& h = r.s->header;
   if (h.plane_kind != kRiffPlaneGrey && h.plane_kind != kRiffPlanePixels) {
     fail(kBadPlaneKind);
+    return abandon(r, false);
+  }
+  // A document always has pixels: a picture without rows or columns is a damaged file, whatever
+  // memory is free.
+  if (h.height <= 0 || h.width <= 0) {
+    fail(kBadSection);
     return abandon(r, false);
   }
   if (!grow_row(r, 4 * h.width + 64)) {
@@ -1013,7 +1020,10 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
     r.convert_after = convert_placed != 0;
     if (profile) tbx_free_handle(profile);
     set_cursor_by_id(-1, 0);
-    if (!adopted) return abandon(r, release);
+    if (!adopted) {
+      if (cancelled) *cancelled = true;
+      return abandon(r, release);
+    }
   }
   document_being_read = c;
   c->native_option = (h.flags & kRiffUncompressed) ? 1 : 0;

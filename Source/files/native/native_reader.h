@@ -34,11 +34,11 @@ class NativeReadName {
 };
 
 // The new document (or, with into_current, the current one refilled), not shown in a window;
-// null after the reader's own message, or when the user abandoned the read. The stream stays the
-// caller's.
+// null after the reader's own message, or when the user abandoned the read. cancelled (when
+// given) tells a cancelled profile question from a failure. The stream stays the caller's.
 canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool into_current, bool read_resources,
                              bool frisket_prompt, bool reuse_frisket_answer, bool drop_mask_byte, bool placing,
-                             bool report);
+                             bool report, bool* cancelled = nullptr);
 // The canvas's document-level resources; false when the user cancelled the open.
 bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt, bool reuse_frisket_answer);
 // The section's plane as the item's layer mask within the canvas bounds; false when it cannot be.

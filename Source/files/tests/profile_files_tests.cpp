@@ -20,7 +20,10 @@
 #include "files/file_commands.h"
 #include "files/save_flow.h"
 #include "files_fixture.h"
+#include "prefs/recent_files.h"
+#include "QZCharset.h"
 #include "scripts/session_script.h"
+#include "user_answers.h"
 #include "win32_user.h"
 
 namespace {
@@ -161,6 +164,43 @@ TEST_F(ProfileFiles, CancellingTheProfileQuestionOfAnOpenSaysNothing) {
     EXPECT_EQ(read_foreign_document(code, in, path, false, 0, 0, false, true), nullptr) << extension;
     EXPECT_TRUE(alerts->messages().empty()) << extension << " " << (alerts->messages().empty() ? 0 : alerts->messages().front());
   }
+}
+
+// A file picked from the Recent list whose profile question is cancelled stays listed, to be
+// opened another time; once it can no longer be read, picking it takes it off.
+TEST_F(ProfileFiles, CancellingTheProfileQuestionOfARecentFileKeepsItListed) {
+  MismatchAsked asked;
+  for (const auto& [code, extension] : std::vector<std::pair<int16_t, std::string>>{
+           {kDocFileNative, ".rif"}, {kDocFileTiff, ".tif"}, {kDocFilePng, ".png"}, {kDocFilePsd, ".psd"},
+           {kDocFileJpeg, ".jpg"}}) {
+    const std::string path = folder + "/recent" + extension;
+    canvas* saved = saved_in_linear_profile(path, code);
+    ASSERT_NE(saved, nullptr);
+    release_cruiser(saved);
+    RecentFilesList& list = recent_files_list();
+    list = RecentFilesList{};
+    list.base_item = 0;
+    list.entries[0] = RecentFileEntry{utf8_to_w(path), utf8_to_w("recent" + extension), false, ""};
+    list.count = 1;
+    alerts->clear();
+    asked.desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
+    open_recent_file(1, true);
+    EXPECT_EQ(current_canvas, nullptr) << extension;
+    ASSERT_EQ(list.count, 1) << extension;
+    EXPECT_EQ(w_to_utf8(list.entries[0].path), path) << extension;
+    EXPECT_TRUE(alerts->messages().empty()) << extension;
+    // Some readers tell what is wrong with the file in an alert, others in a message box.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "no longer an image";
+    alerts->answer({1});
+    plat::message_box_answers().push(IDOK);
+    open_recent_file(1, true);
+    EXPECT_FALSE(alerts->messages().empty() && plat::message_box_answers().shown().empty()) << extension;
+    alerts->clear();
+    plat::message_box_answers().clear();
+    EXPECT_EQ(list.count, 0) << extension;
+    EXPECT_EQ(list.opening_index, -1) << extension;
+  }
+  recent_files_list() = RecentFilesList{};
 }
 
 }  // namespace

@@ -504,7 +504,7 @@ TEST_F(TiffReading, DamagedAndLyingFilesGiveTheirAlertAndNoDocument) {
       {"thousands of samples", grey({{277, 3, {5000}}}), kTiffDepthAlert},
       {"planar CMYK", grey({{262, 3, {5}}, {277, 3, {4}}, {284, 3, {2}}}), kTiffPlanarAlert},
       {"a huge width", grey({{256, 4, {100000}}}), kTiffNoCanvasAlert},
-      {"no width", grey({{256, 3, {0}}}), kTiffNoCanvasAlert},
+      {"no width", grey({{256, 3, {0}}}), kTiffNoImageAlert},
       {"an LZW strip past the end", grey({{259, 3, {5}}, {273, 4, {5000000}}}), kTiffDamagedStripAlert},
       {"a corrupt LZW strip", grey({{259, 3, {5}}}, {{0x12, 0x34, 0x56}}), kTiffDamagedStripAlert},
       {"a PackBits strip that lies", grey({{259, 3, {32773}}}, {{0x7F, 1, 2}}), kTiffDamagedStripAlert},

@@ -82,16 +82,19 @@ uint8_t& jpeg_high_byte_switch() {
 }
 
 canvas* jpeg_open_document(const std::string& path, bool into_current, uint8_t high_byte_switch, uint8_t profile_flag1,
-                           uint8_t profile_flag2) {
+                           uint8_t profile_flag2, bool* cancelled) {
+  if (cancelled) *cancelled = false;
   if (!ITileManager::instance().memory_prep(kMemoryRoom)) {
     error_alert(kNoMemoryMessage);
     return nullptr;
   }
   jpeg_high_byte_switch() = high_byte_switch;
-  return jpeg_read_document(path, into_current, profile_flag1, profile_flag2);
+  return jpeg_read_document(path, into_current, profile_flag1, profile_flag2, cancelled);
 }
 
-canvas* jpeg_read_document(const std::string& path, bool into_current, uint8_t profile_flag1, uint8_t profile_flag2) {
+canvas* jpeg_read_document(const std::string& path, bool into_current, uint8_t profile_flag1, uint8_t profile_flag2,
+                           bool* cancelled) {
+  if (cancelled) *cancelled = false;
   canvas* c = nullptr;
   bool decoding_error = false, cut_short = false;
   int32_t error_code = 0;
@@ -146,6 +149,7 @@ canvas* jpeg_read_document(const std::string& path, bool into_current, uint8_t p
                                                     &convert, profile_flag1 != 0, profile_flag2 != 0)) {
           if (!into_current) release_cruiser(c);
           c = nullptr;
+          if (cancelled) *cancelled = true;
         } else if (convert && current_canvas && current_canvas->colour_document) {
           c->convert_to_profile(current_canvas->colour_document->GetProfile(), selected_cm_engine(), cm_icm_intent(), 0);
         }

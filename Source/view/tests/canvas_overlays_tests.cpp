@@ -4,6 +4,7 @@
 
 #include "document/compositing/view_mapping.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
 #include "view/canvas_overlays.h"
 #include "view/composition_grids.h"
 #include "view/current_grid.h"
@@ -179,6 +180,60 @@ TEST_F(FarZoomedOutOverlayTest, ThePerspectiveHorizonReachesPastTheCanvas) {
     if (k.to_band_edges) {
       EXPECT_EQ(left, 0);
       EXPECT_EQ(right, 999);
+    }
+  }
+}
+
+// The floor and the wall of the perspective grid run to several canvas widths; on a canvas this
+// wide their lines still lie where they belong, out to the horizon's reach, and none strays
+// anywhere else in the window.
+TEST_F(FarZoomedOutOverlayTest, ThePerspectiveFloorAndWallLieWhereTheyBelong) {
+  constexpr int16_t kMargin = kMaxCanvasSide / 2;
+  struct Case {
+    const char* name;
+    bool floor;
+  };
+  for (const Case& k : {Case{"floor", true}, Case{"wall", false}}) {
+    SCOPED_TRACE(k.name);
+    zoom_to(kOnePercent);
+    grid_flags().visible = 1;
+    GridSettings& g = current_grid();
+    g = GridSettings{};
+    g.perspective_mode = 1;
+    g.perspective_state[kPerspectiveHorizonShownByte] = 0;
+    g.show_horizontal_lines = k.floor ? 1 : 0;
+    g.show_vertical_lines = k.floor ? 0 : 1;
+    g.horizontal_line_colour = g.vertical_line_colour = 0x000000FF;
+    const std::vector<uint32_t> px = draw(area.client);
+    // Fitted to the canvas: horizon and vanishing point a quarter in, ground and wall three.
+    ASSERT_EQ(g.perspective_geometry[kPerspectiveGround], 3 * (kTall / 4));
+    ASSERT_EQ(g.perspective_geometry[kPerspectiveWall], 3 * (kWide / 4));
+    const ShortRect reach = doc_rect_to_window_rect(
+        *area.view, ShortRect{-kMargin, -kMargin, kTall + kMargin, kWide + kMargin});
+    // The floor lies between the horizon and the ground across the reach; the wall between the
+    // vanishing point and the wall line, from the ground up to the top of the reach.
+    const ShortRect grid = doc_rect_to_window_rect(
+        *area.view, k.floor ? ShortRect{kTall / 4, -kMargin, 3 * (kTall / 4), kWide + kMargin}
+                            : ShortRect{-kMargin, kWide / 4, 3 * (kTall / 4), 3 * (kWide / 4)});
+    const auto on_line = [&](int x, int y) { return at(px, x, y) != 0x00FFFFFFu; };
+    int drawn = 0, astray = 0;
+    for (int y = 0; y < 800; ++y)
+      for (int x = 0; x < 1000; ++x)
+        if (on_line(x, y)) {
+          ++drawn;
+          // An anti-aliased line touches the pixel on either side of it.
+          astray += x < grid.left - 1 || x > grid.right + 1 || y < grid.top - 1 || y > grid.bottom + 1;
+        }
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(astray, 0);
+    // The nearest floor line runs along the ground over the whole reach; the nearest wall line
+    // rises from the ground to the top of the reach.
+    if (k.floor) {
+      for (int x = reach.left + 1; x < reach.right - 1; ++x)
+        ASSERT_TRUE(on_line(x, grid.bottom - 1) || on_line(x, grid.bottom)) << "column " << x;
+    } else {
+      for (int y = reach.top + 1; y < grid.bottom - 1; ++y)
+        ASSERT_TRUE(on_line(grid.right - 1, y) || on_line(grid.right, y)) << "row " << y;
     }
   }
 }

@@ -67,6 +67,7 @@ enum class Failure {
   layer_mask,      // alert 777
   malformed_layer, // "File could not be opened" with the path
   silent,          // already said, or cancelled
+  cancelled,       // the profile question cancelled
 };
 struct ReadFailure {
   Failure kind;
@@ -197,7 +198,8 @@ void report(const PsdReadContext& r, Failure kind) {
     case Failure::no_canvas: error_alert(kAlertNoMemory); break;
     case Failure::layer: error_alert(kLayerFailedAlert); break;
     case Failure::layer_mask: error_alert(kLayerMaskFailedAlert); break;
-    case Failure::silent: break;
+    case Failure::silent:
+    case Failure::cancelled: break;
   }
 }
 
@@ -917,7 +919,7 @@ canvas* read_document(PsdReadContext& r) {
     const std::wstring name = TQZStringUTF8(r.path.substr(r.path.find_last_of('/') + 1));
     if (!r.c->colour_document->ResolveOpenProfile(r.reference ? current_canvas : nullptr, profile, profile_length, name,
                                                   &convert_after, r.reference, r.interactive))
-      fail(Failure::silent);
+      fail(Failure::cancelled);
   }
   if (r.made_canvas) set_cursor_by_id(kBusyCursor, 0);
 
@@ -991,7 +993,8 @@ void psd_probe_size(std::istream& in, int16_t, int16_t, int16_t, int16_t* height
 }
 
 canvas* read_psd_file(std::istream& in, const std::string& path, bool into_current, bool replaying, bool placing,
-                      bool reference, bool interactive) {
+                      bool reference, bool interactive, bool* cancelled) {
+  if (cancelled) *cancelled = false;
   PsdReadContext r(in);
   r.path = path;
   r.into_current = into_current;
@@ -1009,6 +1012,7 @@ canvas* read_psd_file(std::istream& in, const std::string& path, bool into_curre
   } catch (const ReadFailure& f) {
     end_progress();
     report(r, f.kind);
+    if (cancelled) *cancelled = f.kind == Failure::cancelled;
     // What was built so far goes with the canvas that is not handed back.
     if (r.c && r.made_canvas) release_cruiser(r.c);
     return nullptr;

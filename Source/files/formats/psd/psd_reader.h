@@ -14,9 +14,10 @@ extern int16_t remembered_paths_answer;
 
 // The document read from the stream's current position; null after the reader's own message
 // (shown only when interactive, the layer-data question always). into_current refills the
-// current canvas; placing gives flat pixels the mask byte 0.
+// current canvas; placing gives flat pixels the mask byte 0. cancelled (when given) tells a
+// cancelled profile question from a failure.
 canvas* read_psd_file(std::istream& in, const std::string& path, bool into_current, bool replaying, bool placing,
-                      bool reference, bool interactive);
+                      bool reference, bool interactive, bool* cancelled = nullptr);
 // Rows and columns from the header at the stream's position; 0 and 0 for anything else.
 void psd_probe_size(std::istream& in, int16_t, int16_t, int16_t, int16_t* height, int16_t* width);
 // The sum of the first n 16-bit counts (none for n of 0 or less).

@@ -245,7 +245,8 @@ TiffCodecState& tiff_codec_state() {
 }
 
 canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into_current, bool placing,
-                       bool reference, bool interactive) {
+                       bool reference, bool interactive, bool* cancelled) {
+  if (cancelled) *cancelled = false;
   TiffCodecState& st = tiff_codec_state();
   const std::wstring wide_name = file_name_of_path(TQZStringUTF8(file_name)).GetWide();
   ReadSession session(wide_name);
@@ -287,9 +288,10 @@ canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into
       !(info.planar_configuration == 2 && k == kPhotometricRgb && info.samples_per_pixel == 3 &&
         (info.compression == kCompressionNone || info.compression == kCompressionLzw)))
     return refuse(kTiffPlanarAlert);
-  // A size no canvas can have is refused before anything is allocated for it.
-  if (info.width < 1 || info.height < 1 || info.width > kMaxCanvasSide || info.height > kMaxCanvasSide)
-    return refuse(kTiffNoCanvasAlert);
+  // An image without rows or columns is no image to open, whatever memory is free; a size no
+  // canvas can have is refused before anything is allocated for it.
+  if (info.width < 1 || info.height < 1) return refuse(kTiffNoImageAlert);
+  if (info.width > kMaxCanvasSide || info.height > kMaxCanvasSide) return refuse(kTiffNoCanvasAlert);
   const std::vector<uint8_t> profile = read_profile(in);
   build_grey_ramp();
 
@@ -326,8 +328,10 @@ canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into
       if (!session.converter.Prepare(c->colour_document, bytes, size, reference, interactive)) return abandon();
     } else if (k == kPhotometricRgb) {
       if (!c->colour_document->ResolveOpenProfile(reference ? current_canvas : nullptr, bytes, size, wide_name, &convert,
-                                                  reference, interactive))
+                                                  reference, interactive)) {
+        if (cancelled) *cancelled = true;
         return abandon();
+      }
     }
   }
   st.cmyk_through_transform = session.tables_ready && session.converter.transform;

@@ -28,8 +28,8 @@ constexpr int16_t kTiffExtraSamplesWarning = 584;
 // The new canvas (or the current one refilled with into_current), or null after an alert, a
 // cancelled colour-management question or a user abort. placing gives opaque pixels the mask
 // byte 0; reference names the current document for colour decisions; interactive lets colour
-// management ask.
+// management ask. cancelled (when given) tells a cancelled profile question from a failure.
 canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into_current, bool placing,
-                       bool reference, bool interactive);
+                       bool reference, bool interactive, bool* cancelled = nullptr);
 // The size of the image the reader would read; 0 and 0 when there is none. Shows nothing.
 void tiff_probe(std::istream& in, int16_t* height, int16_t* width);
