@@ -13,7 +13,6 @@
 #include "commands/menu_state.h"
 #include "document/layers/composite_method_choice.h"
 #include "document/layers/dynamic_layers.h"
-#include "document/layers/layer_bounds.h"
 #include "document/layers/layer_commands.h"
 #include "document/layers/layer_controls.h"
 #include "document/layers/layer_dialog_fields.h"
@@ -128,7 +127,7 @@ bool read_record(ScriptSession* session, int16_t values[3], std::string* name) {
 
 bool layer_attributes_dialog(cruiser* item, LayerAttributesAnswer* answer) {
   if (!item || !answer) return false;
-  recompute_group_bounds(item);
+  bring_dialog_bounds_up_to_date(item);
   TbxDialogPtr dialog = new_dialog_centered(kLayerAttributesDialog, nullptr, kTbxInFront);
   if (!dialog) return false;
   OwnedDialog owner(dialog);

@@ -11,6 +11,7 @@
 #include "app/text/key_script.h"
 #include "document/layers/layer_bounds.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
@@ -50,6 +51,16 @@ void set_dialog_item_text(TbxDialogPtr dialog, int16_t item, const std::string& 
 void enable_dialog_item(TbxDialogPtr dialog, int16_t item, bool on) {
   if (void* handle = dialog_item_handle(dialog, item))
     tbx_set_control_highlight(static_cast<TbxControlHandle>(handle), on ? 0 : kDimmed);
+}
+
+void bring_dialog_bounds_up_to_date(cruiser* item) {
+  if (!item) return;
+  auto* members = dynamic_cast<cruiser_group*>(item);
+  if (members && !list_head_empty(members->children)) {
+    recompute_group_bounds(item);
+    return;
+  }
+  if (auto* l = dynamic_cast<layer*>(item)) update_layer_bounds(l, false);
 }
 
 LayerDialogFields::LayerDialogFields(TbxDialogPtr dialog, int16_t first_label) : dialog_(dialog), first_label_(first_label) {}

@@ -23,6 +23,11 @@ std::string dialog_item_text(TbxDialogPtr dialog, int16_t item);
 void set_dialog_item_text(TbxDialogPtr dialog, int16_t item, const std::string& text);
 void enable_dialog_item(TbxDialogPtr dialog, int16_t item, bool on);
 
+// A stroke leaves a layer's bounds as they were, so they can lie far from its paint; the dialogs
+// show the position from them and move by the difference to what is typed. A group or a layer
+// holding items takes the union of its members, a pixel layer the area of its paint.
+void bring_dialog_bounds_up_to_date(cruiser* item);
+
 // The four fields (name, top, left, address) are items 3 to 6 of every layer dialog; the four
 // labels that select them follow from first_label on. While top or left is being edited the
 // keyboard is in the Roman script; it goes back when the name or address is edited or the

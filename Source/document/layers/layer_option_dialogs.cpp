@@ -13,7 +13,6 @@
 #include "commands/menu_state.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_attributes_dialog.h"
-#include "document/layers/layer_bounds.h"
 #include "document/layers/layer_dialog_fields.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
@@ -167,7 +166,7 @@ void redraw_item_area(cruiser* item) {
 
 bool watercolour_layer_attributes_dialog(cruiser* item, LayerAttributesAnswer* answer) {
   if (!item || !answer) return false;
-  recompute_group_bounds(item);
+  bring_dialog_bounds_up_to_date(item);
   TbxDialogPtr dialog = new_dialog_centered(kWatercolourAttributesDialog, nullptr, kTbxInFront);
   if (!dialog) return false;
   OwnedDialog owner(dialog);
@@ -191,7 +190,7 @@ bool run_watercolour_layer_attributes(cruiser* item) {
 bool liquid_ink_layer_options_dialog(cruiser* item, LayerAttributesAnswer* answer, LiquidInkAnswer* ink) {
   auto* target = as_liquid_ink_layer(dynamic_cast<picture*>(item));
   if (!target || !answer || !ink) return false;
-  recompute_group_bounds(item);
+  bring_dialog_bounds_up_to_date(item);
   TbxDialogPtr dialog = new_dialog_centered(kLiquidInkOptionsDialog, nullptr, kTbxInFront);
   if (!dialog) return false;
   OwnedDialog owner(dialog);

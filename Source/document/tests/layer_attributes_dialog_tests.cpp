@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/layers/layer_attributes_dialog.h"
+#include "document/tree/canvas_creation.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/water_color_layer.h"
 #include "document/undo/undo_redo.h"
@@ -21,6 +22,12 @@ namespace {
 using undotest::UndoFixture;
 
 constexpr int16_t kOk = 1, kCancel = 2, kTopLabel = 12, kMapArea = 7, kOval = 9;
+
+// The bytes of the newest records in the session, from the given length from the end.
+std::vector<uint8_t> last_bytes(const ScriptSession* s, size_t n) {
+  return n <= s->bytes.size() ? std::vector<uint8_t>(s->bytes.end() - static_cast<long>(n), s->bytes.end())
+                              : std::vector<uint8_t>{};
+}
 
 class LayerAttributesDialog : public UndoFixture {
  protected:
@@ -79,6 +86,33 @@ TEST_F(LayerAttributesDialog, ANameOverThirtyOneCharactersIsRefusedAndCancelChan
   tbxtest_push_text_answer(kOk, std::string(31, 'n').c_str());
   EXPECT_TRUE(run_layer_attributes(l));
   EXPECT_EQ(l->name, std::string(31, 'n'));
+}
+
+// A stroke leaves a new layer's bounds at the whole canvas. The dialog shows where the paint is,
+// so a top typed there puts the paint at that top rather than moving it by the number typed.
+TEST_F(LayerAttributesDialog, TopAndLeftShowWhereThePaintIsAndATypedTopPutsItThere) {
+  layer* painted = add_layer(c, 200, 100, 0, 0);
+  painted->name = "Strokes";
+  c->set_current_layer(painted);
+  const std::vector<uint32_t> paint(20, 0x00FF0000);
+  for (int16_t row = 40; row < 50; ++row) painted->plane_database(plane_colour)->pb_put(row, 60, 20, paint.data());
+  ASSERT_EQ(painted->bounds.top, 0);
+  // Left with OK as shown, the paint stays where it is.
+  tbxtest_push_answer(kOk);
+  ASSERT_TRUE(run_layer_attributes(painted));
+  EXPECT_EQ(painted->bounds.top, 40);
+  EXPECT_EQ(painted->bounds.left, 60);
+  undotest::start_recording_session();
+  const ScriptSession* session = &undotest::ulog().recording;
+  tbxtest_push_answer(kTopLabel);
+  tbxtest_push_text_answer(kOk, "45");
+  ASSERT_TRUE(run_layer_attributes(painted));
+  update_layer_bounds(painted, false);
+  EXPECT_EQ(painted->bounds.top, 45);
+  EXPECT_EQ(painted->bounds.left, 60);
+  // The record moves by the difference: 5 down, none across.
+  EXPECT_EQ(last_bytes(session, 22),
+            (std::vector<uint8_t>{0, 91, 0, 0, 0, 0, 0, 22, 0, 5, 0, 0, 0, 0, 7, 'S', 't', 'r', 'o', 'k', 'e', 's'}));
 }
 
 // The fields edit the system code page; the layer keeps UTF-8, as the Layers list and the files
@@ -150,12 +184,6 @@ TEST_F(LayerAttributesDialog, TheRecordCompilesPrintsAndReplaysOnTheCurrentLayer
   EXPECT_EQ(l->bounds.left, before.left - 3);
 }
 
-// The bytes of the newest records in the session, from the given length from the end.
-std::vector<uint8_t> last_bytes(const ScriptSession* s, size_t n) {
-  return n <= s->bytes.size() ? std::vector<uint8_t>(s->bytes.end() - static_cast<long>(n), s->bytes.end())
-                              : std::vector<uint8_t>{};
-}
-
 TEST_F(LayerAttributesDialog, AWatercolourLayerIsRenamedAndMovedWithItsOwnMethodAndLosesItsMapArea) {
   water_color_layer* w = create_water_color_layer(c, false);
   ASSERT_NE(w, nullptr);
@@ -164,6 +192,8 @@ TEST_F(LayerAttributesDialog, AWatercolourLayerIsRenamedAndMovedWithItsOwnMethod
   w->flags |= kItemMapArea;
   undotest::start_recording_session();
   const ScriptSession* session = &undotest::ulog().recording;
+  // The dialog shows the bounds of the layer's paint: none yet, so the canvas it covers.
+  update_layer_bounds(w, false);
   const ShortRect before = w->bounds;
   // Dialog 543's labels are items 7 to 10: the left label moves to the left field.
   tbxtest_push_text_answer(9, "River");

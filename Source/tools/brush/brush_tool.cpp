@@ -134,8 +134,10 @@ int16_t current_layer_kind(const canvas* c) {
 
 // The current layer when it is a shape that the image row stands for: a mask row chosen in the
 // Channels list is painted instead.
-cruiser* current_shape_layer(const canvas* c) {
-  if (current_layer_kind(c) != kind_shape || selected_paint_entry(c).type != 0) return nullptr;
+// A shape or a text holds no pixels, so the paint picture of either is the canvas under it; a
+// stroke is meant for the layer all the same, unless a mask entry is what is painted.
+cruiser* current_pixelless_layer(const canvas* c, int16_t kind) {
+  if (current_layer_kind(c) != kind || selected_paint_entry(c).type != 0) return nullptr;
   return c->current_layer;
 }
 
@@ -431,14 +433,16 @@ bool CBrushTool::BeginStroke(DocMousePoint& point) {
   s.constrain_active = s.constrain_angle_set = s.constrain_moved = 0;
   use_port(point);
   picture* target = get_paint_picture();
-  // A shape holds no pixels, so the paint picture of a current shape layer is the canvas under
-  // it; the stroke is meant for the shape all the same.
-  cruiser* shape_layer = current_shape_layer(c);
+  cruiser* shape_layer = current_pixelless_layer(c, kind_shape);
   if (shape_layer && IsSubstitutedBrushTool()) {
     confirm_commit_layer(shape_layer);
     return false;
   }
-  if (target && (target->kind == kind_text || must_be_converted(target))) {
+  if (cruiser* text_layer = current_pixelless_layer(c, kind_text)) {
+    confirm_commit_layer(text_layer);
+    return false;
+  }
+  if (target && must_be_converted(target)) {
     confirm_commit_layer(target);
     return false;
   }

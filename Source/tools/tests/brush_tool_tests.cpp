@@ -26,7 +26,9 @@
 #include "windows/document_wheel.h"
 #include "windows/view_settings.h"
 #include "document/tree/MaskChannel.h"
+#include "document/layers/layer_commit.h"
 #include "document/tree/shape.h"
+#include "document/tree/text_cruiser.h"
 #include "plugins/PluginEntry.h"
 #include "selection/ChannelEntry.h"
 
@@ -425,6 +427,27 @@ TEST_F(BrushToolTest, AStrokeOverAShapeLayerPaintsANewLayerMadeForIt) {
   EXPECT_NE(doc->current_layer, static_cast<cruiser*>(s));
   EXPECT_EQ(doc->current_layer->kind, kind_image_layer);
   EXPECT_EQ(s->kind, kind_shape);
+  doc->current_layer = nullptr;
+}
+
+// A text holds no pixels either: a press over a current text layer goes to the question whether
+// to turn it into an image layer and paints nothing. Answered once for all ("don't ask again"),
+// the empty text gives way to an image layer at once, and the next press paints that.
+TEST_F(BrushToolTest, APressOverATextLayerConvertsItFirstAndPaintsNothing) {
+  auto* text = new text_cruiser;
+  text->kind = kind_text;
+  text->selected = 1;
+  doc->append_child(text);
+  doc->current_layer = text;
+  testkit::ScopedOverride<uint8_t> dont_ask(commit_dont_ask, 1);
+  DocMousePoint down = at(40, 40);
+  tool.MouseDown(down);
+  EXPECT_FALSE(tool.tracking());
+  tool.MouseUp(down);
+  EXPECT_TRUE(engine_points().empty());
+  ASSERT_NE(doc->current_layer, nullptr);
+  EXPECT_EQ(doc->current_layer->kind, kind_image_layer);
+  expect_a_short_stroke_paints();
   doc->current_layer = nullptr;
 }
 
