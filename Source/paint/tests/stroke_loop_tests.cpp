@@ -721,6 +721,30 @@ TEST_F(StrokeTest, UndoAndRedoOfAnInkStrokeTakeItsRenderedPixelsWithTheInk) {
   EXPECT_EQ(pixels(ink), after);
 }
 
+// A pixel is drawn from the ink at its own corner and at the corners right of and below it, so
+// new ink also changes the pixels above and left of it: what a stroke shows is what drawing the
+// whole layer again from its ink gives, with and without relief.
+TEST_F(StrokeTest, AnInkStrokeShowsWhatTheWholeLayerDrawnAgainFromItsInkShows) {
+  canvas* c = make_canvas();
+  liquid_ink_layer* ink = add_liquid_ink_layer(c, true);
+  ASSERT_NE(ink, nullptr);
+  current_brush_variant.dab_type = 14;  // LiquidInkCamelHair
+  current_brush_variant.liquid_ink_type = 1;
+  current_brush_variant.volume = 1.0f;
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  for (const float amount : {0.0f, 2.0f}) {
+    ink->amount = amount;
+    render_liquid_ink_layer(ink, nullptr);
+    paint_stroke(60, 60 + amount * 20, 180, 90 + amount * 20, 16);
+    const std::vector<uint32_t> shown = pixels(ink);
+    render_liquid_ink_layer(ink, nullptr);
+    const std::vector<uint32_t> drawn_again = pixels(ink);
+    int differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != drawn_again[i];
+    EXPECT_EQ(differing, 0) << "amount " << amount;
+  }
+}
+
 // A digital watercolour stroke with diffusion runs past its dabs when it ends: the layer's bounds
 // take in the paint that ran, and undo and redo give back the wet paint as it was.
 TEST_F(StrokeTest, ADiffusingWetStrokeGrowsTheLayerToWhereItsPaintRan) {

@@ -13,6 +13,7 @@
 #include "program_flipper.h"
 #include "tbx_file_sandbox.h"
 #include "document/tree/document_changes.h"
+#include "effects/liquid_ink_layer.h"
 #include "files/movies/movie_documents.h"
 #include "files/movies/movie_frames.h"
 #include "tbx_dialog_answers.h"
@@ -298,6 +299,44 @@ TEST_F(StrokeRecords, AReplayOnATwinDocumentPaintsThePixelsOfTheRecordedStroke) 
   finish_stroke();
   EXPECT_EQ(fake_engine_log().calls.at(1).p.h, pen[1].h);
   EXPECT_EQ(fake_engine_log().calls.at(1).p.pressure, pen[1].pressure);
+}
+
+// A liquid-ink stroke played back on a twin document without ink lays its ink in a new liquid ink
+// layer, which shows the pixels the recorded stroke showed.
+TEST_F(StrokeRecords, AReplayedLiquidInkStrokeShowsTheRecordedInkInANewInkLayer) {
+  current_brush_variant.dab_type = 14;  // LiquidInkCamelHair
+  current_brush_variant.liquid_ink_type = 1;
+  current_brush_variant.volume = 1.0f;
+  canvas* first = make_canvas();
+  liquid_ink_layer* recorded_layer = add_liquid_ink_layer(first, false);
+  ASSERT_NE(recorded_layer, nullptr);
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  std::vector<BrushSavePnt> pen;
+  for (int32_t i = 0; i <= 30; ++i)
+    pen.push_back(sample(50.0 + 6.0 * i, 70.0 + 1.5 * i, i, 0x8000 + 0x200 * i));
+  for (size_t i = 0; i < pen.size(); ++i) {
+    BrushSavePnt p = pen[i];
+    if (i == 0)
+      stroke_first_point(&p);
+    else
+      stroke_next_point(&p);
+  }
+  finish_stroke();
+  const std::vector<uint32_t> recorded = pixels(recorded_layer);
+  ASSERT_GT(std::count_if(recorded.begin(), recorded.end(), [](uint32_t px) { return px >> 24 != 0xFF; }), 100);
+  detach_recording_session(&session_);
+
+  canvas* twin = make_canvas();
+  PlaybackState state;
+  session_.read_position = 0;
+  ASSERT_TRUE(play_session(&session_, &state));
+  liquid_ink_layer* replayed_layer = as_liquid_ink_layer(dynamic_cast<picture*>(twin->current_layer));
+  ASSERT_NE(replayed_layer, nullptr);
+  const std::vector<uint32_t> replayed = pixels(replayed_layer);
+  ASSERT_EQ(replayed.size(), recorded.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < recorded.size(); ++i) differing += recorded[i] != replayed[i];
+  EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(StrokeRecords, AMoviePlaysOnByAFrameBetweenThePointsOfARun) {
