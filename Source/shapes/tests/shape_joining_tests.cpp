@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "command_rows.h"
@@ -62,6 +63,28 @@ class JoinEndpoints : public shapetest::ShapeWindowTest {
     return n;
   }
   size_t recorded_joins() const { return recording.bytes.size() / 8; }
+  // A join of A (10, 20, 30) and B (50, 60, 70) that run makes fail: the user hears of the memory,
+  // and both contours, the undo steps, the change mark and the recording stay as they were.
+  void expect_join_refused_for_memory(shape* a, shape* b, const std::function<void()>& run) {
+    ASSERT_TRUE(can_join_endpoints());
+    set_document_changed(c->document_changed, false);
+    const uint32_t marks = c->document_changed.marks;
+    const uint32_t order = newest_undo_order(c);
+    recording.bytes.clear();
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    run();
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+    EXPECT_EQ(xs(a), (std::vector<int32_t>{10, 20, 30}));
+    EXPECT_EQ(xs(b), (std::vector<int32_t>{50, 60, 70}));
+    EXPECT_TRUE(a->flags & SHAPE_OPEN);
+    EXPECT_EQ(layer_count(), 2u);
+    EXPECT_EQ(newest_undo_order(c), order);
+    EXPECT_EQ(undo_record_taken_after(c, order), nullptr);
+    EXPECT_EQ(c->document_changed.changed, 0);
+    EXPECT_EQ(c->document_changed.marks, marks);
+    EXPECT_EQ(recorded_joins(), 0u);
+  }
   ScriptSession recording;
 };
 
@@ -134,25 +157,11 @@ TEST_F(JoinEndpoints, AJoinWithoutMemoryIsToldAndLeavesNoTrace) {
   shape* b = path({{50, 10}, {60, 10}, {70, 10}});
   select(a, 0);
   select(b, 0);
-  ASSERT_TRUE(can_join_endpoints());
-  set_document_changed(c->document_changed, false);
-  const uint32_t marks = c->document_changed.marks;
-  const uint32_t order = newest_undo_order(c);
-  recording.bytes.clear();
-  testkit::ProgramAlerts alerts({1});
-  ASSERT_TRUE(alerts.open());
-  tbx_lock_handle(a->points);
-  join_endpoints();
-  tbx_unlock_handle(a->points);
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
-  EXPECT_EQ(xs(a), (std::vector<int32_t>{10, 20, 30}));
-  EXPECT_EQ(xs(b), (std::vector<int32_t>{50, 60, 70}));
-  EXPECT_EQ(layer_count(), 2u);
-  EXPECT_EQ(newest_undo_order(c), order);
-  EXPECT_EQ(undo_record_taken_after(c, order), nullptr);
-  EXPECT_EQ(c->document_changed.changed, 0);
-  EXPECT_EQ(c->document_changed.marks, marks);
-  EXPECT_EQ(recorded_joins(), 0u);
+  expect_join_refused_for_memory(a, b, [&] {
+    tbx_lock_handle(a->points);
+    join_endpoints();
+    tbx_unlock_handle(a->points);
+  });
 }
 
 // No room for the join's undo record, or for A's points in it: Undo could not take the join back,
@@ -169,15 +178,8 @@ TEST_F(JoinEndpoints, AJoinWhoseUndoCannotBeKeptIsToldAndLeavesNoTrace) {
       deselect_layer_points(b);
       select(a, 0);
       select(two_contours ? b : a, two_contours ? 0 : 2);
-      ASSERT_TRUE(can_join_endpoints());
-      set_document_changed(c->document_changed, false);
-      const uint32_t marks = c->document_changed.marks;
-      const uint32_t order = newest_undo_order(c);
-      recording.bytes.clear();
-      testkit::ProgramAlerts alerts({1});
-      ASSERT_TRUE(alerts.open());
-      {
-        // A refused record is one never taken; refused points leave the record taken for nothing.
+      // A refused record is one never taken; refused points leave the record taken for nothing.
+      expect_join_refused_for_memory(a, b, [&] {
         testkit::ScopedOverride<Begin> no_record(shape_faults().begin_layer_list_undo,
                                                  record_refused ? [](int16_t, canvas* on) { return on->current_layer; }
                                                                 : default_shape_faults().begin_layer_list_undo);
@@ -185,17 +187,7 @@ TEST_F(JoinEndpoints, AJoinWhoseUndoCannotBeKeptIsToldAndLeavesNoTrace) {
                                                     record_refused ? default_shape_faults().snapshot_shape_points
                                                                    : [](shape*) { return false; });
         join_endpoints();
-      }
-      EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
-      EXPECT_EQ(xs(a), (std::vector<int32_t>{10, 20, 30}));
-      EXPECT_EQ(xs(b), (std::vector<int32_t>{50, 60, 70}));
-      EXPECT_TRUE(a->flags & SHAPE_OPEN);
-      EXPECT_EQ(layer_count(), 2u);
-      EXPECT_EQ(newest_undo_order(c), order);
-      EXPECT_EQ(undo_record_taken_after(c, order), nullptr);
-      EXPECT_EQ(c->document_changed.changed, 0);
-      EXPECT_EQ(c->document_changed.marks, marks);
-      EXPECT_EQ(recorded_joins(), 0u);
+      });
     }
   }
 }
