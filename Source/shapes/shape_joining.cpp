@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr int16_t kOutOfMemoryAlert = 11;
-
 bool is_end(const shape* s, int16_t index) {
   return s && (s->flags & SHAPE_OPEN) && (index == 0 || index == s->point_count - 1);
 }

@@ -26,8 +26,6 @@ constexpr int32_t kLineBytes = 256;
 constexpr int32_t kOpenFailed = -43;
 constexpr int16_t kUserFolder = 3;
 constexpr int16_t kProgramFolder = 1;
-// "The file could not be written: the disk may be full or locked."
-constexpr int16_t kWriteFailedMessage = 20;
 
 // Numbers in these files always use a full stop: the "C" locale holds while a file is read or
 // written, and the locale in force before comes back afterwards.
