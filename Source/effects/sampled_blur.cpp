@@ -193,7 +193,6 @@ BlurScratchPlane::~BlurScratchPlane() {
 
 bool take_blur_buffers(const picture* target, int32_t width, bool preview, BlurScratchPlane* scratch,
                        std::vector<uint32_t>* row, std::vector<uint32_t>* copy) {
-  constexpr int16_t kOutOfMemoryAlert = 11;
   if (!preview) scratch->db = IRIP::CreatePictureDatabase(target->width, target->height, 0xFF000000u, tdt_pixel32, 0.0, 0.0);
   IRIP::GetTileManager().memory_prep(static_cast<uint64_t>(width) * 9);
   try {

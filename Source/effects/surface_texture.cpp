@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr float kFlatRelief = 1.0e-10f;
 constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kNormalCursor = -1;

@@ -55,7 +55,6 @@ enum : int16_t {
   kFirstDirectionItem = 19,
   kLastDirectionItem = 26,
 };
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int16_t kMissingTemplateAlert = 217;
 constexpr int16_t kSliderTitleList = 2;
 constexpr int16_t kTitleFont = 3, kValueFont = 4, kLabelSize = 9;

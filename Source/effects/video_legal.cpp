@@ -36,7 +36,6 @@
 namespace {
 
 enum : int16_t { kOkItem = 1, kCancelItem = 2, kPreviewItem = 3, kSystemTitleItem = 4, kSystemPopupItem = 5 };
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int16_t kMissingTemplateAlert = 217;
 constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kNormalCursor = -1;

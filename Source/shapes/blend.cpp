@@ -51,7 +51,6 @@
 namespace {
 
 constexpr int32_t kRecordLength = 22;
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int16_t kNameList = 25, kNameItem = 7;
 constexpr int16_t kOk = 1, kCancel = 2, kCountLabel = 3, kCountField = 4, kPerspectiveLabel = 5, kPerspectiveField = 6;
 constexpr int16_t kFirstRamp = 7, kFirstColourSpace = 11, kArcLengthBox = 14, kAlignBox = 15, kFrameItem = 16,

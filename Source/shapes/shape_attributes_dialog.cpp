@@ -60,7 +60,6 @@ constexpr int16_t kFirstFillRule = 17, kFlatness = 19, kNameField = 20, kMakeDef
 constexpr int16_t kMessageList = 1, kSliderTitleList = 2;
 constexpr int16_t kMixedNameItem = 6, kStrokePromptItem = 535, kFillPromptItem = 538;
 constexpr int16_t kDefaultsTitleItem = 555, kSelectionTitleItem = 556;
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int16_t kFirstButtonPicture = 5993;  // plus the item number
 constexpr uint32_t kPictureType = 0x50494354;  // 'PICT'
 constexpr int32_t kArrowCursor = -1;

@@ -11,6 +11,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_redo.h"
 #include "document/undo/undo_notes.h"
 #include "document/undo/undo_shapes.h"
 #include "scripts/keyword_commands.h"
@@ -18,6 +19,7 @@
 #include "scripts/session_script.h"
 #include "selection/channel_list.h"
 #include "shapes/default_shape.h"
+#include "shapes/shape_faults.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_geometry.h"
 #include "shapes/shape_records.h"
@@ -27,8 +29,6 @@
 #include "windows/edit_area_registry.h"
 
 namespace {
-
-constexpr int16_t kOutOfMemoryAlert = 11;
 
 bool is_end(const shape* s, int16_t index) {
   return s && (s->flags & SHAPE_OPEN) && (index == 0 || index == s->point_count - 1);
@@ -159,8 +159,16 @@ void join_endpoints() {
     error_alert(kOutOfMemoryAlert);
     return;
   }
-  begin_layer_list_undo(kJoinOpcode, nullptr);
-  snapshot_shape_points(a);
+  // Undo takes the join back from its record and A's points kept in it: without either the join
+  // could not be undone, so it changes nothing. A document that keeps no undo joins without.
+  const uint32_t order = newest_undo_order(c);
+  shape_faults().begin_layer_list_undo(kJoinOpcode, c);
+  const bool recorded = undo_record_taken_after(c, order) != nullptr;
+  if (!c->undo_off && (!recorded || !shape_faults().snapshot_shape_points(a))) {
+    if (recorded) drop_newest_undo_record(c);
+    error_alert(kOutOfMemoryAlert);
+    return;
+  }
   const int16_t bracket = shape_begin_change(*a);
   if (a == b) {
     close_contour(a);

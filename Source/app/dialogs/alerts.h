@@ -17,6 +17,10 @@ constexpr int16_t kPluginNamingList = 27;
 constexpr int16_t kPluginNamingItem = 3;
 constexpr int16_t kScriptMessageList = 32;
 constexpr int16_t kMissingAlertResult = 2;
+// Messages of the error message list that many commands show (error_alert items): there is not
+// enough memory; the file could not be written, the disk may be full or locked.
+constexpr int16_t kOutOfMemoryAlert = 11;
+constexpr int16_t kWriteFailedMessage = 20;
 constexpr int32_t kPluginLoadErrorResult = static_cast<int32_t>(fourcc("!IMP"));
 constexpr const char* kAlertLogName = "alert_log.txt";
 

@@ -170,13 +170,13 @@ bool same_variant_name(const unsigned char* a, const unsigned char* b) {
   return a && b && plat::iequals(pstr_bytes(a), pstr_bytes(b));
 }
 
-// Whether a variant of the current category is named so, by its file name or its label.
-bool category_lists_variant(const unsigned char* name) {
+// The variant of the current category named so, by its file name or its label; -1 when none is.
+int32_t listed_variant_named(const unsigned char* name) {
   CVariantSelector* variants = get_variant_selector();
   for (int32_t i = 0; i < variants->cell_count; ++i)
     if (same_variant_name(variants->GetCellName(i), name) || same_variant_name(variants->GetCellLabel(i), name))
-      return true;
-  return false;
+      return i;
+  return -1;
 }
 
 }  // namespace
@@ -197,14 +197,20 @@ void save_variant_proposing(const unsigned char* proposed) {
   PStr255 name = {};
   pstring_copy(name, own);
   if (!run_brush_name_dialog(kVariantNameDialog, name, &keep_colours)) return;
-  if (proposed) {
-    // A brush other than the variant in use, saved under the name of one of the category's
-    // variants, puts another brush in that variant's place: the artist is asked first. A user
-    // definition of that name is asked about once, when it is replaced.
+  const int32_t listed = listed_variant_named(name);
+  if (listed >= 0) {
+    const unsigned char* file_name = get_variant_selector()->GetCellName(listed);
+    // Another letter case names the listed variant's own file, as the folder would take it: the
+    // save replaces that variant instead of writing a second file beside it.
+    if (same_variant_name(file_name, name)) pstring_copy(name, file_name);
+    // A brush saved under the name of another of the category's variants takes that variant's
+    // place: the artist is asked first. Only the variant in use saved under its own name is not
+    // another brush. A user definition of that name is asked about once, when it is replaced.
+    const bool variant_in_use = !proposed && (same_variant_name(name, current_variant_name) ||
+                                              same_variant_name(name, current_variant_label));
     TQZStringUTF8 definition;
     variant_definition_path(current_category_name, name, definition, kUserBase);
-    if (category_lists_variant(name) && !path_is_file(definition) && !confirm_replacing(kReplaceDefinitionAlert))
-      return;
+    if (!variant_in_use && !path_is_file(definition) && !confirm_replacing(kReplaceDefinitionAlert)) return;
   }
   save_variant_as(current_brush_library_name, name, keep_colours, !pstring_equal(name, own));
   delete_selector_cell_cache();

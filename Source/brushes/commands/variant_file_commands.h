@@ -28,8 +28,8 @@ bool run_brush_name_dialog(int16_t dialog_id, unsigned char* name, bool* keep_co
 
 void save_variant_command();
 // Save Variant with the name dialog starting on the given name (null: the variant in use's label).
-// With a name given, the brush is not the variant in use's, so naming an existing variant of the
-// category asks before it is replaced.
+// Naming another variant of the category asks before it is replaced; with a name given the brush
+// is not the variant in use's, so naming the variant in use asks too.
 void save_variant_proposing(const unsigned char* proposed);
 void save_variant_as(const unsigned char* library, const unsigned char* name, bool keep_colours,
                      bool reset_name_reference);

@@ -150,6 +150,52 @@ TEST_F(LibraryCommands, SavingOverTheUsersDefinitionAsksFirst) {
   EXPECT_NE(read(pencils_ + "Mine.xml").find("opacity=\"0.5\""), std::string::npos);
 }
 
+// Naming another variant of the category puts the brush in that variant's place, whether the
+// variant is shipped or the user's own, and in any letter case; the variant in use saved under its
+// own name is only brought up to date, asked about only once the user has a definition of it.
+// Each question comes once, a name in other letters goes to the variant's own file, and keeping
+// the variant writes nothing.
+TEST_F(LibraryCommands, SavingUnderAnotherVariantsNameAsksOnceBeforeReplacingIt) {
+  ASSERT_EQ(text_of(current_variant_label), "2B Pencil");
+  type_name("Mine");
+  save_variant_command();
+  ASSERT_TRUE(exists(pencils_ + "Mine.xml"));
+  struct Case {
+    const char* typed;
+    const char* file;  // the variant's file the save goes to
+    bool another_variant;
+  };
+  for (const Case& c : {Case{"HB Pencil", "HB Pencil", true}, Case{"hb PENCIL", "HB Pencil", true},
+                        Case{"Mine", "Mine", true}, Case{"mINE", "Mine", true},
+                        Case{"2B Pencil", "2B Pencil", false}, Case{"2b pencil", "2B Pencil", false}}) {
+    SCOPED_TRACE(c.typed);
+    const std::string file = pencils_ + c.file + ".xml";
+    const bool had_file = exists(file);
+    const std::string before = had_file ? read(file) : std::string();
+    const bool asked = c.another_variant || had_file;
+    current_brush_variant.opacity = 0.5f;
+    if (asked) {
+      forget_alerts();
+      type_name(c.typed);
+      answer({2});  // keep the variant
+      save_variant_command();
+      EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kReplaceDefinitionAlert}));
+      EXPECT_EQ(exists(file), had_file);
+      if (had_file) EXPECT_EQ(read(file), before);
+    }
+    forget_alerts();
+    type_name(c.typed);
+    if (asked) answer({1});  // replace it
+    save_variant_command();
+    EXPECT_EQ(shown_alerts(), asked ? std::vector<int16_t>{kReplaceDefinitionAlert} : std::vector<int16_t>{});
+    ASSERT_TRUE(exists(file));
+    EXPECT_NE(read(file).find("opacity=\"0.5\""), std::string::npos);
+    if (std::string(c.typed) != c.file) EXPECT_FALSE(exists(pencils_ + c.typed + ".xml"));
+    current_brush_variant.opacity = 1.0f;
+  }
+  EXPECT_EQ(variant_names(), (std::vector<std::string>{"2B Pencil", "HB Pencil", "Mine"}));
+}
+
 TEST_F(LibraryCommands, DeletingTheUsersDefinitionAsksAndChoosesTheFirstVariant) {
   type_name("Temp");
   save_variant_command();

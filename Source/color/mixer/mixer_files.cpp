@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/file_dialogs.h"
 #include "app/text/string_lists.h"
+#include "brushes/library/safe_file_write.h"
 #include "color/mixer/mixer_pad.h"
 #include "color/mixer/mixer_swatches.h"
 #include "commands/control_binding.h"
@@ -24,8 +26,6 @@ constexpr int32_t kLineBytes = 256;
 constexpr int32_t kOpenFailed = -43;
 constexpr int16_t kUserFolder = 3;
 constexpr int16_t kProgramFolder = 1;
-// "The file could not be written: the disk may be full or locked."
-constexpr int16_t kWriteFailedMessage = 20;
 
 // Numbers in these files always use a full stop: the "C" locale holds while a file is read or
 // written, and the locale in force before comes back afterwards.
@@ -50,6 +50,19 @@ struct FileCloser {
   }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// The new content goes to a file beside the old one, which it replaces only once complete: a full
+// or locked disk leaves the pad or the colours saved before as they were. The writer returns
+// whether it wrote everything.
+bool write_mixer_file(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& write) {
+  if (path.empty()) return false;
+  return write_file_safely(path, [&](const std::string& temporary) {
+           File f(std::fopen(temporary.c_str(), mode));
+           if (!f || !write(f.get())) return false;
+           const bool failed = std::ferror(f.get()) != 0;
+           return std::fclose(f.release()) == 0 && !failed;
+         }) == SafeWriteResult::kWritten;
+}
 
 // One line without its ending, cut at 255 characters (the rest of a longer line is passed over).
 // Exactly the line's bytes and its line feed are consumed, so binary data may follow.
@@ -130,26 +143,25 @@ std::string mixer_colors_file_name() { return list_string(3, 69, "Mixer Colors.m
 bool write_mixer_pad_to_path(const std::string& path) {
   CLocaleScope locale;
   MixerPadState& pad = mixer_pad_state();
-  if (!mixer_pad_valid() || path.empty()) return false;
-  File f(std::fopen(path.c_str(), "wb"));
-  if (!f) return false;
-  const uint32_t b = pad.background;
-  if (std::fprintf(f.get(), "Mixer File Version: %d\n", 1) < 1) return false;
-  if (std::fprintf(f.get(), "Scale: %f,  PanX: %f, PanY: %f\n", static_cast<double>(pad.scale),
-                   static_cast<double>(pad.pan_x), static_cast<double>(pad.pan_y)) < 1)
-    return false;
-  if (std::fprintf(f.get(), "Mixer Background -  R: %ld, G: %ld, B, %ld\n", static_cast<long>(b >> 16 & 0xFF),
-                   static_cast<long>(b >> 8 & 0xFF), static_cast<long>(b & 0xFF)) < 1)
-    return false;
-  if (std::fprintf(f.get(), "Mixer Width: %ld,  Mixer Height: %ld\n", static_cast<long>(pad.image->width),
-                   static_cast<long>(pad.image->height)) < 1)
-    return false;
-  if (std::fprintf(f.get(), "Mixer Image Binary data (AARRGGBB):\n") < 1) return false;
-  swap_pad(pad);
-  const size_t written = std::fwrite(pad.pixels.data(), static_cast<size_t>(pad.image->row_bytes) * pad.image->height, 1, f.get());
-  swap_pad(pad);
-  if (written == 0) return false;
-  return std::fclose(f.release()) == 0;
+  if (!mixer_pad_valid()) return false;
+  return write_mixer_file(path, "wb", [&](std::FILE* f) {
+    const uint32_t b = pad.background;
+    if (std::fprintf(f, "Mixer File Version: %d\n", 1) < 1) return false;
+    if (std::fprintf(f, "Scale: %f,  PanX: %f, PanY: %f\n", static_cast<double>(pad.scale),
+                     static_cast<double>(pad.pan_x), static_cast<double>(pad.pan_y)) < 1)
+      return false;
+    if (std::fprintf(f, "Mixer Background -  R: %ld, G: %ld, B, %ld\n", static_cast<long>(b >> 16 & 0xFF),
+                     static_cast<long>(b >> 8 & 0xFF), static_cast<long>(b & 0xFF)) < 1)
+      return false;
+    if (std::fprintf(f, "Mixer Width: %ld,  Mixer Height: %ld\n", static_cast<long>(pad.image->width),
+                     static_cast<long>(pad.image->height)) < 1)
+      return false;
+    if (std::fprintf(f, "Mixer Image Binary data (AARRGGBB):\n") < 1) return false;
+    swap_pad(pad);
+    const size_t written = std::fwrite(pad.pixels.data(), static_cast<size_t>(pad.image->row_bytes) * pad.image->height, 1, f);
+    swap_pad(pad);
+    return written != 0;
+  });
 }
 
 bool read_mixer_pad_from_path(const std::string& path) {
@@ -247,16 +259,16 @@ bool save_mixer_pad_as() {
 
 bool write_mixer_colors_to_path(const std::string& path) {
   CLocaleScope locale;
-  File f(path.empty() ? nullptr : std::fopen(path.c_str(), "w"));
-  if (!f) return false;
-  bool written = std::fprintf(f.get(), "Swatches: %d\n", kMixerSwatchCount) > 0;
-  for (uint16_t i = 0; written && i < kMixerSwatchCount; ++i) {
-    const uint32_t c = mixer_swatch_color(i);
-    written = std::fprintf(f.get(), "R: %d, G: %d, B: %d\n", static_cast<int>(c >> 16 & 255),
-                           static_cast<int>(c >> 8 & 255), static_cast<int>(c & 255)) > 0;
-  }
-  // A short file would read back as fewer swatches, so it counts as not written.
-  return std::fclose(f.release()) == 0 && written;
+  return write_mixer_file(path, "w", [](std::FILE* f) {
+    // A short file would read back as fewer swatches, so it counts as not written.
+    bool written = std::fprintf(f, "Swatches: %d\n", kMixerSwatchCount) > 0;
+    for (uint16_t i = 0; written && i < kMixerSwatchCount; ++i) {
+      const uint32_t c = mixer_swatch_color(i);
+      written = std::fprintf(f, "R: %d, G: %d, B: %d\n", static_cast<int>(c >> 16 & 255),
+                             static_cast<int>(c >> 8 & 255), static_cast<int>(c & 255)) > 0;
+    }
+    return written;
+  });
 }
 
 int32_t read_mixer_colors_from_path(const std::string& path) {

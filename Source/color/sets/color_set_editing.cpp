@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int16_t kRemoveSwatchAlert = 183;
 constexpr int16_t kColumnsControl = 115, kGridControl = 116, kTextControl = 117, kLockControl = 118;
 constexpr int16_t kRowsControl = 120, kSortControl = 121, kHeightControl = 122, kWidthControl = 123;

@@ -39,9 +39,6 @@ namespace {
 
 constexpr int16_t kUserFolder = 3;
 constexpr int32_t kLineLimit = 255;
-constexpr int16_t kOutOfMemoryAlert = 11;
-// What the mixer's savers say too: the disk may be full or locked.
-constexpr int16_t kWriteFailedMessage = 20;
 constexpr int16_t kLabelList = 22, kOpenColorSetLabel = 122;
 
 // The numbers of a setting line, each a key of the file.

@@ -8,11 +8,14 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
+#include "brushes/brush_library_faults.h"
 #include "color/edited_colour.h"
 #include "command_rows.h"
 #include "program_alerts.h"
+#include "scoped_override.h"
 #include "tbx_dialog_answers.h"
 #include "win32_comdlg.h"
 #include "color/mixer/dirty_brush.h"
@@ -22,6 +25,8 @@
 #include "color/mixer/mixer_tools.h"
 #include "color/sets/color_set_editing.h"
 #include "tbx_file_sandbox.h"
+#include "user_answers.h"
+#include "win32_user.h"
 
 namespace {
 
@@ -499,6 +504,38 @@ TEST_F(MixerFiles, ASaveIntoAFolderThatCannotBeWrittenTellsTheArtistAndAnswersFa
   answer_file(path("fine.msw"));
   EXPECT_TRUE(save_mixer_colors_as());
   EXPECT_TRUE(alerts.messages().empty());
+}
+
+// A save that cannot be finished (here the whole new file cannot take the old one's place, as
+// when the disk fills up or the file is locked) says so and leaves the file saved before byte for
+// byte, with nothing of the new one left beside it.
+TEST_F(MixerFiles, ASaveThatCannotBeFinishedKeepsTheFileSavedBefore) {
+  const std::string old_bytes = std::string("Mixer File Version: 1\n\0\x01\xFF", 25);
+  for (const char* name : {"kept.mxs", "kept.msw"}) {
+    std::ofstream(path(name), std::ios::binary) << old_bytes;
+  }
+  at(0, 0) = 0xFF102030u;
+  store_mixer_swatch(0, 0x102030);
+  {
+    using Replace = decltype(brush_library_faults().replace_file);
+    testkit::ScopedOverride<Replace> refused(brush_library_faults().replace_file,
+                                             [](const char*, const char*) { return -1; });
+    testkit::ProgramAlerts alerts({1, 1});
+    plat::message_box_answers().clear();
+    answer_file(path("kept.mxs"));
+    plat::message_box_answers().push(IDYES);  // replace the file
+    EXPECT_FALSE(save_mixer_pad_as());
+    answer_file(path("kept.msw"));
+    plat::message_box_answers().push(IDYES);
+    EXPECT_FALSE(save_mixer_colors_as());
+    EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{20, 20}));
+  }
+  for (const char* name : {"kept.mxs", "kept.msw"}) {
+    SCOPED_TRACE(name);
+    std::ifstream in(path(name), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old_bytes);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
 }
 
 TEST_F(MixerFiles, QuittingWritesBothFilesOnlyWhenTheMixerChanged) {

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int16_t kOutOfMemoryAlert = 11;
-
 TbxHandle& grain_block() {
   static TbxHandle block = nullptr;
   return block;

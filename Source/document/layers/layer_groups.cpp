@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr int16_t kOutOfMemoryAlert = 11;
-
 void redraw(canvas* c, cruiser* item) { update_canvas_rect(c, item, nullptr, true, true); }
 
 cruiser_group* container_of(cruiser* item) {

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int16_t kScriptErrorControlCharacter = 22;
 
 // Edges that only touch do not overlap.

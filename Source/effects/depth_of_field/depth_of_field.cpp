@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kNormalCursor = -1;
 constexpr int32_t kKernelCount = 256;

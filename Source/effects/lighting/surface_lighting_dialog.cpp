@@ -63,7 +63,6 @@ enum : int16_t {
   kMarkersItem = 13,
   kLightingShownItem = 14,
 };
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int16_t kLabelList = kSurfaceLightingDialog;
 constexpr int16_t kPreviewScaleLabelList = 2, kPreviewScaleLabel = 90;
 constexpr int16_t kColourPrompt = 384;  // string list 1

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int16_t kGeneratingTitle = 228;  // string list 1
 constexpr int32_t kWaitCursor = 4;
 

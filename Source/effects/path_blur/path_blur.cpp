@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int16_t kPathBlurTexts = 400;
 constexpr int16_t kPathBlurProgressTitle = 7;
 constexpr int16_t kBiasLabel = 134;

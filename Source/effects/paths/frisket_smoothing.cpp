@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int16_t kWaitCursor = 4;
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int32_t kPi = 205888;  // 16.16
 constexpr int32_t kHalfPixel = 0x8000;
 constexpr int32_t kNearLine = 4095;  // a sixteenth of a pixel

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int32_t kWaitCursor = 4;
 
 template <int... Shifts>

@@ -41,7 +41,6 @@ constexpr int16_t kMessagesList = 1;
 constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kSeparationSetupItem = 190;
 constexpr int kAsideNameTries = 999;
-constexpr int16_t kWriteFailedMessage = 20;
 constexpr int16_t kPlatesProgressItem = 79;
 constexpr int16_t kPreviewProgressItem = 116;
 constexpr int16_t kCompositeProgressItem = 212;

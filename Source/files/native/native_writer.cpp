@@ -42,7 +42,6 @@
 namespace {
 
 constexpr int16_t kNoMemoryMessage = 11;
-constexpr int16_t kWriteFailedMessage = 20;
 constexpr int16_t kReplacedNativeMessage = 22;
 constexpr int16_t kProgressList = 1;
 constexpr int16_t kWritingTitle = 2;

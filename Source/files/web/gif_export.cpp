@@ -32,7 +32,6 @@ namespace {
 
 constexpr int32_t kMemoryRoom = 200000;
 constexpr int16_t kNoMemoryMessage = 11;
-constexpr int16_t kWriteFailedMessage = 20;
 constexpr uint32_t kGifType = fourcc("GIFf");
 
 struct Palette {

@@ -36,7 +36,6 @@ constexpr int32_t kPiece = 32000;
 constexpr int32_t kGrowBy = 8192;
 constexpr int32_t kMostPoints = 10000000;
 constexpr int16_t kFeatherLabel = 120;
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int32_t kFullOpacity = 65535;
 constexpr int16_t kScriptErrorNoImageBuffer = 21;
 constexpr int16_t kScriptErrorBadNumber = 22;

@@ -42,7 +42,6 @@ constexpr int16_t kCancelItem = 2;
 constexpr int16_t kDistanceItem = 3;
 constexpr int16_t kPromptItem = 5;
 constexpr int16_t kFrameTexts = 400;
-constexpr int16_t kOutOfMemoryAlert = 11;
 constexpr int32_t kCoordinateLimit = 0x3FFFFFFF;
 // Points closer than this (1/256 pixel) in both directions are one point.
 constexpr int32_t kSamePoint = 256;

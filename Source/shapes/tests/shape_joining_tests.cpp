@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "command_rows.h"
 #include "program_alerts.h"
+#include "scoped_override.h"
 #include "tbx_memory.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_checkpoint.h"
@@ -16,6 +18,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
 #include "shape_window_fixture.h"
+#include "shapes/shape_faults.h"
 #include "shapes/shape_fields.h"
 #include "shapes/shape_joining.h"
 #include "shapes/shape_sel.h"
@@ -60,6 +63,28 @@ class JoinEndpoints : public shapetest::ShapeWindowTest {
     return n;
   }
   size_t recorded_joins() const { return recording.bytes.size() / 8; }
+  // A join of A (10, 20, 30) and B (50, 60, 70) that run makes fail: the user hears of the memory,
+  // and both contours, the undo steps, the change mark and the recording stay as they were.
+  void expect_join_refused_for_memory(shape* a, shape* b, const std::function<void()>& run) {
+    ASSERT_TRUE(can_join_endpoints());
+    set_document_changed(c->document_changed, false);
+    const uint32_t marks = c->document_changed.marks;
+    const uint32_t order = newest_undo_order(c);
+    recording.bytes.clear();
+    testkit::ProgramAlerts alerts({1});
+    ASSERT_TRUE(alerts.open());
+    run();
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
+    EXPECT_EQ(xs(a), (std::vector<int32_t>{10, 20, 30}));
+    EXPECT_EQ(xs(b), (std::vector<int32_t>{50, 60, 70}));
+    EXPECT_TRUE(a->flags & SHAPE_OPEN);
+    EXPECT_EQ(layer_count(), 2u);
+    EXPECT_EQ(newest_undo_order(c), order);
+    EXPECT_EQ(undo_record_taken_after(c, order), nullptr);
+    EXPECT_EQ(c->document_changed.changed, 0);
+    EXPECT_EQ(c->document_changed.marks, marks);
+    EXPECT_EQ(recorded_joins(), 0u);
+  }
   ScriptSession recording;
 };
 
@@ -132,25 +157,39 @@ TEST_F(JoinEndpoints, AJoinWithoutMemoryIsToldAndLeavesNoTrace) {
   shape* b = path({{50, 10}, {60, 10}, {70, 10}});
   select(a, 0);
   select(b, 0);
-  ASSERT_TRUE(can_join_endpoints());
-  set_document_changed(c->document_changed, false);
-  const uint32_t marks = c->document_changed.marks;
-  const uint32_t order = newest_undo_order(c);
-  recording.bytes.clear();
-  testkit::ProgramAlerts alerts({1});
-  ASSERT_TRUE(alerts.open());
-  tbx_lock_handle(a->points);
-  join_endpoints();
-  tbx_unlock_handle(a->points);
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{11});
-  EXPECT_EQ(xs(a), (std::vector<int32_t>{10, 20, 30}));
-  EXPECT_EQ(xs(b), (std::vector<int32_t>{50, 60, 70}));
-  EXPECT_EQ(layer_count(), 2u);
-  EXPECT_EQ(newest_undo_order(c), order);
-  EXPECT_EQ(undo_record_taken_after(c, order), nullptr);
-  EXPECT_EQ(c->document_changed.changed, 0);
-  EXPECT_EQ(c->document_changed.marks, marks);
-  EXPECT_EQ(recorded_joins(), 0u);
+  expect_join_refused_for_memory(a, b, [&] {
+    tbx_lock_handle(a->points);
+    join_endpoints();
+    tbx_unlock_handle(a->points);
+  });
+}
+
+// No room for the join's undo record, or for A's points in it: Undo could not take the join back,
+// so the user hears of the memory and nothing changes, for two contours and for one closed.
+TEST_F(JoinEndpoints, AJoinWhoseUndoCannotBeKeptIsToldAndLeavesNoTrace) {
+  using Begin = decltype(shape_faults().begin_layer_list_undo);
+  using Snapshot = decltype(shape_faults().snapshot_shape_points);
+  shape* a = path({{10, 10}, {20, 10}, {30, 10}});
+  shape* b = path({{50, 10}, {60, 10}, {70, 10}});
+  for (bool two_contours : {true, false}) {
+    for (bool record_refused : {true, false}) {
+      SCOPED_TRACE(testing::Message() << "two contours " << two_contours << ", record refused " << record_refused);
+      deselect_layer_points(a);
+      deselect_layer_points(b);
+      select(a, 0);
+      select(two_contours ? b : a, two_contours ? 0 : 2);
+      // A refused record is one never taken; refused points leave the record taken for nothing.
+      expect_join_refused_for_memory(a, b, [&] {
+        testkit::ScopedOverride<Begin> no_record(shape_faults().begin_layer_list_undo,
+                                                 record_refused ? [](int16_t, canvas* on) { return on->current_layer; }
+                                                                : default_shape_faults().begin_layer_list_undo);
+        testkit::ScopedOverride<Snapshot> no_points(shape_faults().snapshot_shape_points,
+                                                    record_refused ? default_shape_faults().snapshot_shape_points
+                                                                   : [](shape*) { return false; });
+        join_endpoints();
+      });
+    }
+  }
 }
 
 TEST_F(JoinEndpoints, ReversingMirrorsTheNewLastHandleAndJoinPlaysBack) {
