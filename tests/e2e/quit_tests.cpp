@@ -9,6 +9,7 @@
 #include "app/frame/run_loop.h"
 #include "commands/menu_item_refs.h"
 #include "commands/menu_state.h"
+#include "commands/menu_state_flags.h"
 #include "commands/command_table.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -150,7 +151,7 @@ TEST_F(Quit, WhileAScriptIsPausedTheMenusFollowClosingAndOpeningDocuments) {
   }
   int tick = 0;
   int while_paused = -1, after_close = -1, after_open = -1;
-  bool closed = false;
+  bool closed = false, refreshed = false;
   Ticker::start(100, [&] {
     HWND main = main_window();
     if (!main) return;
@@ -167,6 +168,10 @@ TEST_F(Quit, WhileAScriptIsPausedTheMenusFollowClosingAndOpeningDocuments) {
         ASSERT_TRUE(play_stored_script(find_script_resource_by_name("Paused menus")));
         script_pause_button(true);
         while_paused = file_close_enabled();
+        // What the person does while paused brings the menus up to date.
+        menu_state_flags().menuBarDirty = 0;
+        update_menu_state();
+        refreshed = menu_state_flags().menuBarDirty == 1;
         ASSERT_NE(current_edit_area(), nullptr);
         closed = current_edit_area()->GetDocWindow()->Close(true);
         // The File menu's items take the command's state as the menu opens.
@@ -189,6 +194,7 @@ TEST_F(Quit, WhileAScriptIsPausedTheMenusFollowClosingAndOpeningDocuments) {
   Ticker::stop();
   tbxtest_clear_answers();
   EXPECT_EQ(while_paused, 1);
+  EXPECT_TRUE(refreshed);
   EXPECT_TRUE(closed);
   EXPECT_EQ(after_close, 0);
   EXPECT_EQ(after_open, 1);
