@@ -14,6 +14,7 @@
 #include "effects/underpainting_commands.h"
 #include "Framework/ItemFactory.h"
 #include "Framework/Win/TimerThreads.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_palette.h"
 #include "tbx_fixed.h"
 #include "tbx_menu.h"
@@ -149,7 +150,8 @@ void handle_menu_selection(int32_t choice, int16_t modifiers, palette_obj* conte
 }
 
 void update_menu_state() {
-  if (script_playing() || main_menus_disabled() || custom_palette_capture_active() || picking_menu_command()) return;
+  // A paused script leaves the menus to the person, who must see them as they stand.
+  if (playback_running() || main_menus_disabled() || custom_palette_capture_active() || picking_menu_command()) return;
   if (layer_deselect_in_progress() && description_walk_flag()) return;
   update_all_menu_conditions();
   refresh_last_effect_items();

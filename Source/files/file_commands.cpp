@@ -214,7 +214,7 @@ void truncate_middle_with_ellipsis(std::string& text, int32_t max) {
 
 void record_open(const std::string& path) {
   unsigned char colon[256];
-  colon_path_of(path, colon);
+  if (!recordable_path(path) || !colon_path_of(path, colon)) return;
   Writer w{nullptr};
   w.header(kOpenOpcode, 1, 10 + session_pstring_size(colon));
   w.word(remembered_frisket_answer);
@@ -240,13 +240,13 @@ void write_save_record_head(Writer w, int16_t opcode, int32_t extra, const unsig
 
 void record_save_as(const std::string& path, int16_t type, int16_t flags) {
   unsigned char colon[256];
-  colon_path_of(path, colon);
+  if (!recordable_path(path) || !colon_path_of(path, colon)) return;
   write_save_record_head(Writer{nullptr}, kSaveAsOpcode, 0, colon, type, flags);
 }
 
 void record_save_as_eps(const std::string& path, int16_t type, int16_t flags) {
   unsigned char colon[256];
-  colon_path_of(path, colon);
+  if (!recordable_path(path) || !colon_path_of(path, colon)) return;
   const EpsOptions& o = eps_options();
   Writer w{nullptr};
   write_save_record_head(w, kSaveAsEpsOpcode, 4, colon, type, flags);

@@ -122,9 +122,11 @@ void script_pause_button(bool on) {
       show(kScriptPausedControl, false);
       return;
     }
-    disable_main_menus(false);
+    // Paused first: the menus given back are then refreshed for the person, not left as the
+    // running script had them.
     s.script_paused = 1;
     s.script_playing = s.script_single_step = 0;
+    disable_main_menus(false);
     show(kScriptPlayingControl, false);
     show_paused_playback_row();
     return;

@@ -6,10 +6,12 @@
 
 #include "QZCharset.h"
 #include "QZStringUTF8.h"
+#include "app/dialogs/alerts.h"
 #include "app/text/pstring_helpers.h"
 #include "content/contents_manager.h"
 #include "files/file_paths.h"
 #include "scripts/script_registry.h"
+#include "scripts/session_script.h"
 #include "tbx_file.h"
 
 namespace {
@@ -19,6 +21,12 @@ bool plain_file_name(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
          name.find('\\') == std::string::npos;
 }
+// A recorded path is a length-prefixed string.
+constexpr size_t kRecordedPathLimit = 255;
+constexpr const char* kPathTooLongToRecord =
+    "The script cannot record this step: the file's path is longer than 255 characters. Move the file to a "
+    "folder with a shorter path to record it.";
+
 }  // namespace
 
 TbxResult file_ref_in_user_folder(FileRef* out, const unsigned char* name) {
@@ -38,11 +46,21 @@ void pstr_backslash_to_colon(unsigned char* pstr) {
     if (pstr[i] == kPathSeparatorChar || pstr[i] == '\\') pstr[i] = kColonPathSeparator;
 }
 
-void colon_path_of(const std::string& path, unsigned char* out) {
-  const size_t n = std::min<size_t>(path.size(), 255);
-  out[0] = static_cast<unsigned char>(n);
-  std::memcpy(out + 1, path.data(), n);
+bool colon_path_of(const std::string& path, unsigned char* out) {
+  if (path.size() > kRecordedPathLimit) {
+    out[0] = 0;
+    return false;
+  }
+  out[0] = static_cast<unsigned char>(path.size());
+  std::memcpy(out + 1, path.data(), path.size());
   pstr_backslash_to_colon(out);
+  return true;
+}
+
+bool recordable_path(const std::string& path) {
+  if (path.size() <= kRecordedPathLimit) return true;
+  if (any_session_recording()) alert_message_text(kPathTooLongToRecord);
+  return false;
 }
 
 std::string path_of_colon_path(const unsigned char* colon_path) {

@@ -26,8 +26,12 @@ TbxResult recorded_path_to_file_spec(const unsigned char* colon_path, FileLocati
 // from. The name comes from a script, so one that is not a plain file name (a path, "." or "..")
 // is refused, as a name the folder cannot hold; otherwise 0 or the layer's error.
 TbxResult file_ref_in_user_folder(FileRef* out, const unsigned char* name);
-// The colon path of a full path, as a length-prefixed string (cut at 255 bytes).
-void colon_path_of(const std::string& path, unsigned char* out);
+// The colon path of a full path, as a length-prefixed string. A path longer than the string holds
+// is not cut into the path of another file: out is left empty and the result is false.
+bool colon_path_of(const std::string& path, unsigned char* out);
+// Whether a record can hold the path. When it cannot and a script is being recorded, the person is
+// told that the step is left out of the script, rather than have it replayed on a wrong file.
+bool recordable_path(const std::string& path);
 // The full path of a recorded colon path: its colons become separators but where another colon
 // or a separator follows them, and a bare name lies in the user's content folder.
 std::string path_of_colon_path(const unsigned char* colon_path);

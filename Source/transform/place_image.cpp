@@ -649,8 +649,7 @@ void record_place(const std::string& path, const LayerTransformValues& record, b
   r.retain_mask = retain_mask ? 1 : 0;
   r.pyramid = pyramid ? 1 : 0;
   for (int i = 0; i < 12; ++i) r.values[i] = transform_value(record, i);
-  colon_path_of(path, r.path);
-  pstr_backslash_to_colon(r.path);
+  if (!recordable_path(path) || !colon_path_of(path, r.path)) return;
   put(nullptr, r);
 }
 

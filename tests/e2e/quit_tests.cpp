@@ -8,6 +8,9 @@
 
 #include "app/frame/run_loop.h"
 #include "commands/menu_item_refs.h"
+#include "commands/menu_state.h"
+#include "commands/menu_state_flags.h"
+#include "commands/command_table.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_changes.h"
@@ -23,6 +26,7 @@
 #include "tbx_dialog_answers.h"
 #include "tbx_menu.h"
 #include "windows/BrslDocWindow.h"
+#include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
 
@@ -126,6 +130,74 @@ bool choose_file_close(HWND main) {
   const int16_t item = e2e::item_of_text(static_cast<TbxMenuHandle>(file.menu), "MenuFile|Close");
   const uint32_t command = item > 0 ? tbx::native_command_of(file.menuId, item) : 0;
   return command && PostMessageA(main, WM_COMMAND, command, 0);
+}
+
+// File > Close as the menu bar shows it now, without the menu being opened: -1 when it is not found.
+int file_close_enabled() {
+  const MenuItemRef& file = menu_item_ref_by_name("MenuFile|File");
+  if (!file.menu) return -1;
+  const auto menu = static_cast<TbxMenuHandle>(file.menu);
+  const int16_t item = e2e::item_of_text(menu, "MenuFile|Close");
+  return item > 0 ? tbx_is_menu_item_enabled(menu, item) : -1;
+}
+
+// A paused script gives the menus back as they stand, and they follow what the person does: with
+// the last document closed File > Close is dimmed, with one opened again it is enabled.
+TEST_F(Quit, WhileAScriptIsPausedTheMenusFollowClosingAndOpeningDocuments) {
+  const std::string text = testkit::scratch_path("paused-menus.txt");
+  {
+    std::ofstream out(text);
+    for (int i = 0; i < 200; ++i) out << "instruction_string \"wait\"\n";
+  }
+  int tick = 0;
+  int while_paused = -1, after_close = -1, after_open = -1;
+  bool closed = false, refreshed = false;
+  Ticker::start(100, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (tick++) {
+      case 0:
+        break;  // the start-up finishes
+      case 1: {
+        canvas* c = create_canvas(80, 120, "/tmp/paused-menus.rif", 0x00FFFFFF, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        ASSERT_TRUE(import_script_text(text, "Paused menus"));
+        // As the Play command does: the menus are the script's while it runs.
+        disable_main_menus(true);
+        ASSERT_TRUE(play_stored_script(find_script_resource_by_name("Paused menus")));
+        script_pause_button(true);
+        while_paused = file_close_enabled();
+        // What the person does while paused brings the menus up to date.
+        menu_state_flags().menuBarDirty = 0;
+        update_menu_state();
+        refreshed = menu_state_flags().menuBarDirty == 1;
+        ASSERT_NE(current_edit_area(), nullptr);
+        closed = current_edit_area()->GetDocWindow()->Close(true);
+        // The File menu's items take the command's state as the menu opens.
+        after_close = is_named_command_enabled("MenuFile|Close");
+        canvas* again = create_canvas(80, 120, "/tmp/paused-menus-2.rif", 0x00FFFFFF, false);
+        ASSERT_NE(again, nullptr);
+        ASSERT_TRUE(open_document_window(again, false, ""));
+        after_open = is_named_command_enabled("MenuFile|Close") && file_close_enabled() == 1;
+        stop_script_playback();
+        break;
+      }
+      default:
+        tbxtest_push_answer(kSaveChangesDontSave);
+        Ticker::stop();
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        break;
+    }
+  });
+  run("");
+  Ticker::stop();
+  tbxtest_clear_answers();
+  EXPECT_EQ(while_paused, 1);
+  EXPECT_TRUE(refreshed);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(after_close, 0);
+  EXPECT_EQ(after_open, 1);
 }
 
 // While a script is paused the menus are the person's: File > Close asks about the changed

@@ -19,6 +19,7 @@
 #include "color/sets/color_set_window.h"
 #include "color/working_colours.h"
 #include "commands/control_binding.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "tbx_event.h"
@@ -179,9 +180,10 @@ void fit_color_set_grid(int16_t n) {
 }
 
 // A changed set is saved in its file before the new one takes its place; one that cannot be saved
-// stays, so that its changes are not lost. A replay makes the set without saving.
+// stays, so that its changes are not lost. A running replay makes the set without saving; a paused
+// one is the person at the controls and is asked as ever.
 void new_empty_color_set() {
-  if (!playing_back() && !save_color_set_if_modified()) return;
+  if (!playback_running() && !save_color_set_if_modified()) return;
   replace_with_empty_color_set();
 }
 

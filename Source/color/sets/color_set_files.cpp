@@ -29,6 +29,7 @@
 #include "files/file_paths.h"
 #include "kernel_paths.h"
 #include "win32_strings.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "TbxFileLocation.h"
@@ -301,7 +302,7 @@ std::string current_color_set_path() {
 
 bool open_color_set_file(const std::string& given) {
   CurrentColorSet& set = current_color_set_state();
-  if (script_playback_flag == 0 && set.modified && !save_color_set_file(true)) return false;
+  if (!playback_running() && set.modified && !save_color_set_file(true)) return false;
   // Saving in place leaves the flag set, and an open from the dialog writes the new set over
   // that same file: without this question the changes would be gone for good.
   if (set.modified) {

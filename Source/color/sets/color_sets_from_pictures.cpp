@@ -16,6 +16,7 @@
 #include "files/formats/color_quantize.h"
 #include "PicDB/picture_database.h"
 #include "paint/paint_target.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_player.h"
 #include "selection/operation_rect.h"
 #include "selection/seed_fill.h"
@@ -74,7 +75,7 @@ bool compute_picture_palette(int16_t source, uint32_t* palette) {
 void color_set_from_palette(const uint32_t* palette) {
   if (!palette) return;
   CurrentColorSet& set = current_color_set_state();
-  const bool keep_old = script_playback_flag == 0 && set.modified && !save_color_set_file(true);
+  const bool keep_old = !playback_running() && set.modified && !save_color_set_file(true);
   if (!keep_old) {
     replace_with_empty_color_set();
     if (!set.block) return;

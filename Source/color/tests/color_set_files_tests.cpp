@@ -22,6 +22,7 @@
 #include "scoped_override.h"
 #include "recorded_session.h"
 #include "scripts/builtin_script_commands.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_player.h"
 #include "tbx_file_sandbox.h"
 
@@ -436,9 +437,47 @@ TEST_F(ColorSetFiles, OpeningOverAChangedSetAsksFirst) {
   EXPECT_TRUE(none.shown().empty());
 }
 
+// Opening another set over a changed one saves the changed one in its own file first, unless a
+// running replay opens it; while the replay is paused the person opens it, and it is saved.
+TEST_F(ColorSetFiles, OpeningOverAChangedSetSavesItUnlessAReplayRuns) {
+  const std::string blue = write("blue.txt", "R:0,G:0,B:255 Blue\n");
+  const std::filesystem::path own = current_color_set_path();
+  ASSERT_FALSE(own.empty());
+  std::filesystem::create_directories(own.parent_path());
+  struct Case {
+    const char* name;
+    bool replaying, paused, written;
+  };
+  const Case kCases[] = {
+      {"no replay", false, false, true},
+      {"a running replay", true, false, false},
+      {"a paused replay", true, true, true},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.name);
+    std::filesystem::remove(own);
+    set.modified = false;
+    new_empty_color_set();
+    add_color_to_color_set(0xFF0000);
+    set.modified = true;
+    script_playback_flag = k.replaying ? 1 : 0;
+    script_controls().script_paused = k.paused ? 1 : 0;
+    testkit::ProgramAlerts alerts({1});
+    EXPECT_TRUE(open_color_set_file(blue));
+    script_playback_flag = 0;
+    script_controls().script_paused = 0;
+    EXPECT_EQ(std::filesystem::is_regular_file(own), k.written);
+    ASSERT_EQ(set.count, 1);
+    EXPECT_EQ(colour(0), 0x0000FFu);
+  }
+  std::filesystem::remove(own);
+  set.modified = false;
+}
+
 // A new empty set takes the place of a changed one only once the changed one is saved in its own
-// file; while that file cannot be written the changed set stays. A replay makes the new set
-// without saving, and an unchanged set is not written.
+// file; while that file cannot be written the changed set stays. A running replay makes the new
+// set without saving; a paused one is the person at the controls and saves as ever. An unchanged
+// set is not written.
 TEST_F(ColorSetFiles, ANewEmptySetSavesTheChangedSetItReplaces) {
   const std::filesystem::path own = current_color_set_path();
   ASSERT_EQ(own.string().rfind(std::filesystem::temp_directory_path().string(), 0), 0u)
@@ -446,14 +485,16 @@ TEST_F(ColorSetFiles, ANewEmptySetSavesTheChangedSetItReplaces) {
   std::filesystem::create_directories(own.parent_path());
   struct Case {
     const char* name;
-    bool changed, writable, replaying;
+    bool changed, writable, replaying, paused;
     bool replaced, written;
   };
   const Case kCases[] = {
-      {"a changed set", true, true, false, true, true},
-      {"a changed set whose file cannot be written", true, false, false, false, false},
-      {"a changed set during a replay", true, false, true, true, false},
-      {"an unchanged set", false, false, false, true, false},
+      {"a changed set", true, true, false, false, true, true},
+      {"a changed set whose file cannot be written", true, false, false, false, false, false},
+      {"a changed set during a replay", true, false, true, false, true, false},
+      {"a changed set while a replay is paused", true, true, true, true, true, true},
+      {"an unwritable changed set while a replay is paused", true, false, true, true, false, false},
+      {"an unchanged set", false, false, false, false, true, false},
   };
   for (const Case& k : kCases) {
     SCOPED_TRACE(k.name);
@@ -466,11 +507,13 @@ TEST_F(ColorSetFiles, ANewEmptySetSavesTheChangedSetItReplaces) {
     add_color_to_color_set(0x00FF00);
     set.modified = k.changed;
     script_playback_flag = k.replaying ? 1 : 0;
-    const bool told = k.changed && !k.writable && !k.replaying;
+    script_controls().script_paused = k.paused ? 1 : 0;
+    const bool told = k.changed && !k.writable && (!k.replaying || k.paused);
     testkit::ProgramAlerts alerts;
     if (told) alerts.answer({1});
     new_empty_color_set();
     script_playback_flag = 0;
+    script_controls().script_paused = 0;
     // A changed set that cannot be kept in its file is not given up without a word.
     EXPECT_EQ(alerts.messages(), told ? std::vector<int16_t>{20} : std::vector<int16_t>{});
     EXPECT_EQ(set.count, k.replaced ? 0 : 2);

@@ -8,6 +8,8 @@
 #include "commands/menu_table.h"
 #include "Framework/Win/TimerThreads.h"
 #include "modal_state_watch.h"
+#include "scripts/script_controls.h"
+#include "scripts/script_player.h"
 #include "tbx_menu.h"
 #include "fresh_menu_conditions.h"
 
@@ -99,3 +101,32 @@ TEST_F(ModalMenus, AScopeEndsOnlyTheModalStateItEntered) {
 }
 
 }  // namespace
+
+// A script that runs keeps the menus as the modal state left them; paused, it gives them back to
+// the person refreshed, and they go on following what the person does until it runs again.
+TEST_F(ModalMenus, APausedScriptGivesTheMenusBackRefreshed) {
+  ScriptControlState& controls = script_controls();
+  controls.script_playing = 1;
+  script_playback_flag = 1;
+  disable_main_menus(true);
+  menu_state_flags().menuBarDirty = 0;
+  update_menu_state();
+  EXPECT_EQ(menu_state_flags().menuBarDirty, 0);
+  script_pause_button(true);
+  EXPECT_TRUE(controls.script_paused);
+  EXPECT_FALSE(main_menus_disabled());
+  EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true, true}));
+  tbx_disable_menu_item(menu_, 1);
+  menu_state_flags().menuBarDirty = 0;
+  update_menu_state();
+  EXPECT_TRUE(tbx_menu_item_enabled(menu_, 1));
+  EXPECT_EQ(menu_state_flags().menuBarDirty, 1);
+  script_pause_button(false);
+  EXPECT_TRUE(main_menus_disabled());
+  menu_state_flags().menuBarDirty = 0;
+  update_menu_state();
+  EXPECT_EQ(menu_state_flags().menuBarDirty, 0);
+  script_playback_flag = 0;
+  controls = ScriptControlState{};
+  disable_main_menus(false);
+}

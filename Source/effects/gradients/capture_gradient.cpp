@@ -22,6 +22,7 @@
 #include "prefs/name_dialog.h"
 #include "scripts/pstring_records.h"
 #include "scripts/rows/param_reporters.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -89,7 +90,8 @@ bool capture_gradient_from_selection(unsigned char* name) {
   const bool row = area.right - area.left > area.bottom - area.top;
   const int16_t count = static_cast<int16_t>(row ? area.right - area.left : area.bottom - area.top);
   if (count < 1) return false;
-  const bool playing = script_playing();
+  // A paused script leaves the naming to the person.
+  const bool playing = playback_running();
   if (!playing) {
     get_indexed_pstring(name, kMessagesList, kCapturedGradientNameItem);
     if (!ask_preset_name(kGradientNameDialog, name, kNameLengthError)) return false;

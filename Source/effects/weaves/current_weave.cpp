@@ -25,6 +25,7 @@
 #include "palettes/hidden_palettes.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "palettes/small_pixmap.h"
+#include "scripts/script_controls.h"
 #include "scripts/script_player.h"
 #include "selection/paint_bucket.h"
 #include "scripts/session_script.h"
@@ -274,7 +275,7 @@ void get_weave_color_set() {
   pattern_symbols_to_values(values.data(), static_cast<int32_t>(values.size()));
   // A changed set the user keeps (it cannot be saved first) stops the command, as short memory does.
   CurrentColorSet& set = current_color_set_state();
-  if (script_playback_flag == 0 && set.modified && !save_color_set_file(true)) return;
+  if (!playback_running() && set.modified && !save_color_set_file(true)) return;
   replace_with_empty_color_set();
   if (!set.block) return;
   for (size_t i = 0; i < symbols.size(); ++i) {

@@ -3,15 +3,18 @@
 // bytes again; damaged lines write nothing and short records print nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/text/string_lists.h"
 #include "described_rows.h"
 #include "files/file_commands.h"
+#include "files/native/native_reader.h"
 #include "program_alerts.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
+#include "scripts/script_player.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 
@@ -190,6 +193,48 @@ TEST(FileSessionCommands, TheSaveRecordsDescribeTheirFieldsWhereTheyLie) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A path longer than a record holds is not recorded cut, as the path of another file: the person
+// is told once for each step left out, and nothing is recorded. A path that fits is recorded
+// whole, and its line reads back into the same record. With no script being recorded nobody is
+// told anything.
+TEST(FileSessionCommands, APathLongerThanARecordHoldsIsToldAndLeftOutNotCut) {
+  const std::string folder = "/tmp/" + std::string(120, 'f') + "/" + std::string(120, 'g') + "/";
+  const std::string too_long = folder + std::string(300 - folder.size() - 4, 'p') + ".rif";
+  ASSERT_EQ(too_long.size(), 300u);
+  const std::string fits = "/tmp/" + std::string(200, 'q') + ".rif";
+  {
+    testkit::ProgramAlerts alerts;
+    record_open(too_long);
+    EXPECT_TRUE(alerts.message_texts().empty());
+  }
+  ScriptSession session;
+  session.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&session);
+  {
+    testkit::ProgramAlerts alerts({1, 1, 1});
+    record_open(too_long);
+    record_save_as(too_long, 1, 0);
+    record_save_as_eps(too_long, 1, 0);
+    ASSERT_EQ(alerts.message_texts().size(), 3u);
+    EXPECT_NE(alerts.message_texts()[0].find("longer than 255 characters"), std::string::npos);
+    EXPECT_TRUE(session.bytes.empty());
+    record_open(fits);
+    EXPECT_TRUE(alerts.message_texts().size() == 3u);
+  }
+  detach_recording_session(&session);
+  ScriptRecordHeader header;
+  const std::string line = printed(brisal5_open_command, session.bytes, &header);
+  std::string colon = fits;
+  std::replace(colon.begin(), colon.end(), '/', ':');
+  EXPECT_EQ(line, "brisal5_open convert_paths " + std::to_string(remembered_frisket_answer) + " \"" + colon + "\"\n");
+  EXPECT_LE(line.size(), static_cast<size_t>(kScriptLineLimit));
+  EXPECT_EQ(parsed(brisal5_open_command, line.substr(std::string("brisal5_open").size())), session.bytes);
 }
 
 }  // namespace
