@@ -66,7 +66,7 @@ enum class Failure {
   layer,           // alert 249
   layer_mask,      // alert 777
   malformed_layer, // "File could not be opened" with the path
-  silent,          // already said
+  silent,          // already said, or the CMYK conversion refused or was cancelled
   cancelled,       // a question about the file cancelled: the artist chose not to open it
 };
 struct ReadFailure {
