@@ -478,7 +478,7 @@ canvas* open_document(FileLocation* given, const OpenRequest& request) {
   bool cancelled = false;
   if (!open_by_type(location, named, &c, &code, &cancelled)) {
     release_cruiser(c);
-    // A file the artist chose not to open after its profile question still opens next time.
+    // A file the artist chose not to open after one of its questions still opens next time.
     if (!cancelled) forget_failed_recent_entry();
     return nullptr;
   }

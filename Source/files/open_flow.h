@@ -44,7 +44,7 @@ canvas* const kChoseForPlace = reinterpret_cast<canvas*>(static_cast<intptr_t>(-
 // file name in the location's folder; null when there is none.
 canvas* document_in_window_for_file(const FileLocation& location, const std::string& name, const canvas* except);
 // Reads the file by the reader of its type; false (and no canvas) when it could not be read, or
-// when the profile question was cancelled, which cancelled (when given) tells apart.
+// when a question about the file was cancelled, which cancelled (when given) tells apart.
 bool open_by_type(const FileLocation& location, const OpenRequest& request, canvas** out, int16_t* out_code,
                   bool* cancelled = nullptr);
 // The same for a full path, its type from its extension (an unknown one always shows alert 19).

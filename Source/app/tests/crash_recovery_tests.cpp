@@ -76,6 +76,11 @@ class CrashRecovery : public ::testing::Test {
     plat::unregister_builtin_module(kRecoveryCoreLibrary);
   }
   void TearDown() override {
+    // A quit the library asked for waits in this thread's queue for the run loop; left there, it
+    // would end the first modal question of a later test before that question shows.
+    MSG quit{};
+    while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
     reset_crash_recovery();
     plat::unregister_builtin_module(kRecoveryCoreLibrary);
     rcv::register_core_library();
@@ -632,6 +637,9 @@ TEST_F(RecoveryFolderCopies, AreKnownByTheirFolderAndType) {
 TEST_F(CrashRecovery, QuitNotificationSetsTheFlagAndOthersAnswerZero) {
   EXPECT_EQ(recovery_notification(kRecoveryQuit, nullptr), 1);
   EXPECT_TRUE(crash_recovery_quit_requested());
+  // The run loop learns of it from the quit posted to its thread.
+  MSG quit{};
+  EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
   EXPECT_EQ(recovery_notification(77, nullptr), 0);
 }
 

@@ -88,7 +88,7 @@ canvas* read_foreign_document(int16_t code, std::istream& in, const std::string&
     default: break;
   }
   // The file is not an image of the type it claims, or its type is one this build does not read.
-  // The artist who cancelled the profile question knows why nothing opened.
+  // The artist who cancelled a question about the file knows why nothing opened.
   if (!c && !*cancelled && report_errors) error_alert(kCannotReadMessage);
   return c;
 }

@@ -14,8 +14,8 @@ class canvas;
 constexpr int16_t kDamagedFileMessage = 17;
 
 // A new canvas of the file's image (or the current one refilled with into_current); null when
-// the file cannot be read (nothing shown: the open flow reports it) or when the profile question
-// was cancelled, which cancelled (when given) tells apart.
+// the file cannot be read (nothing shown: the open flow reports it) or when a question about the
+// file was cancelled, which cancelled (when given) tells apart.
 canvas* read_foreign_document(int16_t code, std::istream& in, const std::string& path, bool into_current,
                               uint8_t read_option2, uint8_t read_option3, bool for_place, bool report_errors,
                               bool* cancelled = nullptr);

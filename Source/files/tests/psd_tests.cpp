@@ -25,11 +25,14 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/shape.h"
 #include "files/doc_file_types.h"
+#include "files/file_commands.h"
 #include "files/formats/foreign_formats.h"
 #include "files/formats/psd/psd_reader.h"
 #include "files/formats/psd/psd_records.h"
 #include "files/formats/psd/psd_writer.h"
 #include "files/tests/files_fixture.h"
+#include "prefs/recent_files.h"
+#include "QZCharset.h"
 #include "selection/frisket.h"
 #include "shapes/ShapeControlPoint.h"
 #include "selection/layer_masks.h"
@@ -824,6 +827,46 @@ TEST_F(PsdFiles, TheBackgroundGoesIntoTheCanvasAndUnknownDataIsAskedAboutOnce) {
   plat::message_box_answers().clear();
   plat::message_box_answers().push(IDCANCEL);
   EXPECT_EQ(opened(layered_by_hand("lyid", false)), nullptr);
+}
+
+// A file picked from the Recent list whose paths question or unknown-data question is cancelled
+// opens nothing and says nothing, and stays listed to be opened another time.
+TEST_F(PsdFiles, CancellingTheQuestionsOfARecentFileKeepsItListed) {
+  canvas* with_paths = make_canvas(40, 40, folder + "/paths.psd", 5);
+  list_insert_front(&with_paths->frisket_list, &square_path(4, 36, "Frame")->link);
+  const std::string paths_file = saved(with_paths, false);
+  release_cruiser(with_paths);
+  struct Case {
+    const char* question;
+    std::string bytes;
+    void (*cancel)();
+  };
+  const std::vector<Case> cases = {
+      {"paths", paths_file, [] { tbxtest_push_answer(0); }},
+      {"unknown data", layered_by_hand("lyid", false), [] { plat::message_box_answers().push(IDCANCEL); }},
+  };
+  for (const Case& k : cases) {
+    const std::string path = folder + "/recent.psd";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << k.bytes;
+    RecentFilesList& list = recent_files_list();
+    list = RecentFilesList{};
+    list.base_item = 0;
+    list.entries[0] = RecentFileEntry{utf8_to_w(path), utf8_to_w("recent.psd"), false, ""};
+    list.count = 1;
+    tbxtest_clear_answers();
+    alerts->clear();
+    plat::message_box_answers().clear();
+    k.cancel();
+    open_recent_file(1, true);
+    EXPECT_EQ(current_canvas, nullptr) << k.question;
+    ASSERT_EQ(list.count, 1) << k.question;
+    EXPECT_EQ(w_to_utf8(list.entries[0].path), path) << k.question;
+    EXPECT_EQ(list.opening_index, -1) << k.question;
+    // Only the question itself was shown.
+    EXPECT_TRUE(alerts->messages().empty()) << k.question;
+    EXPECT_EQ(alerts->shown().size() + messages().size(), 1u) << k.question;
+  }
+  recent_files_list() = RecentFilesList{};
 }
 
 TEST_F(PsdFiles, AUserMaskChannelWithoutMaskDataIsRefused) {

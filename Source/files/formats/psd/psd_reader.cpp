@@ -66,8 +66,8 @@ enum class Failure {
   layer,           // alert 249
   layer_mask,      // alert 777
   malformed_layer, // "File could not be opened" with the path
-  silent,          // already said, or cancelled
-  cancelled,       // the profile question cancelled
+  silent,          // already said, or the CMYK conversion refused or was cancelled
+  cancelled,       // a question about the file cancelled: the artist chose not to open it
 };
 struct ReadFailure {
   Failure kind;
@@ -289,7 +289,7 @@ void read_path_resource(PsdReadContext& r, const unsigned char* name, uint32_t s
     r.paths_asked = true;
     int16_t answer = r.replaying ? remembered_paths_answer : ask_convert_paths_to_shapes();
     if (!r.replaying) remembered_paths_answer = answer;
-    if (answer == 2) fail(Failure::silent);
+    if (answer == 2) fail(Failure::cancelled);
     r.paths_imported = answer != 0;
   }
   PathReading p;
@@ -719,7 +719,7 @@ void read_layers(PsdReadContext& r, int64_t first_record) {
   }
   data_start = at;
   if (unsupported) {
-    if (message_box_by_key("Str#|1_642", 2) != 1) fail(Failure::silent);
+    if (message_box_by_key("Str#|1_642", 2) != 1) fail(Failure::cancelled);
   }
   at = first_record;
   int64_t data_pos = data_start;
