@@ -227,6 +227,82 @@ TEST_F(TransformToolKeysRun, ShiftKeepsTheProportionsAndEscapeCancels) {
   EXPECT_NE(grown_after_escape, kRed);
 }
 
+// A corner pressed in Move mode scales for the drag and goes back to Move after it. A Shift or an
+// Alt that comes after the press but before the first move, let go before or after the release,
+// used to leave the tool in Scale: the drag's own mode was taken as the one to return to.
+TEST_F(TransformToolKeysRun, AKeyBetweenThePressAndTheFirstMoveLeavesTheModeAsItWasAtThePress) {
+  const struct KeyCase {
+    const char* name;
+    int key;
+    bool up_before_release;
+  } cases[] = {{"Shift let go after the release", VK_SHIFT, false},
+               {"Shift let go before the release", VK_SHIFT, true},
+               {"Alt let go after the release", VK_MENU, false},
+               {"Alt let go before the release", VK_MENU, true}};
+  constexpr size_t kCases = sizeof cases / sizeof cases[0];
+  int step = 0;
+  size_t next = 0;
+  BrslEditArea* area = nullptr;
+  int32_t mode_at_press[kCases] = {}, mode_after[kCases] = {};
+  bool pending[kCases] = {};
+  Ticker::start(400, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100 || (GetAsyncKeyState(VK_LBUTTON) & 0x8000)) return;
+    auto* tool = tools::current_transform_tool();
+    const int now = step++;
+    switch (now) {
+      case 0:
+        return;
+      case 1: {
+        canvas* c = create_canvas(150, 200, "/tmp/transform-held-keys.rif", kPaper, false);
+        ASSERT_NE(c, nullptr);
+        ASSERT_TRUE(open_document_window(c, false, ""));
+        area = current_edit_area();
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(painted_layer(c, ShortRect{20, 20, 50, 60}, kRed), nullptr);
+        set_tool_by_index(tools::kTransformTool - 1);
+        return;
+      }
+      default:
+        break;
+    }
+    ASSERT_NE(tool, nullptr);
+    if (now % 2 == 1) {
+      // The mode the last drag left, once its key is up; Escape puts the handles back for the next.
+      mode_after[next - 1] = tool->mode;
+      pending[next - 1] = tool->started;
+      desktop->input().at(plat::test::ms(0)).key(VK_ESCAPE, 27);
+      return;
+    }
+    if (next == kCases) {
+      step = 100;
+      tbxtest_push_answer(3);  // the changed document is not saved (Escape left nothing pending)
+      PostMessageA(main, WM_CLOSE, 0, 0);
+      return;
+    }
+    const KeyCase& k = cases[next];
+    mode_at_press[next++] = tool->mode;
+    // The bottom right corner at (60, 50), pulled out by 30 and 20.
+    const POINT from = e2e::screen_of(area, 60, 50), to = e2e::screen_of(area, 90, 70);
+    plat::test::InputScript& input = desktop->input();
+    input.at(plat::test::ms(0)).move_to(from).press(plat::test::Button::Left).after(plat::test::ms(30)).key_down(static_cast<UINT>(k.key));
+    for (int i = 1; i <= 6; ++i)
+      input.after(plat::test::ms(16)).move_to(POINT{from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6});
+    if (k.up_before_release) input.after(plat::test::ms(20)).key_up(static_cast<UINT>(k.key));
+    input.after(plat::test::ms(60)).release(plat::test::Button::Left);
+    if (!k.up_before_release) input.after(plat::test::ms(60)).key_up(static_cast<UINT>(k.key));
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  ASSERT_EQ(next, kCases);
+  for (size_t i = 0; i < kCases; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(mode_at_press[i], Move);
+    EXPECT_EQ(mode_after[i], Move);
+    EXPECT_TRUE(pending[i]);  // the drag did scale
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Views, TransformToolRun,
                          ::testing::Values(ToolRunCase{"Layer", false, 0x10000, 0},
                                            ToolRunCase{"Copy", true, 0x10000, 0},

@@ -275,6 +275,26 @@ class TransformToolOnLayer : public tooltest::ToolTest {
         ->pb_get(static_cast<int16_t>(y - doc->origin_v), static_cast<int16_t>(x - doc->origin_h), 1, &v);
     return v >> 24;
   }
+  // The document as its window shows it, window pixel (x, y) showing document pixel (x, y).
+  std::vector<uint32_t> shown() {
+    const ShortRect band{0, 0, tooltest::kH, tooltest::kW};
+    std::vector<uint32_t> buffer(static_cast<size_t>(tooltest::kW) * tooltest::kH, 0);
+    composite_band(doc, buffer.data(), band, doc->view.viewTransform, false, nullptr, doc);
+    for (uint32_t& p : buffer) p &= 0x00FFFFFFu;
+    return buffer;
+  }
+  // The square selected, its five left columns half in force, as a feather leaves its edge.
+  void select_square_with_a_half_selected_edge() {
+    make_rectangle_selection(doc, ShortRect{30, 40, 50, 60}, kCombineNew);
+    for (int y = 30; y < 50; ++y)
+      for (int x = 40; x < 45; ++x) {
+        uint32_t v = 0;
+        IPictureDatabase* db = doc->plane_database(plane_colour);
+        db->pb_get(static_cast<int16_t>(y - doc->origin_v), static_cast<int16_t>(x - doc->origin_h), 1, &v);
+        v = (v & 0x00FFFFFFu) | (128u << 24);
+        db->pb_put(static_cast<int16_t>(y - doc->origin_v), static_cast<int16_t>(x - doc->origin_h), 1, &v);
+      }
+  }
   layer* square = nullptr;
 };
 
@@ -484,15 +504,7 @@ TEST_F(TransformToolOnLayer, ACommittedSelectionStaysInForceWithItsMarqueeThroug
 // A selection half in force over its left columns, as a feather leaves its edge: the moved pixels
 // there go half way, the other half stays where it was, and the selection goes with them.
 TEST_F(TransformToolOnLayer, AHalfSelectedEdgeMovesHalfItsPaintAndItsSelection) {
-  make_rectangle_selection(doc, ShortRect{30, 40, 50, 60}, kCombineNew);
-  for (int y = 30; y < 50; ++y)
-    for (int x = 40; x < 45; ++x) {
-      uint32_t v = 0;
-      IPictureDatabase* db = doc->plane_database(plane_colour);
-      db->pb_get(static_cast<int16_t>(y - doc->origin_v), static_cast<int16_t>(x - doc->origin_h), 1, &v);
-      v = (v & 0x00FFFFFFu) | (128u << 24);
-      db->pb_put(static_cast<int16_t>(y - doc->origin_v), static_cast<int16_t>(x - doc->origin_h), 1, &v);
-    }
+  select_square_with_a_half_selected_edge();
   ASSERT_EQ(canvas_mask(42, 40), 128u);
   T::CTransformTool tool(T::kTransformTool);
   tool.Activate(0);
@@ -514,6 +526,30 @@ TEST_F(TransformToolOnLayer, AHalfSelectedEdgeMovesHalfItsPaintAndItsSelection) 
   EXPECT_EQ(pixel(42, 40), 0x00FF0000u);
   EXPECT_EQ(canvas_mask(42, 40), 128u);
   EXPECT_EQ(pixel(72, 60) >> 24, 0xFFu);
+}
+
+// While the tool is up and nothing has moved, the window shows the document as it is: the
+// half-selected edge was shown lighter, drawn as its lifted half over the half left behind, both
+// when the tool was taken up and after a commit, though leaving the tool changed nothing.
+TEST_F(TransformToolOnLayer, AHalfSelectedEdgeShowsAsItIsUntilTheHandlesMove) {
+  select_square_with_a_half_selected_edge();
+  const std::vector<uint32_t> before = shown();
+  ASSERT_EQ(before[40 * tooltest::kW + 42], 0x00FF0000u);
+  T::CTransformTool tool(T::kTransformTool);
+  tool.Activate(0);
+  EXPECT_TRUE(shown() == before);
+  EXPECT_EQ(shown()[40 * tooltest::kW + 42], 0x00FF0000u);
+  drag_tool(tool, {50, 35}, {80, 55});
+  tool.Commit();
+  const std::vector<uint32_t> after_commit = shown();
+  ASSERT_TRUE(tool.GetReady());
+  tool.Deactivate(0);
+  const std::vector<uint32_t> committed = shown();
+  EXPECT_TRUE(after_commit == committed);
+  // The moved edge, half of its paint over the paper.
+  EXPECT_EQ(after_commit[60 * tooltest::kW + 72], committed[60 * tooltest::kW + 72]);
+  EXPECT_NE(committed[60 * tooltest::kW + 72], 0x00FF0000u);
+  EXPECT_NE(committed[60 * tooltest::kW + 72], 0x00FFFFFFu);
 }
 
 TEST_F(TransformToolOnLayer, CancelPutsThePixelsBack) {
@@ -675,14 +711,6 @@ struct MaskedPreviewCase {
 
 class TransformPreviewOnMaskedLayer : public OnMaskedLayer, public ::testing::WithParamInterface<MaskedPreviewCase> {
  protected:
-  // The document as its window shows it, window pixel (x, y) showing document pixel (x, y).
-  std::vector<uint32_t> shown() {
-    const ShortRect band{0, 0, tooltest::kH, tooltest::kW};
-    std::vector<uint32_t> buffer(static_cast<size_t>(tooltest::kW) * tooltest::kH, 0);
-    composite_band(doc, buffer.data(), band, doc->view.viewTransform, false, nullptr, doc);
-    for (uint32_t& p : buffer) p &= 0x00FFFFFFu;
-    return buffer;
-  }
   // The document as the composited rows give it to the Navigator, thumbnails and file writers.
   std::vector<uint32_t> composited() {
     std::vector<uint32_t> values(static_cast<size_t>(tooltest::kW) * tooltest::kH);

@@ -130,6 +130,10 @@ bool CPreview::Begin(ShortPoint top_left, ShortPoint bottom_right) {
   // The lifted pixels show where they were until the handles move.
   Update();
   translate_only = true;
+  // Drawn back over what lifting left of them, partly selected pixels (a feathered edge) would
+  // show lighter than they are, and a kept copy would show twice over; until the handles move the
+  // view shows the document's own pixels, which Clear and the commit leave to the erased source.
+  write_picture_block(source, source_copy);
   return true;
 }
 

@@ -118,6 +118,9 @@ void CTransformTool::TrackDrag(DocMousePoint& point) {
   bool edge = false, scaled_in_move = false;
   DragHandler handler = nullptr;
   if (!ChooseDrag(w, at, document_point, &edge, &handler, &scaled_in_move)) return;
+  // The drag is under way from the press: a modifier key that comes before the first move must
+  // not take the drag's own mode (a Move mode corner's Scale) as the one to return to.
+  dragging = true;
   if (scaled_in_move) mode = Scale;
   const FixedPoint press = point.view->WindowPointToDocFixed(at);
   const HandlePoint start{press.x / 65536.0, press.y / 65536.0, 0};
@@ -129,7 +132,6 @@ void CTransformTool::TrackDrag(DocMousePoint& point) {
     last = window_point;
     const FixedPoint p = view->WindowPointToDocFixed(window_point);
     const HandlePoint current{p.x / 65536.0, p.y / 65536.0, 0};
-    dragging = true;
     handles.UpdateBounds(view);
     handles.RestoreCorners();
     if (!(this->*handler)(start, current, edge)) {
