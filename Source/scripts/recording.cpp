@@ -108,6 +108,13 @@ bool any_session_recording() {
   return false;
 }
 
+bool user_session_recording() {
+  if (recording_suspended) return false;
+  for (ScriptSession* s : script_sessions())
+    if (recording(s) && !(s->flags & kSessionBackground)) return true;
+  return false;
+}
+
 const ScriptSession* current_recording_session() {
   for (ScriptSession* s : script_sessions())
     if (recording(s)) return s;

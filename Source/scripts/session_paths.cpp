@@ -59,7 +59,9 @@ bool colon_path_of(const std::string& path, unsigned char* out) {
 
 bool recordable_path(const std::string& path) {
   if (path.size() <= kRecordedPathLimit) return true;
-  if (any_session_recording()) alert_message_text(kPathTooLongToRecord);
+  // The background session records every run: its person did not ask for a script and is not
+  // stopped by an alert at every file in a deep folder.
+  if (user_session_recording()) alert_message_text(kPathTooLongToRecord);
   return false;
 }
 

@@ -29,8 +29,9 @@ TbxResult file_ref_in_user_folder(FileRef* out, const unsigned char* name);
 // The colon path of a full path, as a length-prefixed string. A path longer than the string holds
 // is not cut into the path of another file: out is left empty and the result is false.
 bool colon_path_of(const std::string& path, unsigned char* out);
-// Whether a record can hold the path. When it cannot and a script is being recorded, the person is
-// told that the step is left out of the script, rather than have it replayed on a wrong file.
+// Whether a record can hold the path. When it cannot and the person records a script, they are told
+// that the step is left out of the script, rather than have it replayed on a wrong file; the
+// background session leaves it out without a word.
 bool recordable_path(const std::string& path);
 // The full path of a recorded colon path: its colons become separators but where another colon
 // or a separator follows them, and a bare name lies in the user's content folder.

@@ -201,8 +201,8 @@ namespace {
 
 // A path longer than a record holds is not recorded cut, as the path of another file: the person
 // is told once for each step left out, and nothing is recorded. A path that fits is recorded
-// whole, and its line reads back into the same record. With no script being recorded nobody is
-// told anything.
+// whole, and its line reads back into the same record. With no script being recorded, or only the
+// background session of the run, nobody is told anything.
 TEST(FileSessionCommands, APathLongerThanARecordHoldsIsToldAndLeftOutNotCut) {
   const std::string folder = "/tmp/" + std::string(120, 'f') + "/" + std::string(120, 'g') + "/";
   const std::string too_long = folder + std::string(300 - folder.size() - 4, 'p') + ".rif";
@@ -212,6 +212,17 @@ TEST(FileSessionCommands, APathLongerThanARecordHoldsIsToldAndLeftOutNotCut) {
     testkit::ProgramAlerts alerts;
     record_open(too_long);
     EXPECT_TRUE(alerts.message_texts().empty());
+  }
+  // The background session of every run leaves the step out without stopping the person.
+  ScriptSession background;
+  background.flags = kSessionOpen | kSessionRecording | kSessionBackground;
+  attach_recording_session(&background);
+  {
+    testkit::ProgramAlerts alerts;
+    record_open(too_long);
+    record_save_as(too_long, 1, 0);
+    EXPECT_TRUE(alerts.message_texts().empty());
+    EXPECT_TRUE(background.bytes.empty());
   }
   ScriptSession session;
   session.flags = kSessionOpen | kSessionRecording;
@@ -228,6 +239,7 @@ TEST(FileSessionCommands, APathLongerThanARecordHoldsIsToldAndLeftOutNotCut) {
     EXPECT_TRUE(alerts.message_texts().size() == 3u);
   }
   detach_recording_session(&session);
+  detach_recording_session(&background);
   ScriptRecordHeader header;
   const std::string line = printed(brisal5_open_command, session.bytes, &header);
   std::string colon = fits;
