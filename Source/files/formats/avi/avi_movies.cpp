@@ -19,7 +19,7 @@
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_documents.h"
 #include "files/movies/movie_frames.h"
-#include "brushes/library/safe_file_write.h"
+#include "files/safe_file_write.h"
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
 #include "win32_strings.h"
