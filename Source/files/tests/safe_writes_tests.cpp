@@ -38,6 +38,8 @@
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "RarozOda/tracker/BLTrackerItem.h"
 #include "scoped_override.h"
+#include "scripts/script_files.h"
+#include "scripts/session_script.h"
 #include "tbx_file_sandbox.h"
 #include "user_answers.h"
 #include "win32_comdlg.h"
@@ -196,6 +198,16 @@ class SafeWrites : public filestest::DocumentFilesTest {
            const int32_t written = ImageSlicer::write_sliced_page(page);
            ImageSlicer::current_state() = nullptr;
            return written == 0;
+         }},
+        {"recorded session script", in_folder("recorded.scr"),
+         [](SafeWrites&, const std::string& path) -> std::optional<bool> {
+           ScriptSession recording;
+           recording.flags = kSessionOpen | kSessionRecording;
+           attach_recording_session(&recording);
+           record_short_setting(33, 0);
+           const bool written = save_session_script(path.c_str());
+           detach_recording_session(&recording);
+           return written;
          }},
         {"AVI movie", in_folder("movie.avi"), export_movie},
     };
