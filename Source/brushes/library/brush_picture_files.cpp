@@ -5,8 +5,8 @@
 
 #include "app/dialogs/alerts.h"
 #include "brushes/brush_library_faults.h"
-#include "brushes/library/safe_file_write.h"
 #include "files/jpeg_files.h"
+#include "files/safe_file_write.h"
 #include "tbx_memory.h"
 
 namespace {

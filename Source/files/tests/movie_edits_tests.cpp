@@ -1302,11 +1302,19 @@ TEST_F(MovieEdits, TheSaveFormatDialogReadsTheRateOnlyForAnAviMovie) {
   tbxtest_clear_answers();
 }
 
+// A folder that refuses new files beside the movie's name (where it is written first).
+int refusing_open_beside_walk(const char* path, int flags, mode_t mode) {
+  if (std::string(path).find("/.walk.avi.") != std::string::npos) {
+    errno = EACCES;
+    return -1;
+  }
+  return default_file_system_calls().open(path, flags, mode);
+}
+
 TEST_F(MovieEdits, AnAviThatCannotBeCreatedIsToldAndTheSaveFails) {
   open_movie(2);
   const std::string target = folder + "/walk.avi";
-  // The file is written beside its name first; a folder there keeps it from being made.
-  std::filesystem::create_directory(target + ".partial");
+  testkit::ScopedOverride refused(file_system_calls().open, refusing_open_beside_walk);
   MovieSaveSettings& settings = movie_save_settings();
   const MovieSaveSettings kept = settings;
   settings.choice = kSaveAvi;
