@@ -63,7 +63,6 @@ namespace {
 
 constexpr int32_t kOne = 0x10000;
 constexpr uint32_t kClearedPixel = 0xFF000000;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kMessageList = 1, kPyramidProgressTitle = 1220;
 constexpr int16_t kLargestUnhalvedSide = 120;
 constexpr int32_t kRecordLength = 60;
@@ -373,7 +372,7 @@ bool place_image(const LayerTransformValues& record, canvas* document, bool reta
   retain_mask = retain_mask && first_mask_channel_database(document) != nullptr;
   layer* source = flattened_source(document, retain_mask);
   if (!source) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     release_cruiser(document);
     return false;
   }
@@ -384,7 +383,7 @@ bool place_image(const LayerTransformValues& record, canvas* document, bool reta
   ReferenceRecord* levels = nullptr;
   if (l && pyramid) {
     levels = build_image_pyramid(source);
-    if (!levels) error_alert(kNoMemoryMessage);
+    if (!levels) error_alert(kOutOfMemoryAlert);
   }
   if (!l || (pyramid && !levels)) {
     if (l) release_cruiser(l);

@@ -301,8 +301,9 @@ canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into
     std::memcpy(setup + 1, kStandardSeparationSetup, setup[0]);
     session.tables_ready = separations_loaded() || load_separation_tables(setup, &session.loaded_tables);
   }
-  if (!tiff_prepare_strips(in)) return refuse(kTiffNoMemoryAlert);
-  if (info.compression == kCompressionLzw && !tiff_allocate_lzw_table()) return refuse(kTiffNoMemoryAlert);
+  if (!tiff_prepare_strips(in)) return refuse(kOutOfMemoryAlert);
+  if (info.compression == kCompressionLzw && !tiff_allocate_lzw_table())
+    return refuse(kOutOfMemoryAlert);
   tiff_reset_strips();
   set_cursor_by_id(kBusyCursor, 0);
 
