@@ -265,7 +265,7 @@ ScriptSession* begin_script_recording(bool record_tool_state) {
 void begin_background_recording() {
   ScriptSession* s = create_session(script_storage_kind, kScriptStream);
   if (!s) {
-    error_alert(kScriptErrorNoMemory);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   uint32_t now = 0;

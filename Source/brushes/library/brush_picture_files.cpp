@@ -32,7 +32,7 @@ int16_t write_picture(const TQZStringUTF8& path, Encode encode) {
 
 bool brush_picture_memory_ready() {
   if (brush_library_faults().memory_prep(kBrushPictureMemory)) return true;
-  error_alert(kNoMemoryMessage);
+  error_alert(kOutOfMemoryAlert);
   return false;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/dialogs/alerts.h"
 #include "app/files/file_system_calls.h"
 #include "app/files/preferences.h"
 #include "brushes/brush_library_faults.h"
@@ -248,7 +249,7 @@ TEST_F(LibraryFiles, WithoutRoomNothingIsReadOrWrittenAndMessageElevenIsShown) {
   uint32_t* pixels = nullptr;
   EXPECT_EQ(read_pixel_file(&h, &w, &pixels, TQZStringUTF8(path), 0), 1);
   EXPECT_EQ(pixels, nullptr);
-  EXPECT_EQ(shown_messages(), (std::vector<int16_t>{kNoMemoryMessage, kNoMemoryMessage}));
+  EXPECT_EQ(shown_messages(), (std::vector<int16_t>{kOutOfMemoryAlert, kOutOfMemoryAlert}));
 }
 
 TEST_F(LibraryFiles, APictureThatCannotBeWrittenLeavesTheOldFileWhole) {

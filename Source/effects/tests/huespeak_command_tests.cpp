@@ -3,6 +3,7 @@
 // under one undo step, or to every frame of a movie, ending on the frame it started from.
 #include <gtest/gtest.h>
 
+#include "app/dialogs/alerts.h"
 #include "document_window_test.h"
 
 #include <filesystem>
@@ -243,7 +244,7 @@ TEST_F(HuespeakCommands, OnAMovieAFrameThatCannotBeStoredStopsTheRunWithOneAlert
   huespeak_movie_command();
   m->stream.clear();
   EXPECT_TRUE(answer.seen());
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kWriteFailedMessage});
   EXPECT_EQ(m->current_frame, 0) << "kept on the frame that could not be stored";
   EXPECT_TRUE(c->document_changed.changed) << "its change still to be stored";
 }
@@ -309,7 +310,7 @@ TEST_F(HuespeakCommands, OnAMovieACloneSourceFrameThatCannotBeStoredStopsBothMov
   huespeak_movie_command();
   beside->stream.std::ios::rdbuf(file.file);
   EXPECT_TRUE(answer.seen());
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kWriteFailedMessage});
   EXPECT_EQ(beside->current_frame, 0) << "kept on the frame that could not be stored";
   EXPECT_EQ(m->current_frame, 0) << "beside it, on the last frame worked, not back on frame 2";
   EXPECT_EQ(red_of_frame(m, 0), 0x40u);

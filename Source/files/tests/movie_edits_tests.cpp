@@ -302,7 +302,7 @@ TEST_F(MovieEdits, AFailedRewriteLeavesTheEarlierFileAndEveryFrameAsTheyWere) {
     EXPECT_FALSE(add_movie_frames(2, 1));
     EXPECT_FALSE(delete_movie_frames(0, 1));
   }
-  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kAlertFrameWriteFailed, kAlertFrameWriteFailed}));
+  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kWriteFailedMessage, kWriteFailedMessage}));
   EXPECT_EQ(bytes_of(path), before);
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
   EXPECT_EQ(m->header.frame_count, 3u);
@@ -815,7 +815,7 @@ TEST_F(MovieEdits, AFrameThatCannotBeStoredKeepsItsWindowOpen) {
     script_playback_flag = playing;
     alerts->answer({1});
     EXPECT_FALSE(shown->get_doc_window()->Close(false));
-    EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+    EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kWriteFailedMessage});
     EXPECT_EQ(current_canvas, shown);
     EXPECT_EQ(shown->frame_stack, m);
     EXPECT_EQ(current_movie, m);
@@ -844,7 +844,7 @@ TEST_F(MovieEdits, AFrameThatCannotBeStoredStopsWhatNeedsItOnce) {
   alerts->answer({1});
   const std::string out = folder + "/unstored.gif";
   EXPECT_EQ(gif_export_movie(out), 1);
-  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kWriteFailedMessage});
   EXPECT_FALSE(std::filesystem::exists(out));
   m->stream.clear();
   // Once it can be, the export goes through with the frame.
@@ -1078,7 +1078,7 @@ TEST_F(MovieEdits, ApplyStrokeToMovieStopsOnTheFirstFrameThatCannotBeStoredWithO
   alerts->answer({1, 1});
   apply_stroke_to_movie();
   stored_stroke.count = stored_count;
-  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kWriteFailedMessage});
   EXPECT_EQ(m->current_frame, 0) << "kept on the frame that could not be stored";
   EXPECT_TRUE(doc->document_changed.changed) << "its change still to be stored";
   m->stream.clear();
@@ -1103,7 +1103,7 @@ TEST_F(MovieEdits, ApplyScriptToMovieStopsOnTheFirstFrameThatCannotBeStoredWithO
   apply_script_to_movie(script);
   m->stream.clear();
   close_script_library();
-  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kWriteFailedMessage});
   EXPECT_EQ(m->current_frame, 0) << "kept on the frame that could not be stored";
 }
 

@@ -39,7 +39,6 @@ constexpr int16_t kImportProgressItem = 362;
 constexpr int16_t kExportProgressItem = 364;
 constexpr int16_t kNoDecompressorAlert = 366;
 constexpr int16_t kFormatRefusedAlert = 367;
-constexpr int16_t kNoMemoryAlert = 11;
 constexpr uint32_t kKeyFrameEvery = 7;
 constexpr uint32_t kImportMemoryMargin = 0x20000;
 
@@ -274,7 +273,7 @@ bool import_avi_as_frame_stack(const TQZStringUTF8& path) {
   try {
     row.assign(static_cast<size_t>(width), 0);
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   TQZStringUTF8 chosen;
