@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -61,6 +62,8 @@
 #include "document/tree/document_changes.h"
 #include "tbx_dialog_answers.h"
 #include "QZCharset.h"
+#include "effects/crop_command.h"
+#include "transform/canvas_rotation.h"
 
 namespace {
 
@@ -1327,6 +1330,37 @@ TEST_F(MovieEdits, AnAviThatCannotBeCreatedIsToldAndTheSaveFails) {
   plat::message_box_answers().clear();
   tbxtest_clear_answers();
   settings = kept;
+}
+
+}  // namespace
+
+namespace {
+
+// Every frame of a movie is one size, and its canvas is that size: a crop is refused and says why;
+// a quarter turn of oblong frames, or a turn by another angle, would give the canvas another size
+// and is refused as well, saying why; a half turn keeps the size and turns the frame shown.
+TEST_F(MovieEdits, AMovieCanvasKeepsTheSizeOfItsFramesAndARefusedCropOrTurnSaysWhy) {
+  MovieRecord* m = open_movie(2);
+  alert_log_path = TQZStringUTF8(folder + "/alerts.txt");
+  set_alerts_logged(1);
+  apply_crop_rect(doc, nullptr);
+  for (double degrees : {90.0, 270.0, 30.0}) rotate_canvas(degrees, false);
+  set_alerts_logged(0);
+  EXPECT_EQ(doc->height, kH);
+  EXPECT_EQ(doc->width, kW);
+  const std::string said = bytes_of(folder + "/alerts.txt");
+  EXPECT_EQ(said.find("Alert: \n"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 4) << said;
+  std::vector<uint32_t> row = {1, 2, 3};
+  doc->plane_database(plane_colour)->pb_put(0, 0, kW, row.data());
+  rotate_canvas(180.0, false);
+  EXPECT_EQ(doc->height, kH);
+  EXPECT_EQ(doc->width, kW);
+  EXPECT_EQ(doc->plane_database(plane_colour)->GetPixel(kH - 1, 0) & 0x00FFFFFF, 3u) << "turned";
+  ASSERT_TRUE(movie_go_to_frame(m, 1, false));
+  ASSERT_TRUE(movie_go_to_frame(m, 0, false));
+  EXPECT_EQ(shown(), 1u) << "the turned frame stored whole";
+  EXPECT_EQ(doc->plane_database(plane_colour)->GetPixel(kH - 1, 0) & 0x00FFFFFF, 3u);
 }
 
 }  // namespace
