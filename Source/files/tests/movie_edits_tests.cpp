@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,8 @@
 #include "QZCharset.h"
 #include "effects/crop_command.h"
 #include "transform/canvas_rotation.h"
+#include "files/formats/avi/avi_movies.h"
+#include <sys/resource.h>
 
 namespace {
 
@@ -1302,6 +1305,44 @@ TEST_F(MovieEdits, TheSaveFormatDialogReadsTheRateOnlyForAnAviMovie) {
   EXPECT_FALSE(run_movie_save_format_dialog(&choice, &rate));
   EXPECT_EQ(choice, kSaveNumberedFiles);
   EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  tbxtest_clear_answers();
+}
+
+// A file that stops taking frames part way (here the file size the process may write runs out,
+// as a full disk would) ends the AVI with the write alert: the save fails and leaves no movie
+// that lacks its last frames.
+TEST_F(MovieEdits, AnAviThatCannotBeWrittenWholeIsToldAndTheSaveFails) {
+  // Three white frames of 200 by 200 pixels: 120000 bytes each in the AVI.
+  const std::string stack = folder + "/wide.frm";
+  ASSERT_TRUE(create_frame_stack_file(stack, 200, 200, 1, 3));
+  MovieRecord* m = open_movie_record(stack, false, 2, 1);
+  ASSERT_NE(m, nullptr);
+  current_movie = m;
+  const std::string target = folder + "/wide.avi";
+  tbxtest_clear_answers();
+  plat::CommonDialogAnswer chosen;
+  chosen.kind = plat::CommonDialogAnswer::Kind::File;
+  chosen.path = TQZStringUTF8(target).GetWide();
+  plat::common_dialog_answers().push(chosen);
+  plat::CommonDialogAnswer options;
+  options.kind = plat::CommonDialogAnswer::Kind::Compression;
+  plat::common_dialog_answers().push(options);
+  testkit::ProgramAlerts alerts({1});
+  rlimit kept{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+  const rlimit small{200000, kept.rlim_max};
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = export_movie_as_avi(30);
+  setrlimit(RLIMIT_FSIZE, &kept);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kWriteFailedMessage});
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_FALSE(std::filesystem::exists(target + ".partial"));
+  current_movie = nullptr;
+  movie_close_file(m);
+  delete m;
   tbxtest_clear_answers();
 }
 

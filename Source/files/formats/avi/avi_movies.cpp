@@ -177,8 +177,14 @@ int16_t write_avi_video_stream(PAVIFILE file, const ShortRect& frame, int16_t fr
         out[3 * i + 2] = static_cast<uint8_t>(row[static_cast<size_t>(i)] >> 16);
       }
     }
-    AVIStreamWrite(target, static_cast<LONG>(n), 1, output.data(), static_cast<LONG>(dib.biSizeImage), AVIIF_KEYFRAME,
-                   nullptr, nullptr);
+    // A frame the file did not take (the disk full, the file at its largest) ends the movie
+    // there: kept, it would be taken for the whole movie.
+    if (AVIStreamWrite(target, static_cast<LONG>(n), 1, output.data(), static_cast<LONG>(dib.biSizeImage), AVIIF_KEYFRAME,
+                       nullptr, nullptr) != AVIERR_OK) {
+      end_progress();
+      error_alert(kWriteFailedMessage);
+      return kFailed;
+    }
     set_progress(static_cast<uint16_t>(static_cast<uint64_t>(n) * 65536 / header.frame_count), true);
   }
   end_progress();
