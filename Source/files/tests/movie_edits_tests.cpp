@@ -709,6 +709,28 @@ TEST_F(MovieEdits, FramesSavedAsNumberedFilesOpenAgainAsAMovieOfTheSameFrames) {
   tbxtest_clear_answers();
 }
 
+// A name whose number has no room for every frame is refused with its alert before anything is
+// written, and the movie's document keeps its own name and kind.
+TEST_F(MovieEdits, ANumberedNameWithoutRoomForTheFramesIsRefusedAndTheMovieKeepsItsName) {
+  open_movie(3);
+  const std::string name = doc->file_name, in = doc->folder_path();
+  const int16_t type = doc->file_info ? doc->file_info->file_type : 0;
+  tbxtest_clear_answers();
+  plat::CommonDialogAnswer chosen;
+  chosen.kind = plat::CommonDialogAnswer::Kind::File;
+  chosen.path = TQZStringUTF8(folder + "/clip8.tif").GetWide();  // 10 - 8 leaves room for 2 frames
+  plat::common_dialog_answers().push(chosen);
+  alert_log_path = TQZStringUTF8(folder + "/alerts.txt");
+  set_alerts_logged(1);
+  EXPECT_FALSE(save_movie_as_numbered_files());
+  set_alerts_logged(0);
+  EXPECT_NE(bytes_of(folder + "/alerts.txt").find("room for every frame"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/clip8.tif"));
+  EXPECT_EQ(doc->file_name, name);
+  EXPECT_EQ(doc->folder_path(), in);
+  EXPECT_EQ(doc->file_info ? doc->file_info->file_type : 0, type);
+}
+
 // A PNG file of 8-bit RGB (or RGBA) rows, row(y) giving each; false when it cannot be made.
 bool write_png(const std::string& path, int width, int height, bool alpha,
                const std::function<std::vector<png_byte>(int)>& row) {
