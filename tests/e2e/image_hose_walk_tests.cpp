@@ -1,0 +1,196 @@
+// The image hose through the whole program, as an artist uses it: three layers of a picture
+// grouped and made into a nozzle (Make Nozzle From Group), the nozzle saved and loaded again with
+// Load Nozzle, the Image Hose brushes painting its pictures with the brush tool, at two sizes,
+// each stroke undone; the nozzle then added to the nozzle library and painted from there.
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "brushes/controls/brush_control_settings.h"
+#include "brushes/library/brush_library_state.h"
+#include "brushes/library/variant_choice.h"
+#include "content/current_nozzle.h"
+#include "content/loaded_nozzle.h"
+#include "content/nozzle_selector.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser_group.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "files/file_commands.h"
+#include "kept_brush.h"
+#include "layer_canvas.h"
+#include "paint/brush_host.h"
+#include "PicDB/picture_database.h"
+#include "program_run.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_file_sandbox.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
+#include "view_events.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+using e2e::command;
+using e2e::event_record;
+using e2e::ProgramRun;
+using e2e::screen_of;
+using tbxtest::PStr;
+using Vantyr::Brisal::Tools::DocMousePoint;
+
+constexpr int16_t kW = 240, kH = 120;
+constexpr uint32_t kWhite = 0x00FFFFFF;
+constexpr uint32_t kRed = 0x00E02020, kGreen = 0x0020C020, kBlue = 0x002020E0;
+constexpr int16_t kSizeSetting = 105;
+
+std::vector<uint32_t> pixels_of(canvas* c) {
+  std::vector<uint32_t> out(static_cast<size_t>(c->width) * c->height);
+  for (int16_t y = 0; y < c->height; ++y)
+    c->plane_database(plane_colour)->pb_get(y, 0, c->width, out.data() + static_cast<size_t>(y) * c->width);
+  for (uint32_t& v : out) v &= 0x00FFFFFF;
+  return out;
+}
+
+// The colours a stroke left, each counted, and how far down the painted rows reach.
+struct Painted {
+  int red = 0, green = 0, blue = 0, other = 0;
+  int16_t top = kH, bottom = 0;
+};
+Painted painted_in(const std::vector<uint32_t>& pixels) {
+  Painted p;
+  for (int16_t y = 0; y < kH; ++y)
+    for (int16_t x = 0; x < kW; ++x) {
+      const uint32_t v = pixels[static_cast<size_t>(y) * kW + x];
+      if (v == kWhite) continue;
+      if (v == kRed) ++p.red;
+      else if (v == kGreen) ++p.green;
+      else if (v == kBlue) ++p.blue;
+      else ++p.other;
+      p.top = std::min(p.top, y);
+      p.bottom = std::max<int16_t>(p.bottom, static_cast<int16_t>(y + 1));
+    }
+  return p;
+}
+
+// A press, moves along the row and a release of the brush tool, as the view hands them over.
+void brush_stroke(BrslEditArea* area, int16_t h0, int16_t h1, int16_t v) {
+  set_tool_by_index(Vantyr::Brisal::Tools::kBrushTool - 1);
+  Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
+  DocMousePoint down = event_record(screen_of(area, h0, v));
+  tool->MouseDown(down);
+  for (int16_t h = static_cast<int16_t>(h0 + 4); h <= h1; h = static_cast<int16_t>(h + 4)) {
+    DocMousePoint move = event_record(screen_of(area, h, v));
+    tool->MouseMove(move);
+  }
+  DocMousePoint up = event_record(screen_of(area, h1, v));
+  tool->MouseUp(up);
+}
+
+class ImageHoseWalk : public ProgramRun {};
+
+TEST_F(ImageHoseWalk, ANozzleMadeFromAGroupIsSavedLoadedPaintedAtTwoSizesUndoneAndAddedToTheLibrary) {
+  const std::string folder = e2e::fresh_folder("image-hose-walk");
+  const std::string nozzle_path = folder + "/three squares.rif";
+  e2e::KeptBrush brush;
+  canvas* layers = nullptr;
+  canvas* nozzle = nullptr;
+  canvas* page = nullptr;
+  std::string caption, loaded_caption;
+  int16_t nozzle_height = 0, nozzle_width = 0;
+  bool loaded = false, library_has_it = false;
+  std::vector<uint32_t> blank, small_stroke, undone, large_stroke, library_stroke;
+  std::vector<std::function<bool()>> steps;
+  steps.push_back([&] {
+    brush.take();
+    // Three layers, each a square of its colour, grouped.
+    layers = e2e::shown_white_document(kH, kW, folder + "/layers.rif");
+    if (!layers) return false;
+    const ShortRect squares[] = {{10, 10, 30, 30}, {10, 50, 30, 70}, {10, 90, 30, 110}};
+    const uint32_t colours[] = {kRed, kGreen, kBlue};
+    std::vector<layer*> made;
+    for (int i = 0; i < 3; ++i) {
+      command("MenuLayers|New_Layer");
+      auto* l = dynamic_cast<layer*>(layers->current_layer);
+      if (!l) return false;
+      e2e::paint(l, squares[i], colours[i], false);
+      made.push_back(l);
+    }
+    for (layer* l : made) l->selected = 1;
+    command("MenuLayers|Group");
+    if (!layers->current_layer || layers->current_layer->kind != kind_group) return false;
+    layers->current_layer->selected = 1;
+    command("MenuOther|Make_Nozzle_From_Group");
+    nozzle = current_canvas;
+    if (!nozzle || nozzle == layers) return false;
+    caption = nozzle->note;
+    nozzle_height = nozzle->height;
+    nozzle_width = nozzle->width;
+    tbxtest_push_file_answer(1, nozzle_path.c_str());
+    save_as_command();
+    return true;
+  });
+  steps.push_back([&] {
+    // Load Nozzle of the saved file.
+    tbxtest_push_file_answer(1, nozzle_path.c_str());
+    command("MenuOther|Load_Nozzle");
+    loaded = loaded_nozzle().nozzle != nullptr;
+    if (auto* c = dynamic_cast<canvas*>(loaded_nozzle().nozzle)) loaded_caption = c->note;
+    page = e2e::shown_white_document(kH, kW, folder + "/page.rif");
+    if (!page) return false;
+    blank = pixels_of(page);
+    select_brush_variant_by_names(current_brush_library_name, PStr("Image Hose").bytes, PStr("Linear Hose").bytes, true);
+    brush_stroke(current_edit_area(), 30, 210, 60);
+    small_stroke = pixels_of(page);
+    command("MenuEdit|Undo");
+    undone = pixels_of(page);
+    // A larger brush paints larger pictures.
+    change_brush_control_setting(kSizeSetting, 35 * 65536);
+    brush_stroke(current_edit_area(), 30, 210, 60);
+    large_stroke = pixels_of(page);
+    command("MenuEdit|Undo");
+    return true;
+  });
+  steps.push_back([&] {
+    // Into the library under its file's name, then painted from there.
+    tbxtest_push_text_answer(1, "Three Squares");
+    command("MenuOther|Add_Nozzle_To_Library");
+    library_has_it = std::string(reinterpret_cast<const char*>(current_nozzle_name() + 1), current_nozzle_name()[0]) ==
+                     "Three Squares";
+    brush_stroke(current_edit_area(), 30, 210, 60);
+    library_stroke = pixels_of(page);
+    command("MenuEdit|Undo");
+    brush.put_back();
+    return true;
+  });
+  ASSERT_TRUE(run_steps(steps));
+  // Three cells of 20 x 20 in two rows of two.
+  EXPECT_EQ(caption, "image hose 3 items (height 20, width 20)");
+  EXPECT_EQ(nozzle_height, 40);
+  EXPECT_EQ(nozzle_width, 40);
+  EXPECT_TRUE(std::filesystem::exists(nozzle_path));
+  EXPECT_TRUE(loaded);
+  EXPECT_EQ(loaded_caption, caption);
+
+  const Painted small = painted_in(small_stroke);
+  EXPECT_GT(small.red, 50);
+  EXPECT_GT(small.green, 50);
+  EXPECT_GT(small.blue, 50);
+  EXPECT_EQ(undone, blank);
+  const Painted large = painted_in(large_stroke);
+  EXPECT_GT(large.bottom - large.top, small.bottom - small.top + 10);
+  EXPECT_TRUE(library_has_it);
+  const Painted from_library = painted_in(library_stroke);
+  EXPECT_GT(from_library.red, 50);
+  EXPECT_GT(from_library.green, 50);
+  EXPECT_GT(from_library.blue, 50);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
