@@ -3,6 +3,7 @@
 // Load Nozzle, the Image Hose brushes painting its pictures with the brush tool, at two sizes,
 // each stroke undone; the nozzle then added to the nozzle library and painted from there.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,11 +23,15 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "files/file_commands.h"
+#include "files/save_flow.h"
 #include "kept_brush.h"
 #include "layer_canvas.h"
 #include "paint/brush_host.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
+#include "scripts/script_library.h"
+#include "scripts/script_player.h"
+#include "scripts/script_startup.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
 #include "tools/tool_stack.h"
@@ -77,6 +82,16 @@ Painted painted_in(const std::vector<uint32_t>& pixels) {
       p.bottom = std::max<int16_t>(p.bottom, static_cast<int16_t>(y + 1));
     }
   return p;
+}
+
+// The largest difference of a colour channel between two pictures of one size.
+int worst_difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size()) return 256;
+  int worst = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int shift = 0; shift < 24; shift += 8)
+      worst = std::max(worst, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)));
+  return worst;
 }
 
 // A press, moves along the row and a release of the brush tool, as the view hands them over.
@@ -190,6 +205,79 @@ TEST_F(ImageHoseWalk, ANozzleMadeFromAGroupIsSavedLoadedPaintedAtTwoSizesUndoneA
   EXPECT_GT(from_library.red, 50);
   EXPECT_GT(from_library.green, 50);
   EXPECT_GT(from_library.blue, 50);
+  std::filesystem::remove_all(folder);
+}
+
+// A nozzle file of three squares, red, green and blue, each a cell of 20 x 20.
+bool save_square_nozzle(const std::string& path) {
+  canvas* c = create_canvas(40, 40, path, kWhite, false);
+  if (!c) return false;
+  const uint32_t colours[] = {kRed, kGreen, kBlue};
+  for (int cell = 0; cell < 3; ++cell) {
+    const std::vector<uint32_t> row(20, colours[cell]);
+    for (int16_t y = 0; y < 20; ++y)
+      c->plane_database(plane_colour)->pb_put(static_cast<int16_t>(cell / 2 * 20 + y), static_cast<int16_t>(cell % 2 * 20), 20, row.data());
+  }
+  c->set_note("image hose 3 items (height 20, width 20)");
+  const bool saved = save_document(c, 0, true, false, false) == kSaveWritten;
+  release_cruiser(c);
+  return saved;
+}
+
+// A recording made once the hose has laid some of its pictures begins with the nozzle in use, from
+// the library or from its own file; played back after more painting, onto a new page, it lays the
+// same pictures in the same order.
+TEST_F(ImageHoseWalk, ARecordedLinearHoseStrokePlaysBackWithTheSamePictures) {
+  const std::string folder = e2e::fresh_folder("image-hose-recording");
+  for (const bool from_file : {false, true}) {
+    SCOPED_TRACE(from_file ? "a nozzle file" : "the library's nozzle");
+    // The last run's quit left its unused answers behind.
+    tbxtest_clear_answers();
+    const std::string script = from_file ? "Hose From File" : "Hose From Library";
+    e2e::KeptBrush brush;
+    canvas* page = nullptr;
+    canvas* again = nullptr;
+    std::vector<uint32_t> recorded, played, blank;
+    bool started = false;
+    std::vector<std::function<bool()>> steps;
+    steps.push_back([&] {
+      brush.take();
+      if (from_file) {
+        const std::string nozzle = folder + "/squares.rif";
+        if (!save_square_nozzle(nozzle)) return false;
+        tbxtest_push_file_answer(1, nozzle.c_str());
+        command("MenuOther|Load_Nozzle");
+        if (!loaded_nozzle().nozzle) return false;
+      }
+      page = e2e::shown_white_document(kH, kW, folder + "/page.rif");
+      if (!page) return false;
+      blank = pixels_of(page);
+      select_brush_variant_by_names(current_brush_library_name, PStr("Image Hose").bytes, PStr("Linear Hose").bytes, true);
+      // A first short stroke steps the hose on by a picture or two, and is taken back.
+      brush_stroke(current_edit_area(), 30, 60, 30);
+      command("MenuEdit|Undo");
+      started = toggle_script_recording();
+      brush_stroke(current_edit_area(), 30, 210, 60);
+      tbxtest_push_text_answer(1, script.c_str());  // the naming dialog
+      toggle_script_recording();
+      recorded = pixels_of(page);
+      // Another stroke moves the hose on again before the playback.
+      brush_stroke(current_edit_area(), 30, 80, 100);
+      again = e2e::shown_white_document(kH, kW, folder + "/again.rif");
+      return again && play_stored_script(find_script_resource_by_name(script));
+    });
+    steps.push_back([&] {
+      if (script_playing()) return false;
+      played = pixels_of(again);
+      brush.put_back();
+      return true;
+    });
+    ASSERT_TRUE(run_steps(steps));
+    ASSERT_TRUE(started);
+    ASSERT_NE(recorded, blank);
+    // The recorded points are packed to 1/256 pixel: the pictures lie within a few levels.
+    EXPECT_LE(worst_difference(played, recorded), 8);
+  }
   std::filesystem::remove_all(folder);
 }
 
