@@ -225,8 +225,8 @@ bool save_square_nozzle(const std::string& path) {
 }
 
 // A recording made once the hose has laid some of its pictures begins with the nozzle in use, from
-// the library or from its own file; played back after more painting, onto a new page, it lays the
-// same pictures in the same order.
+// the library or from its own file; played back after more painting (with another nozzle loaded
+// since, for the library's), onto a new page, it lays the same pictures in the same order.
 TEST_F(ImageHoseWalk, ARecordedLinearHoseStrokePlaysBackWithTheSamePictures) {
   const std::string folder = e2e::fresh_folder("image-hose-recording");
   for (const bool from_file : {false, true}) {
@@ -242,13 +242,14 @@ TEST_F(ImageHoseWalk, ARecordedLinearHoseStrokePlaysBackWithTheSamePictures) {
     std::vector<std::function<bool()>> steps;
     steps.push_back([&] {
       brush.take();
-      if (from_file) {
-        const std::string nozzle = folder + "/squares.rif";
-        if (!save_square_nozzle(nozzle)) return false;
-        tbxtest_push_file_answer(1, nozzle.c_str());
+      const std::string nozzle_file = folder + "/squares.rif";
+      if (!save_square_nozzle(nozzle_file)) return false;
+      const auto load_squares = [&] {
+        tbxtest_push_file_answer(1, nozzle_file.c_str());
         command("MenuOther|Load_Nozzle");
-        if (!loaded_nozzle().nozzle) return false;
-      }
+        return loaded_nozzle().from_file;
+      };
+      if (from_file && !load_squares()) return false;
       page = e2e::shown_white_document(kH, kW, folder + "/page.rif");
       if (!page) return false;
       blank = pixels_of(page);
@@ -261,7 +262,9 @@ TEST_F(ImageHoseWalk, ARecordedLinearHoseStrokePlaysBackWithTheSamePictures) {
       tbxtest_push_text_answer(1, script.c_str());  // the naming dialog
       toggle_script_recording();
       recorded = pixels_of(page);
-      // Another stroke moves the hose on again before the playback.
+      // Another stroke moves the hose on again before the playback; after a recording with the
+      // library's nozzle, it paints with a nozzle file loaded since.
+      if (!from_file && !load_squares()) return false;
       brush_stroke(current_edit_area(), 30, 80, 100);
       again = e2e::shown_white_document(kH, kW, folder + "/again.rif");
       return again && play_stored_script(find_script_resource_by_name(script));
