@@ -124,7 +124,7 @@ TEST_F(ImageHoseWalk, ANozzleMadeFromAGroupIsSavedLoadedPaintedAtTwoSizesUndoneA
   std::vector<std::function<bool()>> steps;
   steps.push_back([&] {
     brush.take();
-    // Three layers, each a square of its colour, grouped.
+    // Three layers, each a square of its colour, grouped with a layer of another kind.
     layers = e2e::shown_white_document(kH, kW, folder + "/layers.rif");
     if (!layers) return false;
     const ShortRect squares[] = {{10, 10, 30, 30}, {10, 50, 30, 70}, {10, 90, 30, 110}};
@@ -137,6 +137,11 @@ TEST_F(ImageHoseWalk, ANozzleMadeFromAGroupIsSavedLoadedPaintedAtTwoSizesUndoneA
       e2e::paint(l, squares[i], colours[i], false);
       made.push_back(l);
     }
+    // A watercolour layer among them, which holds no picture of the nozzle.
+    command("MenuLayers|New_Watercolor_Layer");
+    cruiser* watercolour = layers->current_layer;
+    if (!watercolour || watercolour->kind == kind_image_layer) return false;
+    watercolour->selected = 1;
     for (layer* l : made) l->selected = 1;
     command("MenuLayers|Group");
     if (!layers->current_layer || layers->current_layer->kind != kind_group) return false;
@@ -185,7 +190,7 @@ TEST_F(ImageHoseWalk, ANozzleMadeFromAGroupIsSavedLoadedPaintedAtTwoSizesUndoneA
     return true;
   });
   ASSERT_TRUE(run_steps(steps));
-  // Three cells of 20 x 20 in two rows of two.
+  // Three cells of 20 x 20 in two rows of two: the watercolour layer is no item of the nozzle.
   EXPECT_EQ(caption, "image hose 3 items (height 20, width 20)");
   EXPECT_EQ(nozzle_height, 40);
   EXPECT_EQ(nozzle_width, 40);
