@@ -213,21 +213,23 @@ TEST_F(ImageHoseWalk, ANozzleMadeFromAGroupIsSavedLoadedPaintedAtTwoSizesUndoneA
   std::filesystem::remove_all(folder);
 }
 
-// A nozzle file of three squares, red, green and blue, each a cell of 20 x 20.
-bool save_square_nozzle(const std::string& path) {
-  canvas* c = create_canvas(40, 40, path, kWhite, false);
+// A nozzle file of three cells, red, green and blue, each of the size, two a row.
+bool save_nozzle_file(const std::string& path, int16_t cell_width, int16_t cell_height) {
+  canvas* c = create_canvas(static_cast<int16_t>(2 * cell_height), static_cast<int16_t>(2 * cell_width), path, kWhite, false);
   if (!c) return false;
   const uint32_t colours[] = {kRed, kGreen, kBlue};
   for (int cell = 0; cell < 3; ++cell) {
-    const std::vector<uint32_t> row(20, colours[cell]);
-    for (int16_t y = 0; y < 20; ++y)
-      c->plane_database(plane_colour)->pb_put(static_cast<int16_t>(cell / 2 * 20 + y), static_cast<int16_t>(cell % 2 * 20), 20, row.data());
+    const std::vector<uint32_t> row(static_cast<size_t>(cell_width), colours[cell]);
+    for (int16_t y = 0; y < cell_height; ++y)
+      c->plane_database(plane_colour)->pb_put(static_cast<int16_t>(cell / 2 * cell_height + y),
+                                              static_cast<int16_t>(cell % 2 * cell_width), cell_width, row.data());
   }
-  c->set_note("image hose 3 items (height 20, width 20)");
+  c->set_note("image hose 3 items (height " + std::to_string(cell_height) + ", width " + std::to_string(cell_width) + ")");
   const bool saved = save_document(c, 0, true, false, false) == kSaveWritten;
   release_cruiser(c);
   return saved;
 }
+bool save_square_nozzle(const std::string& path) { return save_nozzle_file(path, 20, 20); }
 
 // A recording made once the hose has laid some of its pictures begins with the nozzle in use, from
 // the library or from its own file; played back after more painting (with another nozzle loaded
@@ -285,6 +287,47 @@ TEST_F(ImageHoseWalk, ARecordedLinearHoseStrokePlaysBackWithTheSamePictures) {
     ASSERT_NE(recorded, blank);
     // The recorded points are packed to 1/256 pixel: the pictures lie within a few levels.
     EXPECT_LE(worst_difference(played, recorded), 8);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+
+// Set Nozzle Scale at 100 percent sprays the nozzle's pictures at their own size, those of a
+// nozzle of wide cells as well as those of square ones.
+TEST_F(ImageHoseWalk, SetNozzleScaleAtAHundredPercentSpraysThePicturesAtTheirOwnSize) {
+  const std::string folder = e2e::fresh_folder("image-hose-scale");
+  e2e::KeptBrush brush;
+  struct Case {
+    int16_t width, height;
+    Painted painted;
+  };
+  std::vector<Case> cases = {{20, 20, {}}, {40, 20, {}}, {24, 48, {}}};
+  std::vector<std::function<bool()>> steps;
+  steps.push_back([&] {
+    brush.take();
+    select_brush_variant_by_names(current_brush_library_name, PStr("Image Hose").bytes, PStr("Linear Hose").bytes, true);
+    for (Case& k : cases) {
+      const std::string file = folder + "/cells " + std::to_string(k.width) + "x" + std::to_string(k.height) + ".rif";
+      if (!save_nozzle_file(file, k.width, k.height)) return false;
+      tbxtest_push_file_answer(1, file.c_str());
+      command("MenuOther|Load_Nozzle");
+      tbxtest_push_text_answer(1, "100");
+      command("MenuOther|Set_Nozzle_Scale");
+      canvas* page = e2e::shown_white_document(kH, kW, file + ".page.rif");
+      if (!page) return false;
+      // One picture: a press and a release.
+      brush_stroke(current_edit_area(), 120, 120, 60);
+      k.painted = painted_in(pixels_of(page));
+    }
+    brush.put_back();
+    return true;
+  });
+  ASSERT_TRUE(run_steps(steps));
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.width) + " x " + std::to_string(k.height));
+    EXPECT_EQ(k.painted.green + k.painted.blue + k.painted.other, 0) << "the first picture only";
+    EXPECT_NEAR(k.painted.red, k.width * k.height, k.width + k.height + 4);
+    EXPECT_NEAR(k.painted.bottom - k.painted.top, k.height, 2);
   }
   std::filesystem::remove_all(folder);
 }
