@@ -28,6 +28,7 @@
 #include "layer_canvas.h"
 #include "paint/brush_host.h"
 #include "PicDB/picture_database.h"
+#include "pixel_difference.h"
 #include "program_run.h"
 #include "scripts/script_library.h"
 #include "scripts/script_player.h"
@@ -46,6 +47,7 @@ namespace {
 using e2e::command;
 using e2e::event_record;
 using e2e::ProgramRun;
+using e2e::worst_difference;
 using e2e::screen_of;
 using tbxtest::PStr;
 using Vantyr::Brisal::Tools::DocMousePoint;
@@ -82,16 +84,6 @@ Painted painted_in(const std::vector<uint32_t>& pixels) {
       p.bottom = std::max<int16_t>(p.bottom, static_cast<int16_t>(y + 1));
     }
   return p;
-}
-
-// The largest difference of a colour channel between two pictures of one size.
-int worst_difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-  if (a.size() != b.size()) return 256;
-  int worst = 0;
-  for (size_t i = 0; i < a.size(); ++i)
-    for (int shift = 0; shift < 24; shift += 8)
-      worst = std::max(worst, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)));
-  return worst;
 }
 
 // A press, moves along the row and a release of the brush tool, as the view hands them over.
