@@ -320,7 +320,7 @@ bool Engine::onto_brush_grid(DabParams& d) {
   // The squares are those the nozzle's cells fill at the brush's size, counted from the
   // picture's corner, so that the images of a stroke lie side by side without overlapping.
   const int32_t cell_width = std::max<int32_t>(1, nozzle_.cell_width), cell_height = std::max<int32_t>(1, nozzle_.cell_height);
-  const double scale = 2.0 * std::max(0.25, static_cast<double>(brush_.radius)) / std::max(cell_width, cell_height);
+  const double scale = nozzle_cell_scale(std::max(0.25, static_cast<double>(brush_.radius)), cell_width, cell_height);
   const double across = cell_width * scale, down = cell_height * scale;
   if (!std::isfinite(d.x) || !std::isfinite(d.y)) return false;
   const auto column = static_cast<int64_t>(std::floor(d.x / across)), row = static_cast<int64_t>(std::floor(d.y / down));

@@ -256,6 +256,11 @@ bool play_change(const ChangeKind& kind, ScriptSession* session, const ScriptRec
     if (!already) select_pattern_by_name(item, keep);
   } else if (!same_name(item, current_nozzle_name())) {
     select_nozzle_by_name(item);
+  } else {
+    // The item is the library's current one already: the hose takes it again, in place of a
+    // nozzle read from its own file since, and steps through it from its first cells, as the
+    // recording did after this record.
+    use_library_nozzle();
   }
   if (node && node->mapping_active) {
     if (patterns) {

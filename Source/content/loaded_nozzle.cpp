@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
@@ -164,22 +165,24 @@ LayoutAnswer run_layout_dialog(const picture* nozzle, ImageHoseLayout& layout) {
   return answer;
 }
 
-// Where a nozzle file of that name would lie in a folder the open dialog remembers; false when
-// the dialog remembers none.
-bool remembered_nozzle_location(const unsigned char* file_name, FileLocation* location) {
+// Where a nozzle file of that name may lie: in the folder Load Nozzle's dialog last showed, then
+// in the one the open dialog of every kind did; none when the dialogs remember no folder.
+std::vector<FileLocation> remembered_nozzle_locations(const unsigned char* file_name) {
+  std::vector<FileLocation> locations;
   SavedSFState* state = saved_sf_state();
-  if (!state) return false;
-  for (int slot : {kOpenDialogFolderSlot, kNativeOpenDialogFolderSlot}) {
+  if (!state) return locations;
+  for (int slot : {kNativeOpenDialogFolderSlot, kOpenDialogFolderSlot}) {
     const SavedFolderSlot& folder = state->Slot(slot);
     if (folder.volume == 0) continue;
-    location->volume = static_cast<int16_t>(-folder.volume);
-    location->parentId = folder.folder_id;
+    FileLocation location;
+    location.volume = static_cast<int16_t>(-folder.volume);
+    location.parentId = folder.folder_id;
     const int count = std::min<int>(file_name[0], kTbxFileLocationNameMax);
-    location->name[0] = static_cast<unsigned char>(count);
-    std::memcpy(location->name + 1, file_name + 1, static_cast<size_t>(count));
-    return true;
+    location.name[0] = static_cast<unsigned char>(count);
+    std::memcpy(location.name + 1, file_name + 1, static_cast<size_t>(count));
+    locations.push_back(location);
   }
-  return false;
+  return locations;
 }
 
 canvas* opened(canvas* c) { return c == kChoseForPlace ? nullptr : c; }
@@ -251,7 +254,7 @@ bool load_current_nozzle() {
     release_loaded_nozzle();
     return false;
   }
-  for (int32_t& counter : n.stepping) counter = 0;
+  restart_nozzle_stepping();
   show_nozzle_name(nozzle->name, false);
   record_load_nozzle();
   return true;
@@ -259,13 +262,14 @@ bool load_current_nozzle() {
 
 bool load_nozzle_file(const unsigned char* file_name) {
   release_loaded_nozzle();
-  FileLocation location;
   canvas* nozzle = nullptr;
-  if (file_name && file_name[0] && remembered_nozzle_location(file_name, &location)) {
-    OpenRequest quiet = nozzle_request();
-    quiet.report_errors = false;
-    quiet.remember_recent = false;
-    nozzle = opened(open_document(&location, quiet));
+  if (file_name && file_name[0]) {
+    for (FileLocation& location : remembered_nozzle_locations(file_name)) {
+      OpenRequest quiet = nozzle_request();
+      quiet.report_errors = false;
+      quiet.remember_recent = false;
+      if ((nozzle = opened(open_document(&location, quiet)))) break;
+    }
   }
   while (!nozzle) {
     unsigned char prompt[256] = {};
@@ -296,6 +300,9 @@ bool load_nozzle_file(const unsigned char* file_name) {
     show_nozzle_name(std::string(), true);
     return false;
   }
+  // A script names its nozzle file at its start: its strokes step through the cells from the
+  // first, as they did while it was recorded.
+  restart_nozzle_stepping();
   show_nozzle_name(nozzle->name, true);
   record_load_nozzle();
   return true;
@@ -319,9 +326,14 @@ bool use_library_nozzle() {
     release_loaded_nozzle();
     return false;
   }
-  for (int32_t& counter : n.stepping) counter = 0;
+  restart_nozzle_stepping();
   hand_to_hose(n);
+  show_nozzle_name(n.nozzle->name, false);
   return true;
+}
+
+void restart_nozzle_stepping() {
+  for (int32_t& counter : loaded_nozzle().stepping) counter = 0;
 }
 
 void record_load_nozzle() {

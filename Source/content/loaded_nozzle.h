@@ -56,6 +56,10 @@ bool use_library_nozzle();
 // divide the picture, the counts lie in 1 to 1000 and the grid hold the items of the rank.
 bool layout_entry_acceptable(const ImageHoseLayout& layout, int16_t picture_width, int16_t picture_height);
 
+// The hose starts again at the first cell of each rank. A recording begins so, and so does the
+// playback of its nozzle record, which makes a played script lay the pictures it recorded.
+void restart_nozzle_stepping();
+
 // A load_nozzle record naming the loaded nozzle's file: to every recording session, or to one.
 void record_load_nozzle();
 void write_load_nozzle(ScriptSession* session);

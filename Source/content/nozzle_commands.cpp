@@ -144,6 +144,8 @@ int32_t& check_out_nozzle_scale() {
 bool make_nozzle_from_group(cruiser* group_item) {
   auto* group = dynamic_cast<cruiser_group*>(group_item);
   if (!group) return false;
+  // The items are the image layers, one a cell: a layer of another kind takes no cell, and counted
+  // among the items it would make the hose spray an empty cell in its turn.
   int32_t count = 0;
   int16_t cell_height = 0, cell_width = 0;
   for (ListNode* n = group->children.next; n && n != &group->children; n = n->next) {
@@ -152,10 +154,10 @@ bool make_nozzle_from_group(cruiser* group_item) {
       error_alert(kAlertGroupInGroup);
       return false;
     }
-    ++count;
     if (child->kind != kind_image_layer) continue;
     auto* l = dynamic_cast<layer*>(child);
     if (!l) continue;
+    ++count;
     update_layer_bounds(l, true);
     cell_height = std::max<int16_t>(cell_height, static_cast<int16_t>(l->bounds.bottom - l->bounds.top));
     cell_width = std::max<int16_t>(cell_width, static_cast<int16_t>(l->bounds.right - l->bounds.left));

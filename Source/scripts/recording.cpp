@@ -256,6 +256,8 @@ ScriptSession* begin_script_recording(bool record_tool_state) {
   put_header_records(s);
   if (record_tool_state) {
     session_put_random_seeds(s);
+    // The nozzle record the state names restarts the hose when played: so does the recording.
+    restart_nozzle_stepping();
     session_put_tool_state(s);
     put_working_colours(s);
   }

@@ -27,6 +27,7 @@
 #include "paint/dab_rebuild.h"
 #include "paint/stroke_loop.h"
 #include "PicDB/picture_database.h"
+#include "pixel_difference.h"
 #include "program_run.h"
 #include "clock.h"
 #include "recovery_core.h"
@@ -66,6 +67,7 @@
 namespace {
 
 using e2e::ProgramRun;
+using e2e::worst_difference;
 using e2e::Ticker;
 using tbxtest::PStr;
 
@@ -81,15 +83,6 @@ std::vector<uint32_t> pixels(canvas* c) {
 // The recorded points are packed to 1/256 pixel and the text keeps two decimals: the dabs of the
 // grainier variants follow them within a few levels of coverage.
 constexpr int kTolerance = 4;
-
-int worst_difference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
-  if (a.size() != b.size()) return 256;
-  int worst = 0;
-  for (size_t i = 0; i < a.size(); ++i)
-    for (int shift = 0; shift < 24; shift += 8)
-      worst = std::max(worst, std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)));
-  return worst;
-}
 
 // The round brush every run starts painting with.
 bool prepare_brush() {

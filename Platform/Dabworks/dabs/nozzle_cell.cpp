@@ -30,7 +30,7 @@ void NozzleCell::stamp(double cx, double cy, double radius, double angle, const 
   out.row_spans.clear();
   out.colours.clear();
   if (pixels_.empty() || !(radius > 0) || !std::isfinite(cx) || !std::isfinite(cy)) return;
-  const double scale = 2.0 * radius / std::max(width_, height_);
+  const double scale = nozzle_cell_scale(radius, width_, height_);
   const double half = 0.5 * scale * std::hypot(width_, height_) + 1.0;
   const double left = std::max<double>(clip.left, std::floor(cx - half)), right = std::min<double>(clip.right, std::ceil(cx + half));
   const double top = std::max<double>(clip.top, std::floor(cy - half)), bottom = std::min<double>(clip.bottom, std::ceil(cy + half));
