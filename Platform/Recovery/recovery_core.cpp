@@ -9,6 +9,7 @@
 
 #include "kernel_files.h"
 #include "kernel_memory.h"
+#include "kernel_paths.h"
 #include "kernel_sync.h"
 #include "user_constants.h"
 #include "win32_module.h"
@@ -125,7 +126,8 @@ bool same_contents(const std::string& a, const std::string& b) {
 
 void delete_made_here(const std::string& path) {
   Core& c = core();
-  if (c.madeHere.erase(path)) DeleteFileA(path.c_str());
+  std::error_code error;
+  if (c.madeHere.erase(path)) std::filesystem::remove(path, error);
 }
 
 // One round: the program says how many documents need a copy and, when some do, writes them.
@@ -231,10 +233,11 @@ void replace_all(std::string& text, const std::string& what, const std::string& 
     text.replace(at, what.size(), with);
 }
 
-// The copies go to the window as a drop of files, the way another program hands it files.
+// The copies go to the window as a drop of files, the way another program hands it files. A drop
+// of narrow names is in the code page, as the program reads it; the paths here are UTF-8.
 void hand_over(HWND window, const std::vector<std::string>& paths) {
   std::string names;
-  for (const std::string& path : paths) names += path + '\0';
+  for (const std::string& path : paths) names += plat::ansi_from_path(path) + '\0';
   names += '\0';
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
   auto* bytes = block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;

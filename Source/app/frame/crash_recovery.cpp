@@ -34,6 +34,7 @@
 #include "files/open_flow.h"
 #include "files/save_flow.h"
 #include "kernel_files.h"
+#include "kernel_paths.h"
 #include "scripts/script_files.h"
 #include "QZStringUTF8.h"
 #include "Framework/StringTable.h"
@@ -173,10 +174,15 @@ int log_command(const char* name, int32_t kind, const char* detail) {
 
 namespace {
 
+// A path the layer's narrow calls gave, in the thread's code page.
 std::u16string utf16_of(const std::string& text, bool* ok) {
   const std::wstring wide = thread_wide(text.c_str(), ok);
   return *ok ? plat::to_utf16(wide) : std::u16string();
 }
+
+// The program's own paths are UTF-8, the documents' names among them: read in the code page, an
+// accented name would be listed as another file's, which the library never finds to offer.
+std::u16string utf16_of_path(const std::string& path) { return plat::to_utf16(plat::from_utf8(path)); }
 
 // Copies the text with its NUL at the byte offset; false when it does not fit before `limit`.
 bool put_utf16(uint8_t* record, size_t offset, size_t limit, const std::u16string& text) {
@@ -207,18 +213,21 @@ int32_t count_recoverable_documents() {
 }
 
 // A file name in the folder, with the document's name as prefix and the native extension, that
-// no file has yet.
+// no file has yet. Both are UTF-8, as the program's paths are: the wide calls take the prefix's
+// first letters whole, where the narrow ones would cut an accented letter in two.
 std::string new_copy_path(const std::string& folder, const std::string& prefix) {
+  const std::wstring wide_folder = plat::from_utf8(folder);
+  const std::wstring wide_prefix = plat::from_utf8(prefix);
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    char made[MAX_PATH] = {};
-    if (GetTempFileNameA(folder.c_str(), prefix.c_str(), 0, made) == 0) return {};
+    wchar_t made[MAX_PATH] = {};
+    if (GetTempFileNameW(wide_folder.c_str(), wide_prefix.c_str(), 0, made) == 0) return {};
     // The name is what is wanted; the empty file made for it is not.
-    DeleteFileA(made);
-    std::string path = made;
-    size_t dot = path.rfind('.');
-    if (dot != std::string::npos) path.resize(dot);
-    path += ".RIF";
-    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return path;
+    DeleteFileW(made);
+    std::wstring path = made;
+    size_t dot = path.rfind(L'.');
+    if (dot != std::wstring::npos) path.resize(dot);
+    path += L".RIF";
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return plat::to_utf8(path);
   }
   return {};
 }
@@ -443,15 +452,13 @@ int write_recovery_copies(uint8_t* record) {
   if (folder.empty()) return 0;
   drop_stray_notes(folder);
   std::memset(record, 0, kRecoveryRecordBytes);
-  bool ok = false;
-  if (!put_utf16(record, 0, kRecoveryCopiesOffset, utf16_of(folder, &ok)) || !ok) return 0;
+  if (!put_utf16(record, 0, kRecoveryCopiesOffset, utf16_of_path(folder))) return 0;
   size_t offset = kRecoveryCopiesOffset;
   bool full = false;
   const bool saved = save_recovery_copies(folder, [&](const std::string& path) {
     if (full) return false;
-    std::u16string wide = utf16_of(path, &ok);
-    // A path that cannot be written into the record is still saved; the record keeps those it holds.
-    if (!ok) return false;
+    const std::u16string wide = utf16_of_path(path);
+    // A path that does not fit into the record is still saved; the record keeps those it holds.
     if (!put_utf16(record, offset, kRecoveryRecordBytes, wide)) {
       full = true;
       return false;
@@ -538,7 +545,8 @@ bool reopen_movie_of_copy(const std::string& copy) {
   if (!work) return false;
   bool back = false;
   FileLocation location{};
-  if (work->height == height && work->width == width && file_spec_from_path(note.movie_path.c_str(), &location) == 0) {
+  if (work->height == height && work->width == width &&
+      file_spec_from_path(plat::ansi_from_path(note.movie_path).c_str(), &location) == 0) {
     // Opened as any movie file is, in place of the welcome pages, with the slots a quiet open takes.
     OpenRequest request;
     request.report_errors = false;
@@ -562,7 +570,7 @@ bool reopen_movie_of_copy(const std::string& copy) {
 void open_recovery_copy(const std::string& path) {
   if (reopen_movie_of_copy(path)) return;
   FileLocation location{};
-  if (file_spec_from_path(path.c_str(), &location) != 0) return;
+  if (file_spec_from_path(plat::ansi_from_path(path).c_str(), &location) != 0) return;
   OpenRequest request;
   request.remember_recent = false;
   // It takes back the document's own name and folder where its note has them (else it keeps the
@@ -602,8 +610,10 @@ std::string recovery_folder() {
   if (tbx_folder_path(folder_id, volume, documents, sizeof documents) != 0) return {};
   const std::string name = recovery_folder_name();
   if (name.empty()) return {};
-  std::string folder = std::string(documents) + "/" + name;
-  if (GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryA(folder.c_str(), nullptr))
+  // The layer's path is in the code page; the folder is kept as the program's paths are.
+  const std::string folder = plat::path_from_ansi((std::string(documents) + "/" + name).c_str());
+  const std::wstring wide = plat::from_utf8(folder);
+  if (GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryW(wide.c_str(), nullptr))
     return {};
   return folder;
 }

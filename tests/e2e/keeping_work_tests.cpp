@@ -1,0 +1,229 @@
+// The artist's work through the whole program when things go wrong. A run killed with a changed
+// document open brings it back at the next start whatever letters its name has, and one that
+// fails in the middle of a save brings it back under the name it was being saved to. A quit with
+// several changed documents asks for each, and a Save As given up keeps the ones not yet closed;
+// a save the folder refuses at a window's close keeps the window and its changes.
+#include <fcntl.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/files/file_system_calls.h"
+#include "app/frame/crash_recovery.h"
+#include "app/frame/run_loop.h"
+#include "app/frame/user_activity.h"
+#include "commands/main_dispatcher.h"
+#include "document/tree/canvas.h"
+#include "document/tree/document_changes.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/DocFileInfo.h"
+#include "files/doc_file_types.h"
+#include "files/file_commands.h"
+#include "files/save_flow.h"
+#include "program_run.h"
+#include "recovery_core.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_event.h"
+#include "user_answers.h"
+#include "win32_registry.h"
+#include "win32_strings.h"
+#include "windows/BrslDocWindow.h"
+#include "windows/BrslEditArea.h"
+#include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+
+namespace {
+
+using e2e::ProgramRun;
+using e2e::Ticker;
+
+// A document with a file of its own in the folder, shown and marked changed.
+canvas* changed_saved_document(const std::string& folder, const std::string& name) {
+  canvas* c = e2e::shown_white_document(30, 40, folder + "/" + name);
+  if (!c) return nullptr;
+  c->file_info->SetType(kDocFileNative);
+  if (save_document(c, 1, false, false, false) != kSaveWritten) return nullptr;
+  c->has_file = 1;
+  set_document_changed(c->document_changed, true);
+  return c;
+}
+
+// The open documents by name, a changed one marked with '*'.
+std::vector<std::string> open_documents() {
+  std::vector<std::string> names;
+  for (ListNode* n = document_list().next; n != &document_list(); n = n->next) {
+    const canvas* c = document_of_link(n);
+    names.push_back(c->file_name + (c->document_changed.changed ? "*" : ""));
+  }
+  return names;
+}
+
+// What a run killed after the library had listed the copy leaves for the next start: the state
+// of a run that did not end, and the folder the library knows it by.
+bool leave_listed_as_killed(const std::string& folder, const std::string& copy) {
+  rcv::RecoveryState killed;
+  killed.runEnded = false;
+  killed.copies = {copy};
+  if (!rcv::write_state_file(folder + "/" + rcv::kStateFileName, killed)) return false;
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, rcv::kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return false;
+  RegSetValueExA(key, rcv::kFolderValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                 static_cast<DWORD>(folder.size() + 1));
+  RegCloseKey(key);
+  return true;
+}
+
+class KeepingWork : public ProgramRun {
+ protected:
+  // The next start, the recovery question answered Yes: the name and folder of the document that
+  // came back, empty when none did.
+  void start_and_take_the_offer(std::string* name, std::string* folder) {
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+    bool taken = false;
+    int ticks = 0;
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDYES);
+    Ticker::start(300, [&] {
+      HWND main = main_window();
+      if (!main || taken) return;
+      if (!current_canvas && ++ticks < 50) return;  // the question comes once the program is idle
+      taken = true;
+      if (current_canvas) {
+        *name = current_canvas->file_name;
+        *folder = current_canvas->folder_path();
+      }
+      close_all_documents(false);
+      PostMessageA(main, WM_CLOSE, 0, 0);
+    });
+    run_afresh();
+    Ticker::stop();
+    forget_window_classes();
+    run_loop_flags() = RunLoopFlags{};
+  }
+};
+
+// The library lists its copies by UTF-8 paths; the copy of a document whose name has a letter
+// outside plain ASCII (two bytes cut in the middle, or one no code page holds) must be listed
+// under the name it has on the disk, or it is never offered again.
+TEST_F(KeepingWork, AKilledDocumentComesBackWhateverLettersItsNameHas) {
+  for (const char* name : {"Noël à Arles.rif", "Étude.rif", "Пётр у моря.rif"}) {
+    SCOPED_TRACE(name);
+    std::string folder;
+    bool made = false;
+    std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+    Ticker::start(300, [&] {
+      HWND main = main_window();
+      if (!main || made) return;
+      made = true;
+      folder = recovery_folder();
+      if (canvas* c = e2e::shown_white_document(30, 40, name)) {
+        set_document_changed(c->document_changed, true);
+        last_artist_input_ticks() = tbx_ticks_since_start() - kIdleWorkDueTicks - 1;
+        if (recovery_notification(kRecoveryWriteCopies, record.data()) != 1) record.assign(record.size(), 0);
+      }
+      close_all_documents(false);
+      PostMessageA(main, WM_CLOSE, 0, 0);
+    });
+    run_afresh();
+    Ticker::stop();
+    const std::u16string listed(reinterpret_cast<const char16_t*>(record.data() + kRecoveryCopiesOffset));
+    const std::string copy = plat::to_utf8(plat::from_utf16(listed));
+    ASSERT_FALSE(copy.empty());
+    EXPECT_TRUE(std::filesystem::exists(copy)) << copy;
+    ASSERT_TRUE(leave_listed_as_killed(folder, copy));
+    std::string back, back_folder;
+    start_and_take_the_offer(&back, &back_folder);
+    EXPECT_EQ(back, name);
+  }
+}
+
+// Three changed documents: the front one is saved where it is, the untitled one behind it asks
+// where in Save As, and giving that up ends the quit with it and the last one still open, changed.
+TEST_F(KeepingWork, AQuitGivenUpInSaveAsKeepsTheDocumentsNotYetClosed) {
+  const std::string folder = e2e::fresh_folder("quit-several");
+  bool done = false, running = false;
+  std::vector<std::string> asked, after;
+  size_t left = 9;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    canvas* a = changed_saved_document(folder, "a.rif");
+    canvas* b = e2e::shown_white_document(30, 40, "Untitled-b");
+    canvas* c = changed_saved_document(folder, "c.rif");
+    if (!a || !b || !c) return;
+    set_document_changed(b->document_changed, true);
+    tbxtest_clear_shown_dialogs();
+    tbxtest_push_answer(kSaveChangesSave);  // c.rif
+    tbxtest_push_answer(kSaveChangesSave);  // Untitled-b: Save As comes
+    tbxtest_push_file_answer(2, "");        // and is cancelled
+    SendMessageA(main, WM_CLOSE, 0, 0);
+    left = tbxtest_pending_answers();
+    for (const TbxShownDialog& d : tbxtest_shown_dialogs()) asked.push_back(d.kind + " " + std::to_string(d.id));
+    after = open_documents();
+    running = run_loop_flags().quit == 0 && run_loop_flags().shutdownDone == 0;
+    tbxtest_clear_answers();
+    close_all_documents(false);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_afresh();
+  Ticker::stop();
+  EXPECT_TRUE(running);
+  EXPECT_EQ(left, 0u);
+  EXPECT_EQ(asked, (std::vector<std::string>{"alert 210", "alert 210", "save 1622"}));
+  EXPECT_EQ(after, (std::vector<std::string>{"Untitled-b*", "a.rif*"}));
+}
+
+std::string g_refusing_folder;
+int refusing_open(const char* path, int flags, mode_t mode) {
+  if ((flags & O_CREAT) && std::string(path).rfind(g_refusing_folder, 0) == 0) {
+    errno = EACCES;
+    return -1;
+  }
+  return default_file_system_calls().open(path, flags, mode);
+}
+
+// Save chosen at a window's close, in a folder that refuses new files: the message, then Save As;
+// giving that up keeps the window open with the work changed and its own name.
+TEST_F(KeepingWork, ASaveTheFolderRefusesAtAWindowsCloseKeepsTheWindowAndItsChanges) {
+  const std::string folder = e2e::fresh_folder("refusing-folder");
+  bool done = false;
+  std::vector<std::string> after;
+  std::string path_after;
+  size_t left = 9, boxes = 0;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    if (canvas* c = changed_saved_document(folder, "kept.rif")) {
+      g_refusing_folder = folder + "/";
+      file_system_calls().open = refusing_open;
+      plat::message_box_answers().clear();
+      plat::message_box_answers().push(IDOK);
+      tbxtest_push_answer(kSaveChangesSave);
+      tbxtest_push_file_answer(2, "");
+      SendMessageA(edit_area_of(c)->GetDocWindow()->NativeWindow(), WM_CLOSE, 0, 0);
+      file_system_calls() = default_file_system_calls();
+      left = tbxtest_pending_answers();
+      boxes = plat::message_box_answers().shown().size();
+      after = open_documents();
+      path_after = current_canvas == c ? c->full_path() : "";
+    }
+    tbxtest_clear_answers();
+    close_all_documents(false);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_afresh();
+  Ticker::stop();
+  EXPECT_EQ(left, 0u);
+  EXPECT_EQ(boxes, 1u);
+  EXPECT_EQ(after, std::vector<std::string>{"kept.rif*"});
+  EXPECT_EQ(path_after, folder + "/kept.rif");
+}
+
+}  // namespace
