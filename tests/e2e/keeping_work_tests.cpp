@@ -142,6 +142,44 @@ TEST_F(KeepingWork, AKilledDocumentComesBackWhateverLettersItsNameHas) {
   }
 }
 
+// A save that fails midway (the writer crashes, the library is handed the failure) finds the
+// document named for the temporary file being written: its copy comes back under the document's
+// own name and folder.
+bool g_crash_armed = false;
+ssize_t crashing_write(int fd, const void* data, size_t count) {
+  if (g_crash_armed) {
+    g_crash_armed = false;
+    crash_exception_hook(CrashReport{"a failure in the middle of a save", 0});
+  }
+  return default_file_system_calls().write(fd, data, count);
+}
+
+TEST_F(KeepingWork, AFailureInTheMiddleOfASaveBringsTheDocumentBackUnderItsOwnName) {
+  const std::string folder = e2e::fresh_folder("failure-in-save");
+  bool done = false;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    if (canvas* c = changed_saved_document(folder, "harbour.rif")) {
+      g_crash_armed = true;
+      file_system_calls().write = crashing_write;
+      save_current_document(true, true, true);
+      file_system_calls() = default_file_system_calls();
+      set_document_changed(c->document_changed, true);
+    }
+    close_all_documents(false);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_afresh();
+  Ticker::stop();
+  ASSERT_FALSE(g_crash_armed) << "the save wrote nothing";
+  std::string back, back_folder;
+  start_and_take_the_offer(&back, &back_folder);
+  EXPECT_EQ(back, "harbour.rif");
+  EXPECT_EQ(back_folder, folder + "/");
+}
+
 // Three changed documents: the front one is saved where it is, the untitled one behind it asks
 // where in Save As, and giving that up ends the quit with it and the last one still open, changed.
 TEST_F(KeepingWork, AQuitGivenUpInSaveAsKeepsTheDocumentsNotYetClosed) {

@@ -303,8 +303,12 @@ bool read_movie_note(const std::string& copy, MovieNote* note) {
   return error == std::errc() && end == frame.data() + frame.size() && note->frame >= 0;
 }
 
+// A failure in the middle of a save finds the document named for the file being written; the
+// work is that of the file it is saved to.
+std::string own_name(const canvas& c) { return name_shown_for_saved_file(c, c.file_name); }
+
 bool write_name_note(const std::string& copy, const canvas& c) {
-  return write_note(copy, kNameNoteExtension, {c.file_name, c.has_file ? c.folder_path() : std::string()});
+  return write_note(copy, kNameNoteExtension, {own_name(c), c.has_file ? c.folder_path() : std::string()});
 }
 
 // A name that is no plain file name (empty, or naming a folder) is not taken.
@@ -373,7 +377,7 @@ bool save_recovery_copies(const std::string& folder, Named&& named) {
       named(c->recovery_copy_path);
       continue;
     }
-    std::string path = new_copy_path(folder, c->file_name);
+    std::string path = new_copy_path(folder, own_name(*c));
     if (path.empty() || !save_recovery_copy(c, path)) return false;
     // Without its notes the copy still holds the work, under the copy's own name or as a picture
     // of its own.
