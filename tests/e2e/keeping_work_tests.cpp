@@ -1,12 +1,15 @@
 // The artist's work through the whole program when things go wrong. A run killed with a changed
-// document open brings it back at the next start whatever letters its name has, and one that
-// fails in the middle of a save brings it back under the name it was being saved to. A quit with
+// document open brings it back at the next start whatever letters its name has, and again when
+// the run it came back in is killed too; one that fails in the middle of a save brings it back
+// under the name it was being saved to. A quit with
 // several changed documents asks for each, and a Save As given up keeps the ones not yet closed;
 // a save the folder refuses at a window's close keeps the window and its changes.
 #include <fcntl.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,8 +83,8 @@ bool leave_listed_as_killed(const std::string& folder, const std::string& copy) 
 class KeepingWork : public ProgramRun {
  protected:
   // The next start, the recovery question answered Yes: the name and folder of the document that
-  // came back, empty when none did.
-  void start_and_take_the_offer(std::string* name, std::string* folder) {
+  // came back, empty when none did; `also` runs once it is open and the program has been idle.
+  void start_and_take_the_offer(std::string* name, std::string* folder, const std::function<void()>& also = {}) {
     forget_window_classes();
     run_loop_flags() = RunLoopFlags{};
     bool taken = false;
@@ -93,6 +96,7 @@ class KeepingWork : public ProgramRun {
       if (!main || taken) return;
       if (!current_canvas && ++ticks < 50) return;  // the question comes once the program is idle
       taken = true;
+      if (also) also();
       if (current_canvas) {
         *name = current_canvas->file_name;
         *folder = current_canvas->folder_path();
@@ -140,6 +144,44 @@ TEST_F(KeepingWork, AKilledDocumentComesBackWhateverLettersItsNameHas) {
     start_and_take_the_offer(&back, &back_folder);
     EXPECT_EQ(back, name);
   }
+}
+
+// A copy brought back holds the work until the first round names the copy of its document: a run
+// killed before then has it offered again at the next start, not left in the folder unasked.
+TEST_F(KeepingWork, ACopyBroughtBackIsOfferedAgainWhenTheRunIsKilledBeforeItsNextRound) {
+  std::string folder, copy;
+  bool made = false;
+  std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || made) return;
+    made = true;
+    folder = recovery_folder();
+    if (canvas* c = e2e::shown_white_document(30, 40, "Lighthouse.rif")) {
+      set_document_changed(c->document_changed, true);
+      last_artist_input_ticks() = tbx_ticks_since_start() - kIdleWorkDueTicks - 1;
+      if (recovery_notification(kRecoveryWriteCopies, record.data()) != 1) record.assign(record.size(), 0);
+    }
+    close_all_documents(false);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_afresh();
+  Ticker::stop();
+  copy = plat::to_utf8(plat::from_utf16(reinterpret_cast<const char16_t*>(record.data() + kRecoveryCopiesOffset)));
+  ASSERT_FALSE(copy.empty());
+  ASSERT_TRUE(leave_listed_as_killed(folder, copy));
+  // Brought back, and the run killed at once: what the folder holds then is what a kill leaves.
+  constexpr auto kEverything = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
+  const std::string kept = e2e::fresh_folder("killed-folder");
+  std::string back, back_folder;
+  start_and_take_the_offer(&back, &back_folder, [&] {
+    std::filesystem::copy(folder, kept, kEverything);
+  });
+  ASSERT_EQ(back, "Lighthouse.rif");
+  std::filesystem::copy(kept, folder, kEverything);
+  back.clear();
+  start_and_take_the_offer(&back, &back_folder);
+  EXPECT_EQ(back, "Lighthouse.rif");
 }
 
 // A save that fails midway (the writer crashes, the library is handed the failure) finds the
