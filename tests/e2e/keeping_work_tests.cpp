@@ -82,9 +82,10 @@ bool leave_listed_as_killed(const std::string& folder, const std::string& copy) 
 
 class KeepingWork : public ProgramRun {
  protected:
-  // The next start, the recovery question answered Yes: the name and folder of the document that
-  // came back, empty when none did; `also` runs once it is open and the program has been idle.
-  void start_and_take_the_offer(std::string* name, std::string* folder, const std::function<void()>& also = {}) {
+  // The next start, the recovery question answered Yes: the name, folder and type of the document
+  // that came back, empty when none did; `also` runs once it is open and the program has been idle.
+  void start_and_take_the_offer(std::string* name, std::string* folder, const std::function<void()>& also = {},
+                                int16_t* type = nullptr) {
     forget_window_classes();
     run_loop_flags() = RunLoopFlags{};
     bool taken = false;
@@ -100,6 +101,7 @@ class KeepingWork : public ProgramRun {
       if (current_canvas) {
         *name = current_canvas->file_name;
         *folder = current_canvas->folder_path();
+        if (type && current_canvas->file_info) *type = current_canvas->file_info->file_type;
       }
       close_all_documents(false);
       PostMessageA(main, WM_CLOSE, 0, 0);
@@ -113,9 +115,16 @@ class KeepingWork : public ProgramRun {
 
 // The library lists its copies by UTF-8 paths; the copy of a document whose name has a letter
 // outside plain ASCII (two bytes cut in the middle, or one no code page holds) must be listed
-// under the name it has on the disk, or it is never offered again.
+// under the name it has on the disk, or it is never offered again. The copy is a native file;
+// the document comes back with the type its name gives, as Save As then offers it.
 TEST_F(KeepingWork, AKilledDocumentComesBackWhateverLettersItsNameHas) {
-  for (const char* name : {"Noël à Arles.rif", "Étude.rif", "Пётр у моря.rif"}) {
+  struct Case {
+    const char* name;
+    int16_t type;
+  };
+  for (const Case& kase : {Case{"Noël à Arles.rif", kDocFileNative}, Case{"Étude.rif", kDocFileNative},
+                           Case{"Пётр у моря.rif", kDocFileNative}, Case{"Quay at dusk.jpg", kDocFileJpeg}}) {
+    const char* name = kase.name;
     SCOPED_TRACE(name);
     std::string folder;
     bool made = false;
@@ -126,6 +135,7 @@ TEST_F(KeepingWork, AKilledDocumentComesBackWhateverLettersItsNameHas) {
       made = true;
       folder = recovery_folder();
       if (canvas* c = e2e::shown_white_document(30, 40, name)) {
+        c->file_info->SetType(kase.type);
         set_document_changed(c->document_changed, true);
         last_artist_input_ticks() = tbx_ticks_since_start() - kIdleWorkDueTicks - 1;
         if (recovery_notification(kRecoveryWriteCopies, record.data()) != 1) record.assign(record.size(), 0);
@@ -141,8 +151,10 @@ TEST_F(KeepingWork, AKilledDocumentComesBackWhateverLettersItsNameHas) {
     EXPECT_TRUE(std::filesystem::exists(copy)) << copy;
     ASSERT_TRUE(leave_listed_as_killed(folder, copy));
     std::string back, back_folder;
-    start_and_take_the_offer(&back, &back_folder);
+    int16_t back_type = -1;
+    start_and_take_the_offer(&back, &back_folder, {}, &back_type);
     EXPECT_EQ(back, name);
+    EXPECT_EQ(back_type, kase.type);
   }
 }
 

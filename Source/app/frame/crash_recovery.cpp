@@ -13,6 +13,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/message_boxes.h"
 #include "app/files/file_references.h"
+#include "app/files/folder_refs.h"
 #include "app/files/synced_output_file.h"
 #include "app/frame/app_services.h"
 #include "app/frame/host_globals.h"
@@ -589,7 +590,14 @@ void open_recovery_copy(const std::string& path) {
     c = open_document(&location, request);
   }
   if (!c || c == kChoseForPlace || !finish_document_open(c)) return;
-  if (named) c->set_file_name(note.name);
+  if (named) {
+    c->set_file_name(note.name);
+    // The copy is a native file, the work a picture of its name's type: Save As offers that type
+    // beside the name, as it did before the run ended.
+    uint32_t ostype = 0;
+    file_type_from_extension(TQZStringUTF8(note.name), &ostype);
+    if (const int16_t type = doc_file_type_of_ostype(ostype); type > 0 && c->file_info) c->file_info->SetType(type);
+  }
   if (named && !note.folder.empty()) c->set_folder_path(note.folder);
   else if (ContentsManager* contents = ContentsManager::Instance())
     c->set_folder_path(contents->GetFolderPath(kUserContentFolder).StrGet());
