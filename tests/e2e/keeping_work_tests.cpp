@@ -26,11 +26,10 @@
 #include "files/file_commands.h"
 #include "files/save_flow.h"
 #include "program_run.h"
-#include "recovery_core.h"
+#include "recovery_runs.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_event.h"
 #include "user_answers.h"
-#include "win32_registry.h"
 #include "win32_strings.h"
 #include "windows/BrslDocWindow.h"
 #include "windows/BrslEditArea.h"
@@ -41,6 +40,8 @@ namespace {
 
 using e2e::ProgramRun;
 using e2e::Ticker;
+using e2e::copies_in_record;
+using e2e::leave_listed_as_killed;
 
 // A document with a file of its own in the folder, shown and marked changed.
 canvas* changed_saved_document(const std::string& folder, const std::string& name) {
@@ -61,23 +62,6 @@ std::vector<std::string> open_documents() {
     names.push_back(c->file_name + (c->document_changed.changed ? "*" : ""));
   }
   return names;
-}
-
-// What a run killed after the library had listed the copy leaves for the next start: the state
-// of a run that did not end, and the folder the library knows it by.
-bool leave_listed_as_killed(const std::string& folder, const std::string& copy) {
-  rcv::RecoveryState killed;
-  killed.runEnded = false;
-  killed.copies = {copy};
-  if (!rcv::write_state_file(folder + "/" + rcv::kStateFileName, killed)) return false;
-  HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, rcv::kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS)
-    return false;
-  RegSetValueExA(key, rcv::kFolderValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                 static_cast<DWORD>(folder.size() + 1));
-  RegCloseKey(key);
-  return true;
 }
 
 class KeepingWork : public ProgramRun {
@@ -145,11 +129,10 @@ TEST_F(KeepingWork, AKilledDocumentComesBackWhateverLettersItsNameHas) {
     });
     run_afresh();
     Ticker::stop();
-    const std::u16string listed(reinterpret_cast<const char16_t*>(record.data() + kRecoveryCopiesOffset));
-    const std::string copy = plat::to_utf8(plat::from_utf16(listed));
-    ASSERT_FALSE(copy.empty());
-    EXPECT_TRUE(std::filesystem::exists(copy)) << copy;
-    ASSERT_TRUE(leave_listed_as_killed(folder, copy));
+    const std::vector<std::string> copies = copies_in_record(record);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(copies[0])) << copies[0];
+    ASSERT_TRUE(leave_listed_as_killed(folder, copies));
     std::string back, back_folder;
     int16_t back_type = -1;
     start_and_take_the_offer(&back, &back_folder, {}, &back_type);
@@ -161,7 +144,7 @@ TEST_F(KeepingWork, AKilledDocumentComesBackWhateverLettersItsNameHas) {
 // A copy brought back holds the work until the first round names the copy of its document: a run
 // killed before then has it offered again at the next start, not left in the folder unasked.
 TEST_F(KeepingWork, ACopyBroughtBackIsOfferedAgainWhenTheRunIsKilledBeforeItsNextRound) {
-  std::string folder, copy;
+  std::string folder;
   bool made = false;
   std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
   Ticker::start(300, [&] {
@@ -179,9 +162,9 @@ TEST_F(KeepingWork, ACopyBroughtBackIsOfferedAgainWhenTheRunIsKilledBeforeItsNex
   });
   run_afresh();
   Ticker::stop();
-  copy = plat::to_utf8(plat::from_utf16(reinterpret_cast<const char16_t*>(record.data() + kRecoveryCopiesOffset)));
-  ASSERT_FALSE(copy.empty());
-  ASSERT_TRUE(leave_listed_as_killed(folder, copy));
+  const std::vector<std::string> copies = copies_in_record(record);
+  ASSERT_EQ(copies.size(), 1u);
+  ASSERT_TRUE(leave_listed_as_killed(folder, copies));
   // Brought back, and the run killed at once: what the folder holds then is what a kill leaves.
   constexpr auto kEverything = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
   const std::string kept = e2e::fresh_folder("killed-folder");
