@@ -1,7 +1,7 @@
 // The artist's work through the whole program when things go wrong. A run killed with a changed
 // document open brings it back at the next start whatever letters its name has, and again when
 // the run it came back in is killed too; one that fails in the middle of a save brings it back
-// under the name it was being saved to. A quit with
+// under the name it was being saved to, and a save the run survives leaves it its own file. A quit with
 // several changed documents asks for each, and a Save As given up keeps the ones not yet closed;
 // a save the folder refuses at a window's close keeps the window and its changes.
 #include <fcntl.h>
@@ -25,6 +25,10 @@
 #include "files/doc_file_types.h"
 #include "files/file_commands.h"
 #include "files/save_flow.h"
+#include "files/open_flow.h"
+#include "app/files/file_references.h"
+#include "PicDB/picture_database.h"
+#include <new>
 #include "program_run.h"
 #include "recovery_runs.h"
 #include "tbx_dialog_answers.h"
@@ -215,6 +219,74 @@ TEST_F(KeepingWork, AFailureInTheMiddleOfASaveBringsTheDocumentBackUnderItsOwnNa
   start_and_take_the_offer(&back, &back_folder);
   EXPECT_EQ(back, "harbour.rif");
   EXPECT_EQ(back_folder, folder + "/");
+}
+
+// A save whose writer throws (the memory runs out) ends in the run loop, which goes on: the
+// document keeps its own name, nothing half-written stays beside it, and the next Save writes its
+// file.
+bool g_throw_armed = false;
+ssize_t throwing_write(int fd, const void* data, size_t count) {
+  if (g_throw_armed) {
+    g_throw_armed = false;
+    throw std::bad_alloc();
+  }
+  return default_file_system_calls().write(fd, data, count);
+}
+
+TEST_F(KeepingWork, ASaveEndedByAFailureTheRunSurvivesLeavesTheDocumentItsOwnFile) {
+  const std::string folder = e2e::fresh_folder("thrown-save");
+  int step = 0;
+  std::string name_after, files_after;
+  uint32_t saved_pixel = 0;
+  bool changed_after = false;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step++) {
+      case 0: {
+        canvas* c = changed_saved_document(folder, "harbour.rif");
+        if (!c) return;
+        const uint32_t red = 0xFF0000;
+        c->plane_database(plane_colour)->pb_put(3, 3, 1, &red);
+        g_throw_armed = true;
+        file_system_calls().write = throwing_write;
+        save_current_document(true, true, true);  // the throw ends this tick in the run loop
+        break;
+      }
+      case 1: {
+        file_system_calls() = default_file_system_calls();
+        canvas* c = current_canvas;
+        if (!c) break;
+        name_after = c->file_name;
+        changed_after = c->document_changed.changed != 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+          files_after += entry.path().filename().string() + " ";
+        save_current_document(true, true, true);
+        FileLocation location{};
+        if (file_spec_from_path((folder + "/harbour.rif").c_str(), &location) == 0) {
+          std::string path = folder + "/harbour.rif";
+          if (canvas* read = open_document(&location, false, false, false, 1, 0, 0, false, false, &path, nullptr)) {
+            read->plane_database(plane_colour)->pb_get_extended(3, 3, 1, &saved_pixel);
+            release_cruiser(read);
+          }
+        }
+        break;
+      }
+      default:
+        Ticker::stop();
+        close_all_documents(false);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        break;
+    }
+  });
+  run_afresh();
+  Ticker::stop();
+  file_system_calls() = default_file_system_calls();
+  EXPECT_FALSE(g_throw_armed) << "the save wrote nothing";
+  EXPECT_EQ(name_after, "harbour.rif");
+  EXPECT_TRUE(changed_after);
+  EXPECT_EQ(files_after, "harbour.rif ");
+  EXPECT_EQ(saved_pixel & 0x00FFFFFF, 0xFF0000u);
 }
 
 // Three changed documents: the front one is saved where it is, the untitled one behind it asks
