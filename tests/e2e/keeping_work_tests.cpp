@@ -1,7 +1,8 @@
 // The artist's work through the whole program when things go wrong. A run killed with a changed
 // document open brings it back at the next start whatever letters its name has, and again when
 // the run it came back in is killed too; one that fails in the middle of a save brings it back
-// under the name it was being saved to, and a save the run survives leaves it its own file. A quit with
+// under the name it was being saved to, and a save or a recovery round the run survives leaves it
+// its own file. A quit with
 // several changed documents asks for each, and a Save As given up keeps the ones not yet closed;
 // a save the folder refuses at a window's close keeps the window and its changes.
 #include <fcntl.h>
@@ -287,6 +288,50 @@ TEST_F(KeepingWork, ASaveEndedByAFailureTheRunSurvivesLeavesTheDocumentItsOwnFil
   EXPECT_TRUE(changed_after);
   EXPECT_EQ(files_after, "harbour.rif ");
   EXPECT_EQ(saved_pixel & 0x00FFFFFF, 0xFF0000u);
+}
+
+int throwing_open(const char* path, int flags, mode_t mode) {
+  if (g_throw_armed && (flags & O_CREAT)) {
+    g_throw_armed = false;
+    throw std::bad_alloc();
+  }
+  return default_file_system_calls().open(path, flags, mode);
+}
+
+// A recovery round that a failure ends in the middle of a copy leaves the document its own
+// name, folder and type: pointed at the copy, its next Save would write into the recovery folder.
+TEST_F(KeepingWork, ARoundEndedByAFailureLeavesTheDocumentItsOwnFile) {
+  const std::string folder = e2e::fresh_folder("thrown-round");
+  bool done = false, thrown = false;
+  std::string path_after;
+  int16_t type_after = -1;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || done) return;
+    done = true;
+    if (canvas* c = changed_saved_document(folder, "quay.jpg")) {
+      c->file_info->SetType(kDocFileJpeg);
+      std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+      last_artist_input_ticks() = tbx_ticks_since_start() - kIdleWorkDueTicks - 1;
+      g_throw_armed = true;
+      file_system_calls().open = throwing_open;
+      try {
+        recovery_notification(kRecoveryWriteCopies, record.data());
+      } catch (const std::bad_alloc&) {
+        thrown = true;
+      }
+      file_system_calls() = default_file_system_calls();
+      path_after = c->full_path();
+      type_after = c->file_info->file_type;
+    }
+    close_all_documents(false);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_afresh();
+  Ticker::stop();
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(path_after, folder + "/quay.jpg");
+  EXPECT_EQ(type_after, kDocFileJpeg);
 }
 
 // Three changed documents: the front one is saved where it is, the untitled one behind it asks

@@ -238,21 +238,25 @@ std::string new_copy_path(const std::string& folder, const std::string& prefix) 
 bool save_recovery_copy(canvas* c, const std::string& path) {
   const size_t slash = path.rfind('/');
   if (!c || !c->file_info || slash == std::string::npos) return false;
-  const std::string name = c->file_name;
-  const std::string folder = c->folder_path();
-  const int16_t type = c->file_info->file_type;
-  const std::string export_name = c->export_name;
+  // The document is its own again however the save ends, a failure the run loop catches among
+  // them: pointed at the copy, its next Save would write into the recovery folder.
+  struct OwnFile {
+    canvas* c;
+    std::string name, folder, export_name;
+    int16_t type;
+    ~OwnFile() {
+      c->file_info->SetType(type);
+      c->set_folder_path(folder);
+      c->set_file_name(name);
+      c->export_name = export_name;
+    }
+  } own{c, c->file_name, c->folder_path(), c->export_name, c->file_info->file_type};
   c->set_folder_path(path.substr(0, slash + 1));
   c->set_file_name(path.substr(slash + 1));
   c->file_info->SetType(kDocFileNative);
   // Saved as the user's own save is, so that the copy keeps the paper, the profile, the guides
   // and the grids; the native type asks no question and, without confirming, shows no warning.
-  const bool saved = save_document(c, 1, true, false, false) == kSaveWritten;
-  c->file_info->SetType(type);
-  c->set_folder_path(folder);
-  c->set_file_name(name);
-  c->export_name = export_name;
-  return saved;
+  return save_document(c, 1, true, false, false) == kSaveWritten;
 }
 
 // Beside the copy of a movie's frame lies a note of the movie's file and of the frame the copy
