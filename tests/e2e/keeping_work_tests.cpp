@@ -235,59 +235,72 @@ ssize_t throwing_write(int fd, const void* data, size_t count) {
 }
 
 TEST_F(KeepingWork, ASaveEndedByAFailureTheRunSurvivesLeavesTheDocumentItsOwnFile) {
-  const std::string folder = e2e::fresh_folder("thrown-save");
-  int step = 0;
-  std::string name_after, files_after;
-  uint32_t saved_pixel = 0;
-  bool changed_after = false;
-  Ticker::start(300, [&] {
-    HWND main = main_window();
-    if (!main) return;
-    switch (step++) {
-      case 0: {
-        canvas* c = changed_saved_document(folder, "harbour.rif");
-        if (!c) return;
-        const uint32_t red = 0xFF0000;
-        c->plane_database(plane_colour)->pb_put(3, 3, 1, &red);
-        g_throw_armed = true;
-        file_system_calls().write = throwing_write;
-        save_current_document(true, true, true);  // the throw ends this tick in the run loop
-        break;
-      }
-      case 1: {
-        file_system_calls() = default_file_system_calls();
-        canvas* c = current_canvas;
-        if (!c) break;
-        name_after = c->file_name;
-        changed_after = c->document_changed.changed != 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-          files_after += entry.path().filename().string() + " ";
-        save_current_document(true, true, true);
-        FileLocation location{};
-        if (file_spec_from_path((folder + "/harbour.rif").c_str(), &location) == 0) {
-          std::string path = folder + "/harbour.rif";
-          if (canvas* read = open_document(&location, false, false, false, 1, 0, 0, false, false, &path, nullptr)) {
-            read->plane_database(plane_colour)->pb_get_extended(3, 3, 1, &saved_pixel);
-            release_cruiser(read);
-          }
+  struct Case {
+    const char* what;
+    void (*save)();
+  };
+  for (const Case& kase : {Case{"Save", [] { save_current_document(true, true, true); }},
+                           Case{"Iterative Save", [] { iterative_save(); }}}) {
+    SCOPED_TRACE(kase.what);
+    const std::string folder = e2e::fresh_folder("thrown-save");
+    int step = 0;
+    std::string name_after, files_after;
+    uint32_t saved_pixel = 0;
+    bool changed_after = false, saving = false;
+    Ticker::start(300, [&] {
+      HWND main = main_window();
+      // The save shows its progress, whose updates let the ticks come in the middle of it.
+      if (!main || saving) return;
+      switch (step++) {
+        case 0: {
+          canvas* c = changed_saved_document(folder, "harbour.rif");
+          if (!c) return;
+          const uint32_t red = 0xFF0000;
+          c->plane_database(plane_colour)->pb_put(3, 3, 1, &red);
+          g_throw_armed = true;
+          file_system_calls().write = throwing_write;
+          struct Saving {
+            bool& on;
+            ~Saving() { on = false; }
+          } during{saving = true};
+          kase.save();  // the throw ends this tick in the run loop
+          break;
         }
-        break;
+        case 1: {
+          file_system_calls() = default_file_system_calls();
+          canvas* c = current_canvas;
+          if (!c) break;
+          name_after = c->file_name;
+          changed_after = c->document_changed.changed != 0;
+          for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files_after += entry.path().filename().string() + " ";
+          save_current_document(true, true, true);
+          FileLocation location{};
+          if (file_spec_from_path((folder + "/harbour.rif").c_str(), &location) == 0) {
+            std::string path = folder + "/harbour.rif";
+            if (canvas* read = open_document(&location, false, false, false, 1, 0, 0, false, false, &path, nullptr)) {
+              read->plane_database(plane_colour)->pb_get_extended(3, 3, 1, &saved_pixel);
+              release_cruiser(read);
+            }
+          }
+          break;
+        }
+        default:
+          Ticker::stop();
+          close_all_documents(false);
+          PostMessageA(main, WM_CLOSE, 0, 0);
+          break;
       }
-      default:
-        Ticker::stop();
-        close_all_documents(false);
-        PostMessageA(main, WM_CLOSE, 0, 0);
-        break;
-    }
-  });
-  run_afresh();
-  Ticker::stop();
-  file_system_calls() = default_file_system_calls();
-  EXPECT_FALSE(g_throw_armed) << "the save wrote nothing";
-  EXPECT_EQ(name_after, "harbour.rif");
-  EXPECT_TRUE(changed_after);
-  EXPECT_EQ(files_after, "harbour.rif ");
-  EXPECT_EQ(saved_pixel & 0x00FFFFFF, 0xFF0000u);
+    });
+    run_afresh();
+    Ticker::stop();
+    file_system_calls() = default_file_system_calls();
+    EXPECT_FALSE(g_throw_armed) << "the save wrote nothing";
+    EXPECT_EQ(name_after, "harbour.rif");
+    EXPECT_TRUE(changed_after);
+    EXPECT_EQ(files_after, "harbour.rif ");
+    EXPECT_EQ(saved_pixel & 0x00FFFFFF, 0xFF0000u);
+  }
 }
 
 int throwing_open(const char* path, int flags, mode_t mode) {
