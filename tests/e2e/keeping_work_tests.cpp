@@ -71,6 +71,31 @@ std::vector<std::string> open_documents() {
 
 class KeepingWork : public ProgramRun {
  protected:
+  // A run killed once a round had copied its one changed document, of the name and type: the
+  // recovery folder, and the copy as the library lists it (empty when none was made).
+  std::string run_killed_with_a_copy(const std::string& name, int16_t type, std::string* folder) {
+    bool made = false;
+    std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
+    Ticker::start(300, [&] {
+      HWND main = main_window();
+      if (!main || made) return;
+      made = true;
+      *folder = recovery_folder();
+      if (canvas* c = e2e::shown_white_document(30, 40, name)) {
+        c->file_info->SetType(type);
+        set_document_changed(c->document_changed, true);
+        last_artist_input_ticks() = tbx_ticks_since_start() - kIdleWorkDueTicks - 1;
+        if (recovery_notification(kRecoveryWriteCopies, record.data()) != 1) record.assign(record.size(), 0);
+      }
+      close_all_documents(false);
+      PostMessageA(main, WM_CLOSE, 0, 0);
+    });
+    run_afresh();
+    Ticker::stop();
+    const std::vector<std::string> copies = copies_in_record(record);
+    if (copies.size() != 1 || !leave_listed_as_killed(*folder, copies)) return {};
+    return copies[0];
+  }
   // The next start, the recovery question answered Yes: the name, folder and type of the document
   // that came back, empty when none did; `also` runs once it is open and the program has been idle.
   void start_and_take_the_offer(std::string* name, std::string* folder, const std::function<void()>& also = {},
@@ -113,35 +138,15 @@ TEST_F(KeepingWork, AKilledDocumentComesBackWhateverLettersItsNameHas) {
   };
   for (const Case& kase : {Case{"Noël à Arles.rif", kDocFileNative}, Case{"Étude.rif", kDocFileNative},
                            Case{"Пётр у моря.rif", kDocFileNative}, Case{"Quay at dusk.jpg", kDocFileJpeg}}) {
-    const char* name = kase.name;
-    SCOPED_TRACE(name);
+    SCOPED_TRACE(kase.name);
     std::string folder;
-    bool made = false;
-    std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
-    Ticker::start(300, [&] {
-      HWND main = main_window();
-      if (!main || made) return;
-      made = true;
-      folder = recovery_folder();
-      if (canvas* c = e2e::shown_white_document(30, 40, name)) {
-        c->file_info->SetType(kase.type);
-        set_document_changed(c->document_changed, true);
-        last_artist_input_ticks() = tbx_ticks_since_start() - kIdleWorkDueTicks - 1;
-        if (recovery_notification(kRecoveryWriteCopies, record.data()) != 1) record.assign(record.size(), 0);
-      }
-      close_all_documents(false);
-      PostMessageA(main, WM_CLOSE, 0, 0);
-    });
-    run_afresh();
-    Ticker::stop();
-    const std::vector<std::string> copies = copies_in_record(record);
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_TRUE(std::filesystem::exists(copies[0])) << copies[0];
-    ASSERT_TRUE(leave_listed_as_killed(folder, copies));
+    const std::string copy = run_killed_with_a_copy(kase.name, kase.type, &folder);
+    ASSERT_FALSE(copy.empty());
+    EXPECT_TRUE(std::filesystem::exists(copy)) << copy;
     std::string back, back_folder;
     int16_t back_type = -1;
     start_and_take_the_offer(&back, &back_folder, {}, &back_type);
-    EXPECT_EQ(back, name);
+    EXPECT_EQ(back, kase.name);
     EXPECT_EQ(back_type, kase.type);
   }
 }
@@ -150,28 +155,10 @@ TEST_F(KeepingWork, AKilledDocumentComesBackWhateverLettersItsNameHas) {
 // killed before then has it offered again at the next start, not left in the folder unasked.
 TEST_F(KeepingWork, ACopyBroughtBackIsOfferedAgainWhenTheRunIsKilledBeforeItsNextRound) {
   std::string folder;
-  bool made = false;
-  std::vector<uint8_t> record(kRecoveryRecordBytes, 0);
-  Ticker::start(300, [&] {
-    HWND main = main_window();
-    if (!main || made) return;
-    made = true;
-    folder = recovery_folder();
-    if (canvas* c = e2e::shown_white_document(30, 40, "Lighthouse.rif")) {
-      set_document_changed(c->document_changed, true);
-      last_artist_input_ticks() = tbx_ticks_since_start() - kIdleWorkDueTicks - 1;
-      if (recovery_notification(kRecoveryWriteCopies, record.data()) != 1) record.assign(record.size(), 0);
-    }
-    close_all_documents(false);
-    PostMessageA(main, WM_CLOSE, 0, 0);
-  });
-  run_afresh();
-  Ticker::stop();
-  const std::vector<std::string> copies = copies_in_record(record);
-  ASSERT_EQ(copies.size(), 1u);
-  ASSERT_TRUE(leave_listed_as_killed(folder, copies));
+  ASSERT_FALSE(run_killed_with_a_copy("Lighthouse.rif", kDocFileNative, &folder).empty());
   // Brought back, and the run killed at once: what the folder holds then is what a kill leaves.
-  constexpr auto kEverything = std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
+  constexpr auto kEverything =
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing;
   const std::string kept = e2e::fresh_folder("killed-folder");
   std::string back, back_folder;
   start_and_take_the_offer(&back, &back_folder, [&] {
