@@ -75,7 +75,7 @@ const std::array kParameters = {
     BPB("wet", wet, 0),
     BPB("diffuse-accurate", diffuse_accurate, 1),
     BP("post-diffuse", post_diffuse, K::kInt16, false, 0, 20, 0),
-    BPF("smoothness", smoothness, 0.0, 1.0, 0.0),
+    BPF("smoothness", smoothness, 0.0, 2.0, 0.0),
     BPF("volume", volume, 0.0, 10.0, 1.0),
     BPF("min-volume", min_volume, 0.0, 1.0, 0.0),
     BPF("random-volume", random_volume, 0.0, 1.0, 0.0),

@@ -541,6 +541,8 @@ class Engine : private ModelServices {
   GrainResponse response_{};
   bool response_made_ = false;
   Footprint footprint_;
+  // A liquid-ink dab's weights as its smoothness spreads them (kept, so that its buffer is too).
+  Footprint smoothed_ink_;
   // A small round dab's weights, where its stamp put them instead of footprint_'s (the plain
   // cover of a dab within the destination paints them from here, tile by tile); anything else
   // that reads the weights has them put into footprint_ first (footprint_from_small). While

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+#include <utility>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -1044,10 +1045,18 @@ void Engine::paint_liquid_ink(const DabParams& d, bool single) {
   if (footprint_.empty() || !wet_planes({2, 1}, planes)) return;
   const LiquidInkLoad load =
       liquid_ink_load(brush_.liquid_ink_type, static_cast<double>(brush_.volume) * std::clamp(d.volume, 0.0, 1.0), d.colour);
+  // The smoothed weights are laid, and reported, in place of the stamp's for this dab only: the
+  // stamp's stay as they are for a steady dab that the next one moves.
+  const int32_t reach = liquid_ink_smoothing_reach(brush_.smoothness, d.radius);
+  if (reach > 0) {
+    smooth_liquid_ink_footprint(footprint_, reach, smoothed_ink_);
+    std::swap(footprint_, smoothed_ink_);
+  }
   deposit_into_planes(planes, single, [&](uint16_t w, uint32_t* const (&v)[2], int32_t i) {
     deposit_liquid_ink(load, w, v[0][i], v[1][i]);
   });
   if (functions_.report_dab_rect) functions_.report_dab_rect(&footprint_.rect, 0, false);
+  if (reach > 0) std::swap(footprint_, smoothed_ink_);
 }
 
 void Engine::paint_digital_wet(const DabParams& d, bool single) {

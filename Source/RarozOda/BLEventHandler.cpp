@@ -326,7 +326,7 @@ void BLEventHandler::ClearScratchPad() {
   if (c == nullptr) return;
   // Wet paint the tile engine could not dry whole is left as it is, not painted over.
   if (c->wet_layer && !c->wet_layer->DryAll(c, kWholeFringe)) {
-    error_alert(kTilesLostMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   run_background_command(kRedrawBackground, c);

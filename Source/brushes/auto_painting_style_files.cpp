@@ -16,6 +16,7 @@
 #include "brushes/auto_painting_style_choice.h"
 #include "content/contents_manager.h"
 #include "content/xml_parsing.h"
+#include "files/safe_file_write.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 
@@ -277,13 +278,11 @@ std::string custom_style_text(const AutoPaintingStyle& s) {
 
 void write_custom_style_file() {
   const std::string path = custom_style_file_path();
-  std::error_code ec;
-  std::filesystem::remove(path, ec);
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return;
+  // The style saved before stays until the new file is whole.
   const std::string text = custom_style_text(custom_auto_painting_style);
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::fclose(f);
+  write_stdio_file_safely(path, "wb", [&](std::FILE* f) {
+    return std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  });
 }
 
 namespace {

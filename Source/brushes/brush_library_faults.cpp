@@ -1,7 +1,5 @@
 #include "brushes/brush_library_faults.h"
 
-#include <cstdio>
-
 #include "dabworks.h"
 #include "Tiles/tile_manager.h"
 
@@ -12,7 +10,7 @@ bool tile_memory_prep(uint64_t bytes) { return ITileManager::instance().memory_p
 }  // namespace
 
 const BrushLibraryFaults& default_brush_library_faults() {
-  static const BrushLibraryFaults defaults{build_brush, tile_memory_prep, std::rename};
+  static const BrushLibraryFaults defaults{build_brush, tile_memory_prep};
   return defaults;
 }
 

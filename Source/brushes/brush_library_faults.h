@@ -1,6 +1,5 @@
 // The one place where brush-library tests make a neighbour refuse or stand in for it: the brush
-// engine's dab build, the tile manager's memory preparation and the file system's replacing of a
-// library file. Production never changes the
+// engine's dab build and the tile manager's memory preparation. Production never changes the
 // table; tests change it only through testkit::ScopedOverride.
 #pragma once
 
@@ -13,9 +12,6 @@ struct BrushLibraryFaults {
   int16_t (*build_brush)(uint8_t** captured_dab, const TQZStringUTF8* progress_label);
   // The tile manager's making room for bytes (false: it cannot).
   bool (*memory_prep)(uint64_t bytes);
-  // A finished file taking the place of the old one (0 = done); a refusal stands for a disk
-  // that filled up or a folder that became read-only while the file was written.
-  int (*replace_file)(const char* from, const char* to);
 };
 BrushLibraryFaults& brush_library_faults();
 const BrushLibraryFaults& default_brush_library_faults();

@@ -17,6 +17,7 @@ CmykImportConverter::~CmykImportConverter() {
 
 bool CmykImportConverter::Prepare(ICMDocument* document, const void* data, uint32_t size, bool placing,
                                   bool interactive) {
+  cancelled = false;
   if (!document || !source || !transform) return false;
   const bool usable = data && size > 0 && source->OpenFromMemory(data, size) && source->IsCMYK();
   ICMProfile* standard = nullptr;
@@ -46,8 +47,10 @@ bool CmykImportConverter::Prepare(ICMDocument* document, const void* data, uint3
   if (outcome == Outcome::kRefuse) return false;
   if (outcome == Outcome::kDefault) source->Open(cm_default_cmyk_profile_path());
   if (outcome == Outcome::kAsk &&
-      !run_convert_from_cmyk_dialog(documentName, usable, source, document->GetProfile()))
+      !run_convert_from_cmyk_dialog(documentName, usable, source, document->GetProfile())) {
+    cancelled = true;
     return false;
+  }
   return transform->Create(source, document->GetProfile(), selected_cm_engine(), cm_icm_intent());
 }
 

@@ -19,7 +19,7 @@ class CmykImportConverter {
   CmykImportConverter& operator=(const CmykImportConverter&) = delete;
 
   // False when the import is to be abandoned (refused by the settings, cancelled, or no
-  // transform could be built).
+  // transform could be built); cancelled then tells the artist's Cancel from the others.
   bool Prepare(ICMDocument* document, const void* data, uint32_t size, bool placing, bool interactive);
   // One row of CMYK pixels (cyan in the top byte) into xRGB pixels. Rows are at most 32767
   // pixels; a negative count converts nothing and fails. With the engine that reverses bytes the
@@ -29,4 +29,7 @@ class CmykImportConverter {
   ICMProfile* source = nullptr;
   ICMTransform* transform = nullptr;
   std::wstring documentName;
+  // The artist cancelled the question about the pixels' CMYK profile: nothing is wrong with the
+  // file, the artist chose not to open it.
+  bool cancelled = false;
 };

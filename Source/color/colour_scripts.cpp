@@ -26,7 +26,6 @@ constexpr int16_t kPrintableLabel = 376;
 constexpr int16_t kColourRecordBytes = 12;
 constexpr int16_t kMessagesList = 1;
 constexpr int16_t kSeparationNameItem = 190;
-constexpr int16_t kOutOfMemoryMessage = 11;
 
 bool read_colour(ScriptSession* session, uint32_t* colour) {
   return session_get_bytes(session, colour, 4, kScriptColours) == kSessionDelivered;
@@ -67,7 +66,7 @@ bool switch_printable_mode(bool on) {
     get_indexed_pstring(name, kMessagesList, kSeparationNameItem);
     bool loaded = false;
     if (!load_separation_tables(name, &loaded)) {
-      error_alert(kOutOfMemoryMessage);
+      error_alert(kOutOfMemoryAlert);
       return false;
     }
     mode_loaded_tables() = loaded;

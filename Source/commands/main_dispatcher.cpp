@@ -166,8 +166,9 @@ void background_work(EventLoopIdleState* s, canvas* c) {
   if (!s->idle) return;
   prep_desired_memory();
   auto* l = c ? dynamic_cast<layer*>(c->current_layer) : nullptr;
-  if (l && is_pixel_layer_kind(l->kind) &&
-      l->bounds_pending) {
+  // A stroke that rests holds its layer mask where its undo record keeps the tiles: the bounds,
+  // and with them the mask, are fitted once the stroke has ended.
+  if (l && is_pixel_layer_kind(l->kind) && l->bounds_pending && !l->being_painted) {
     update_layer_bounds(l, false);
     if (foreground) s->sleepTicks = 0;
     return;

@@ -25,6 +25,7 @@
 #include "commands/shortcut_keys.h"
 #include "commands/shortcut_sets.h"
 #include "content/contents_manager.h"
+#include "files/safe_file_write.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
@@ -809,10 +810,9 @@ void drop_shortcut_edits_of_run() {
   command_bar_manager().ApplyShortcutTable();
 }
 
-void write_shortcuts_html(const char* path) {
-  if (!path) return;
-  FILE* out = std::fopen(path, "wb");
-  if (!out) return;
+namespace {
+
+void write_shortcuts_page(std::FILE* out) {
   auto put = [&](int16_t fragment) {
     const std::string text = list_text(fragment);
     std::fwrite(text.data(), 1, text.size(), out);
@@ -854,7 +854,17 @@ void write_shortcuts_html(const char* path) {
     }
   }
   put(31);
-  std::fclose(out);
+}
+
+}  // namespace
+
+void write_shortcuts_html(const char* path) {
+  if (!path) return;
+  // A page written before stays until the new one is whole.
+  write_stdio_file_safely(path, "wb", [](std::FILE* out) {
+    write_shortcuts_page(out);
+    return true;
+  });
 }
 
 void export_shortcuts_html() {

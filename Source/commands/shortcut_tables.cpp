@@ -10,6 +10,7 @@
 #include "commands/CommandBarManager.h"
 #include "commands/command_table.h"
 #include "content/contents_manager.h"
+#include "files/safe_file_write.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
 
@@ -165,12 +166,13 @@ void CommandBarManager::SaveShortcutSet(int16_t set_id) {
 
 void CommandBarManager::ExportShortcutSet(const char* path) const {
   if (!path) return;
-  std::FILE* out = std::fopen(path, "w");
-  if (!out) return;
-  const ShortcutTable* table = CurrentShortcutTable();
-  for (const auto& [key_word, guid] : table ? *table : empty_table())
-    std::fprintf(out, "%s,%d\r", guid.c_str(), static_cast<int32_t>(key_word));
-  std::fclose(out);
+  // A set exported before stays until the new file is whole.
+  write_stdio_file_safely(path, "w", [&](std::FILE* out) {
+    const ShortcutTable* table = CurrentShortcutTable();
+    for (const auto& [key_word, guid] : table ? *table : empty_table())
+      std::fprintf(out, "%s,%d\r", guid.c_str(), static_cast<int32_t>(key_word));
+    return true;
+  });
 }
 
 int16_t CommandBarManager::ImportShortcutSet(const char* path, const unsigned char* set_name) {

@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr int16_t kAlertNoItemMemory = 11;
 constexpr int16_t kAlertItemNotWritten = 246;
 constexpr int32_t kFreeWalkLimit = 10000;
 constexpr int32_t kFreeRecordBody = 8;
@@ -521,7 +520,7 @@ void add_library_item(ItemLibraryFile* file, cruiser* item, const unsigned char*
   const int32_t length = kItemBodyBytes + (group ? 8 : 4) * count;
   TbxHandle handle = tbx_alloc_handle_clear(length);
   if (!handle) {
-    error_alert(kAlertNoItemMemory);
+    error_alert(kOutOfMemoryAlert);
     if (top_level) flush_volume(file);
     return;
   }

@@ -34,7 +34,6 @@
 
 namespace {
 
-constexpr int16_t kAlertOutOfMemory = 11;
 constexpr int32_t kArrowCursor = -1;
 constexpr int16_t kAlertNoDialog = 217;
 constexpr int16_t kAlertNoNozzleFile = 333;
@@ -248,7 +247,7 @@ bool load_current_nozzle() {
     save_document(nozzle, 0, true, create_backup_on_save(), false);
   }
   if (!take_nozzle_file(nozzle)) {
-    error_alert(kAlertOutOfMemory);
+    error_alert(kOutOfMemoryAlert);
     release_loaded_nozzle();
     return false;
   }
@@ -316,7 +315,7 @@ bool use_library_nozzle() {
     return false;
   }
   if (!allocate_row_buffers(n)) {
-    error_alert(kAlertOutOfMemory);
+    error_alert(kOutOfMemoryAlert);
     release_loaded_nozzle();
     return false;
   }

@@ -46,7 +46,6 @@
 
 namespace {
 
-constexpr int16_t kAlertOutOfMemory = 11;
 constexpr int32_t kArrowCursor = -1;
 constexpr int16_t kAlertReplaceItem = 131;
 constexpr int16_t kAlertNoDialog = 217;
@@ -287,7 +286,7 @@ void add_nozzle_to_library() {
   layer* item = library_layer_of(n.nozzle);
   if (!item) {
     put_back();
-    error_alert(kAlertOutOfMemory);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   ItemRef stored;

@@ -48,7 +48,6 @@ constexpr int16_t kNameItem = 8;
 constexpr int16_t kOffsetTitle = 184;  // of the slider titles
 constexpr int16_t kMessages = 1;
 constexpr int16_t kDefaultName = 6;
-constexpr int16_t kAlertOutOfMemory = 11;
 constexpr int16_t kAlertNameTooLong = 335;
 constexpr int16_t kAlertLibraryLocked = 563;
 constexpr int16_t kAlertReplacePattern = 134;
@@ -164,7 +163,7 @@ bool run_capture_dialog(picture* source, const ShortRect& area, bool composite) 
   CaptureDialogState& s = dialog_state();
   s = CaptureDialogState{};
   if (!build_preview_tile(source, area, composite, &s.tile)) {
-    error_alert(kAlertOutOfMemory);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   const PatternCaptureSettings kept = settings;
@@ -327,12 +326,12 @@ void capture_pattern_dialog(bool from_script) {
   try {
     row.resize(static_cast<size_t>(w));
   } catch (const std::bad_alloc&) {
-    error_alert(kAlertOutOfMemory);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   layer* pattern = create_layer(h, w, kFreshPatternPixel);
   if (!pattern) {
-    error_alert(kAlertOutOfMemory);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   if (composite) reset_layer_pick_cache();

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryAlert = 11;
 constexpr int32_t kChunkBytes = 32000;
 constexpr int32_t kLargestBody = 1000000;
 constexpr int32_t kBodyHeaderBytes = 96;
@@ -82,11 +81,11 @@ bool read_body(ScriptSession* session, const ScriptRecordHeader& header, unsigne
   try {
     body.resize(static_cast<size_t>(size));
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   if (session_get_pieces(session, body.data(), size, as_words ? kScriptLongs : kScriptRaw)) return true;
-  error_alert(kNoMemoryAlert);
+  error_alert(kOutOfMemoryAlert);
   return false;
 }
 

@@ -33,6 +33,7 @@
 #include "scripts/script_startup.h"
 #include "document/layers/layer_combine.h"
 #include "files/file_paths.h"
+#include "files/safe_file_write.h"
 #include "scripts/script_palette.h"
 #include "selection/library/library_choice.h"
 #include "app/text/string_lists.h"
@@ -139,8 +140,10 @@ std::string CWorkspaceManager::GetNameFilePath() const {
 void CWorkspaceManager::WriteCurrentNameFile() const {
   const std::string path = GetNameFilePath();
   if (path.empty()) return;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << current_name_.Bytes() << '\r';
+  write_stream_file_safely(path, [&](std::ostream& file) {
+    file << current_name_.Bytes() << '\r';
+    return true;
+  });
 }
 
 bool CWorkspaceManager::SaveWorkspaceFile() { return GetRootElement()->Save(GetWorkspaceFilePath()); }

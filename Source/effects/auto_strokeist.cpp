@@ -39,7 +39,6 @@
 namespace {
 
 constexpr int16_t kMessageList = 1;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kWetBrushMessage = 215;
 constexpr int16_t kNoUndoMessage = 249;
 constexpr int16_t kNoPaintTargetMessage = 606;
@@ -158,7 +157,7 @@ bool blur_mask_byte_disc(picture* p, const ShortRect& rect) {
     ring.assign(9, std::vector<uint32_t>(static_cast<size_t>(w + 8)));
     out.assign(static_cast<size_t>(w), 0);
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   set_cursor_by_id(kBusyCursor, 0);
@@ -234,7 +233,7 @@ bool paint_auto_strokeist(ShortRect* result) {
     row.assign(static_cast<size_t>(w), 0);
     lum.assign(static_cast<size_t>(w), 0);
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return true;
   }
   clear_user_abort();

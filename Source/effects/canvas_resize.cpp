@@ -40,7 +40,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kBusyCursorId = 4;
 constexpr uint32_t kUnselected = 0xFF000000u;
 constexpr int16_t kRemoveLayersOperation = 49;
@@ -125,7 +124,7 @@ bool resize_mask_channels(UndoRecord* r, picture* p, int16_t width, int16_t heig
     auto* m = reinterpret_cast<MaskChannel*>(n);
     UndoPictureNode* node = append_channel_node(r, p, m, height, width);
     if (!node) {
-      error_alert(kNoMemoryMessage);
+      error_alert(kOutOfMemoryAlert);
       return false;
     }
     node->mask_bounds = m->bounds;
@@ -217,12 +216,12 @@ void resize_canvas(BrslEditArea* area, canvas* c, int16_t top, int16_t left, int
   try {
     row.resize(static_cast<size_t>(std::max<int32_t>(c->width, width)));
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   UndoPictureNode* node = append_picture_node(r, c);
   if (!node) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   node->is_canvas = 1;
@@ -321,13 +320,13 @@ void resize_layer(BrslEditArea* area, picture* l, int16_t top, int16_t left, int
   try {
     row.resize(static_cast<size_t>(std::max<int32_t>(l->width, width)));
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   UndoRecord* r = newest_undo_record(c);
   UndoPictureNode* node = append_picture_node(r, l);
   if (!node) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   set_cursor_by_id(kBusyCursorId, 0);

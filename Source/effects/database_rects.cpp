@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryError = 11;
-
 int16_t width_of(const ShortRect& r) { return static_cast<int16_t>(r.right - r.left); }
 
 // Row buffers of the count; false when they cannot be had.
@@ -157,7 +155,7 @@ void shift_picture_plane(picture* p, int16_t plane, int16_t dx, int16_t dy) {
   std::vector<uint32_t> run, scratch;
   const size_t longest = static_cast<size_t>(std::max(w, h));
   if (!buffers(run, longest) || !buffers(scratch, longest)) {
-    error_alert(kNoMemoryError);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   const int16_t mode = picture_tiling_mode(*p);
@@ -222,7 +220,7 @@ void median_cut_rect_colors(picture_database db, const ShortRect& r, int16_t n, 
   if (!d || !out || n < 1 || w <= 0) return;
   std::vector<uint32_t> row;
   if (!buffers(row, static_cast<size_t>(w))) {
-    error_alert(kNoMemoryError);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   if (!color_histogram_begin(5)) return;

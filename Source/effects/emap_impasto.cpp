@@ -5,13 +5,9 @@
 #include "document/tree/picture.h"
 #include "paint/picture_sampling.h"
 
-namespace {
-constexpr int16_t kAlertNoMemory = 11;
-}
-
 bool emap_impasto::compute_map() {
   if (CEmap::compute_map()) return true;
-  error_alert(kAlertNoMemory);
+  error_alert(kOutOfMemoryAlert);
   return false;
 }
 

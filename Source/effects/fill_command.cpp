@@ -129,7 +129,7 @@ bool run_fill(int16_t source, bool interactive) {
   if (lost) filled = false;
   if (!filled) {
     user_abort_requested = 0;
-    if (!lost) error_alert(kFillMemoryMessage);
+    if (!lost) error_alert(kOutOfMemoryAlert);
   } else {
     if (interactive) record_fill();
     // Without a selection a layer is filled wherever it lies over the canvas, past the bounds the

@@ -16,7 +16,6 @@ constexpr int16_t kFill3Opcode = 115;        // "fill_3"
 constexpr int16_t kOpacityFillOpcode = 145;  // "opac_fill_3"
 constexpr int16_t kOpacityFillRecordLength = 22;
 constexpr int16_t kFillDialog = 222;
-constexpr int16_t kFillMemoryMessage = 11;
 
 // source -1 takes fill_with_setting (and with interactive set asks the Fill dialog first), else
 // that source for this fill only. An interactive fill is recorded to every recording session as

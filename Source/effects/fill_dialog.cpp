@@ -159,7 +159,7 @@ bool run_fill_dialog(int16_t remembered_source, double remembered_opacity, uint8
   st.slider = slider_create(&track, 0, kOpacityTop, &st.opacity, &d->port, render_fill_preview, title.c_str(),
                             slider_text_percent, tbx_fixed_ratio(1, 100), 1);
   if (!st.slider) {
-    error_alert(kFillMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     end_effect_preview();
     layer_preserve_transparency = preserve_transparency;
     tbx_free_dialog(d);

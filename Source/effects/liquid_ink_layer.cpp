@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int16_t kAlertNoMemory = 11;
 constexpr uint32_t kClear = 0xFF000000;
 
 // The engine reads the rows through the addresses start-up handed it; the capacity is kept here.
@@ -151,7 +150,7 @@ bool convert_liquid_ink_to_image_layer(liquid_ink_layer* target) {
   layer* copy = create_layer_from_rect(target, &target->bounds);
   target->present_as_image_layer(false);
   if (!copy) {
-    error_alert(kAlertNoMemory);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   const bool was_current = c->current_layer == target;
@@ -191,7 +190,7 @@ bool reserve_liquid_ink_buffers(const liquid_ink_layer* target) {
   free_block(liquid_ink_next_row);
   free_block(g.liquid_ink_colour_row);
   free_block(g.liquid_ink_work_buffer);
-  error_alert(kAlertNoMemory);
+  error_alert(kOutOfMemoryAlert);
   return false;
 }
 

@@ -37,7 +37,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kMessageList = 1;
 
 bool is_mask_entry(const ChannelEntry* e) {
@@ -151,7 +150,7 @@ void invert_channel(ChannelEntry* entry) {
     work.resize(static_cast<size_t>(area.right - area.left));
     copy.resize(work.size());
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   const TileLossWatch watch;

@@ -44,7 +44,6 @@ constexpr int16_t kAnswerConvert = 1;
 constexpr int16_t kAnswerDecline = 2;
 constexpr uint32_t kPathStrokeColour = 0x000000;
 constexpr uint32_t kOnePixel = 0x10000;
-constexpr int16_t kOutOfMemoryAlertItem = 11;
 
 }  // namespace
 
@@ -238,7 +237,7 @@ void convert_paths_to_shapes() {
   }
   conversion.pending.clear();
   end_undo_checkpoint();
-  if (curve_fit_out_of_memory()) error_alert(kOutOfMemoryAlertItem);
+  if (curve_fit_out_of_memory()) error_alert(kOutOfMemoryAlert);
   select_tool(Vantyr::Brisal::Tools::kLayerAdjusterTool);
   rebuild_channels_list();
   sync_draw_mode_with_selection(1);

@@ -152,7 +152,7 @@ void underpainting_apply() {
   if (passes != UnderpaintingPasses::done) {
     // A snapshot that could not be taken whole was let go, with the target untouched.
     if (s.pending) give_back_after_loss(s, c);
-    if (passes != UnderpaintingPasses::rows_lost_told) error_alert(kTilesLostMessage);
+    if (passes != UnderpaintingPasses::rows_lost_told) error_alert(kOutOfMemoryAlert);
   }
   update_canvas_area(c, s.redraw_rect);
   if (s.layer_target)
@@ -347,7 +347,7 @@ void underpainting_commit(UnderpaintingState& s) {
   if (!held || watch.tiles_lost()) {
     watch.take_back();
     if (held) copy_rect(scratch, pixels, s.work_rect);
-    error_alert(kTilesLostMessage);
+    error_alert(kOutOfMemoryAlert);
   } else {
     end_undo_checkpoint();
   }

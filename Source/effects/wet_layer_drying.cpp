@@ -80,7 +80,7 @@ bool dry_current_document_wet_layer() {
   }
   if (!dry_wet_paint(target) || watch.tiles_lost()) {
     watch.take_back();
-    error_alert(kTilesLostMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   end_undo_checkpoint();
@@ -102,7 +102,7 @@ bool dry_digital_wet_layer(picture* target, uint8_t* ask, bool current_document)
   // Without undo nothing could give the planes back: the drying stops at the first row the tile
   // engine cannot serve, and the wet layer stays with what is still wet on it.
   if (!dry_wet_paint(target)) {
-    error_alert(kTilesLostMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   delete target->wet_layer;
@@ -138,7 +138,7 @@ auto on_wet_layer(Play play) {
 bool dry_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
   return bare_script_command(mode, session, argument, kDryWetLayerOpcode, "dry\n", on_wet_layer([](canvas*, picture* target) {
     // Played back without undo: the drying stops at a row the tile engine cannot serve.
-    if (!dry_wet_paint(target)) error_alert(kTilesLostMessage);
+    if (!dry_wet_paint(target)) error_alert(kOutOfMemoryAlert);
   }));
 }
 

@@ -834,8 +834,11 @@ bool open_record_mode(int16_t mode, ScriptSession* session, ScriptRecordHeader* 
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       int16_t convert = 0;
       unsigned char path[256];
+      int32_t path_bytes = 0;
       if (with_convert_paths && !script_parse_short_arg(cursor, "convert_paths", &convert, 0, 2)) return parse_failed();
-      if (!script_parse_quoted_pstring(cursor, path) || !script_expect_end_of_line(cursor)) return parse_failed();
+      if (!script_parse_path_arg(cursor, path, &path_bytes) || !script_expect_end_of_line(cursor) ||
+          !script_read_path_lines(cursor, path, path_bytes))
+        return parse_failed();
       Writer w{cursor->session ? cursor->session : session};
       w.header(kOpenOpcode, 1, 10 + session_pstring_size(path));
       w.word(convert);
@@ -853,7 +856,9 @@ bool open_record_mode(int16_t mode, ScriptSession* session, ScriptRecordHeader* 
       rd.pstring(path, header ? header->length - 8 - (has_convert ? 2 : 0) : 256);
       if (!rd.ok) return false;
       if (mode == kScriptPrint) {
-        script_print_line(string_printf("brisal5_open convert_paths %d %s\n", convert, quoted(path).c_str()));
+        script_print_path_line(path, [convert](const std::string& path_text) {
+          return string_printf("brisal5_open convert_paths %d %s\n", convert, path_text.c_str());
+        });
         return true;
       }
       if (mode == kScriptDescribe) {
@@ -1000,8 +1005,10 @@ void describe_save_record_head(const SaveRecordHead& h, int16_t type_label) {
 }
 
 // The quoted path, the type and the flags of a save_as or save_as_eps line.
-bool parse_save_line_head(ScriptTextCursor* cursor, unsigned char* path, int16_t* type, int16_t* flags) {
-  return script_parse_quoted_pstring(cursor, path) && script_parse_short_arg(cursor, "type", type, -32767, 32767) &&
+// A path named by its length is left in *path_bytes, for its lines after the save line.
+bool parse_save_line_head(ScriptTextCursor* cursor, unsigned char* path, int32_t* path_bytes, int16_t* type,
+                          int16_t* flags) {
+  return script_parse_path_arg(cursor, path, path_bytes) && script_parse_short_arg(cursor, "type", type, -32767, 32767) &&
          script_parse_short_arg(cursor, "flags", flags, -32767, 32767);
 }
 
@@ -1027,8 +1034,11 @@ bool save_as_script_command(int16_t mode, ScriptSession* session, ScriptRecordHe
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       unsigned char path[256];
+      int32_t path_bytes = 0;
       int16_t type, flags;
-      if (!parse_save_line_head(cursor, path, &type, &flags) || !script_expect_end_of_line(cursor)) return parse_failed();
+      if (!parse_save_line_head(cursor, path, &path_bytes, &type, &flags) || !script_expect_end_of_line(cursor) ||
+          !script_read_path_lines(cursor, path, path_bytes))
+        return parse_failed();
       write_save_record_head(Writer{cursor->session ? cursor->session : session}, kSaveAsOpcode, 0, path, type, flags);
       return true;
     }
@@ -1039,7 +1049,9 @@ bool save_as_script_command(int16_t mode, ScriptSession* session, ScriptRecordHe
       const SaveRecordHead h = read_save_record_head(rd, header, 0);
       if (!rd.ok) return false;
       if (mode == kScriptPrint) {
-        script_print_line(string_printf("save_as %s type %d flags %d\n", quoted(h.path).c_str(), h.type, h.flags));
+        script_print_path_line(h.path, [&h](const std::string& path_text) {
+          return string_printf("save_as %s type %d flags %d\n", path_text.c_str(), h.type, h.flags);
+        });
         return true;
       }
       if (mode == kScriptDescribe) {
@@ -1064,10 +1076,12 @@ bool save_as_eps_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       unsigned char path[256];
+      int32_t path_bytes = 0;
       int16_t type, flags, flags2, spot;
-      if (!parse_save_line_head(cursor, path, &type, &flags) ||
+      if (!parse_save_line_head(cursor, path, &path_bytes, &type, &flags) ||
           !script_parse_short_arg(cursor, "flags2", &flags2, -32767, 32767) ||
-          !script_parse_short_arg(cursor, "spot_type", &spot, -32767, 32767) || !script_expect_end_of_line(cursor))
+          !script_parse_short_arg(cursor, "spot_type", &spot, -32767, 32767) || !script_expect_end_of_line(cursor) ||
+          !script_read_path_lines(cursor, path, path_bytes))
         return parse_failed();
       Writer w{cursor->session ? cursor->session : session};
       write_save_record_head(w, kSaveAsEpsOpcode, 4, path, type, flags);
@@ -1084,8 +1098,10 @@ bool save_as_eps_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
       const int16_t spot = rd.word();
       if (!rd.ok) return false;
       if (mode == kScriptPrint) {
-        script_print_line(string_printf("save_as_eps %s type %d flags %d flags2 %d spot_type %d\n", quoted(h.path).c_str(),
-                                        h.type, h.flags, flags2, spot));
+        script_print_path_line(h.path, [&h, flags2, spot](const std::string& path_text) {
+          return string_printf("save_as_eps %s type %d flags %d flags2 %d spot_type %d\n", path_text.c_str(), h.type,
+                               h.flags, flags2, spot);
+        });
         return true;
       }
       if (mode == kScriptDescribe) {

@@ -18,7 +18,6 @@ uint8_t replacing_native_document = 0;
 
 namespace {
 
-constexpr int16_t kCannotWriteMessage = 20;
 const wchar_t* const kErrorCategory = L"Error Messages";
 const wchar_t* const kCannotCreateKey = L"File could not be created";
 
@@ -71,7 +70,7 @@ bool prepare_output_file(canvas* doc, int32_t estimate, uint32_t type, uint32_t 
   }
   uint64_t free = 0;
   if (free_bytes_of_folder(path, &free) && needed > free) {
-    error_alert(kCannotWriteMessage);
+    error_alert(kWriteFailedMessage);
     return false;
   }
   // The earlier file stays where it is: the new one is made beside it and takes its name only
@@ -123,7 +122,7 @@ bool write_out_document_output(std::ostream* out) {
 
 bool commit_document_output_or_report(std::ostream* out) {
   if (out && !out->fail() && commit_document_output(out)) return true;
-  error_alert(kCannotWriteMessage);
+  error_alert(kWriteFailedMessage);
   return false;
 }
 

@@ -58,7 +58,6 @@ constexpr int32_t kShownNameLength = 64;  // leaves the message room in one aler
 constexpr int16_t kNoTypeMessage = 139;
 constexpr int16_t kReliefLostWarning = 1223;  // message list: impasto depth left out
 constexpr int16_t kReplaceFailedMessage = 22;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kSaveOpcode = 140;
 constexpr int32_t kDocumentOperation = 859;
 constexpr int16_t kTempNameTries = 999;
@@ -449,7 +448,7 @@ int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_back
   if (result == 0 && watch.tiles_lost()) {
     // Rows the tile engine could not read back went out as whatever the writer's buffer held.
     // The native writer says so itself; a foreign writer has no such check.
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     result = kSaveFailed;
   }
   if (result != 0) {

@@ -22,6 +22,7 @@
 #include "document/compositing/redraw.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/document_changes.h"
 #include "document/undo/undo_checkpoint.h"
@@ -259,6 +260,8 @@ void update_screen() {
       uint8_t bounds_empty = (target->bounds.right <= target->bounds.left) ? 1 : 0;
       unite_into(target->bounds, bounds_empty, in_canvas);
     }
+    // Grown here, the bounds never shrink when the dabs erase: the idle time fits them again.
+    mark_layer_bounds_stale(target);
     target->changed = 1;
   }
   const ShortRect copy = tbx_moved_rect(st.pending_rect, paint_target_origin_h(), paint_target_origin_v());

@@ -143,7 +143,7 @@ bool play_point(BrushSavePnt p, PlaybackState* state) {
   p.v += paint_target_origin_v() * 65536;
   if (state->first_point_pending) {
     if (!stroke_engine().test_brush_buffers_allocated()) {
-      error_alert(kErrorNoBrushBuffers);
+      error_alert(kOutOfMemoryAlert);
       return false;
     }
     stroke_first_point(&p);

@@ -33,7 +33,6 @@ constexpr int32_t kNarrowDeltaLimit = 0x7FFFFE;
 constexpr int16_t kRecordingBufferPoints = 20;
 
 // Numbered alerts and errors of playback.
-constexpr int16_t kErrorNoBrushBuffers = 11;
 constexpr int16_t kAlertNeedsCloneSource = 110;
 constexpr int16_t kAlertWatercolourOnChannel = 218;
 constexpr int16_t kAlertNotWatercolourBrush = 130;

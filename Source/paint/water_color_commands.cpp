@@ -97,7 +97,7 @@ void wet_entire_water_color_layer_now() {
     // Pigment moved from settled to suspended in bands would double or vanish where rows were
     // lost: the planes are given back as they were and the layer keeps its state.
     watch.take_back();
-    error_alert(kTilesLostMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   l->dry = 0;
@@ -155,7 +155,7 @@ void dry_water_color_layer_now() {
     l->dry = was_dry;
     l->rect_empty = was_empty;
     l->wet_rect = was_wet;
-    error_alert(kTilesLostMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   l->dry = 0;

@@ -26,7 +26,6 @@ const RingCell kDiffusionRing[16] = {{0, 2},  {-1, 2}, {-2, 2}, {-2, 1}, {-2, 0}
 
 namespace {
 
-constexpr int16_t kNoMemoryAlert = 11;
 constexpr float kWindPotential = 40.0f;
 // The 8-neighbour diffusion weighs its directions in this order; the first of equals wins.
 constexpr uint16_t kAccurateOrder[8] = {4, 0, 12, 8, 6, 2, 14, 10};
@@ -80,7 +79,7 @@ bool ensure_diffusion_area(size_t cells, size_t choice_cells, size_t rows) {
   } catch (const std::bad_alloc&) {
     w.snapshot_water = {}, w.snapshot_pigment = {}, w.sent_pigment = {}, w.sent_water = {}, w.paper = {};
     w.choice = {}, w.senders = {}, w.row_draws = {};
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   return true;
@@ -196,7 +195,7 @@ bool ensure_diffusion_window_buffers(int16_t n) {
   } catch (const std::bad_alloc&) {
     w.paper_column = {};
     w.n = 0;
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   w.n = n;
@@ -217,7 +216,7 @@ void water_color_layer::evaporate_and_deposit() {
   if (!ensure_water_color_row_buffers(width)) return;
   PlaneTileGrid water_tiles, deposited_tiles, suspended_tiles;
   if (!water_tiles.hold(water, r) || !deposited_tiles.hold(deposited, r) || !suspended_tiles.hold(suspended, r)) {
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   const BrushVariantRecord& b = current_brush_variant;
@@ -235,7 +234,7 @@ void water_color_layer::evaporate_and_deposit() {
       if (grain.size() < static_cast<size_t>(count) * (r.bottom - r.top)) grain.resize(static_cast<size_t>(count) * (r.bottom - r.top));
     }
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   if (paper.bytes) {
@@ -305,7 +304,7 @@ void water_color_layer::diffuse(int16_t reach) {
   const ShortRect window_rect{static_cast<int16_t>(top0), static_cast<int16_t>(first_column),
                               static_cast<int16_t>(top0 + rows), static_cast<int16_t>(first_column + columns)};
   if (!water_tiles.hold(water, window_rect) || !suspended_tiles.hold(suspended, window_rect)) {
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   // Paper positions of the window: its first column and its top row.

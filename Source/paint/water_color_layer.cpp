@@ -33,7 +33,6 @@ namespace {
 
 constexpr uint32_t kWhite = 0x00FFFFFF;
 constexpr uint32_t kEmptyPixel = 0xFFFFFFFF;
-constexpr int16_t kNoMemoryAlert = 11;
 
 uint32_t channel(uint32_t pigment, int shift) { return (pigment >> shift) & 0x3FF; }
 
@@ -104,7 +103,7 @@ bool ensure_water_color_row_buffers(int16_t n) {
   rows.water = new (std::nothrow) uint32_t[static_cast<size_t>(n)];
   if (!rows.bytes || !rows.pigment_a || !rows.pigment_b || !rows.water) {
     rows.release();
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   rows.n = n;

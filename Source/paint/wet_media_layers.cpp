@@ -21,7 +21,6 @@
 namespace {
 
 constexpr int16_t kLayerNameList = 1;
-constexpr int16_t kNoMemoryAlert = 11;
 
 void link_after(ListNode& at, ListNode& node) {
   node.prev = &at;
@@ -75,7 +74,7 @@ ShortRect canvas_margin_rect(const canvas* c) {
 
 layer* prepare_special_layer(canvas* c, layer* fresh, uint32_t pixel_constant, std::initializer_list<SpecialPlane> planes) {
   if (!fresh) {
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return nullptr;
   }
   bool made = shape_special_layer(fresh, canvas_margin_rect(c), -kLayerMargin, -kLayerMargin, pixel_constant);
@@ -83,7 +82,7 @@ layer* prepare_special_layer(canvas* c, layer* fresh, uint32_t pixel_constant, s
     made = made && make_layer_plane(fresh, plane.member, plane.constant, plane.kind);
   if (made) return fresh;
   release_cruiser(fresh);
-  error_alert(kNoMemoryAlert);
+  error_alert(kOutOfMemoryAlert);
   return nullptr;
 }
 

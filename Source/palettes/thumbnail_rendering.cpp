@@ -32,7 +32,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr uint32_t kCheckerLight = 0x00CCCCCC;
 constexpr uint32_t kCheckerWhite = 0x00FFFFFF;
 constexpr uint16_t kFullOpacity = 65535;
@@ -86,7 +85,7 @@ TbxPixMap** CThumbnail::GetPixmap(int16_t wanted, canvas* picture) {
   if (!pixels || !source_row) {
     tbx_free_block(pixels);
     tbx_free_block(source_row);
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return nullptr;
   }
   double y = 0;

@@ -29,7 +29,6 @@ constexpr int16_t kLongSizeMarker = -1;
 constexpr int16_t kCategoryBlockLabel = 447;
 constexpr int16_t kNameBlockLabel = 448;
 constexpr int16_t kSizeLabel = 449;
-constexpr int16_t kAlertNoMemory = 11;
 
 struct FilterRecord {
   std::vector<uint8_t> category;  // length-prefixed, padded to an even size
@@ -84,7 +83,7 @@ bool read_record(ScriptSession* session, FilterRecord& r) {
   try {
     r.parameters.assign(static_cast<size_t>(n), 0);
   } catch (const std::bad_alloc&) {
-    error_alert(kAlertNoMemory);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   for (int32_t done = 0; done < n; done += kParameterPiece)
@@ -107,7 +106,7 @@ bool compile(ScriptSession* session, ScriptTextCursor* cursor) {
   try {
     bytes.assign(static_cast<size_t>(n), 0);
   } catch (const std::bad_alloc&) {
-    error_alert(kAlertNoMemory);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   if (n > 0 && (!script_read_hex_lines(cursor, bytes.data(), bytes.size()) || !script_expect_end_of_line(cursor)))

@@ -75,7 +75,6 @@ bool session_get_pieces(ScriptSession* session, uint8_t* data, int32_t count, in
 
 bool script_parse_name_pair_body(ScriptTextCursor* cursor, unsigned char* first, unsigned char* second, int32_t largest,
                                  std::vector<uint8_t>& data) {
-  constexpr int16_t kNoMemoryAlert = 11;
   int32_t size = 0;
   if (!script_parse_quoted_pstring(cursor, first) || !script_parse_quoted_pstring(cursor, second) ||
       !script_parse_long_arg(cursor, "size", &size, 0, largest) || !script_expect_end_of_line(cursor))
@@ -83,7 +82,7 @@ bool script_parse_name_pair_body(ScriptTextCursor* cursor, unsigned char* first,
   try {
     data.resize(static_cast<size_t>(size));
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   return script_read_hex_lines(cursor, data.data(), data.size()) && script_expect_end_of_line(cursor);
@@ -112,7 +111,6 @@ void session_put_name_pair_body(ScriptSession* session, int16_t opcode, const un
 bool session_get_name_pair_body(ScriptSession* session, int16_t mode, const ScriptRecordHeader& header, int32_t largest,
                                 const char* keyword, int16_t first_label, int16_t second_label, unsigned char* first,
                                 unsigned char* second, TbxHandle* data, int32_t* count) {
-  constexpr int16_t kNoMemoryAlert = 11;
   const int32_t names_at = session_tell(session) + 2;
   int32_t size = 0;
   if (!session_get_name_pair(session, header, first, second, &size) || size < 0 || size > largest) return false;
@@ -124,13 +122,13 @@ bool session_get_name_pair_body(ScriptSession* session, int16_t mode, const Scri
   ITileManager::instance().memory_prep(static_cast<uint64_t>(size));
   TbxHandle body = tbx_alloc_handle(std::max<int32_t>(size, 1));
   if (!body) {
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   auto* bytes = reinterpret_cast<uint8_t*>(*body);
   if (!session_get_pieces(session, bytes, size, kScriptRaw)) {
     tbx_free_handle(body);
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   if (mode == kScriptPrint) {

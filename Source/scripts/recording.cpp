@@ -108,6 +108,13 @@ bool any_session_recording() {
   return false;
 }
 
+bool user_session_recording() {
+  if (recording_suspended) return false;
+  for (ScriptSession* s : script_sessions())
+    if (recording(s) && !(s->flags & kSessionBackground)) return true;
+  return false;
+}
+
 const ScriptSession* current_recording_session() {
   for (ScriptSession* s : script_sessions())
     if (recording(s)) return s;
@@ -258,7 +265,7 @@ ScriptSession* begin_script_recording(bool record_tool_state) {
 void begin_background_recording() {
   ScriptSession* s = create_session(script_storage_kind, kScriptStream);
   if (!s) {
-    error_alert(kScriptErrorNoMemory);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   uint32_t now = 0;

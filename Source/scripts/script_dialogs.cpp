@@ -14,6 +14,7 @@
 #include "app/text/string_lists.h"
 #include "commands/menu_table.h"
 #include "content/library_open_dialog.h"
+#include "files/safe_file_write.h"
 #include "commands/menu_state.h"
 #include "scripts/script_controls.h"
 #include "scripts/script_library.h"
@@ -425,20 +426,10 @@ bool export_session_as_text(int16_t id, const std::string& path) {
   end_progress();
   // A cancelled export leaves no half-written text behind.
   if (!printed || cancelled) return false;
-  const std::string temporary = path + ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return write_stream_file_safely(path, [&](std::ostream& out) {
+           out << text;
+           return true;
+         }) == SafeWriteResult::kWritten;
 }
 
 bool import_script_text(const std::string& path, const std::string& name, int16_t replaced) {

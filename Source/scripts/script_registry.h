@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/dialogs/alerts.h"
 #include "scripts/session_script.h"
 
 // Handler modes.
@@ -51,8 +52,8 @@ constexpr uint16_t kOpcodeEndsMapping = 0x0008;     // with 0x0001
 constexpr uint16_t kSettingLong = 0x0001;
 constexpr uint16_t kSettingReserved = 0x4000;
 
-// Errors.
-constexpr int16_t kScriptErrorNoMemory = 11;
+// Errors, each also the item of string list 1 the user is shown.
+constexpr int16_t kScriptErrorNoMemory = kOutOfMemoryAlert;
 constexpr int16_t kScriptErrorNamesFull = 458;
 constexpr int16_t kScriptErrorNameTaken = 459;
 constexpr int16_t kScriptErrorBadOpcode = 460;

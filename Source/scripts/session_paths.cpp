@@ -23,6 +23,8 @@ bool plain_file_name(const std::string& name) {
 }
 // A recorded path is a length-prefixed string.
 constexpr size_t kRecordedPathLimit = 255;
+constexpr const char* kPathBytesWord = "path_bytes";
+constexpr const char* kPathDataWord = "path_data";
 constexpr const char* kPathTooLongToRecord =
     "The script cannot record this step: the file's path is longer than 255 characters. Move the file to a "
     "folder with a shorter path to record it.";
@@ -59,7 +61,9 @@ bool colon_path_of(const std::string& path, unsigned char* out) {
 
 bool recordable_path(const std::string& path) {
   if (path.size() <= kRecordedPathLimit) return true;
-  if (any_session_recording()) alert_message_text(kPathTooLongToRecord);
+  // The background session records every run: its person did not ask for a script and is not
+  // stopped by an alert at every file in a deep folder.
+  if (user_session_recording()) alert_message_text(kPathTooLongToRecord);
   return false;
 }
 
@@ -82,6 +86,51 @@ std::string path_of_colon_path(const unsigned char* colon_path) {
 TbxResult recorded_path_to_file_spec(const unsigned char* colon_path, FileLocation* out) {
   if (!colon_path || !out) return -50;
   return tbx_path_to_file_location(path_of_colon_path(colon_path).c_str(), out, nullptr);
+}
+
+void script_print_path_line(const unsigned char* colon_path,
+                            const std::function<std::string(const std::string& path_text)>& line_with) {
+  const std::string whole = line_with(quoted_script_pstring(colon_path));
+  if (whole.size() <= static_cast<size_t>(kScriptLineLimit)) {
+    script_print_line(whole);
+    return;
+  }
+  script_print_line(line_with(std::string(kPathBytesWord) + " " + std::to_string(colon_path[0])));
+  const std::string path(reinterpret_cast<const char*>(colon_path + 1), colon_path[0]);
+  for (size_t at = 0; at < path.size(); at += kPrintedPathPiece)
+    script_print_line("  " + std::string(kPathDataWord) + "  " + quoted_script_text(path.substr(at, kPrintedPathPiece)) +
+                      "\n");
+}
+
+bool script_parse_path_arg(ScriptTextCursor* cursor, unsigned char* out, int32_t* data_bytes) {
+  *data_bytes = 0;
+  script_skip_blanks(cursor);
+  const bool quoted = cursor->position < cursor->end && *cursor->position == '"';
+  if (quoted || !script_match_keyword(cursor, kPathBytesWord)) return script_parse_quoted_pstring(cursor, out);
+  int16_t length = 0;
+  if (!script_parse_short_arg(cursor, nullptr, &length, 1, static_cast<int16_t>(kRecordedPathLimit))) return false;
+  out[0] = 0;
+  *data_bytes = length;
+  return true;
+}
+
+bool script_read_path_lines(ScriptTextCursor* cursor, unsigned char* out, int32_t data_bytes) {
+  std::string path;
+  while (static_cast<int32_t>(path.size()) < data_bytes) {
+    std::string piece;
+    if (!script_read_continuation_line(cursor, kPathDataWord) || !script_parse_quoted_pstring(cursor, &piece) ||
+        !script_expect_end_of_line(cursor))
+      return false;
+    if (static_cast<int32_t>(path.size() + piece.size()) > data_bytes) {
+      set_script_error(kScriptErrorExtraText, quoted_script_text(piece));
+      return false;
+    }
+    path += piece;
+  }
+  if (data_bytes == 0) return true;
+  out[0] = static_cast<unsigned char>(path.size());
+  std::memcpy(out + 1, path.data(), path.size());
+  return true;
 }
 
 void session_put_pstring(ScriptSession* session, const unsigned char* pstr) {

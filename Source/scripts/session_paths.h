@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "scripts/script_text.h"
@@ -29,12 +30,29 @@ TbxResult file_ref_in_user_folder(FileRef* out, const unsigned char* name);
 // The colon path of a full path, as a length-prefixed string. A path longer than the string holds
 // is not cut into the path of another file: out is left empty and the result is false.
 bool colon_path_of(const std::string& path, unsigned char* out);
-// Whether a record can hold the path. When it cannot and a script is being recorded, the person is
-// told that the step is left out of the script, rather than have it replayed on a wrong file.
+// Whether a record can hold the path. When it cannot and the person records a script, they are told
+// that the step is left out of the script, rather than have it replayed on a wrong file; the
+// background session leaves it out without a word.
 bool recordable_path(const std::string& path);
 // The full path of a recorded colon path: its colons become separators but where another colon
 // or a separator follows them, and a bare name lies in the user's content folder.
 std::string path_of_colon_path(const unsigned char* colon_path);
+// The text form of a record line that holds a recorded path. A path whose quoted form would take
+// the line past the script line limit (a long path, or one whose quotes are doubled) cannot be
+// read back from one line: the line then names it "path_bytes <length>" where the quoted path
+// would stand, and the path follows, quoted, in "path_data" lines of at most kPrintedPathPiece
+// bytes each, right after the line, as data bytes follow the line of their record.
+constexpr int kPrintedPathPiece = 64;
+// Prints the line that line_with makes around the path's text form (the whole line, its line
+// break included), then the path's data lines when the line names it by its length.
+void script_print_path_line(const unsigned char* colon_path,
+                            const std::function<std::string(const std::string& path_text)>& line_with);
+// The path of a record line: quoted (*data_bytes 0), or "path_bytes <length>", whose path is read
+// by script_read_path_lines once the rest of the line is (*data_bytes the length, 1 to 255).
+bool script_parse_path_arg(ScriptTextCursor* cursor, unsigned char* out, int32_t* data_bytes);
+// The path_data lines of a path named by its length into out; nothing to read for 0. A path that
+// the lines make longer than its length is error 12.
+bool script_read_path_lines(ScriptTextCursor* cursor, unsigned char* out, int32_t data_bytes);
 // Writes / reads a length-prefixed string in its stored form; bytes_left bounds the read.
 void session_put_pstring(ScriptSession* session, const unsigned char* pstr);
 void record_pstring_field(const unsigned char* pstr);

@@ -208,6 +208,8 @@ extern uint8_t recording_suspended;
 uint8_t suspend_recording();
 uint8_t set_recording_suspended(uint8_t flag);
 bool any_session_recording();
+// Whether a session the person started records: the background session of every run does not count.
+bool user_session_recording();
 // The first session on the list that is open and recording, or null.
 const ScriptSession* current_recording_session();
 void record_to_all_sessions(const void* data, int32_t count, int16_t conversion);

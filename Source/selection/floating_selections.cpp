@@ -193,7 +193,7 @@ bool composite_pixels(canvas* c, cruiser* item, const cruiser* owner, uint16_t s
     d.resize(static_cast<size_t>(w));
     if (with_depth) raw.resize(static_cast<size_t>(w));
   } catch (const std::bad_alloc&) {
-    error_alert(kAlertNoDropRows);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   setup_picture_combine(l, false);
@@ -253,7 +253,7 @@ bool composite_item_through_layers(canvas* c, cruiser* item, uint16_t start, uin
   update_canvas_rect(c, item, nullptr, true, true);
   ITileManager& tiles = ITileManager::instance();
   if (!tiles.memory_prep(tiles.GetDesiredFreeMem())) {
-    error_alert(kAlertNoDropRows);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   layer* first = nullptr;
@@ -270,7 +270,7 @@ bool composite_item_through_layers(canvas* c, cruiser* item, uint16_t start, uin
     second = shadow_first ? main : shadow;
   }
   if (!made) {
-    error_alert(kAlertNoDropRows);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   // The first layer takes the first half of the progress range, the second the rest.

@@ -42,7 +42,6 @@
 namespace {
 
 constexpr int32_t kDataPiece = 32000;
-constexpr int16_t kAlertNoMemory = 11;
 constexpr int32_t kClosePixels = 4;
 
 void repeat_first(shape& s) {
@@ -82,7 +81,7 @@ bool read_data(ScriptSession* session, std::vector<uint8_t>& bytes) {
   try {
     bytes.assign(static_cast<size_t>(n), 0);
   } catch (const std::bad_alloc&) {
-    error_alert(kAlertNoMemory);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   for (int32_t done = 0; done < n; done += kDataPiece)
@@ -259,7 +258,7 @@ bool quick_curve_data_command(int16_t mode, ScriptSession* session, ScriptRecord
       try {
         bytes.assign(static_cast<size_t>(n), 0);
       } catch (const std::bad_alloc&) {
-        error_alert(kAlertNoMemory);
+        error_alert(kOutOfMemoryAlert);
         return false;
       }
       if (n > 0 && !script_read_hex_lines(cursor, bytes.data(), bytes.size())) return false;

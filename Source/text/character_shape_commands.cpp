@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int16_t kShapeCountLabel = 106;
-constexpr int16_t kAlertNoMemory = 11;
 // Data go to and from the session in pieces of at most this many bytes.
 constexpr int32_t kPiece = 32000;
 
@@ -38,7 +37,7 @@ ScriptSession* target_of(ScriptTextCursor* cursor, ScriptSession* session) {
 TbxHandle data_block(int32_t size) {
   ITileManager::instance().memory_prep(size);
   TbxHandle block = tbx_alloc_handle(std::max<int32_t>(size, 1));
-  if (!block) error_alert(kAlertNoMemory);
+  if (!block) error_alert(kOutOfMemoryAlert);
   return block;
 }
 

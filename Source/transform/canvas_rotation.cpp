@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/item_texts.h"
@@ -187,11 +188,25 @@ void rotate_image_layer(canvas* c, layer* item, layer* result, double radians) {
   fit_picture_to_canvas(item);
 }
 
+// Whether the turn leaves the canvas its size: a half turn always does, a quarter turn only of a
+// square canvas, and every other angle makes the canvas the bounding box of the turned one.
+bool turn_keeps_size(const canvas* c, float degrees) {
+  const double turn = std::fabs(normalised_degrees(degrees));
+  if (turn == 0.0 || turn == 180.0) return true;
+  return turn == 90.0 && c->height == c->width;
+}
+
 // The rotation itself, once the commit question is answered; false when it was declined, or
 // taken back whole (with its commits) because the tile engine could not serve every row.
 bool perform_rotation(canvas* c, bool ask) {
-  const TileLossWatch watch(c);
   RotationState& st = rotation_state();
+  // Every frame of a movie is the size of its canvas: a canvas of another size would be stored
+  // into frames it does not fit and read back from them cut and shifted.
+  if (c->frame_stack && !turn_keeps_size(c, st.angle)) {
+    error_alert(kFrameStackTurnMessage);
+    return false;
+  }
+  const TileLossWatch watch(c);
   st.commit_candidate = nullptr;
   std::vector<cruiser*> top;
   const auto take_top = [&] {

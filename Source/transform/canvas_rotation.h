@@ -12,6 +12,8 @@ struct ScriptSession;
 
 constexpr int16_t kCanvasRotateOpcode = 339;
 constexpr int16_t kRotateCanvasDialog = 42;
+// The canvas of a movie turns only where it keeps its size, the size of every frame.
+constexpr int16_t kFrameStackTurnMessage = 592;
 
 // Shared by the canvas rotation and the rotation of layers.
 struct RotationState {

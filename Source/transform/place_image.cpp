@@ -13,6 +13,7 @@
 #include "app/dialogs/unit_fields.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
+#include "app/text/text_formatting.h"
 #include "color/CMDocument.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
@@ -63,7 +64,6 @@ namespace {
 
 constexpr int32_t kOne = 0x10000;
 constexpr uint32_t kClearedPixel = 0xFF000000;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kMessageList = 1, kPyramidProgressTitle = 1220;
 constexpr int16_t kLargestUnhalvedSide = 120;
 constexpr int32_t kRecordLength = 60;
@@ -184,7 +184,8 @@ constexpr const char* kValueWords[12] = {"source_x",     "source_y",     "forwar
                                          "backwards_yx", "backwards_yy", "dest_x",       "dest_y"};
 
 bool parse(ScriptTextCursor* cursor, PlaceRecord& r) {
-  if (!script_parse_quoted_pstring(cursor, r.path) ||
+  int32_t path_bytes = 0;
+  if (!script_parse_path_arg(cursor, r.path, &path_bytes) ||
       !script_parse_short_arg(cursor, "retain_mask", &r.retain_mask, 0, 1) ||
       !script_parse_short_arg(cursor, "pyramid", &r.pyramid, 1, 0))
     return false;
@@ -193,19 +194,20 @@ bool parse(ScriptTextCursor* cursor, PlaceRecord& r) {
     for (int i = 0; i < 4; ++i)
       if (!script_parse_fixed_arg(cursor, kValueWords[line * 4 + i], &r.values[line * 4 + i], 1.0, 0.0)) return false;
     if (!script_expect_end_of_line(cursor)) return false;
+    // A path named by its length follows the first line.
+    if (line == 0 && !script_read_path_lines(cursor, r.path, path_bytes)) return false;
   }
   return true;
 }
 
 void print(const PlaceRecord& r) {
   auto v = [&r](int i) { return r.values[i] / 65536.0; };
-  const std::string path = quoted_script_pstring(r.path);
+  script_print_path_line(r.path, [&r, &v](const std::string& path_text) {
+    return string_printf("place %s retain_mask %d pyramid %d source_x %8.5f source_y %8.5f forwards_xx %8.5f "
+                         "forwards_xy %8.5f\n",
+                         path_text.c_str(), r.retain_mask, r.pyramid, v(0), v(1), v(2), v(3));
+  });
   char line[1400];
-  std::snprintf(line, sizeof line,
-                "place %s retain_mask %d pyramid %d source_x %8.5f source_y %8.5f forwards_xx %8.5f "
-                "forwards_xy %8.5f\n",
-                path.c_str(), r.retain_mask, r.pyramid, v(0), v(1), v(2), v(3));
-  script_print_line(line);
   std::snprintf(line, sizeof line, "place2 forwards_yx %8.5f forwards_yy %8.5f backwards_xx %8.5f backwards_xy %8.5f\n",
                 v(4), v(5), v(6), v(7));
   script_print_line(line);
@@ -373,7 +375,7 @@ bool place_image(const LayerTransformValues& record, canvas* document, bool reta
   retain_mask = retain_mask && first_mask_channel_database(document) != nullptr;
   layer* source = flattened_source(document, retain_mask);
   if (!source) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     release_cruiser(document);
     return false;
   }
@@ -384,7 +386,7 @@ bool place_image(const LayerTransformValues& record, canvas* document, bool reta
   ReferenceRecord* levels = nullptr;
   if (l && pyramid) {
     levels = build_image_pyramid(source);
-    if (!levels) error_alert(kNoMemoryMessage);
+    if (!levels) error_alert(kOutOfMemoryAlert);
   }
   if (!l || (pyramid && !levels)) {
     if (l) release_cruiser(l);

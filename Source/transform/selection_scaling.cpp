@@ -53,7 +53,7 @@ namespace {
 constexpr int16_t kRecordLength = 16;
 constexpr double kLeastFactor = 0.0999, kGreatestFactor = 1000.0;
 constexpr int16_t kXFactorLabel = 252, kYFactorLabel = 253;
-constexpr int16_t kPlaneAlert = 249, kNoMemoryAlert = 11;
+constexpr int16_t kPlaneAlert = 249;
 constexpr int16_t kProgressTitleList = 1, kProgressTitle = 189;
 constexpr uint32_t kClearedPixel = 0xFF000000;
 
@@ -298,7 +298,7 @@ layer* scale_picture(layer* item, double x_ratio, double y_ratio) {
   }
   end_progress();
   scratch.progress = false;
-  if (outcome != kResampleDone) return scratch.fail(kNoMemoryAlert);
+  if (outcome != kResampleDone) return scratch.fail(kOutOfMemoryAlert);
 
   result->mask_bounds = target;
   if (!list_head_empty(item->frisket_list)) {

@@ -157,7 +157,7 @@ bool apply_grid_paper(bool interactive) {
   if (!db) return false;
   RowBuffers rows(width);
   if (!rows.ready()) {
-    error_alert(kGridPaperMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   if (target == c) checkpoint_canvas_pixels(c, area, kGridPaperOpcode);

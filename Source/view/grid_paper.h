@@ -13,7 +13,6 @@ constexpr int16_t kGridPaperOpcode = 74;
 // The session record: its header, the five reals, the two colours and the five 16-bit values.
 constexpr int32_t kGridPaperRecordLength = 46;
 constexpr int16_t kGridPaperProgressTitle = 47;
-constexpr int16_t kGridPaperMemoryMessage = 11;
 
 // The settings the effect paints with; only the record's first 37 bytes mean anything here.
 GridSettings& grid_paper_settings();

@@ -179,7 +179,7 @@ void clear_canvas(canvas* c) {
   // tile engine could not dry whole stays as it is, dried part and wet part, and nothing is
   // cleared.
   if (c->wet_layer && !c->wet_layer->DryAll(c, kWholeFringe)) {
-    error_alert(kTilesLostMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   select_all(1);

@@ -102,7 +102,7 @@ bool copy_composite(canvas* source, canvas* clone) {
   int32_t side = 0;
   uint32_t* block = allocate_clone_block(side);
   if (!block) {
-    error_alert(kCloneNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     release_cruiser(clone);
     return false;
   }

@@ -29,7 +29,6 @@ constexpr int16_t kCloneTextList = 1;
 constexpr int16_t kCloneNameTemplateItem = 5;
 constexpr int16_t kCloneProgressTitleItem = 23;
 constexpr int16_t kCloneNoCanvasAlert = 73;
-constexpr int16_t kCloneNoMemoryAlert = 11;
 // The longest clone name; a longer one keeps its first and last kCloneNameKept characters.
 constexpr size_t kCloneNameMaxLength = 63;
 constexpr size_t kCloneNameKept = 30;

@@ -78,7 +78,6 @@ constexpr int16_t kMessageList = 1;
 constexpr int16_t kUntitledItem = 6;
 constexpr int16_t kBrushCreatorNameList = 800;
 constexpr int16_t kBrushCreatorNameItem = 1;
-constexpr int16_t kNoMemoryAlert = 11;
 constexpr int16_t kNoCanvasAlert = 73;
 constexpr int16_t kSmallestStoredWindow = 50;
 constexpr int32_t kSmallestFittedWindow = 100;
@@ -567,7 +566,7 @@ bool open_document_window(canvas* c, bool brush_creator, const std::string& boun
   end_temporary_adjuster();
   WindowHandlerRecord* record = window_faults().new_handler_record();
   if (!record) {
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     release_cruiser(c);
     return false;
   }

@@ -160,7 +160,7 @@ void show_navigator() {
   nav.copy = make_preview_pixmap(c, &nav.height, &nav.width, &step, kNavigatorBudget);
   set_cursor_by_id(-1, 0);
   if (!nav.copy) {
-    error_alert(kNoMemoryError);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   nav.scale = 1.0 / step;

@@ -11,7 +11,6 @@ class canvas;
 
 // The navigator's copy holds about this many bytes.
 constexpr int32_t kNavigatorBudget = 300000;
-constexpr int16_t kNoMemoryError = 11;
 
 // Runs the navigator for the front document until a click outside it (or one that reaches a
 // document window) ends it.

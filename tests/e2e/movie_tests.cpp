@@ -3,16 +3,20 @@
 // Frame steps onto a new frame, Add Frames and Delete Frames of the Movie menu change the file,
 // File > Save writes the frames as numbered files,
 // the frames painted come back when the frame stack is opened again in the next run, and they make
-// an image hose's nozzle; a movie saved as an AVI file and that file opened as a new frame stack.
+// an image hose's nozzle; a movie saved as an AVI file and that file opened as a new frame stack;
+// a movie painted and stepped through by the pointer.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <functional>
 #include <vector>
 
 #include <unistd.h>
 
+#include "color/working_colours.h"
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
 #include "commands/menu_conditions.h"
@@ -22,11 +26,17 @@
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_documents.h"
 #include "files/movies/movie_frames.h"
+#include "input_script.h"
 #include "PicDB/picture_database.h"
+#include "png_image.h"
 #include "program_run.h"
 #include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_port.h"
 #include "tbx_text.h"
+#include "tools/tool.h"
+#include "tools/toolbox/tool_selection.h"
+#include "view_events.h"
 #include "win32_comdlg.h"
 #include "windows/BrslEditArea.h"
 #include "windows/BrslWinDocWindow.h"
@@ -34,6 +44,7 @@
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
 #include "files/formats/avi/avi_movies.h"
 #include "win32_strings.h"
 #include "win32_vfw.h"
@@ -68,6 +79,63 @@ void paint(canvas* c, uint32_t value) {
 
 uint32_t colour(canvas* c) { return c->plane_database(plane_colour)->GetPixel(5, 5) & 0x00FFFFFF; }
 
+// File > New with the Movie choice and OK, the frame stack named at path, the onion skin as it is:
+// a step that is done once the new movie's document is current.
+std::function<bool()> new_movie_step(const std::string& path) {
+  auto asked = std::make_shared<bool>(false);
+  return [path, asked] {
+    if (*asked) return current_canvas && current_canvas->frame_stack;
+    *asked = true;
+    tbxtest_push_answer(kNewImageMovieRadio);
+    tbxtest_push_answer(1);
+    plat::CommonDialogAnswer file;
+    file.kind = plat::CommonDialogAnswer::Kind::File;
+    file.path = plat::from_utf8(path);
+    plat::common_dialog_answers().push(file);
+    tbxtest_push_answer(1);
+    run_menu_command("MenuFile|New");
+    return false;
+  };
+}
+
+// The screen point at the middle of an item of the Frames window.
+POINT frames_item_point(int16_t item) {
+  FrameStackWindowState& s = frame_stack_window_state();
+  const ShortRect& r = s.item_rects[item];
+  ShortPoint p{static_cast<int16_t>((r.top + r.bottom) / 2), static_cast<int16_t>((r.left + r.right) / 2)};
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  tbx_set_current_port(&s.window->port);
+  tbx_port_to_screen_point(&p);
+  tbx_set_current_port(saved);
+  return POINT{p.h, p.v};
+}
+
+// Pixels of the frame that are not the paper.
+int painted(canvas* c) {
+  int n = 0;
+  std::vector<uint32_t> row(static_cast<size_t>(c->width));
+  for (int16_t y = 0; y < c->height; ++y) {
+    c->plane_database(plane_colour)->pb_get(y, 0, c->width, row.data());
+    for (uint32_t p : row) n += (p & 0x00FFFFFF) != 0x00FFFFFF;
+  }
+  return n;
+}
+
+void save_screen(plat::test::Desktop& desktop, const std::string& name) {
+  const plat::headless::Image screen = desktop.screen_image();
+  plat::test::RgbImage out;
+  out.width = screen.width;
+  out.height = screen.height;
+  for (uint32_t p : screen.pixels) {
+    out.rgb.push_back(static_cast<uint8_t>(p >> 16));
+    out.rgb.push_back(static_cast<uint8_t>(p >> 8));
+    out.rgb.push_back(static_cast<uint8_t>(p));
+  }
+  const char* folder = std::getenv("BRISAL_SCREENSHOT_DIR");
+  plat::test::write_png((folder && *folder ? std::string(folder) + "/" : ::testing::TempDir()) + name, out);
+}
+
 using MovieRun = ProgramRun;
 
 TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
@@ -82,21 +150,7 @@ TEST_F(MovieRun, ANewFrameStackIsPaintedSteppedThroughEditedAndOpensAgain) {
   bool window_shown = false, covers_picture = true;
   uint32_t frames_after_new = 0, frames_after_next = 0, frames_after_add = 0, frames_after_delete = 0;
   std::vector<std::function<bool()>> steps;
-  bool asked = false;
-  steps.push_back([&] {
-    if (asked) return current_canvas && current_canvas->frame_stack;
-    asked = true;
-    // The New dialog's Movie choice, then OK; the frame stack's name; the onion skin as it is.
-    tbxtest_push_answer(kNewImageMovieRadio);
-    tbxtest_push_answer(1);
-    plat::CommonDialogAnswer file;
-    file.kind = plat::CommonDialogAnswer::Kind::File;
-    file.path = std::wstring(path.begin(), path.end());
-    plat::common_dialog_answers().push(file);
-    tbxtest_push_answer(1);
-    run_menu_command("MenuFile|New");
-    return false;
-  });
+  steps.push_back(new_movie_step(path));
   steps.push_back([&] {
     frames_after_new = current_canvas->frame_stack->header.frame_count;
     TbxDialogPtr window = frame_stack_window_state().window;
@@ -202,20 +256,7 @@ TEST_F(MovieRun, AMovieSavedAsAviOpensAgainAsANewFrameStack) {
   std::filesystem::create_directories(folder);
   const std::string stack = folder + "movie.frm", avi = folder + "movie.avi", again = folder + "again.frm";
   std::vector<std::function<bool()>> steps;
-  bool asked = false;
-  steps.push_back([&] {
-    if (asked) return current_canvas && current_canvas->frame_stack;
-    asked = true;
-    tbxtest_push_answer(kNewImageMovieRadio);
-    tbxtest_push_answer(1);
-    plat::CommonDialogAnswer file;
-    file.kind = plat::CommonDialogAnswer::Kind::File;
-    file.path = plat::from_utf8(stack);
-    plat::common_dialog_answers().push(file);
-    tbxtest_push_answer(1);
-    run_menu_command("MenuFile|New");
-    return false;
-  });
+  steps.push_back(new_movie_step(stack));
   steps.push_back([&] {
     paint(current_canvas, 0x00C02020);
     run_menu_command("MenuOther|Next_FrameNode");
@@ -297,6 +338,73 @@ TEST_F(MovieRun, AMovieSavedAsAviOpensAgainAsANewFrameStack) {
   EXPECT_EQ(second, 0x002040C0u);
   EXPECT_TRUE(std::filesystem::exists(again));
   std::filesystem::remove_all(folder);
+}
+
+// A movie by the pointer: a brush stroke dragged on the frame, the Frames window's buttons clicked
+// to step forward onto a new frame, back and to the last frame, a stroke on the new frame undone.
+// Pictures of the screen are written for people to look at (BRISAL_SCREENSHOT_DIR, else the
+// test's scratch folder).
+TEST_F(MovieRun, StrokesOnFramesSteppedThroughTheFramesWindowAndUndone) {
+  const std::string folder = e2e::fresh_folder("movie-walk");
+  const std::string path = folder + "/walk.frm";
+  std::vector<std::function<bool()>> steps;
+  int first_painted = 0, second_painted = 0, after_undo = 0, back_painted = 0, last_painted = 0;
+  int16_t after_forward = -1, after_back = -1, after_last = -1;
+  std::string counts;
+  auto count_shown = [&] { counts += item_text(kFrameNumberItem) + "/" + item_text(kFrameCountItem) + " "; };
+  steps.push_back(new_movie_step(path));
+  steps.push_back([&] {
+    set_tool_by_index(Vantyr::Brisal::Tools::kBrushTool - 1);
+    set_active_color(0x00C02020, true);
+    BrslEditArea* area = current_edit_area();
+    e2e::queue_drag(desktop->input(), e2e::screen_of(area, 30, 30), e2e::screen_of(area, 150, 90), 12);
+    return true;
+  });
+  steps.push_back([&] {
+    first_painted = painted(current_canvas);
+    e2e::queue_click(desktop->input(), frames_item_point(kStepForwardButton));
+    return true;
+  });
+  steps.push_back([&] {
+    after_forward = current_movie->current_frame;
+    count_shown();
+    set_active_color(0x002040C0, true);
+    BrslEditArea* area = current_edit_area();
+    e2e::queue_drag(desktop->input(), e2e::screen_of(area, 40, 100), e2e::screen_of(area, 160, 40), 12);
+    return true;
+  });
+  steps.push_back([&] {
+    second_painted = painted(current_canvas);
+    save_screen(*desktop, "movie_walk_second.png");
+    run_menu_command("MenuEdit|Undo");
+    after_undo = painted(current_canvas);
+    e2e::queue_click(desktop->input(), frames_item_point(kStepBackButton));
+    return true;
+  });
+  steps.push_back([&] {
+    after_back = current_movie->current_frame;
+    count_shown();
+    back_painted = painted(current_canvas);
+    e2e::queue_click(desktop->input(), frames_item_point(kLastFrameButton));
+    return true;
+  });
+  steps.push_back([&] {
+    after_last = current_movie->current_frame;
+    count_shown();
+    last_painted = painted(current_canvas);
+    save_screen(*desktop, "movie_walk_last.png");
+    return true;
+  });
+  ASSERT_TRUE(run_steps(steps));
+  EXPECT_GT(first_painted, 100);
+  EXPECT_EQ(after_forward, 1);
+  EXPECT_GT(second_painted, 100);
+  EXPECT_EQ(after_undo, 0);
+  EXPECT_EQ(after_back, 0);
+  EXPECT_EQ(back_painted, first_painted);
+  EXPECT_EQ(after_last, 1);
+  EXPECT_EQ(last_painted, 0);
+  EXPECT_EQ(counts, "2/2 1/2 2/2 ");
 }
 
 }  // namespace

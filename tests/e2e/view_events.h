@@ -9,6 +9,8 @@
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
 #include "tools/tool.h"
+#include "tools/tool_stack.h"
+#include "tools/toolbox/tool_selection.h"
 #include "windows/BrslEditArea.h"
 
 namespace e2e {
@@ -49,6 +51,21 @@ inline Vantyr::Brisal::Tools::DocMousePoint event_record(POINT screen, uint32_t 
   Vantyr::Brisal::Tools::DocMousePoint point;
   point.InitFromEvent(event);
   return point;
+}
+
+// A stroke of the current brush with the brush tool along document row v, as the view hands it
+// over: the press at column from, the pointer moved on by step up to column to, the release.
+inline void brush_tool_stroke(BrslEditArea* area, int16_t v, int16_t from, int16_t to, int16_t step) {
+  set_tool_by_index(Vantyr::Brisal::Tools::kBrushTool - 1);
+  Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
+  auto down = event_record(screen_of(area, from, v));
+  tool->MouseDown(down);
+  for (int16_t h = static_cast<int16_t>(from + step); h <= to; h = static_cast<int16_t>(h + step)) {
+    auto move = event_record(screen_of(area, h, v));
+    tool->MouseMove(move);
+  }
+  auto up = event_record(screen_of(area, to, v));
+  tool->MouseUp(up);
 }
 
 }  // namespace e2e

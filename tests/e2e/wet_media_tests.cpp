@@ -31,7 +31,6 @@
 
 namespace {
 
-using e2e::event_record;
 using e2e::ProgramRun;
 using e2e::screen_of;
 using e2e::Ticker;
@@ -66,18 +65,7 @@ int painted_pixels(water_color_layer* l, ShortRect* box) {
 class WetMedia : public ProgramRun {
  protected:
   // The built brush, with the brush tool, from (40, 70) to (160, 70) as the view hands it over.
-  static void paint_with_brush_tool(BrslEditArea* area) {
-    set_tool_by_index(Vantyr::Brisal::Tools::kBrushTool - 1);
-    Vantyr::Brisal::Tools::CTool* tool = tool_stack().current();
-    auto down = event_record(screen_of(area, 40, 70));
-    tool->MouseDown(down);
-    for (int16_t h = 50; h <= 160; h = static_cast<int16_t>(h + 10)) {
-      auto move = event_record(screen_of(area, h, 70));
-      tool->MouseMove(move);
-    }
-    auto up = event_record(screen_of(area, 160, 70));
-    tool->MouseUp(up);
-  }
+  static void paint_with_brush_tool(BrslEditArea* area) { e2e::brush_tool_stroke(area, 70, 40, 160, 10); }
   // The brush every test starts from: a round dab, small spacing.
   static void start_brush(int32_t dab_type, int16_t method, float radius) {
     current_brush_variant = default_brush_record();

@@ -4,11 +4,13 @@
 // rectangles, the same planes at 60 and at 240 samples a second; and what laying and lifting do.
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <tuple>
 
+#include "built_dab.h"
 #include "dab_threads.h"
 #include "host_harness.h"
 #include "wet/liquid_ink_deposit.h"
@@ -342,6 +344,87 @@ TEST_F(LiquidInk, AFlatLaysOneBandAcrossItsWidthInEveryDirection) {
     ASSERT_GE(first, 0) << s.x0 << "," << s.y0;
     EXPECT_EQ(inked, last - first + 1) << "holes in the band of the stroke from " << s.x0 << "," << s.y0;
   }
+}
+
+// Smoothness lets a dab's ink flow together: the same stroke with a smoother brush lays ink
+// that changes less from pixel to pixel and reaches further past the hairs, all of it inside
+// the reported rectangles.
+TEST_F(LiquidInk, SmoothnessSpreadsTheInkOfEachDabEvenly) {
+  BrushVariantRecord& b = host_->current;
+  b.dab_type = 17;   // LiquidInkBristleSpray: ink in separate specks
+  b.pen_type = 2;
+  b.radius = 10.0f;
+  b.opacity = 1.0f;
+  b.advance = 0.15f;
+  b.liquid_ink_type = 1;
+  b.volume = 1.0f;
+  host_->colour_pair[0] = 0x00204060;
+  struct Laid {
+    int32_t inked = 0, top = kH, bottom = -1;
+    double roughness = 0;   // mean step of the ink amount between neighbours inside the ink
+  };
+  auto paint = [&](float smoothness) {
+    b.smoothness = smoothness;
+    build();
+    picture* l = make_layer();
+    host_->reports.clear();
+    reseed_dab_random(5);
+    stroke(20.3, 70.7, 280.1, 70.2, 60);
+    const auto ink = pixels(l->planes[2], kW, kH);
+    Laid laid;
+    int32_t steps = 0;
+    for (int32_t y = 0; y + 1 < kH; ++y)
+      for (int32_t x = 0; x + 1 < kW; ++x) {
+        const float here = as_float(ink[static_cast<size_t>(y) * kW + x]);
+        if (here <= -0.5f) continue;
+        EXPECT_TRUE(harness::inside_any(host_->reports, x, y)) << x << "," << y;
+        ++laid.inked;
+        laid.top = std::min(laid.top, y), laid.bottom = std::max(laid.bottom, y);
+        laid.roughness += std::fabs(as_float(ink[static_cast<size_t>(y) * kW + x + 1]) - here) +
+                          std::fabs(as_float(ink[static_cast<size_t>(y + 1) * kW + x]) - here);
+        steps += 2;
+      }
+    if (steps) laid.roughness /= steps;
+    return laid;
+  };
+  const Laid rough = paint(0.0f), smooth = paint(2.0f);
+  ASSERT_GT(rough.inked, 100);
+  ASSERT_GT(smooth.inked, 100);
+  EXPECT_LT(smooth.roughness, rough.roughness * 0.6);
+  // The reach at 2 is half the radius: the ink runs up to 5 pixels past the stroke's edges.
+  EXPECT_LT(smooth.top, rough.top);
+  EXPECT_GT(smooth.bottom, rough.bottom);
+  EXPECT_GE(smooth.top, rough.top - 5);
+  EXPECT_LE(smooth.bottom, rough.bottom + 5);
+}
+
+TEST(LiquidInkSmoothing, AWeightSpreadsEvenlyOverTheReachAndNoInkIsLost) {
+  using namespace dabworks;
+  EXPECT_EQ(liquid_ink_smoothing_reach(0.0, 10.0), 0);
+  EXPECT_EQ(liquid_ink_smoothing_reach(1.42, 10.0), 4);
+  EXPECT_EQ(liquid_ink_smoothing_reach(2.0, 10.0), 5);
+  EXPECT_EQ(liquid_ink_smoothing_reach(9.0, 10.0), 5);   // smoothness stops at 2
+  EXPECT_EQ(liquid_ink_smoothing_reach(std::nan(""), 10.0), 0);
+  // One full weight in a 3 x 2 dab whose second row's span leaves out a stale weight.
+  Footprint in;
+  in.rect = Rect{10, 20, 12, 23};
+  in.coverage = {0, 65535, 0, 0, 0, 900};
+  in.row_spans = {RowSpan{0, 3}, RowSpan{0, 2}};
+  Footprint out;
+  smooth_liquid_ink_footprint(in, 1, out);
+  EXPECT_EQ(out.rect.top, 9);
+  EXPECT_EQ(out.rect.left, 19);
+  EXPECT_EQ(out.rect.bottom, 13);
+  EXPECT_EQ(out.rect.right, 24);
+  EXPECT_TRUE(out.row_spans.empty());
+  uint32_t total = 0;
+  for (int32_t y = 9; y < 13; ++y)
+    for (int32_t x = 19; x < 24; ++x) {
+      const bool near = y <= 11 && x >= 20 && x <= 22;
+      EXPECT_EQ(out.at(y, x), near ? 7282 : 0) << x << "," << y;
+      total += out.at(y, x);
+    }
+  EXPECT_NEAR(total, 65535u, 9u);
 }
 
 TEST(LiquidInkDeposit, EachTypeLaysColoursResistsOrErases) {

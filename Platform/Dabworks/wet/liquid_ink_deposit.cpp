@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#include "built_dab.h"
 
 namespace dabworks {
 
@@ -41,6 +44,51 @@ uint32_t mix(uint32_t from, uint32_t to, uint32_t w) {
 }
 
 }  // namespace
+
+int32_t liquid_ink_smoothing_reach(double smoothness, double radius) {
+  if (!std::isfinite(smoothness) || !std::isfinite(radius) || smoothness <= 0 || radius <= 0) return 0;
+  // A bristle's ink flows at the most over half the dab; the cap keeps the sums in 32 bits.
+  const double reach = std::min(smoothness, 2.0) * radius * 0.25;
+  return static_cast<int32_t>(std::lround(std::min(reach, 100.0)));
+}
+
+void smooth_liquid_ink_footprint(const Footprint& in, int32_t reach, Footprint& out) {
+  const int32_t w = in.width(), h = in.height();
+  const int32_t ow = w + 2 * reach, oh = h + 2 * reach, box = 2 * reach + 1;
+  out.rect = Rect{static_cast<int16_t>(in.rect.top - reach), static_cast<int16_t>(in.rect.left - reach),
+                  static_cast<int16_t>(in.rect.bottom + reach), static_cast<int16_t>(in.rect.right + reach)};
+  out.row_spans.clear();
+  out.colours.clear();
+  out.coverage.resize(static_cast<size_t>(ow) * oh);
+  // Across: each out column x sums the in columns x - 2·reach to x (its square centred on in
+  // column x - reach); outside a row's span the stamp's weights are zero.
+  std::vector<uint32_t> across(static_cast<size_t>(ow) * h, 0);
+  std::vector<uint32_t> row(static_cast<size_t>(w));
+  for (int32_t y = 0; y < h; ++y) {
+    int32_t begin = 0, end = w;
+    if (!in.row_spans.empty()) begin = std::max(0, static_cast<int32_t>(in.row_spans[static_cast<size_t>(y)].begin)),
+                               end = std::min(w, static_cast<int32_t>(in.row_spans[static_cast<size_t>(y)].end));
+    std::fill(row.begin(), row.end(), 0u);
+    for (int32_t x = begin; x < end; ++x) row[static_cast<size_t>(x)] = in.coverage[static_cast<size_t>(y) * w + x];
+    uint32_t sum = 0;
+    uint32_t* to = across.data() + static_cast<size_t>(y) * ow;
+    for (int32_t x = 0; x < ow; ++x) {
+      if (x < w) sum += row[static_cast<size_t>(x)];
+      if (x - box >= 0 && x - box < w) sum -= row[static_cast<size_t>(x - box)];
+      to[x] = sum;
+    }
+  }
+  // Down, the same way; the square's sum over its area, rounded.
+  const uint32_t area = static_cast<uint32_t>(box) * static_cast<uint32_t>(box);
+  for (int32_t x = 0; x < ow; ++x) {
+    uint32_t sum = 0;
+    for (int32_t y = 0; y < oh; ++y) {
+      if (y < h) sum += across[static_cast<size_t>(y) * ow + x];
+      if (y - box >= 0 && y - box < h) sum -= across[static_cast<size_t>(y - box) * ow + x];
+      out.coverage[static_cast<size_t>(y) * ow + x] = static_cast<uint16_t>((sum + area / 2) / area);
+    }
+  }
+}
 
 LiquidInkLoad liquid_ink_load(int16_t liquid_ink_type, double volume, uint32_t colour) {
   LiquidInkLoad load;

@@ -11,11 +11,24 @@
 //   resist:   amount -= a * (amount + 1)  (the paper refuses later ink)
 //   erase:    amount -= a * (amount + 0.5)  (back to no ink)
 // The softening types also weigh the dab by a², so that its edge fades sooner.
+//
+// The brush's smoothness (0 to 2) lets the ink of a dab flow together before it is laid: the
+// dab's weights are spread evenly over a square reaching smoothness × a quarter of the dab's
+// radius each way, so that the ink fills in between the hairs and its edge rounds and softens
+// instead of following every bristle; at 0 the ink lies where the hairs put it.
 #pragma once
 
 #include <cstdint>
 
+struct Footprint;
+
 namespace dabworks {
+
+// Pixels each way that a dab of the radius spreads its ink over; 0 leaves the dab as stamped.
+int32_t liquid_ink_smoothing_reach(double smoothness, double radius);
+// `in` with its weights spread over the reach, on its rectangle grown by the reach on every side
+// (so that no ink is lost at the dab's rim); every row of `out` runs its full width.
+void smooth_liquid_ink_footprint(const Footprint& in, int32_t reach, Footprint& out);
 
 struct LiquidInkLoad {
   int16_t type = 1;

@@ -10,6 +10,7 @@
 #include "brushes/library/category_lookup.h"
 #include "brushes/library/variant_files.h"
 #include "brushes/library/category_data.h"
+#include "files/safe_file_write.h"
 #include "paint/brush_host.h"
 #include "paint/captured_dab.h"
 #include "paint/dab_preview.h"
@@ -127,9 +128,8 @@ void BLTrackerItem::RestoreCapturedDab(const std::string& text, int32_t size, co
   if (!decode_captured_dab_text(text, size, bytes)) return;
   TQZStringUTF8 path;
   variant_picture_path(category, variant, path, kUserBase);
-  std::remove(path.Bytes().c_str());
-  std::FILE* file = std::fopen(path.Bytes().c_str(), "wb");
-  if (!file) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+  // The picture there before stays until the new one is whole.
+  write_stdio_file_safely(path.Bytes(), "wb", [&](std::FILE* file) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  });
 }

@@ -14,6 +14,7 @@
 #include "brushes/definition/definition_writer.h"
 #include "brushes/library/brush_library_state.h"
 #include "content/xml_parsing.h"
+#include "files/safe_file_write.h"
 #include "Framework/CStringSubstitution.h"
 #include "RarozOda/tracker/BLTrackerBuddy.h"
 #include "RarozOda/tracker/captured_dab_text.h"
@@ -169,21 +170,23 @@ void XMLCALL tracker_list_end_element(void* user, const XML_Char* name) {
 }  // namespace
 
 void BLTrackerBuddy::Save() {
-  std::ofstream out(FilePath().Bytes(), std::ios::out | std::ios::trunc);
-  if (!out) return;
-  out << "<?xml version=\"1.0\"?>\n<brisal-tracker-list>\n";
-  for (size_t i = 1; i <= Count(); ++i) {
-    const BLTrackerItem* item = ItemAt(i);
-    if (!item) continue;
-    out << "<!-- Brisal 9 Tracker Item -->\n<brisal-tracker-item>\n";
-    out << "\t<item-parameters brush-style=\"" << escaped(item->category) << "\" variant-name=\"" << escaped(item->name)
-        << "\" locked=\"" << (item->locked ? "true" : "false") << "\"/>\n";
-    BrushVariantRecord record = item->record;
-    write_definition(record, out, true);
-    write_captured_dab(out, *item);
-    out << "</brisal-tracker-item>\n";
-  }
-  out << "</brisal-tracker-list>\n";
+  // The list saved before stays until the new file is whole.
+  write_stream_file_safely(FilePath().Bytes(), [&](std::ostream& out) {
+    out << "<?xml version=\"1.0\"?>\n<brisal-tracker-list>\n";
+    for (size_t i = 1; i <= Count(); ++i) {
+      const BLTrackerItem* item = ItemAt(i);
+      if (!item) continue;
+      out << "<!-- Brisal 9 Tracker Item -->\n<brisal-tracker-item>\n";
+      out << "\t<item-parameters brush-style=\"" << escaped(item->category) << "\" variant-name=\""
+          << escaped(item->name) << "\" locked=\"" << (item->locked ? "true" : "false") << "\"/>\n";
+      BrushVariantRecord record = item->record;
+      write_definition(record, out, true);
+      write_captured_dab(out, *item);
+      out << "</brisal-tracker-item>\n";
+    }
+    out << "</brisal-tracker-list>\n";
+    return true;
+  });
 }
 
 void BLTrackerBuddy::Load(bool notify) {

@@ -82,7 +82,7 @@ TbxHandle scale_paper_texture(TbxHandle texture, Fixed factor) {
   const uint64_t room = uint64_t(new_height) * uint64_t(new_width) +
                         uint64_t(new_height) * uint64_t(std::max(new_width + 100, 300)) + 32022;
   if (!RIP_instance().GetTileManager().memory_prep(room)) {
-    error_alert(kTextureNoRoomAlert);
+    error_alert(kOutOfMemoryAlert);
     return nullptr;
   }
 

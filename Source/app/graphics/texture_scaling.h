@@ -13,8 +13,6 @@ constexpr int32_t kTextureHeightOffset = 4;
 constexpr int32_t kTextureRowsOffset = 18;
 // A scaled copy: a header with only those three fields set, its rows right behind it.
 constexpr int32_t kScaledTextureHeaderBytes = 22;
-// The error alert shown when the tile engine cannot make room for the scaled copy.
-constexpr int16_t kTextureNoRoomAlert = 11;
 
 // A new texture handle scaled by the factor, or null: when the size would not change, when
 // the tile engine cannot make room (after error alert 11), when memory runs out, and for a record that is not a

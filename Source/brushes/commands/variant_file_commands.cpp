@@ -470,7 +470,7 @@ void capture_category_icon(const unsigned char* name) {
   try {
     block.resize(size_t{kVariantIconSide} * kVariantIconSide);
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   AreaReader reader{current_canvas->plane_database(plane_colour), area};

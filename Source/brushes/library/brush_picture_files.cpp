@@ -5,8 +5,8 @@
 
 #include "app/dialogs/alerts.h"
 #include "brushes/brush_library_faults.h"
-#include "brushes/library/safe_file_write.h"
 #include "files/jpeg_files.h"
+#include "files/safe_file_write.h"
 #include "tbx_memory.h"
 
 namespace {
@@ -32,7 +32,7 @@ int16_t write_picture(const TQZStringUTF8& path, Encode encode) {
 
 bool brush_picture_memory_ready() {
   if (brush_library_faults().memory_prep(kBrushPictureMemory)) return true;
-  error_alert(kNoMemoryMessage);
+  error_alert(kOutOfMemoryAlert);
   return false;
 }
 

@@ -11,7 +11,6 @@
 #include "tbx_basics.h"
 
 constexpr uint64_t kBrushPictureMemory = 2097152;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kVariantIconSide = 30;
 constexpr int16_t kStrokePreviewRows = 24;
 constexpr int16_t kStrokePreviewColumns = 151;

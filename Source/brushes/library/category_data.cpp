@@ -7,8 +7,8 @@
 #include "app/text/pstring_helpers.h"
 #include "brushes/definition/category_data_file.h"
 #include "brushes/library/brush_library_state.h"
-#include "brushes/library/safe_file_write.h"
 #include "content/contents_manager.h"
+#include "files/safe_file_write.h"
 #include "palettes/NativePicture.h"
 #include "QZFile.h"
 #include "tbx_memory.h"
@@ -44,12 +44,9 @@ bool write_category_current_variant(const unsigned char* variant, const TQZStrin
   if (bytes.size() * 2 > static_cast<size_t>(kCategoryDataValueLimit)) bytes.resize(kCategoryDataValueLimit / 2);
   unsigned char encoded[256];
   pstr_from_bytes(encode_category_data_name(bytes), encoded);
-  const SafeWriteResult result = write_file_safely(path.Bytes(), [&](const std::string& temporary) {
-    FILE* file = std::fopen(temporary.c_str(), "w");
-    if (!file) return false;
+  const SafeWriteResult result = write_stdio_file_safely(path.Bytes(), "w", [&](std::FILE* file) {
     write_category_data(file, encoded);
-    const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-    return std::fclose(file) == 0 && flushed;
+    return true;
   });
   if (result == SafeWriteResult::kWritten) return true;
   report_file_not_created(path.Bytes());

@@ -7,8 +7,8 @@
 #include "brushes/definition/variant_record.h"
 #include "brushes/library/brush_library_state.h"
 #include "brushes/library/brush_picture_files.h"
-#include "brushes/library/safe_file_write.h"
 #include "color/current_colours.h"
+#include "files/safe_file_write.h"
 #include "paint/captured_dab.h"
 #include "scripts/session_script.h"
 #include "tbx_text.h"
@@ -36,18 +36,13 @@ bool read_first_of(const TQZStringUTF8* paths, int count, const unsigned char* n
 }  // namespace
 
 bool write_variant_definition_file(BrushVariantRecord& record, const TQZStringUTF8& path) {
-  const SafeWriteResult result = write_file_safely(path.Bytes(), [&](const std::string& temporary) {
-    std::ofstream out(temporary, std::ios::out | std::ios::trunc);
-    if (!out) return false;
+  const SafeWriteResult result = write_stream_file_safely(path.Bytes(), [&](std::ostream& out) {
     if (record.pen_control_flags & kPenControlSaveColors) {
       record.foreground_color = current_colours().current;
       record.background_color = current_colours().background;
     }
     write_definition(record, out, false);
-    out.flush();
-    const bool good = out.good();
-    out.close();
-    return good && !out.fail();
+    return true;
   });
   if (result == SafeWriteResult::kWritten) return true;
   report_file_not_created(path.Bytes());

@@ -22,6 +22,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "files/file_paths.h"
+#include "files/safe_file_write.h"
 #include "Framework/CStringSubstitution.h"
 #include "kernel_files.h"
 #include "kernel_paths.h"
@@ -186,10 +187,10 @@ int16_t current_look_session() {
 
 bool export_current_look(int16_t id, const std::string& path) {
   LookSessionScope scope;
-  FILE* file = std::fopen(path.c_str(), "w");
-  if (!file) return false;
-  const bool exported = export_session_as_text(id, 2, file, 0);
-  return std::fclose(file) == 0 && exported;
+  // A text exported before stays until the new one is whole.
+  return write_stdio_file_safely(path, "w", [&](std::FILE* file) {
+           return export_session_as_text(id, 2, file, 0);
+         }) == SafeWriteResult::kWritten;
 }
 
 }  // namespace

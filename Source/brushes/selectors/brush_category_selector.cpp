@@ -142,7 +142,7 @@ void scan_category_icons(int16_t base, std::vector<CDropDownListControl::CellInf
     if (file->IsFolder()) continue;
     if (file->GetExtension().Bytes() != "jpg") continue;
     if (!brush_library_faults().memory_prep(kBrushPictureMemory)) {
-      error_alert(kNoMemoryMessage);
+      error_alert(kOutOfMemoryAlert);
       continue;
     }
     int16_t height = 0, width = 0;

@@ -312,7 +312,7 @@ bool variant_body_command_handler(int16_t mode, ScriptSession* session, ScriptRe
       try {
         body.resize(static_cast<size_t>(size));
       } catch (const std::bad_alloc&) {
-        error_alert(kNoMemoryMessage);
+        error_alert(kOutOfMemoryAlert);
         return false;
       }
       if (!script_read_hex_lines(cursor, body.data(), body.size()) || !script_expect_end_of_line(cursor)) return false;
@@ -351,14 +351,14 @@ bool variant_body_command_handler(int16_t mode, ScriptSession* session, ScriptRe
     return true;
   }
   if (mode == kScriptPlay && !brush_library_faults().memory_prep(static_cast<uint64_t>(size))) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   std::vector<uint8_t> body(static_cast<size_t>(size));
   for (int32_t at = 0; at < size; at += kVariantBodyPiece) {
     const int32_t piece = std::min(kVariantBodyPiece, size - at);
     if (session_get_bytes(session, body.data() + at, piece, kScriptRaw) != 0) {
-      error_alert(kNoMemoryMessage);
+      error_alert(kOutOfMemoryAlert);
       return false;
     }
   }

@@ -176,7 +176,7 @@ int32_t paint_auto_playback_strokes(canvas* c, const ShortRect& area, ShortRect*
     watch.take_back();
     // Smart strokes read the whole clone source before they trace: a run that could not read it
     // laid no stroke and has already said so.
-    if (painted > 0 || scripted || !settings.smart_stroke) error_alert(kTilesLostMessage);
+    if (painted > 0 || scripted || !settings.smart_stroke) error_alert(kOutOfMemoryAlert);
     painted = 0;
   } else {
     end_undo_checkpoint();

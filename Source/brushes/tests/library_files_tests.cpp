@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/dialogs/alerts.h"
+#include "app/files/file_system_calls.h"
 #include "app/files/preferences.h"
 #include "brushes/brush_library_faults.h"
 #include "brushes/library/brush_library_state.h"
@@ -247,7 +249,7 @@ TEST_F(LibraryFiles, WithoutRoomNothingIsReadOrWrittenAndMessageElevenIsShown) {
   uint32_t* pixels = nullptr;
   EXPECT_EQ(read_pixel_file(&h, &w, &pixels, TQZStringUTF8(path), 0), 1);
   EXPECT_EQ(pixels, nullptr);
-  EXPECT_EQ(shown_messages(), (std::vector<int16_t>{kNoMemoryMessage, kNoMemoryMessage}));
+  EXPECT_EQ(shown_messages(), (std::vector<int16_t>{kOutOfMemoryAlert, kOutOfMemoryAlert}));
 }
 
 TEST_F(LibraryFiles, APictureThatCannotBeWrittenLeavesTheOldFileWhole) {
@@ -259,7 +261,7 @@ TEST_F(LibraryFiles, APictureThatCannotBeWrittenLeavesTheOldFileWhole) {
   std::vector<uint32_t> icon(30 * 30, 0);
   {
     // The finished picture cannot take the old one's place (the folder became read-only).
-    testkit::ScopedOverride refused(brush_library_faults().replace_file, [](const char*, const char*) { return -1; });
+    testkit::ScopedOverride refused(file_system_calls().rename, [](const char*, const char*) { return -1; });
     write_pixels_as_jpeg_file(30, 30, icon.data(), TQZStringUTF8(dir + "a.nib"));
   }
   EXPECT_EQ(read(dir + "a.nib"), "old picture");
@@ -343,7 +345,7 @@ TEST_F(LibraryFiles, ADefinitionThatCannotBeWrittenSaysSoAndLeavesTheOldFileWhol
   {
     // The new file cannot take the old one's place: a disk that filled up, a folder made
     // read-only meanwhile.
-    testkit::ScopedOverride refused(brush_library_faults().replace_file, [](const char*, const char*) { return -1; });
+    testkit::ScopedOverride refused(file_system_calls().rename, [](const char*, const char*) { return -1; });
     r.radius = 30.0f;
     EXPECT_FALSE(write_variant_definition_file(r, TQZStringUTF8(path)));
   }

@@ -46,7 +46,6 @@ enum : int16_t {
   kPictureItem = 6,
 };
 constexpr int16_t kPicture = 15230;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kBrightnessLabel = 71;
 constexpr int16_t kContrastLabel = 72;
 constexpr int16_t kFixedDisplay = 2;
@@ -122,7 +121,7 @@ bool run_dialog() {
                                               nullptr, nullptr, step, 1)
                               : nullptr;
   if (!st.brightness) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     cancel_dialog();
     return false;
   }

@@ -29,7 +29,6 @@
 namespace {
 
 constexpr int16_t kOverlayingTitle = 46;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kMissingDialogMessage = 217;
 constexpr int16_t kSourceMenu = 93;
 enum : int16_t {
@@ -90,7 +89,7 @@ bool overlay_dialog(picture* target, const ShortRect& rect, bool masked) {
   if (!st.frame.add_sliders({{kOpacityItem, kOpacityTitle, -0x10000, 0x10000, tbx_fixed_ratio(1, 100),
                               slider_text_percent, opacity_slider_action, &s.opacity_slider_value}},
                             {kOpacityTitle}, "-100%")) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     release_channel_source_menu(kSourceMenu, menu);
     s = kept;
     return false;

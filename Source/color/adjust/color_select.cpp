@@ -62,7 +62,6 @@ constexpr int16_t kSliderTitleList = 2;
 constexpr int16_t kSliderTitles[kSliders] = {81, 94, 82, 95, 83, 96};
 constexpr int16_t kTitleList = 400;
 constexpr int16_t kNewFromRangeTitle = 64, kColorSelectTitle = 65;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kBusyCursor = 4;
 
 int32_t to_fixed(double v) { return static_cast<int32_t>(v * 65536 + 0.5); }
@@ -305,7 +304,7 @@ void color_range_mask_pass(picture* target, const ShortRect& rect, uint8_t selec
   try {
     row.resize(static_cast<size_t>(count));
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   const bool on_layer = target != c;
@@ -420,7 +419,7 @@ void run_color_select(int16_t playback, int16_t select) {
   }
   if (!playback) {
     if (!alloc_range_weight_tables()) {
-      error_alert(kNoMemoryMessage);
+      error_alert(kOutOfMemoryAlert);
       remove_new_channel();
       return end_unchanged();
     }
@@ -493,7 +492,7 @@ bool color_range_script_handler(int16_t mode, ScriptSession* session, ScriptReco
       s.target_colour = static_cast<uint32_t>(rec.colour) & 0x00FFFFFF;
       s.inverse = rec.inverse != 0 ? 1 : 0;
       if (!alloc_range_weight_tables()) {
-        error_alert(kNoMemoryMessage);
+        error_alert(kOutOfMemoryAlert);
         return true;
       }
       for (int i = 0; i < kSliders; ++i) s.working[i] = to_fixed(*setting_of(s, i));

@@ -39,7 +39,6 @@ int32_t lightness_shift = 0;
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kMessageList = 1;
 constexpr int16_t kShiftingProgressTitle = 252;
 constexpr int32_t kBusyCursor = 4;
@@ -247,7 +246,7 @@ bool run_sourced_pass(const SourcedPass& p, int16_t progress_title, const Source
     bytes.resize(row.size());
     if (p.source == kShiftCloneLuminance) scratch.resize(row.size());
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   const ChannelEntry* entry = p.source >= kShiftFirstChannel ? nth_channel_entry(p.source - 5, false) : nullptr;

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kMessageList = 1;
 
 bool empty(const ShortRect& r) { return r.right <= r.left || r.bottom <= r.top; }
@@ -134,7 +133,7 @@ RowPass change_target_rows(ColourTarget& t, const ColourRowChange& change, int16
     row.resize(static_cast<size_t>(width));
     if (t.merge) kept.resize(row.size());
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return RowPass::no_memory;
   }
   IPictureDatabase* pixels = t.target->plane_database(plane_colour);
@@ -174,7 +173,7 @@ RowPass change_target_rows(ColourTarget& t, const ColourRowChange& change, int16
     return RowPass::stopped;
   }
   if (watch.tiles_lost()) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return RowPass::no_memory;
   }
   return RowPass::done;

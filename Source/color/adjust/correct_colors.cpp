@@ -69,7 +69,6 @@ constexpr int16_t kChannelNames = 473;
 constexpr int16_t kInputLabel = 477, kOutputLabel = 478;
 constexpr int16_t kSliderTitleList = 2;
 constexpr int16_t kWidthTitle = 135, kContrastTitle = 136, kBrightnessTitle = 137;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int32_t kMissCursor = 2, kFreehandCursor = 148, kDragCursor = 224;
 constexpr int16_t kKnotLevels[kToneKnots] = {0, 64, 128, 192, 255};
 constexpr uint32_t kChannelColours[kToneChannels] = {0xFF0000, 0x00DF00, 0x0000FF, 0x555555};
@@ -641,7 +640,7 @@ bool open_dialog(canvas* c) {
   st.brightness = slider_create(&brightness_at, -0x10000, 0x10000, &s.brightness, &d->port, contrast_brightness_slider_action,
                                 titles[2].c_str(), slider_text_percent, tbx_fixed_ratio(1, 100), 1);
   if (!st.width || !st.contrast || !st.brightness) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     cancel_dialog();
     return false;
   }

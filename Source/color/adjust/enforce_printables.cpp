@@ -31,7 +31,6 @@ enum : int16_t { kOkItem = 1, kCancelItem = 2, kPreviewItem = 3 };
 constexpr int16_t kMessageList = 1;
 constexpr int16_t kSeparationSetupItem = 190;
 constexpr int16_t kProgressTitle = 191;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int32_t kBusyCursor = 4;
 
 // True on OK.
@@ -108,7 +107,7 @@ void enforce_printables(int16_t playback) {
   get_indexed_pstring(setup, kMessageList, kSeparationSetupItem);
   bool loaded = false;
   if (!load_separation_tables(setup, &loaded)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   if (!playback && !run_dialog(t.target, t.area)) {

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kMessageList = 1;
 constexpr int16_t kMeasuringProgressTitle = 167;
 constexpr int32_t kBusyCursor = 4;
@@ -117,7 +116,7 @@ bool auto_levels() {
     counts.assign(3 * 256, 0);
     row.resize(static_cast<size_t>(t.area.right - t.area.left));
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   set_cursor_by_id(kBusyCursor, 0);

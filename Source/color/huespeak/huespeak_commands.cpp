@@ -49,6 +49,16 @@ MovieRecord* clone_movie(canvas* c) {
   return nullptr;
 }
 
+// The clone movie's frame that goes with this movie's frame: false when it lies outside the clone
+// movie's frames, before its first as well as past its last (a clone source set on an early frame
+// of its own while this movie showed a later one goes with no frame of it at this movie's start).
+bool clone_frame_for(const MovieRecord* alongside, int16_t offset, int16_t frame, int16_t* out) {
+  const int32_t d = offset + frame;
+  if (d < 0 || d >= static_cast<int32_t>(alongside->header.frame_count)) return false;
+  *out = static_cast<int16_t>(d);
+  return true;
+}
+
 }  // namespace
 
 bool begin_huespeak_run(canvas* c, HuespeakRun* out, bool with_undo) {
@@ -138,12 +148,12 @@ void huespeak_movie_command() {
       break;
     }
     if (alongside) {
-      const int32_t d = offset + movie->current_frame;
-      if (d >= 0 && d >= static_cast<int32_t>(alongside->header.frame_count)) {
+      int16_t d = 0;
+      if (!clone_frame_for(alongside, offset, movie->current_frame, &d)) {
         error_alert(kAlertCloneSourceCannotFollow);
         break;
       }
-      if (!movie_go_to_frame(alongside, static_cast<int16_t>(d), false)) {
+      if (!movie_go_to_frame(alongside, d, false)) {
         // The clone source stays on the frame it could not store, which went with the previous
         // one of this movie (with the frame started from, before the first had been worked).
         alongside_stored = false;
@@ -183,9 +193,9 @@ void huespeak_movie_command() {
   end_progress();
   if (stored) movie_go_to_frame(movie, back_to, false);
   if (alongside && alongside_stored) {
-    const int32_t d = offset + movie->current_frame;
-    if (d < static_cast<int32_t>(alongside->header.frame_count))
-      movie_go_to_frame(alongside, static_cast<int16_t>(d), false);
+    int16_t d = 0;
+    if (clone_frame_for(alongside, offset, movie->current_frame, &d))
+      movie_go_to_frame(alongside, d, false);
     else
       error_alert(kAlertCloneSourceCannotFollow);
   }

@@ -287,7 +287,7 @@ bool push_variable(const HuespeakWord& w) {
   try {
     s.variables.push_back({static_cast<int16_t>(s.next_register++), name});
   } catch (...) {
-    error_alert(11);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   push_register_operand(static_cast<uint8_t>(s.variables.back().register_number));

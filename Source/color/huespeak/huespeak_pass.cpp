@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kSeparationSetupItem = 190;  // the name of the program's separation setup
 
 bool is_ink(const HuespeakTerm& t) { return t.kind >= kHuespeakFirstInkKind && t.kind <= kHuespeakLastInkKind; }
@@ -102,7 +101,7 @@ bool run_huespeak_pass(const HuespeakTarget* target, const HuespeakTarget* under
     rows.noise.resize(n);
     rows.registers.resize(n * static_cast<size_t>(use.registers));
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   const ShortRect& r = target->bounds;

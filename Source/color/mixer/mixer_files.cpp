@@ -11,13 +11,13 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/file_dialogs.h"
 #include "app/text/string_lists.h"
-#include "brushes/library/safe_file_write.h"
 #include "color/mixer/mixer_pad.h"
 #include "color/mixer/mixer_swatches.h"
 #include "commands/control_binding.h"
 #include "content/contents_manager.h"
 #include "content/mixer_file_locations.h"
 #include "files/file_paths.h"
+#include "files/safe_file_write.h"
 #include "QZStringUTF8.h"
 
 namespace {
@@ -56,12 +56,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // whether it wrote everything.
 bool write_mixer_file(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& write) {
   if (path.empty()) return false;
-  return write_file_safely(path, [&](const std::string& temporary) {
-           File f(std::fopen(temporary.c_str(), mode));
-           if (!f || !write(f.get())) return false;
-           const bool failed = std::ferror(f.get()) != 0;
-           return std::fclose(f.release()) == 0 && !failed;
-         }) == SafeWriteResult::kWritten;
+  return write_stdio_file_safely(path, mode, write) == SafeWriteResult::kWritten;
 }
 
 // One line without its ending, cut at 255 characters (the rest of a longer line is passed over).

@@ -182,7 +182,7 @@ bool append_segment(FixedPoint a, FixedPoint b, ListHead& path, canvas* c, uint8
   CanvasSelectionState& s = c->selection_state;
   if (list_head_empty(s.free_outline_segments) && !grow_pool(c)) {
     free_outline_segment_pool(c);
-    error_alert(kOutlineMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   ListNode* n = s.free_outline_segments.next;

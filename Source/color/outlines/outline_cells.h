@@ -19,8 +19,6 @@ struct TbxBitMap;
 constexpr uint8_t kOutlineCellThreshold = 128;
 // Asked of the tile engine before a new block of the segment pool is allocated.
 constexpr uint64_t kOutlineBlockReserve = 28012;
-// Shown when no block of segments can be had.
-constexpr int16_t kOutlineMemoryAlert = 11;
 // String list 1: the title of the marquee drawing's progress.
 constexpr int16_t kMarqueeDrawingTitleItem = 1221;
 

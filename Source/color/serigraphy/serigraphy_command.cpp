@@ -52,7 +52,6 @@ constexpr int kSliders = 6;
 constexpr int16_t kSliderTitleList = 2;
 constexpr int16_t kMessageList = 1;
 constexpr int16_t kChooseColourPrompt = 385;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int32_t kPickCursor = 204;
 constexpr int kMaxSeparated = 256;
 
@@ -215,7 +214,7 @@ void run_dialog() {
     return;
   }
   if (!create_sliders(r)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     disable_main_menus(true);
     close_dialog(false);
     return;

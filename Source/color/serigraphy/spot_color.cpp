@@ -38,7 +38,6 @@
 namespace {
 
 constexpr int16_t kMessageList = 1;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int32_t kBusyCursor = 4;
 constexpr uint32_t kScratchFill = 0xFF000000u;
 constexpr int kStages = 5;
@@ -245,7 +244,7 @@ void spot_color_pipeline(picture* source, layer* target, const ShortRect& rect, 
     row.resize(static_cast<size_t>(width));
     other.resize(static_cast<size_t>(width));
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   picture_database distances, work;
@@ -254,7 +253,7 @@ void spot_color_pipeline(picture* source, layer* target, const ShortRect& rect, 
     return db && into.adopt(db, nullptr);
   };
   if (!plane(distances) || !plane(work)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   set_spot_color_reference(params.color1);

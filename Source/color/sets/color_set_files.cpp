@@ -17,7 +17,6 @@
 #include "app/files/file_references.h"
 #include "app/files/preferences.h"
 #include "app/text/string_lists.h"
-#include "brushes/library/safe_file_write.h"
 #include "color/color_commands.h"
 #include "color/sets/color_set_editing.h"
 #include "color/sets/color_set_window.h"
@@ -27,6 +26,7 @@
 #include "Framework/CStringSubstitution.h"
 #include "content/mixer_file_locations.h"
 #include "files/file_paths.h"
+#include "files/safe_file_write.h"
 #include "kernel_paths.h"
 #include "win32_strings.h"
 #include "scripts/script_controls.h"
@@ -434,9 +434,7 @@ bool write_color_set_to_path(const std::string& path) {
   if (path.empty()) return false;
   // The new lines go to a file beside the old one, which they replace only once complete: a
   // full or locked disk leaves the set last saved as it was.
-  const SafeWriteResult result = write_file_safely(path, [&](const std::string& temporary) {
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
+  const SafeWriteResult result = write_stdio_file_safely(path, "wb", [&](std::FILE* f) {
     const std::string kept = std::setlocale(LC_NUMERIC, nullptr) ? std::setlocale(LC_NUMERIC, nullptr) : "C";
     std::setlocale(LC_NUMERIC, "C");
     std::fprintf(f, "ROWS %d\nCOLS %d\nWIDTH %d\nHEIGHT %d\nTEXTHEIGHT %d\nMODIFIED %d\nSPACING %d\n", set.rows,
@@ -450,8 +448,7 @@ bool write_color_set_to_path(const std::string& path) {
                    s.value_variability / 65536.0, color_set_swatch_name(i).c_str());
     }
     std::setlocale(LC_NUMERIC, kept.c_str());
-    const bool failed = std::ferror(f) != 0;
-    return std::fclose(f) == 0 && !failed;
+    return true;
   });
   if (result != SafeWriteResult::kWritten) {
     error_alert(kWriteFailedMessage);

@@ -16,7 +16,6 @@
 namespace {
 
 enum : int16_t { kOkItem = 1, kCancelItem = 2, kWidthSlider = 5, kWidthField = 6, kHeightSlider = 7, kHeightField = 8 };
-constexpr int16_t kNoMemoryAlert = 11;
 
 // The sliders hold 16.16 pixels, so that their value texts read as whole pixels.
 struct SwatchSizeDialogState {
@@ -103,7 +102,7 @@ void customize_swatch_size() {
   st.width_slider = make_slider(kWidthSlider, &st.width);
   st.height_slider = st.width_slider ? make_slider(kHeightSlider, &st.height) : nullptr;
   if (!st.width_slider || !st.height_slider) {
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     if (st.width_slider) slider_dispose(st.width_slider);
     st.width_slider = nullptr;
     tbx_free_dialog(st.dialog);

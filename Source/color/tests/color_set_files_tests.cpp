@@ -18,7 +18,7 @@
 #include "color/current_colours.h"
 #include "program_alerts.h"
 #include "app/dialogs/alerts.h"
-#include "brushes/brush_library_faults.h"
+#include "app/files/file_system_calls.h"
 #include "scoped_override.h"
 #include "recorded_session.h"
 #include "scripts/builtin_script_commands.h"
@@ -374,10 +374,10 @@ TEST_F(ColorSetFiles, ASetThatCannotBeSavedIsToldAndKeepsTheOldFile) {
     SCOPED_TRACE(k.path);
     testkit::ProgramAlerts alerts({1});
     {
-      using Replace = decltype(brush_library_faults().replace_file);
+      using Replace = decltype(file_system_calls().rename);
       std::optional<testkit::ScopedOverride<Replace>> refused;
       if (k.refuse_replace)
-        refused.emplace(brush_library_faults().replace_file, [](const char*, const char*) { return -1; });
+        refused.emplace(file_system_calls().rename, [](const char*, const char*) { return -1; });
       EXPECT_FALSE(write_color_set_to_path(k.path));
     }
     EXPECT_EQ(alerts.messages(), std::vector<int16_t>{20});

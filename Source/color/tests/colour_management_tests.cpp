@@ -684,13 +684,15 @@ TEST_F(DocumentColour, CmykImportsConvertFromTheProfileTheSettingsChoose) {
     settings.cmykPolicy.SetValue(2);
     CmykImportConverter converter(L"scan.tif");
     EXPECT_FALSE(converter.Prepare(cm, press.data(), static_cast<uint32_t>(press.size()), false, true));
+    EXPECT_FALSE(converter.cancelled);  // the settings refused it: nobody was asked
   }
   {
-    // Policy 0 without a usable profile asks; Escape refuses.
+    // Policy 0 without a usable profile asks; Escape refuses, as the artist's Cancel.
     settings.cmykPolicy.SetValue(0);
     CmykImportConverter converter(L"scan.tif");
     desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
     EXPECT_FALSE(converter.Prepare(cm, nullptr, 0, false, true));
+    EXPECT_TRUE(converter.cancelled);
   }
 }
 

@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "brushes/brush_library_faults.h"
+#include "app/files/file_system_calls.h"
 #include "color/edited_colour.h"
 #include "command_rows.h"
 #include "program_alerts.h"
@@ -517,8 +517,8 @@ TEST_F(MixerFiles, ASaveThatCannotBeFinishedKeepsTheFileSavedBefore) {
   at(0, 0) = 0xFF102030u;
   store_mixer_swatch(0, 0x102030);
   {
-    using Replace = decltype(brush_library_faults().replace_file);
-    testkit::ScopedOverride<Replace> refused(brush_library_faults().replace_file,
+    using Replace = decltype(file_system_calls().rename);
+    testkit::ScopedOverride<Replace> refused(file_system_calls().rename,
                                              [](const char*, const char*) { return -1; });
     testkit::ProgramAlerts alerts({1, 1});
     plat::message_box_answers().clear();

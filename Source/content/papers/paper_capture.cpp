@@ -42,7 +42,6 @@ namespace {
 constexpr int16_t kOkItem = 1, kCancelItem = 2, kNameItem = 3, kSliderItem = 4;
 constexpr int16_t kMessageList = 1, kProposedNameItem = 6;
 constexpr int16_t kSliderTitleList = 2, kCrossfadeTitleItem = 66;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kArrowCursor = -1;
 constexpr int32_t kWidestBand = 100 << 16;
 constexpr uint64_t kCaptureMargin = 128022;
@@ -174,7 +173,7 @@ bool ask_paper_name_and_crossfade(unsigned char* name, int16_t* width) {
   tbx_select_item_text(d, kNameItem, 0, 32767);
   CrossfadeSlider crossfade(d, *width);
   if (!crossfade.slider) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   set_cursor_by_id(kArrowCursor, 0);
@@ -307,7 +306,7 @@ void capture_paper() {
   if (!ask_paper_name_and_crossfade(name, &width)) return;
   TbxHandle texture = capture_paper_texture(c, area, width);
   if (!texture) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   if (!make_room_for(library, name, true)) {

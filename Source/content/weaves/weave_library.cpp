@@ -322,7 +322,7 @@ void save_weave() {
   if (same_name(chosen, shown)) copy_name(marked, chosen);
   TbxHandle data = weave_to_resource(weave);
   if (!data) {
-    error_alert(11);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   {

@@ -8,6 +8,7 @@
 #include "content/workspace/library_elements.h"
 #include "content/workspace/portfolio_elements.h"
 #include "content/xml_document.h"
+#include "files/safe_file_write.h"
 
 CWSMRootElement::CWSMRootElement() {
   PopulateChildren();
@@ -61,14 +62,17 @@ bool CWSMRootElement::Load(const std::string& path) {
 }
 
 bool CWSMRootElement::Save(const std::string& path) {
-  // Binary, so that the lines end with the line feed alone on every system.
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  std::fputs("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n", file);
-  const bool written = WriteXml(file, "");
+  if (path.empty()) return false;
+  // Binary, so that the lines end with the line feed alone on every system. The workspace saved
+  // before stays until the new file is whole.
+  const SafeWriteResult result = write_stdio_file_safely(path, "wb", [&](std::FILE* file) {
+    std::fputs("<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n", file);
+    return WriteXml(file, "");
+  });
+  // The file on the disk is of this version only once it took the old one's place.
+  if (result != SafeWriteResult::kWritten) return false;
   version_ = GetCurrentVersion();
-  std::fclose(file);
-  return written;
+  return true;
 }
 
 void CWSMRootElement::WriteExtraAttributes(std::FILE* file) {

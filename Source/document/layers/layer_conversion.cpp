@@ -46,8 +46,6 @@ namespace {
 
 constexpr int16_t kCollapseProgressTitle = 479;  // of string list 1
 
-constexpr int16_t kAlertNoMemoryForLayer = 11;
-
 bool holds_watercolour(cruiser_group& g) {
   for (ListNode* n = g.children.next; n && n != &g.children; n = n->next) {
     cruiser* item = cruiser::from_link(n);
@@ -112,7 +110,7 @@ void take_item_attributes(layer* l, const cruiser* item) {
 bool replace_item_by_its_render(canvas* c, cruiser* item, bool progress, int16_t steps) {
   layer* l = new_layer_for_render(c, item->bounds);
   if (!l) {
-    error_alert(kAlertNoMemoryForLayer);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   render_progress() = RenderProgress{0, progress ? steps : static_cast<int16_t>(-1)};

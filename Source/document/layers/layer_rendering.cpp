@@ -106,8 +106,6 @@ void render_picture(cruiser* item, layer* target, bool apply_masks, bool progres
   count_render_step(progress);
 }
 
-constexpr int16_t kAlertOutOfMemory = 11;
-
 // A layer made from a shape's part or a text, laid plainly over the target by its own
 // transparency and opacity (its mask baked in first when asked), then released.
 void render_temporary_layer(layer* t, const cruiser* item, layer* target, bool apply_masks, bool progress) {
@@ -159,7 +157,7 @@ void render_shape(cruiser* item, layer* target, bool apply_masks, bool progress)
   layer* fill_layer = nullptr;
   layer* stroke_layer = nullptr;
   if (!rasterize_shape_to_layers(item, &fill_layer, &stroke_layer)) {
-    error_alert(kAlertOutOfMemory);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   render_temporary_layer(fill_layer, item, target, apply_masks, progress);
@@ -172,7 +170,7 @@ void render_text(cruiser* item, layer* target, bool apply_masks, bool progress) 
   if (c) update_canvas_rect(c, item, nullptr, true, true);
   ITileManager& tiles = ITileManager::instance();
   if (!tiles.memory_prep(tiles.GetDesiredFreeMem())) {
-    error_alert(kAlertOutOfMemory);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   layer* main = nullptr;

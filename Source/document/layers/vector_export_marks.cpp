@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int16_t kAlertNoMemory = 11;
 constexpr int16_t kLevels = 16;
 constexpr uint16_t kOpaque = 0xFFFF;
 constexpr int16_t kNormalMethod = 8;
@@ -143,7 +142,7 @@ int32_t render_shapes_for_export(cruiser_group* root, bool only_marked, bool inc
       ++rendered;
     } else if (!failed) {
       failed = true;
-      error_alert(kAlertNoMemory);
+      error_alert(kOutOfMemoryAlert);
     }
     if (!only_marked) s->flags |= kItemRasterise;
   }

@@ -4,6 +4,7 @@
 
 #include "app/graphics/cursor_registry.h"
 #include "document/tree/canvas_creation.h"
+#include "document/undo/undo_checkpoint.h"
 #include "document_fixture.h"
 #include "TbxPixMap.h"
 
@@ -140,6 +141,36 @@ TEST_F(CanvasCreationTest, EmptyLayerTakesTheCanvasAreaItCovers) {
   EXPECT_EQ(l->bounds.bottom, 300);
   EXPECT_EQ(l->bounds.right, 500);
   release_cruiser(l);
+}
+
+// What changes a layer's pixels, kept for undo or not, leaves its bounds for the idle refit; a
+// save of the selection mask and a dynamic layer (its plug-in keeps its bounds) are not marked,
+// and the refit clears the mark.
+TEST_F(CanvasCreationTest, ChangingALayersPixelsLeavesItsBoundsForTheRefit) {
+  canvas* c = current_canvas = create_canvas(300, 500, "a", 0, false);
+  layer* l = create_layer(480, 240, kEmptyLayerPixel);
+  c->append_child(l);
+  const ShortRect area{0, 0, 10, 10};
+  save_rect_tiles_for_undo(c, l, area, true);
+  EXPECT_EQ(l->bounds_pending, 0);
+  save_rect_tiles_for_undo(c, l, area, false);
+  EXPECT_EQ(l->bounds_pending, 1);
+  update_layer_bounds(l, true);
+  EXPECT_EQ(l->bounds_pending, 0);
+  for (const bool undo_off : {false, true}) {
+    c->undo_off = undo_off ? 1 : 0;
+    l->bounds_pending = 0;
+    begin_layer_undo(c, l, false, 1, nullptr);
+    EXPECT_EQ(l->bounds_pending, 1) << "undo off " << undo_off;
+    l->bounds_pending = 0;
+    begin_layer_undo(c, l, true, 1, nullptr);
+    EXPECT_EQ(l->bounds_pending, 0) << "undo off " << undo_off;
+  }
+  end_undo_checkpoint();
+  l->kind = kind_dynamic_layer;
+  mark_layer_bounds_stale(l);
+  EXPECT_EQ(l->bounds_pending, 0);
+  l->kind = kind_image_layer;
 }
 
 TEST_F(CanvasCreationTest, ResetToNewSizeDropsLayersAndAlertsWithoutCanvas) {

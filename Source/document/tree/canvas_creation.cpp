@@ -443,6 +443,11 @@ void update_layer_bounds(layer* l, bool keep_mask) {
   l->bounds_pending = 0;
 }
 
+void mark_layer_bounds_stale(picture* target) {
+  auto* l = dynamic_cast<layer*>(target);
+  if (l && !l->is_canvas && is_bounded_kind(*l)) l->bounds_pending = 1;
+}
+
 void fill_plane_edges(picture* target) {
   if (!target || !plane_valid(target, plane_colour)) return;
   const uint32_t around = surround_color();

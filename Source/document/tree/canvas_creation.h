@@ -41,6 +41,10 @@ layer* create_layer_for_rect(canvas* owner, const ShortRect& rect, uint32_t fill
 void fit_picture_to_canvas(picture* target);
 void fit_layer_planes(layer* target, int16_t height, int16_t width);
 void update_layer_bounds(layer* target, bool keep_mask);
+// Marks an image, watercolour or liquid-ink layer whose pixels change (the canvas and other kinds
+// are left alone): the idle time brings its bounds back onto its content, which painting only
+// grows and erasing or an effect may shrink.
+void mark_layer_bounds_stale(picture* target);
 void fill_plane_edges(picture* target);
 
 // The tile rows and columns (inclusive) where a layer holds content; false without content.

@@ -132,7 +132,7 @@ void canvas::use_open_image() {
     checkpoint_canvas_pixels(this, bounds, kDryWetLayerOpcode);
     if (!wet_layer->DryAll(this, wet_fringe_value)) {
       watch.take_back();
-      error_alert(kTilesLostMessage);
+      error_alert(kOutOfMemoryAlert);
       return;
     }
   }

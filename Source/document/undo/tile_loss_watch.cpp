@@ -28,7 +28,7 @@ bool TileLossWatch::tiles_lost() const { return failed_accesses() != failed_befo
 bool TileLossWatch::take_back_if_lost() const {
   if (!tiles_lost()) return false;
   take_back();
-  error_alert(kTilesLostMessage);
+  error_alert(kOutOfMemoryAlert);
   return true;
 }
 

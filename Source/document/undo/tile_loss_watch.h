@@ -9,9 +9,6 @@
 
 class canvas;
 
-// The memory message an operation taken back for lost tiles shows.
-constexpr int16_t kTilesLostMessage = 11;
-
 class TileLossWatch {
  public:
   // Takes the count, and the newest undo record of the canvas the operation changes (the current

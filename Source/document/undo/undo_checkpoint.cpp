@@ -4,6 +4,7 @@
 
 #include "document/layers/layers_provider.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/CanvasSelectionState.h"
 #include "document/tree/document_globals.h"
 #include "document/tree/LayerMask.h"
@@ -84,6 +85,9 @@ void make_copy(picture_database& copy, const picture_database& like, int16_t w, 
 bool begin_planes_undo(canvas* c, picture* target, bool selection_mode, int16_t operation,
                        SelectionObject* object, bool layer) {
   end_undo_checkpoint();
+  // The layer's pixels are about to change (a stroke, a plug-in's writes), kept for undo or not:
+  // its bounds follow them at the idle time.
+  if (layer && !selection_mode) mark_layer_bounds_stale(target);
   if (!c || c->undo_off) return false;
   if (layer && !target) return false;
   if (layer) target->untouched = 0;
@@ -234,6 +238,9 @@ void save_rect_tiles_for_undo(canvas* c, picture* t, ShortRect rect, bool mask_m
   // or another's: its thumbnail is made again from them at the Layers palette's next refresh.
   if (c->thumbnails) c->thumbnails->ForgetLayer(t);
   Layers::Instance().MarkThumbnailsChanged(t);
+  // So are its bounds, from the new pixels at the idle time: an effect or a fill may empty or
+  // spread what the layer covers.
+  if (!mask_mode) mark_layer_bounds_stale(t);
   if (c->undo_off) return;
   UndoRecord* r = newest_undo_record(c);
   if (!r) return;

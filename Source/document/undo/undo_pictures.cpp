@@ -38,7 +38,6 @@ namespace {
 
 constexpr int16_t kResolutionControls = 356;
 constexpr int16_t kBusyCursor = 4;
-constexpr int16_t kAlertNoMemoryForSnapshot = 11;
 constexpr uint32_t kPluginSourceShared = 0x1;
 
 UndoPictureNode* node_of(ListNode* n) { return reinterpret_cast<UndoPictureNode*>(n); }
@@ -95,7 +94,7 @@ void begin_layer_snapshot_undo(canvas* c) {
   if (!c || !r || c->height < 1 || c->width < 1) return;
   UndoPictureNode* node = new_node(r);
   if (!node) {
-    error_alert(kAlertNoMemoryForSnapshot);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   node->is_canvas = 1;
@@ -140,7 +139,7 @@ bool snapshot_mask_channels(canvas* c) {
     auto* m = reinterpret_cast<MaskChannel*>(n);
     UndoPictureNode* mn = append_channel_node(r, c, m, c->height, c->width);
     if (!mn) {
-      error_alert(kAlertNoMemoryForSnapshot);
+      error_alert(kOutOfMemoryAlert);
       return false;
     }
     r->building = 1;

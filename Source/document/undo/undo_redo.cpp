@@ -207,7 +207,7 @@ bool apply_whole_step(UndoRecord* r) {
   if (!step_repaints(r) || !watch.tiles_lost()) return true;
   apply_undo_record(r);
   after_planes_restored(r);
-  error_alert(kTilesLostMessage);
+  error_alert(kOutOfMemoryAlert);
   return false;
 }
 

@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int16_t kScreeningTitle = 113;  // string list 1
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kMessageList = 1;
 constexpr int16_t kColourPrompt = 385;  // string list 1
 enum : int16_t {
@@ -106,7 +105,7 @@ bool screen_dialog(picture* target, const ShortRect& rect, bool merge) {
                              {kThreshold2Item, kThreshold2Title, 0, 0x20000, step, slider_text_percent,
                               apply_screen_slider_moved, &st.threshold2}},
                             {kThreshold1Title, kThreshold2Title}, "99.00")) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     release_channel_source_menu(kApplyScreenMenu, menu);
     p = kept;
     return false;

@@ -34,7 +34,6 @@ namespace {
 
 constexpr int16_t kBlobsTitle = 216;  // string list 1
 constexpr int16_t kMessageList = 1;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kNoUndoMessage = 249;
 
 constexpr double kRandomRange = 2147483647.0;
@@ -173,7 +172,7 @@ bool render_blobs(picture* target, canvas* c, const ShortRect& rect, int16_t cou
     result.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   } catch (const std::bad_alloc&) {
     set_cursor_by_id(kDefaultCursorId, 0);
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   g_random_state = seed;

@@ -39,7 +39,6 @@ enum : int16_t { kBlurRadiusTitle = 142, kBlurPassesTitle = 138, kThicknessTitle
                  kBrickHeightTitle = 140, kAngleTitle = 102, kScaleTitle = 25, kThresholdTitle = 116 };
 // Every slider's title column is as wide as this one title, so that all of them line up.
 constexpr int16_t kWidestTitle = kBrickHeightTitle;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int32_t kUnit = 0x10000, kTenth = 6553;
 constexpr int16_t kFirstChannelSource = 11;
 
@@ -210,7 +209,7 @@ bool custom_tile_dialog(picture* target, const ShortRect& area) {
   };
   if (!st.frame.add_sliders(fixed, {kWidestTitle}, "99.00") ||
       !show_custom_tile_sliders(custom_tile_slider_set(s.using_source))) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     if (st.frame.dialog()) st.frame.close();
     s = kept;
     return false;

@@ -19,7 +19,6 @@
 namespace {
 
 enum : int16_t { kPreviewItem = 3, kMaximumItem = 4, kMinimumItem = 5, kSourceTitleItem = 6, kSourceItem = 7 };
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kOne = 0x10000;
 constexpr int32_t kWidestLimit = 100 * kOne;
@@ -79,14 +78,14 @@ bool run_depth_of_field_dialog(picture* target, const ShortRect& area) {
        &p.minimum_fixed},
   };
   if (!st.frame.add_sliders(sliders, {kDepthMaximumTitle, kDepthMinimumTitle}, "100.00")) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     p = kept;
     return false;
   }
   TbxMenuHandle menu = load_channel_source_menu(kDepthOfFieldSourceMenu);
   if (!menu) {
     st.frame.close();
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     p = kept;
     return false;
   }

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kDistressingTitle = 609;
 constexpr uint32_t kPlaneFill = 0xFF000000u;
 enum : int16_t { kEdgeSizeLabel = 476, kEdgeAmountLabel = 477, kSmoothingLabel = 461, kVarianceLabel = 462,
@@ -98,7 +97,7 @@ bool distress_effect(picture* target, const ShortRect& rect, bool use_mask, bool
     made = false;
   }
   if (!made) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   uint32_t* preview_row = nullptr;

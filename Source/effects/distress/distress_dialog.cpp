@@ -27,7 +27,6 @@ enum : int16_t {
 };
 enum : int16_t { kEdgeSizeTitle = 169, kEdgeAmountTitle = 170, kSmoothingTitle = 160, kVarianceTitle = 161,
                  kThresholdTitle = 162 };
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kCloneLuminanceItem = 2;
 
 struct DistressDialog {
@@ -101,7 +100,7 @@ bool distress_dialog(picture* target, const ShortRect& rect, bool use_mask) {
   };
   if (!st.frame.add_sliders(sliders, {kEdgeSizeTitle, kEdgeAmountTitle, kSmoothingTitle, kVarianceTitle, kThresholdTitle},
                             "99.00")) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     release_channel_source_menu(kDistressSourceMenu, menu);
     s = kept;
     return false;

@@ -45,7 +45,6 @@
 
 namespace {
 
-constexpr int16_t kShadowNoMemory = 11;
 constexpr int16_t kAlertNoDialog = 217;
 constexpr int16_t kAlertOpacity = 327, kAlertRadius = 328, kAlertThinness = 329;
 constexpr int16_t kMessages = 1;
@@ -188,7 +187,7 @@ bool build_drop_shadow(canvas* c, layer* source) {
 
   cruiser_group* group = create_layer_group();
   if (!group) {
-    error_alert(kShadowNoMemory);
+    error_alert(kOutOfMemoryAlert);
     release_cruiser(shadow);
     return false;
   }
@@ -218,7 +217,7 @@ bool build_drop_shadow(canvas* c, layer* source) {
   update_menu_state();
   if (!drop_shadow_settings().collapse) return true;
   if (!can_collapse_group(group)) {
-    error_alert(kShadowNoMemory);
+    error_alert(kOutOfMemoryAlert);
     put_back_after_failed_collapse(group, source);
     return false;
   }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int16_t kAlertOutOfMemory = 11;
 constexpr int16_t kMessages = 1;
 constexpr int16_t kBlurTitle = 188;
 constexpr int32_t kWatchCursor = 4;
@@ -79,7 +78,7 @@ bool elliptical_transparency_blur(layer* target, const ShortRect& rect, float ra
   const int32_t ring_width = width + kernel.hi - kernel.lo + 1;
   const int64_t needed = 4LL * ring_rows * ring_width + 4LL * width + 24LL * ring_rows + 129036;
   if (!ITileManager::instance().memory_prep(static_cast<uint64_t>(needed))) {
-    error_alert(kAlertOutOfMemory);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   std::vector<std::vector<uint32_t>> ring;
@@ -88,7 +87,7 @@ bool elliptical_transparency_blur(layer* target, const ShortRect& rect, float ra
     ring.assign(static_cast<size_t>(ring_rows), std::vector<uint32_t>(static_cast<size_t>(ring_width)));
     out.resize(static_cast<size_t>(width));
   } catch (const std::bad_alloc&) {
-    error_alert(kAlertOutOfMemory);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   // A source row clamped into the layer, transparent beyond its left and right edges.

@@ -30,7 +30,6 @@ int16_t dye_using = kShiftUniform;
 namespace {
 
 constexpr int16_t kDyeingTitle = 45;  // string list 1
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr uint32_t kWhitePaper = 0x00FFFFFF;
 enum : int16_t { kPreviewItem = 3, kMaximumItem = 4, kMinimumItem = 5, kUsingTitleItem = 6, kUsingItem = 7 };
 enum : int16_t { kMaximumTitle = 60, kMinimumTitle = 61 };           // string list 2
@@ -88,7 +87,7 @@ bool dye_dialog(picture* target, const ShortRect& rect, bool masked) {
                              {kMinimumItem, kMinimumTitle, 0, kMostFactor, step, slider_text_percent,
                               dye_concentration_slider_action, &st.minimum}},
                             {kMaximumTitle, kMinimumTitle}, "99.00")) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     release_channel_source_menu(kDyeConcentrationMenu, menu);
     restore();
     return false;

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kMessageList = 1;
 constexpr int16_t kEqualizingTitle = 166;
 constexpr int16_t kMeasuringTitle = 167;
@@ -196,7 +195,7 @@ void compute_equalize_histogram(picture* target, const ShortRect& area) {
   try {
     row.resize(static_cast<size_t>(width));
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   const auto n = static_cast<int16_t>(width);

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kMessageList = 1;
 constexpr int16_t kRenderingTitle = 112;
 constexpr int32_t kBusyCursor = 4;
@@ -149,7 +148,7 @@ void express_texture_rows(picture* target, const ShortRect& area, int16_t using_
   const auto count = static_cast<int16_t>(width);
   ExpressRows rows;
   if (!rows.make(count)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   const ChannelChoice channel = channel_choice(target);

@@ -231,7 +231,7 @@ bool fade_last_operation(double fraction) {
   if (!failed) set_document_changed(c->document_changed, true);
   update_menu_state();
   set_cursor_by_id(kDefaultCursorId, 0);
-  if (failed) error_alert(kTilesLostMessage);
+  if (failed) error_alert(kOutOfMemoryAlert);
   return !failed;
 }
 

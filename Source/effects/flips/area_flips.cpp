@@ -160,7 +160,7 @@ void flip_area_vertical(picture* target, const ShortRect& rect) {
   if (!target || rect_empty(rect)) return;
   std::vector<uint32_t> upper, lower;
   if (!make_buffer(upper, rect.right - rect.left) || !make_buffer(lower, rect.right - rect.left)) {
-    error_alert(kFlipNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   if (IPictureDatabase* colour = valid_plane(target, plane_colour))
@@ -179,7 +179,7 @@ void flip_mask_area_horizontal(canvas* c, const ShortRect& rect) {
   const int16_t height = static_cast<int16_t>(r.bottom - r.top);
   std::vector<uint32_t> a, b;
   if (!make_buffer(a, height) || !make_buffer(b, height)) {
-    error_alert(kFlipNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   FlipProgress progress(kFlipHorizontalTitle);
@@ -200,7 +200,7 @@ void flip_mask_area_vertical(canvas* c, const ShortRect& rect) {
   const int16_t width = static_cast<int16_t>(r.right - r.left);
   std::vector<uint32_t> a, b;
   if (!make_buffer(a, width) || !make_buffer(b, width)) {
-    error_alert(kFlipNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   FlipProgress progress(kFlipVerticalTitle);

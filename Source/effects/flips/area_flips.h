@@ -13,7 +13,6 @@ class picture;
 // Titles of the flips' progress, items of string list 1.
 constexpr int16_t kFlipHorizontalTitle = 48;
 constexpr int16_t kFlipVerticalTitle = 49;
-constexpr int16_t kFlipNoMemoryMessage = 11;
 
 // Set when the user cancelled a flip's progress and the operation was undone; the command that
 // sees it clears it and records nothing.

@@ -134,7 +134,7 @@ void flip_image_layer(layer* old_layer, bool horizontal, bool move) {
   const ShortRect bounds = old_layer->bounds;
   layer* fresh = create_layer_from_rect(old_layer, &bounds);
   if (!fresh) {
-    error_alert(kFlipNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   fresh->selected = old_layer->selected;
@@ -151,7 +151,7 @@ void flip_image_layer(layer* old_layer, bool horizontal, bool move) {
     a.assign(static_cast<size_t>(std::max(bounds.right - bounds.left, 1)), 0);
     b.assign(a.size(), 0);
   } catch (const std::bad_alloc&) {
-    error_alert(kFlipNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   for (int16_t plane : {plane_colour, plane_depth, plane_wet_1})

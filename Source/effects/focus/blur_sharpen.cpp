@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int16_t kMessageList = 1;
-constexpr int16_t kOutOfMemoryMessage = 11;
 constexpr int16_t kProgressTitles[] = {169, 171, 170, 188};  // by mode
 constexpr int32_t kBusyCursor = 4;
 constexpr size_t kSpareValues = 16;  // 64 spare bytes after every row
@@ -393,7 +392,7 @@ bool run_kernel_filter(picture* target, const ShortRect& rect, uint8_t merge_thr
   FilterBuffers buffers;
   if (!ITileManager::instance().memory_prep(4 * D * D + 8 * static_cast<uint64_t>(width) + 28 * D + 0x1F800) ||
       !buffers.allocate(static_cast<size_t>(H), static_cast<size_t>(H), static_cast<size_t>(L), static_cast<size_t>(width))) {
-    error_alert(kOutOfMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   for (int16_t j = 0; j < H; ++j) buffers.spans[j].start = shape.rows[j].start;

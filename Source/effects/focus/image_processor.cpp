@@ -37,7 +37,6 @@
 namespace {
 
 constexpr int16_t kMessageList = 1;
-constexpr int16_t kOutOfMemoryMessage = 11;
 constexpr int16_t kProgressTitle = 608;
 constexpr int32_t kBusyCursor = 4;
 constexpr int16_t kPreviewItem = 3, kAmountItem = 4, kCascadeItem = 5, kCircularItem = 6, kHighlightItem = 7,
@@ -368,7 +367,7 @@ bool filter_image_rect(picture* target, const ShortRect& rect, uint8_t use_mask,
     // Nothing was filtered yet: the document is as it was.
     if (!preview) {
       end_progress();
-      error_alert(kOutOfMemoryMessage);
+      error_alert(kOutOfMemoryAlert);
     }
     return true;
   }
@@ -380,7 +379,7 @@ bool filter_image_rect(picture* target, const ShortRect& rect, uint8_t use_mask,
   } catch (const std::bad_alloc&) {
     if (!preview) {
       end_progress();
-      error_alert(kOutOfMemoryMessage);
+      error_alert(kOutOfMemoryAlert);
     }
     return true;
   }

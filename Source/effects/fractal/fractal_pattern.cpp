@@ -317,7 +317,7 @@ void make_fractal_pattern(int16_t mode) {
     // Rows the tile engine could not hold would open a pattern in bands: it fails as a
     // synthesis that ran out of memory does.
     if (made && watch.tiles_lost()) {
-      error_alert(kTilesLostMessage);
+      error_alert(kOutOfMemoryAlert);
       made = false;
     }
     if (made) {

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr int16_t kOutOfMemoryMessage = 11;
-constexpr int16_t kNoLineBufferMessage = kOutOfMemoryMessage;
 // String list 1: the titles of the three stages.
 constexpr int16_t kTransformTitle = 400;
 constexpr int16_t kSpectrumTitle = 401;
@@ -139,7 +137,7 @@ bool fft_1d(std::complex<float>* x, int32_t n) {
 bool fft_2d(std::complex<float>* data, int16_t n, bool quiet) {
   Block line;
   if (!line.take(8 * static_cast<size_t>(n))) {
-    error_alert(kNoLineBufferMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   auto* buffer = static_cast<std::complex<float>*>(line.p);
@@ -164,13 +162,13 @@ bool synthesize_fractal_texture(int16_t edge, canvas* target, bool preview, doub
                                 int16_t output_mode) {
   const int32_t E = edge;
   if (E <= 0 || (E & (E - 1)) != 0 || (!preview && !target) || (preview && !preview_pixels)) {
-    error_alert(kOutOfMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   Block spectrum_block, row_block, phase_block, amplitude_block;
   if (!spectrum_block.take(8 * static_cast<size_t>(E) * E) || !row_block.take(4 * static_cast<size_t>(E)) ||
       !phase_block.take(8 * static_cast<size_t>(kPhaseSteps)) || !amplitude_block.take(12 * static_cast<size_t>(E))) {
-    error_alert(kOutOfMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   auto* spectrum = static_cast<std::complex<float>*>(spectrum_block.p);

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kMessageList = 1;
 constexpr int16_t kSofteningTitle = 94, kDistortingTitle = 177, kMeasuringTitle = 178;
 constexpr int32_t kBusyCursor = 4;
@@ -283,7 +282,7 @@ float glass_distortion_softened_pass(picture* target, picture* owner, const Shor
   MapPlaneScope map_scope(target);
   IPictureDatabase* db = target->planes[plane_wet_2].database();
   if (!map_scope.made || !db) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return 0.0f;
   }
   const int16_t m = soften_margin(in.soften);
@@ -292,7 +291,7 @@ float glass_distortion_softened_pass(picture* target, picture* owner, const Shor
                     static_cast<int16_t>(std::min<int32_t>(target->width, area.right + m))};
   const int32_t wg = g.right - g.left;
   if (!r.make(static_cast<size_t>(std::max(wg + 1, w + 1)))) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return 0.0f;
   }
   set_cursor_by_id(kBusyCursor, 0);

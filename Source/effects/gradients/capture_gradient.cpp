@@ -38,7 +38,6 @@ constexpr int16_t kReplaceAnswerCancel = 2;
 constexpr int16_t kCaptureNameLabel = 171;
 constexpr int16_t kCaptureOpcodeFlags = 10;
 constexpr int16_t kNameLengthError = 335;
-constexpr int16_t kLibraryWriteFailed = 20;
 
 // A gradient of that name in the library is taken out once the user agrees (during playback
 // without asking); false when the user keeps it.
@@ -66,7 +65,7 @@ bool store_in_library(TbxHandle record, const unsigned char* name) {
   }
   tbx_flush_resource_file(gradient_library_refnum());
   stored = stored && tbx_last_resource_result() == kTbxNoErr;
-  if (!stored) error_alert(kLibraryWriteFailed);
+  if (!stored) error_alert(kWriteFailedMessage);
   return stored;
 }
 
@@ -103,7 +102,7 @@ bool capture_gradient_from_selection(unsigned char* name) {
   // The record is had before the current gradient goes, so that short memory loses nothing.
   TbxHandle record = tbx_alloc_handle_clear(colour_table_gradient_bytes(count));
   if (!record) {
-    error_alert(11);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   pstring_copy(current_gradient_name(), name);

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryError = 11;
 constexpr int32_t kOne = 0x10000;
 constexpr uint32_t kRgbMask = 0x00FFFFFF;
 
@@ -88,7 +87,7 @@ bool ensure_gradient_edit_arrays() {
   delete[] w.segments;
   w.points = nullptr;
   w.segments = nullptr;
-  error_alert(kNoMemoryError);
+  error_alert(kOutOfMemoryAlert);
   return false;
 }
 

@@ -37,7 +37,6 @@ constexpr int16_t kPreviewItem = 3, kSliderItem = 4;
 constexpr int16_t kSliderTitle = 101;    // of the slider titles
 constexpr int16_t kProgressTitle = 112;  // of the messages
 constexpr int16_t kBiasLabel = 134;      // of the script parameter labels
-constexpr int16_t kNoMemoryError = 11;
 constexpr int32_t kBusyCursor = 4;
 constexpr int16_t kOpcodeFlags = 2;
 constexpr int16_t kExtendedDisplay = 0;
@@ -163,7 +162,7 @@ void express_in_image_rows(picture* target, const ShortRect& rect, bool masked, 
     row.resize(static_cast<size_t>(width));
     if (masked) kept.resize(static_cast<size_t>(width));
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryError);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   build_gradient_ramp();

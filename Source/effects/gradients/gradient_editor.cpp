@@ -38,7 +38,6 @@ namespace {
 
 enum : int16_t { kStripItem = 3, kSlopeItem = 4, kBlendTitleItem = 5, kBlendItem = 6, kStraightItem = 7 };
 constexpr int16_t kSlopeTitle = 100;  // of the slider titles
-constexpr int16_t kNoMemoryError = 11;
 constexpr int32_t kOne = 0x10000;
 constexpr int16_t kStripTop = 16, kStripLeft = 7, kStripBottom = 32, kStripRight = 192;
 constexpr int16_t kStripSpan = 184;

@@ -31,7 +31,6 @@ GrowthDialogFlags growth_dialog_flags;
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kUndoFailedMessage = 249;
 constexpr int16_t kCannotPaintMessage = 606;
 constexpr int16_t kMessageList = 1;
@@ -302,7 +301,7 @@ void draw_growth(canvas* c, picture* target, ShortPoint centre, int32_t radius) 
   if (!plane.adopt(IRIP::CreatePictureDatabase(target->width, target->height, kCoverageFill, tdt_pixel32, 0.0, 0.0),
                    nullptr) ||
       !tapered_stroke_begin_mask(c, target, &plane, true, false)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   unsigned char title[256] = {};
@@ -342,7 +341,7 @@ void draw_growth(canvas* c, picture* target, ShortPoint centre, int32_t radius) 
             watch.take_back();
             growth_dialog_flags.undo_started = 0;
           }
-          error_alert(kNoMemoryMessage);
+          error_alert(kOutOfMemoryAlert);
         }
       }
       if (painted) {

@@ -36,7 +36,6 @@ namespace {
 
 enum : int16_t { kOkItem = 1, kCancelItem = 2, kPreviewItem = 3, kSliderItem = 4, kFirstTypeItem = 5 };
 constexpr int16_t kSliderTitleList = 2, kFactorTitle = 2;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kPenModeInvert = 10;
 constexpr double kLeastFactor = 0.001;
 constexpr uint64_t kGridMemoryMargin = 128000;
@@ -278,7 +277,7 @@ bool run_image_warp_dialog(int16_t width, int16_t height) {
   set_cursor_by_id(kDefaultCursorId, 0);
   fit_preview(width, height);
   if (!make_slider()) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     close_dialog();
     return false;
   }
@@ -289,7 +288,7 @@ bool run_image_warp_dialog(int16_t width, int16_t height) {
   if (IRIP::GetTileManager().memory_prep(grid_bytes + kGridMemoryMargin))
     st.grid = reinterpret_cast<PreviewPosition*>(tbx_alloc_block(static_cast<int32_t>(grid_bytes)));
   if (!st.grid) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     close_dialog();
     return false;
   }

@@ -48,7 +48,7 @@ namespace {
 constexpr int16_t kNoFile = -1;
 constexpr int16_t kStripItem = 13, kSetNameItem = 14;
 constexpr int16_t kNameDialog = 88, kReplaceAlert = 89, kNameTooLongMessage = 335;
-constexpr int16_t kCannotOpenMessage = 312, kOutOfMemoryMessage = 11, kLibraryLockedMessage = 563;
+constexpr int16_t kCannotOpenMessage = 312, kLibraryLockedMessage = 563;
 constexpr int16_t kMessageList = 1, kDefaultNameItem = 6, kOpenLibraryPrompt = 315;
 constexpr int16_t kSamplePicture = 128;
 constexpr int16_t kLightSetMoverKind = 8;
@@ -440,7 +440,7 @@ void save_light_set_thumbnail(const unsigned char* key) {
   if (!plain || !lit) {
     dispose_pixmap32(plain);
     dispose_pixmap32(lit);
-    error_alert(kOutOfMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   const ShortRect bounds{0, 0, rows, columns};

@@ -37,7 +37,6 @@ constexpr int16_t kPreviewItem = 3, kBrightnessItem = 4, kDistanceItem = 5, kEle
                   kSaveSetItem = 12, kSetStripItem = 13, kOpenLibraryItem = 15, kManageLibraryItem = 16;
 constexpr int16_t kFirstTitle = 41;  // brightness, distance, elevation, spread, ambient, exposure
 constexpr int16_t kMessageList = 1;
-constexpr int16_t kOutOfMemoryMessage = 11;
 constexpr int16_t kAmbientPrompt = 383, kLightPrompt = 384;
 constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kPiFixed = 0x32440, kHalfPiFixed = 0x19220;
@@ -465,7 +464,7 @@ bool run_lighting_dialog(picture* target, const ShortRect& area, uint8_t use_mas
   st.area = area;
   st.use_mask = use_mask;
   if (!st.frame.open_plain(kLightingDialog, draw_apply_lighting_item)) {
-    error_alert(kOutOfMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   for (int16_t item = kPreviewItem; item <= kAmbientColourItem; ++item) st.frame.draw_user_item(item);
@@ -483,7 +482,7 @@ bool run_lighting_dialog(picture* target, const ShortRect& area, uint8_t use_mas
   if (!st.source || !st.lit) {
     release_preview_maps();
     st.frame.close();
-    error_alert(kOutOfMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   sample_lighting_preview_source();

@@ -503,7 +503,7 @@ int32_t emap_impasto::run_lighting_dialog() {
       update_menu_state();
       forget_saved(saved);
       run.map = nullptr;
-      if (item == kOkItem && !kept) error_alert(kTilesLostMessage);
+      if (item == kOkItem && !kept) error_alert(kOutOfMemoryAlert);
       return kept ? 1 : 0;
     }
     switch (item) {

@@ -21,7 +21,6 @@
 namespace {
 
 constexpr double kPi = 3.141592653589793;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kVolumeFullMessage = 563;
 constexpr int16_t kMessageList = 1, kDefaultNameItem = 6;
 constexpr int16_t kUnseen = -32768;
@@ -202,7 +201,7 @@ void make_paper() {
   if (!spot) return;
   TbxHandle grain = build_paper_grain(&params, spot);
   if (!grain) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   // The library takes the record; a paper of the same name is replaced only after asking.

@@ -29,7 +29,6 @@ enum : int16_t {
   kPreviewItem = 8,
 };
 enum : int16_t { kSpacingTitle = 69, kAngleTitle = 70 };
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kNameTooLongMessage = 335;
 constexpr int kLongestName = 31;
 constexpr int32_t kAngleTop = 205888;  // pi in 16.16
@@ -78,7 +77,7 @@ void draw_make_paper_item(TbxDialogPtr dialog, int16_t item) {
   ScreenParams params = st.preview;
   TbxHandle grain = build_paper_grain(&params, spot);
   if (!grain) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   const auto* header = reinterpret_cast<const PaperTextureRecord*>(*grain);

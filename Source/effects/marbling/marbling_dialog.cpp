@@ -43,7 +43,7 @@ enum : int16_t {
   kSaveItem = 23,
 };
 constexpr int16_t kFirstSliderTitle = 48;
-constexpr int16_t kNoMemoryMessage = 11, kNoDialogMessage = 217;
+constexpr int16_t kNoDialogMessage = 217;
 constexpr uint32_t kPatternList = 0x50415423;  // 'PAT#'
 constexpr int32_t kFullTurn = 411776;
 constexpr int16_t kMostPasses = 32767;
@@ -305,7 +305,7 @@ bool marbling_dialog(picture* target, canvas*, const ShortRect& area, std::vecto
   }
   if (!made) {
     release_dialog_resources();
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     st.frame.close();
     tbx_set_current_port(kept_port);
     return false;

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kTooSmallMessage = 577, kPathTooLongMessage = 580, kNoPathMessage = 581;
 constexpr int16_t kMazeStrings = 400;
 constexpr int16_t kDrawingTitle = 9, kCarvingTitle = 10;
@@ -338,7 +337,7 @@ void apply_maze(bool from_script) {
   maze_random random(&s.random_state);
   MazeGrid grid;
   if (!generate_maze_grid(&grid, columns, rows, s.show_solution != 0)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   set_cursor_by_id(kBusyCursor, 0);
@@ -350,7 +349,7 @@ void apply_maze(bool from_script) {
     colours.resize(row_length);
     buffer.resize(row_length);
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   clear_user_abort();

@@ -69,7 +69,6 @@ constexpr int16_t kSliderSetMenu = 4;
 constexpr int16_t kRecolourMenu = 20;
 constexpr int16_t kSliderTitles = 2;
 constexpr int16_t kGroutPrompt = 534;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr uint32_t kPictureType = 0x50494354;  // 'PICT'
 constexpr int16_t kModePictures[4] = {130, 131, 132, 162};
 constexpr int32_t kTileCursor = 142;
@@ -529,7 +528,7 @@ void close_dialog(bool failed) {
   }
   st.dialog = nullptr;
   disable_main_menus(false);
-  if (failed) error_alert(kNoMemoryMessage);
+  if (failed) error_alert(kOutOfMemoryAlert);
   st.open = false;
   st.opened_on = nullptr;
   st.own_step = nullptr;
@@ -556,7 +555,7 @@ void abandon_opening(bool alert, bool changed_before) {
   st.view = nullptr;
   st.open = false;
   st.opened_on = nullptr;
-  if (alert) error_alert(kNoMemoryMessage);
+  if (alert) error_alert(kOutOfMemoryAlert);
 }
 
 // Ends a dialog that was shown, by Done or for a failure: what it set up for laying tiles goes

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kMalformedMosaicMessage = 558;
 constexpr int16_t kLayoutWithStyles = -2;
 constexpr int16_t kLayoutWithInlineValues = -1;
@@ -234,7 +233,7 @@ bool read_mosaic_resource(canvas* c, TbxHandle payload, int64_t position) {
   for (int32_t i = 0; ok && i < styles; ++i) {
     TileStyle* s = new_tile_style();
     if (!s) {
-      error_alert(kNoMemoryMessage);
+      error_alert(kOutOfMemoryAlert);
       ok = false;
       break;
     }
@@ -260,7 +259,7 @@ bool read_mosaic_resource(canvas* c, TbxHandle payload, int64_t position) {
     }
     MosaicTile* t = new_mosaic_tile();
     if (!t) {
-      error_alert(kNoMemoryMessage);
+      error_alert(kOutOfMemoryAlert);
       break;
     }
     list_append(c->mosaic_tiles, t->link);
@@ -272,7 +271,7 @@ bool read_mosaic_resource(canvas* c, TbxHandle payload, int64_t position) {
       for (int32_t& x : v.v) x = in.s32();
       t->style_id = find_or_add_tile_style(c, v);
       if (t->style_id < 0) {
-        error_alert(kNoMemoryMessage);
+        error_alert(kOutOfMemoryAlert);
         drop_tile(t);
         break;
       }
@@ -291,7 +290,7 @@ bool read_mosaic_resource(canvas* c, TbxHandle payload, int64_t position) {
     t->outline = read_outline(in, outline_count);
     if (t->outline) t->grout_outline = read_outline(in, grout_count);
     if (!t->outline || !t->grout_outline) {
-      error_alert(kNoMemoryMessage);
+      error_alert(kOutOfMemoryAlert);
       drop_tile(t);
       break;
     }

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int16_t kMessagesList = 1;
-constexpr int16_t kNoMemoryAlert = 11;
 constexpr int32_t kPointsPerBlock = 1000, kChainsPerBlock = 100;
 // Closer than this in both directions a point adds nothing to the outline (1/16 pixel).
 constexpr int32_t kNearPoint = 0x1000;
@@ -67,7 +66,7 @@ void* pool_block(PoolBlock*& blocks, size_t record_size, int32_t records) {
   void* memory = tbx_alloc_block(size);
   if (!memory && IRIP::GetTileManager().memory_prep(static_cast<uint64_t>(size))) memory = tbx_alloc_block(size);
   if (!memory) {
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     trace().failed = true;
     return nullptr;
   }

@@ -35,7 +35,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kNoPaintTargetMessage = 606;
 constexpr int16_t kProgressList = 400;
 constexpr int16_t kPaintingTitle = 8;
@@ -258,7 +257,7 @@ void emit_placed_element(const Vector3& position, const Vector3& normal) {
     if (bytes > INT32_MAX || tbx_last_memory_result() != 0 || tbx_get_handle_size(list.block) < bytes) {
       tbx_set_handle_size(list.block, kFailedBlockSize);
       list.generation_failed = true;
-      error_alert(kNoMemoryMessage);
+      error_alert(kOutOfMemoryAlert);
       return;
     }
     list.capacity = grown;
@@ -301,7 +300,7 @@ void place_elements_command(int16_t playback) {
     free_placed_element_list();
     if (bytes <= INT32_MAX) list.block = tbx_alloc_handle(static_cast<int32_t>(bytes));
     if (!list.block) {
-      error_alert(kNoMemoryMessage);
+      error_alert(kOutOfMemoryAlert);
       return;
     }
     list.capacity = static_cast<int32_t>(capacity);

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int32_t kPiece = 32000;
 constexpr int32_t kLargestData = 100000000;
 enum : int16_t {
@@ -89,7 +88,7 @@ bool data_block(std::vector<uint8_t>* block, int32_t size) {
   try {
     block->assign(static_cast<size_t>(size), 0);
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   return true;
@@ -166,7 +165,7 @@ bool play(ScriptSession* session) {
   IRIP::GetTileManager().memory_prep(static_cast<uint64_t>(size));
   list.block = tbx_alloc_handle(std::max(size, 1));
   if (!list.block) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   if (!get_data(session, reinterpret_cast<uint8_t*>(*list.block), size)) {

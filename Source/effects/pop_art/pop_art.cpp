@@ -41,7 +41,6 @@ namespace {
 
 constexpr int16_t kPopArtTitle = 114;  // string list 1
 constexpr int16_t kMessageList = 1;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kMissingTextureMessage = 15;
 constexpr int16_t kEmptyTextureMessage = 91;
 constexpr int32_t kLoadRoom = 0x20000;
@@ -151,7 +150,7 @@ void prepare_pop_art_pattern() {
     p.block.resize(static_cast<size_t>(height) * static_cast<size_t>(stride));
   } catch (const std::bad_alloc&) {
     tbx_free_handle(record);
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   const uint8_t* texels = bytes + offset;
@@ -188,7 +187,7 @@ bool render_pop_art(picture* target, const ShortRect& rect, int16_t using_source
     row.resize(values.size());
     texture.resize(values.size());
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   const ChannelEntry* entry = nullptr;

@@ -26,7 +26,6 @@ enum : int16_t {
 enum : int16_t { kScaleTitle = 25, kContrastTitle = 136 };  // string list 2
 constexpr int16_t kPromptList = 400;
 enum : int16_t { kFirstColourPrompt = 86, kSecondColourPrompt = 85 };
-constexpr int16_t kNoMemoryMessage = 11;
 
 struct PopArtDialog {
   SliderEffectDialog frame;
@@ -110,7 +109,7 @@ bool pop_art_dialog(picture* target, const ShortRect& rect) {
                              {kContrastItem, kContrastTitle, 0, 0x40000, tbx_fixed_ratio(1, 256), slider_text_percent,
                               pop_art_slider_moved, &st.contrast}},
                             {kContrastTitle}, "99.00")) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     s = kept;
     return false;
   }

@@ -25,7 +25,6 @@ namespace {
 
 enum : int16_t { kPreviewItem = 3, kPowerItem = 4, kAngleFactorItem = 5, kFirstTypeItem = 6, kLastTypeItem = 10 };
 enum : int16_t { kPowerTitle = 120, kAngleFactorTitle = 121 };
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int32_t kBusyCursor = 4;
 
 // The sliders' ranges for each type, and the values that picking the type sets.
@@ -178,7 +177,7 @@ bool quick_warp_dialog(double* power, double* angle_factor, int16_t* type) {
   st.preview = new_pixmap32(static_cast<int16_t>(st.preview_rect.bottom - st.preview_rect.top),
                             static_cast<int16_t>(st.preview_rect.right - st.preview_rect.left));
   if (!st.preview) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     st.frame.close();
     return false;
   }
@@ -192,7 +191,7 @@ bool quick_warp_dialog(double* power, double* angle_factor, int16_t* type) {
        &st.angle_factor},
   };
   if (!st.frame.add_sliders(sliders, {kPowerTitle, kAngleFactorTitle}, "99.00")) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     dispose_pixmap32(st.preview);
     st.preview = nullptr;
     return false;

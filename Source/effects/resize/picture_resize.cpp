@@ -56,7 +56,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kBusyCursorId = 4;
 constexpr int16_t kArrowCursorId = -1;
 constexpr int16_t kProgressTitle = 156;
@@ -71,7 +70,7 @@ void alert_failure(int16_t message) {
   failure_alert_shown = true;
 }
 
-void alert_no_memory() { alert_failure(kNoMemoryMessage); }
+void alert_no_memory() { alert_failure(kOutOfMemoryAlert); }
 
 // A layer or a mask that the factor would leave with no pixel on a side, or with a side past
 // the largest (a layer can reach beyond the canvas), stops the resize.
@@ -385,7 +384,7 @@ bool resize_current_canvas(double scale) {
     select_channel(c, reinterpret_cast<ChannelEntry*>(c->channels.next));
   select_none(c);
   if (!begin_undo_record(c, undo_resize, kResizeImageOpcode, false)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     set_recording_suspended(recording);
     return false;
   }
@@ -407,7 +406,7 @@ bool resize_current_canvas(double scale) {
     watch.take_back();
     c->resolution = resolution;
     set_document_changed(c->document_changed, changed);
-    if (!failure_alert_shown) error_alert(kNoMemoryMessage);
+    if (!failure_alert_shown) error_alert(kOutOfMemoryAlert);
     return finish(false);
   }
   if (watch.take_back_if_lost()) {

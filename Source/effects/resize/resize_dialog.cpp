@@ -34,7 +34,6 @@ constexpr int16_t kUnitNameList = 1954;
 // Percent has no name of its own among the first eight, which belong to the six lengths and
 // the two resolutions.
 constexpr int16_t kPercentName = 9;
-constexpr int16_t kNoUndoMessage = 11;
 constexpr int16_t kNearlyOneMessage = 349;
 constexpr int16_t kCurrentSizeTitle = 523, kNewSizeTitle = 524;
 constexpr int16_t kDocInfoControl = 356;
@@ -171,7 +170,7 @@ void apply_resize(canvas* c, const ResizeFields& f, double scale) {
     } else if (begin_undo_record(c, undo_resolution, kResizeImageOpcode, false)) {
       newest_undo_record(c)->double_value = f.start_resolution;
     } else {
-      error_alert(kNoUndoMessage);
+      error_alert(kOutOfMemoryAlert);
     }
     return;
   }

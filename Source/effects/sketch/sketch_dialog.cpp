@@ -29,7 +29,6 @@ enum : int16_t {
 enum : int16_t { kSensitivityTitle = 178, kSmoothingTitle = 179, kGrainTitle = 180, kHighTitle = 181, kLowTitle = 182 };
 // The labels the slider titles are measured against: the widest sets where every slider starts.
 constexpr int16_t kLabelWidthItems[5] = {169, 170, 160, 161, 162};
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kSliderStep = 0x100;  // 1/256
 constexpr int16_t kSliderItems[5] = {kSensitivityItem, kSmoothingItem, kGrainItem, kHighItem, kLowItem};
@@ -144,7 +143,7 @@ bool run_sketch_dialog(picture* target, const ShortRect& rect) {
   };
   if (!st.frame.add_sliders(sliders, std::vector<int16_t>(std::begin(kLabelWidthItems), std::end(kLabelWidthItems)),
                             "99.00")) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     s = kept;
     return false;
   }

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int16_t kProgressList = 400;
 constexpr int16_t kSketchTitle = 159;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kArrowCursor = -1;
 constexpr uint32_t kPlaneFill = 0xFF000000u;
@@ -99,7 +98,7 @@ void sketch_picture(picture* target, const ShortRect* rect_in, bool mask, bool p
   const picture_database work = float_plane(target), scratch = float_plane(target);
   SketchRows rows(width);
   if (!work.database() || !scratch.database() || !rows.complete()) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   uint32_t* preview_row = nullptr;

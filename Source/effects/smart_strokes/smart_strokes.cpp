@@ -47,7 +47,6 @@ constexpr int32_t kFixedOne = 0x10000;
 constexpr int32_t kLongestSearch = 239;
 constexpr double kShortestStroke = 10.0;
 constexpr double kJitterSpan = 0.2;  // of the canvas, per pass
-constexpr int16_t kNoMemoryAlert = 11;
 constexpr int16_t kNoPaintTargetAlert = 606;
 constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kRestoreCursor = -1;
@@ -307,7 +306,7 @@ bool SmartStrokeEngine::blur_luminance(ShortRect rect, float radius) {
   };
   if (!have) {
     free_all();
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   set_cursor_by_id(kBusyCursor, 0);
@@ -386,7 +385,7 @@ int32_t SmartStrokeEngine::paint(bool use_style_brushes) {
   IPictureDatabase* plane = luminance.database();
   const TileLossWatch watch;
   if (!row || !clone_row || !plane) {
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
   } else {
     set_cursor_by_id(kBusyCursor, 0);
     for (int32_t y = 0; y < height; ++y) {
@@ -405,7 +404,7 @@ int32_t SmartStrokeEngine::paint(bool use_style_brushes) {
     // Strokes traced over rows of the clone source or of the plane that the tile engine could not
     // serve would follow edges that are not there: none are painted, as when memory runs out.
     const bool whole = !watch.tiles_lost();
-    if (blurred && !whole) error_alert(kNoMemoryAlert);
+    if (blurred && !whole) error_alert(kOutOfMemoryAlert);
     if (blurred && whole) {
       bool cancelled = false;
       if (use_style_brushes) {

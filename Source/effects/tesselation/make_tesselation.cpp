@@ -40,8 +40,6 @@ constexpr int32_t kRandomCandidates = 500;
 constexpr int32_t kSpacedCandidates = 10000;
 constexpr int32_t kMostSpacedPoints = 500;
 constexpr int32_t kTilesPerMemoryPrep = 1000;
-constexpr int16_t kNoMemoryMessage = 11;
-constexpr int16_t kCannotStartMessage = 20;
 constexpr int16_t kProgressTitle = 480;
 constexpr int32_t kGrout = 0x20000;
 // The style every tesselation tile carries, in the style record's order.
@@ -292,7 +290,7 @@ bool tesselation_to_tiles(Triangulation* t, int16_t mode, ListHead* laid) {
       }
       const Made m = make_tile(c, corners, colour_point, &new_tiles);
       if (m == Made::kNoMemory) {
-        error_alert(kNoMemoryMessage);
+        error_alert(kOutOfMemoryAlert);
         out_of_memory = true;
       } else if (m == Made::kTile && ++made % kTilesPerMemoryPrep == 0) {
         prep_desired_memory();
@@ -336,7 +334,8 @@ bool convert_tesselation(canvas* c) {
     if (lost) c->document_changed = changed_before;
     else if (began) drop_newest_undo_record(c);
     end_tesselation();
-    if (!lost) error_alert(kCannotStartMessage);
+    // Message 20 is what Make Tesselation has always shown for a mosaic that cannot be started.
+    if (!lost) error_alert(kWriteFailedMessage);
     return false;
   }
   const bool rasteriser_made = !tile_render_buffers_fit(c) && alloc_tile_render_buffers(c);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "app/dialogs/alerts.h"
 #include "app/dialogs/unit_fields.h"
 #include "commands/actions/command_actions.h"
 #include "commands/last_effects.h"
@@ -119,7 +120,7 @@ TEST_F(DropShadow, AShadowOfRowsTheTileEngineCannotReadIsTakenBackWhole) {
     ASSERT_TRUE(exhausted.unreadable_beside(l->plane_database(plane_colour)));
     EXPECT_FALSE(apply_drop_shadow_to_current_layer(c));
     exhausted.release();
-    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kOutOfMemoryAlert});
     EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
     EXPECT_FALSE(c->document_changed.changed);
     EXPECT_TRUE(recorded_words(kDropShadowOpcode).empty());

@@ -4,6 +4,7 @@
 // and the undo list holds what it held.
 #include <gtest/gtest.h>
 
+#include "app/dialogs/alerts.h"
 #include "command_rows.h"
 #include "dialog_answer.h"
 #include "document_window_test.h"
@@ -294,7 +295,7 @@ TEST_F(EffectsWithoutTiles, AnEffectWhoseRowsCannotBeHeldFailsAndLeavesTheCanvas
     UnreadableCanvas u;
     ASSERT_NO_FATAL_FAILURE(open_document_with_unreadable_tile(u));
     e.run();
-    EXPECT_EQ(u.alerts->messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(u.alerts->messages(), std::vector<int16_t>{kOutOfMemoryAlert});
     EXPECT_EQ(c->undo_records.next, u.newest) << "the undo list changed";
     EXPECT_FALSE(c->document_changed.changed);
     u.exhausted.release();
@@ -339,7 +340,7 @@ TEST_F(EffectsWithoutTiles, AMosaicStepWhoseTilesCannotBePaintedAgainStaysWhereI
     if (redo) redo_last_operation();
     else undo_last_operation(false);
     exhausted.release();
-    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kOutOfMemoryAlert});
     EXPECT_EQ(redo ? c->redo_records.next : c->undo_records.next, step) << "the step moved";
     EXPECT_EQ(c->mosaic_tiles.next == laid, !redo) << "the tiles changed";
     EXPECT_TRUE(pixels() == before) << "pixels of the canvas changed";
@@ -397,7 +398,7 @@ TEST_F(EffectsWithoutTiles, AFlipTurnOrSizeChangeWhoseRowsCannotBeHeldIsTakenBac
     riptest::ExhaustedTiles exhausted;
     ASSERT_TRUE(exhausted.unreadable_beside((r.on_layer ? static_cast<picture*>(l) : c)->plane_database(plane_colour)));
     r.run();
-    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kOutOfMemoryAlert});
     EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
     EXPECT_FALSE(c->document_changed.changed);
     EXPECT_TRUE(recording_.bytes.empty()) << "the command was recorded";
@@ -438,7 +439,7 @@ TEST_F(EffectsWithoutTiles, AFadeWhoseTilesCannotAllBeLoadedLeavesTheCanvasAsItW
   testkit::run_command_row("MenuEdit|Fade");
   exhausted.release();
   EXPECT_TRUE(answer.seen());
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kOutOfMemoryAlert});
   EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
   EXPECT_FALSE(c->document_changed.changed);
   EXPECT_TRUE(recorded_words(kFadeOpcode).empty()) << "the failed fade was recorded";
@@ -487,7 +488,7 @@ TEST_F(EffectsWithoutTiles, SurfaceLightingWhoseInkLayerCannotBeLitAgainIsGivenU
   EXPECT_EQ(map->run_lighting_dialog(), 0);
   exhausted.release();
   EXPECT_TRUE(answer.seen());
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kOutOfMemoryAlert});
   EXPECT_EQ(map->light_count, 1) << "the new lighting was kept";
   EXPECT_TRUE(recording_.bytes.empty()) << "the lighting was recorded";
   EXPECT_FALSE(c->document_changed.changed);
@@ -583,7 +584,7 @@ TEST_F(EffectsWithoutTiles, AMosaicStepWhoseRowsCannotBePaintedIsTakenBackWhole)
     else ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
     e.run();
     exhausted.release();
-    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kOutOfMemoryAlert});
     EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
     EXPECT_FALSE(c->document_changed.changed);
     for (int16_t opcode : {kLayTilesOpcode, kEraseTilesOpcode, kColorTilesOpcode, kGroutColorChangeOpcode, kRerenderMosaicOpcode,
@@ -625,7 +626,7 @@ TEST_F(EffectsWithoutTiles, AMosaicBegunOnRowsThatCannotBePaintedIsTakenBack) {
     k.run();
     u.exhausted.release();
     EXPECT_FALSE(mosaic_dialog_is_open()) << "the dialog stayed up";
-    EXPECT_EQ(u.alerts->messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(u.alerts->messages(), std::vector<int16_t>{kOutOfMemoryAlert});
     EXPECT_EQ(c->undo_records.next, u.newest) << "the undo list changed";
     EXPECT_FALSE(c->document_changed.changed);
     EXPECT_TRUE(recorded_words(kInitMosaicOpcode).empty());
@@ -652,7 +653,7 @@ TEST_F(EffectsWithoutTiles, AClearTakenBackKeepsTheEdgeTilesAsEdgeTiles) {
     ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
     EXPECT_FALSE(reset_mosaic(true));
     exhausted.release();
-    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kOutOfMemoryAlert});
   }
   EXPECT_TRUE(tile_colours() == tiles_before) << "the tiles changed";
   for (size_t k = 0; k < tiles_before.size(); ++k) EXPECT_EQ(is_edge_tile(tiles_before[k].first), k < 4) << "tile " << k;
@@ -695,7 +696,7 @@ TEST_F(EffectsWithoutTiles, AWoodcutWhoseColoursCameFromRowsNotServedIsTakenBack
   EXPECT_TRUE(answer.seen());
   EXPECT_EQ(unreadable, nullptr) << "the rows were not served again in the dialog";
   unreadable = nullptr;
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kOutOfMemoryAlert});
   EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
   EXPECT_FALSE(c->document_changed.changed);
   EXPECT_TRUE(recorded_words(kWoodcutOpcode).empty()) << "the woodcut was recorded";
@@ -789,7 +790,7 @@ TEST_F(EffectsWithoutTiles, AMosaicStrokeWhoseRowsCannotBePaintedIsTakenBackWhol
     exhausted.release();
     ASSERT_TRUE(stroke.seen());
     ASSERT_TRUE(stroke.made_unreadable());
-    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kOutOfMemoryAlert});
     EXPECT_EQ(c->undo_records.next, newest) << "the undo list changed";
     EXPECT_FALSE(c->document_changed.changed);
     for (int16_t opcode : {kEraseTilesOpcode, kColorTilesOpcode, kLayTilesOpcode})

@@ -3,6 +3,7 @@
 // command in both record lengths and the command through its dialog and by playback.
 #include <gtest/gtest.h>
 
+#include "app/dialogs/alerts.h"
 #include "dialog_answer.h"
 #include "document_window_test.h"
 
@@ -254,7 +255,7 @@ TEST_F(FractalTexture, APatternWhoseRowsTheTileEngineCannotHoldOpensNoDocument) 
     // Room for the spectrum, short of the pattern's four tiles.
     exhausted.give_back(3);
     make_fractal_pattern(1);
-    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kTilesLostMessage});
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kOutOfMemoryAlert});
   }
   EXPECT_EQ(window_menu_documents().size(), documents);
   EXPECT_EQ(current_canvas, before);

@@ -3,6 +3,7 @@
 // under one undo step, or to every frame of a movie, ending on the frame it started from.
 #include <gtest/gtest.h>
 
+#include "app/dialogs/alerts.h"
 #include "document_window_test.h"
 
 #include <filesystem>
@@ -160,6 +161,7 @@ class HuespeakCommands : public effectstest::DocumentWindowTest {
   void TearDown() override {
     free_words(huespeak_sentence());
     clear_huespeak_history();
+    release_clone_source_movie();
     if (movie_made_) close_document_movie(c);
     DocumentWindowTest::TearDown();
   }
@@ -185,11 +187,51 @@ class HuespeakCommands : public effectstest::DocumentWindowTest {
     close_frame_stack_window();
     return m;
   }
+  // The clone source beside the movie: a movie of three blue frames in a document of its own, on
+  // its frame 2, with a layer, so that every frame it leaves is stored. Its movie, or null.
+  MovieRecord* make_clone_source_movie(MovieRecord* m) {
+    source_ = create_canvas(48, 64, "source", 0x00FFFFFF, false);
+    EXPECT_NE(source_, nullptr);
+    if (!source_) return nullptr;
+    source_path_ = (std::filesystem::temp_directory_path() / ("huespeak-source-" + std::to_string(getpid()) + ".frm")).string();
+    EXPECT_TRUE(create_frame_stack_file(source_path_, 48, 64, 1, 0));
+    current_canvas = source_;
+    MovieRecord* beside = open_movie_record(source_path_, true, 2, 1);
+    current_canvas = c;
+    EXPECT_NE(beside, nullptr);
+    if (!beside) return nullptr;
+    source_->frame_stack = beside;
+    for (int i = 0; i < 3; ++i) {
+      paint(source_, ShortRect{0, 0, 48, 64}, 0xFF0000FFu);
+      EXPECT_TRUE(movie_write_frame(beside, i, source_));
+      EXPECT_TRUE(movie_append_frame(beside));
+    }
+    movie_show_frame(beside, 2, false);
+    layer* over = create_layer_for_rect(source_, ShortRect{0, 0, 4, 4}, 0xFF000000u);
+    EXPECT_NE(over, nullptr);
+    if (over) source_->append_child(over);
+    m->next = beside;
+    clone_source = source_;
+    return beside;
+  }
+  void release_clone_source_movie() {
+    if (!source_) return;
+    clone_source = nullptr;
+    movie_clone_sync() = MovieCloneSync{};
+    if (c->frame_stack) c->frame_stack->next = nullptr;
+    if (source_->frame_stack) source_->frame_stack->stream.clear();
+    EXPECT_TRUE(close_document_movie(source_));
+    release_cruiser(source_);
+    source_ = nullptr;
+    std::filesystem::remove(source_path_);
+  }
   uint32_t red_of_frame(MovieRecord* m, int i) {
     movie_go_to_frame(m, static_cast<int16_t>(i), false);
     return at(c, 1, 1) >> 16 & 0xFF;
   }
   bool movie_made_ = false;
+  canvas* source_ = nullptr;
+  std::string source_path_;
 };
 
 TEST_F(HuespeakCommands, OkAppliesTheSentenceToTheCanvasUnderOneUndoStep) {
@@ -243,7 +285,7 @@ TEST_F(HuespeakCommands, OnAMovieAFrameThatCannotBeStoredStopsTheRunWithOneAlert
   huespeak_movie_command();
   m->stream.clear();
   EXPECT_TRUE(answer.seen());
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kWriteFailedMessage});
   EXPECT_EQ(m->current_frame, 0) << "kept on the frame that could not be stored";
   EXPECT_TRUE(c->document_changed.changed) << "its change still to be stored";
 }
@@ -277,29 +319,8 @@ struct WritesRunOut : std::streambuf {
 TEST_F(HuespeakCommands, OnAMovieACloneSourceFrameThatCannotBeStoredStopsBothMoviesTogether) {
   MovieRecord* m = make_movie();
   ASSERT_NE(m, nullptr);
-  // The clone source: a movie of three frames in a document of its own, with a layer, so that
-  // every frame it leaves is stored.
-  canvas* source = create_canvas(48, 64, "source", 0x00FFFFFF, false);
-  ASSERT_NE(source, nullptr);
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("huespeak-source-" + std::to_string(getpid()) + ".frm")).string();
-  ASSERT_TRUE(create_frame_stack_file(path, 48, 64, 1, 0));
-  current_canvas = source;
-  MovieRecord* beside = open_movie_record(path, true, 2, 1);
-  current_canvas = c;
+  MovieRecord* beside = make_clone_source_movie(m);
   ASSERT_NE(beside, nullptr);
-  source->frame_stack = beside;
-  for (int i = 0; i < 3; ++i) {
-    paint(source, ShortRect{0, 0, 48, 64}, 0xFF0000FFu);
-    ASSERT_TRUE(movie_write_frame(beside, i, source));
-    ASSERT_TRUE(movie_append_frame(beside));
-  }
-  movie_show_frame(beside, 2, false);
-  layer* over = create_layer_for_rect(source, ShortRect{0, 0, 4, 4}, 0xFF000000u);
-  ASSERT_NE(over, nullptr);
-  source->append_child(over);
-  m->next = beside;
-  clone_source = source;
   movie_clone_sync() = MovieCloneSync{1, 2, 0, 0};  // in step, both on frame 2
   // The source's frame 2 is stored on the way to frame 0, and its frame 0 no longer can be.
   WritesRunOut file(beside->stream.rdbuf(), 1);
@@ -309,18 +330,32 @@ TEST_F(HuespeakCommands, OnAMovieACloneSourceFrameThatCannotBeStoredStopsBothMov
   huespeak_movie_command();
   beside->stream.std::ios::rdbuf(file.file);
   EXPECT_TRUE(answer.seen());
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kWriteFailedMessage});
   EXPECT_EQ(beside->current_frame, 0) << "kept on the frame that could not be stored";
   EXPECT_EQ(m->current_frame, 0) << "beside it, on the last frame worked, not back on frame 2";
   EXPECT_EQ(red_of_frame(m, 0), 0x40u);
   EXPECT_EQ(red_of_frame(m, 1), 0x40u) << "not reached";
-  clone_source = nullptr;
-  movie_clone_sync() = MovieCloneSync{};
-  m->next = nullptr;
-  beside->stream.clear();
-  EXPECT_TRUE(close_document_movie(source));
-  release_cruiser(source);
-  std::filesystem::remove(path);
+}
+
+// A clone source set on its frame 0 while this movie showed frame 2 goes with no frame of it at
+// this movie's frames 0 and 1: the run stops there with the alert, before changing a frame, and
+// the clone source stays on a frame of its own, so that it is stored and closed as any movie.
+TEST_F(HuespeakCommands, OnAMovieACloneSourceWithNoFrameBeforeItsFirstStopsTheRun) {
+  MovieRecord* m = make_movie();
+  ASSERT_NE(m, nullptr);
+  MovieRecord* beside = make_clone_source_movie(m);
+  ASSERT_NE(beside, nullptr);
+  ASSERT_TRUE(movie_go_to_frame(beside, 0, false));
+  movie_clone_sync() = MovieCloneSync{1, 0, 1, 0};  // set on its frame 0, the offset still to be taken
+  testkit::ProgramAlerts alerts;
+  SentenceAnswer answer(desktop_, kHalveRed, {1});
+  huespeak_movie_command();
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertCloneSourceCannotFollow});
+  EXPECT_EQ(beside->current_frame, 0);
+  EXPECT_EQ(m->current_frame, 2) << "back on the frame it started from";
+  EXPECT_EQ(red_of_frame(m, 0), 0x80u) << "unchanged";
+  EXPECT_TRUE(movie_commit_frame(beside)) << "the clone source's frame can be stored";
 }
 
 }  // namespace

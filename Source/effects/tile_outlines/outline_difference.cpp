@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr uint64_t kRoomBeforeNodes = 60000;
 enum : int16_t { kLeavesInResult = 0, kLeavesOutside = 1, kAlongSameWay = 2, kAlongOpposite = 3 };
 
@@ -94,7 +93,7 @@ struct Difference {
     OutlineCrossing* nb = na ? new_node(at_b, pb, eb, b, tb) : nullptr;
     if (!nb) {
       if (na) tbx_free_block(na);
-      error_alert(kNoMemoryMessage);
+      error_alert(kOutOfMemoryAlert);
       return false;
     }
     na->twin = nb;
@@ -135,7 +134,7 @@ bool add_edge_crossings(Difference& d, int16_t i, int16_t j) {
   const double v0 = side(p0, p1, q0), v1 = side(p0, p1, q1);
   if ((v0 < 0 && v1 <= 0) || (v0 > 0 && v1 >= 0)) return true;
   if (!IRIP::GetTileManager().memory_prep(kRoomBeforeNodes)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   if (z != 0 || u != 0) {
@@ -260,7 +259,7 @@ bool trace_pieces(Difference& d, ListHead* result) {
       node = next;
     }
     if (!append_piece(result, piece)) {
-      error_alert(kNoMemoryMessage);
+      error_alert(kOutOfMemoryAlert);
       return false;
     }
   }

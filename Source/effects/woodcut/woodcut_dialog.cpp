@@ -49,7 +49,6 @@ enum : int16_t {
 };
 enum : int16_t { kBlackEdgeTitle = 152, kErosionTimeTitle = 153, kErosionEdgeTitle = 154, kHeavinessTitle = 155,
                  kColorCountTitle = 157, kColorEdgeTitle = 158 };
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int32_t kBusyCursor = 4;
 constexpr PackedRgb kSelectedFrame = 0xFF0000;
 // The slider items in the order of woodcut_slider_values.
@@ -421,7 +420,7 @@ bool run_woodcut_dialog(picture* target, const ShortRect& rect, bool merge) {
   if (!st.frame.add_sliders(sliders, {kBlackEdgeTitle, kErosionTimeTitle, kErosionEdgeTitle, kHeavinessTitle,
                                       kColorCountTitle, kColorEdgeTitle},
                             "99.00")) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     s = kept;
     st.target = nullptr;
     return false;

@@ -38,7 +38,6 @@ constexpr uint32_t kEpsFileType = fourcc("EPSF");
 constexpr uint32_t kEpsCreator = fourcc("VOV1");
 constexpr int16_t kBusyCursorId = 4;
 constexpr int16_t kMessagesList = 1;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kSeparationSetupItem = 190;
 constexpr int kAsideNameTries = 999;
 constexpr int16_t kPlatesProgressItem = 79;
@@ -313,7 +312,7 @@ bool write_tiff_preview(EpsFileSet& files, const EpsGeometry& g) {
     offsets.assign(static_cast<size_t>(n) + 16, 0);
     counts.assign(static_cast<size_t>(n) + 32, 0);
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   unsigned char title[256] = {};
@@ -537,7 +536,7 @@ int16_t export_eps_document(canvas* c, const std::string& name) {
   get_indexed_pstring(tables_name, kMessagesList, kSeparationSetupItem);
   bool loaded_tables = false;
   if (!load_separation_tables(tables_name, &loaded_tables)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return 1;
   }
 
@@ -576,7 +575,7 @@ int16_t export_eps_document(canvas* c, const std::string& name) {
     e.row_buffer.resize(static_cast<size_t>(std::max({g.w, g.cw * 4, 1})));
     e.ink_row.resize(static_cast<size_t>(std::max(g.w, 1)));
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     release_set(e.files);
     release_separation_tables(loaded_tables);
     return -1;
@@ -629,7 +628,7 @@ int16_t export_eps_document(canvas* c, const std::string& name) {
   if (result != 0) {
     g_export = outer;
     release_set(f);
-    if (result == 1) error_alert(kNoMemoryMessage);
+    if (result == 1) error_alert(kOutOfMemoryAlert);
     return -1;
   }
   if (!write_tiff_preview(f, g)) {

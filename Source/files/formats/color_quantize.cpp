@@ -14,7 +14,6 @@
 namespace {
 
 constexpr uint16_t kFullCounter = 65535;
-constexpr int16_t kPoolFullAlert = 11;
 
 // One run's histogram, constants and box pool.
 struct CutState {
@@ -266,14 +265,14 @@ bool median_cut_split_box(ColorBox& box) {
   }
   CutState& s = cut();
   if (s.capacity < 2) {
-    error_alert(kPoolFullAlert);
+    error_alert(kOutOfMemoryAlert);
     box.splittable = 0;
     return false;
   }
   ColorBox* low = take_box();
   ColorBox* high = take_box();
   if (!low || !high) {
-    error_alert(kPoolFullAlert);
+    error_alert(kOutOfMemoryAlert);
     box.splittable = 0;
     return false;
   }

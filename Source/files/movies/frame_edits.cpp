@@ -69,7 +69,7 @@ bool rewrite_frame_stack(MovieRecord* m, const std::vector<FrameSource>& frames,
   }
   m->stream.clear();
   if (!good) {
-    error_alert(kAlertFrameWriteFailed);
+    error_alert(kWriteFailedMessage);
     return false;
   }
   // The stream still reads the replaced file: it moves to the new one.
@@ -133,7 +133,7 @@ bool erase_movie_frames(int16_t first, int16_t count) {
   }
   m->stream.flush();
   if (!m->stream.good()) {
-    error_alert(kAlertFrameWriteFailed);
+    error_alert(kWriteFailedMessage);
     return false;
   }
   movie_enter_frame(m, m->current_frame, false);

@@ -255,7 +255,7 @@ void open_frame_stack_window() {
   if (s.window) close_frame_stack_window();
   TbxDialogPtr window = tbx_new_dialog(frame_stack_window_resource(m->slot_count), nullptr, kTbxInFront);
   if (!window) {
-    error_alert(kAlertNoFrameStackWindow);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   place_frame_stack_window(window, s.position);

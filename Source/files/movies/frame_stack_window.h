@@ -14,8 +14,6 @@ struct LegacySlider;
 struct TbxWindowRecord;
 struct WindowHandlerRecord;
 
-constexpr int16_t kAlertNoFrameStackWindow = 11;
-
 // The window's items.
 enum FrameStackItem : int16_t {
   kFrameNumberItem = 1,

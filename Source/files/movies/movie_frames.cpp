@@ -20,9 +20,9 @@
 #include "selection/frisket_outlines.h"
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
-#include "brushes/library/safe_file_write.h"
 #include "files/movies/frame_stack_window.h"
 #include "files/formats/foreign_formats.h"
+#include "files/safe_file_write.h"
 #include "Framework/StringTable.h"
 #include "paint/clone_points.h"
 #include "palettes/ThumbnailCache.h"
@@ -394,7 +394,7 @@ void movie_close_file(MovieRecord* m) {
 bool movie_write_frame(MovieRecord* m, int32_t index, picture* p) {
   if (!m || !p || index < 0 || static_cast<uint32_t>(index) > m->header.frame_count) return false;
   if (!m->frame_buffer) {
-    error_alert(kAlertFrameWriteFailed);
+    error_alert(kWriteFailedMessage);
     return false;
   }
   const int16_t w = m->header.width;
@@ -416,7 +416,7 @@ bool movie_write_frame(MovieRecord* m, int32_t index, picture* p) {
     m->stream.write(reinterpret_cast<const char*>(buffer), m->header.bytes_per_frame);
   }
   if (!write_through(m)) {
-    error_alert(kAlertFrameWriteFailed);
+    error_alert(kWriteFailedMessage);
     return false;
   }
   if (auto* c = dynamic_cast<canvas*>(p)) set_document_changed(c->document_changed, false);
@@ -496,14 +496,14 @@ bool movie_append_frame(MovieRecord* m) {
     m->stream.seekp(static_cast<std::streamoff>(m->header.frame_count + 1) * m->header.bytes_per_frame +
                     m->header.first_frame_offset);
   if (!m->stream.good()) {
-    error_alert(kAlertFrameWriteFailed);
+    error_alert(kWriteFailedMessage);
     return false;
   }
   ++m->header.frame_count;
   if (write_frame_stack_header(m)) return true;
   // The file still counts the frames it had: so does the movie.
   --m->header.frame_count;
-  error_alert(kAlertFrameWriteFailed);
+  error_alert(kWriteFailedMessage);
   return false;
 }
 
@@ -513,7 +513,7 @@ namespace {
 bool store_current_frame(MovieRecord* m) {
   if (!m) return false;
   if (m->current_frame < 0 || static_cast<uint32_t>(m->current_frame) > m->header.frame_count) {
-    error_alert(kAlertFrameWriteFailed);
+    error_alert(kWriteFailedMessage);
     return false;
   }
   if (canvas* d = m->document) {
@@ -545,7 +545,7 @@ bool movie_flush_frames(MovieRecord* m) {
 bool movie_store_frames(MovieRecord* m) {
   if (!store_current_frame(m)) return false;
   if (movie_flush_frames(m)) return true;
-  error_alert(kAlertFrameWriteFailed);
+  error_alert(kWriteFailedMessage);
   return false;
 }
 

@@ -20,8 +20,6 @@ extern uint8_t movie_composite_switch;
 // Every open movie; the opening command links a new record at the front.
 MovieRecord*& movie_list();
 
-constexpr int16_t kAlertFrameWriteFailed = 20;
-
 // Bytes of one stored pixel of a depth code (4 for any code but 2, 3 and 4).
 int32_t frame_stack_bytes_per_pixel(int16_t depth_code);
 

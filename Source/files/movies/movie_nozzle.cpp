@@ -24,7 +24,6 @@ namespace {
 
 constexpr uint32_t kEmptyCell = 0xFF000000;
 constexpr int16_t kUntitledItem = 6;
-constexpr int16_t kAlertNozzleTooLarge = 11;
 
 }  // namespace
 
@@ -43,7 +42,7 @@ bool nozzle_grid_fits(NozzleGrid grid, int32_t cell_height, int32_t cell_width) 
   // The program's word for a picture too large to make, as for a file too large to open.
   if (static_cast<int64_t>(cell_height) * grid.rows > kMaxCanvasSide ||
       static_cast<int64_t>(cell_width) * grid.columns > kMaxCanvasSide) {
-    error_alert(kAlertNozzleTooLarge);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   return true;

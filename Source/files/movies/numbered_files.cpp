@@ -159,14 +159,15 @@ bool save_movie_as_numbered_files() {
     info.Restore(doc);
     return false;
   }
-  info.ApplyChoice(doc);
-  apply_embed_profile_choice(doc);
+  // A name refused, or a frame that cannot be stored, writes nothing: the document keeps its name.
   const auto count = static_cast<int32_t>(m->header.frame_count);
-  if (!numbered_name_has_room(doc->file_name, count)) {
+  if (!numbered_name_has_room(info.chosen.file_name, count)) {
     error_alert(kAlertNoRoomForFrameNumbers);
     return false;
   }
   if (!movie_commit_frame(m)) return false;
+  info.ApplyChoice(doc);
+  apply_embed_profile_choice(doc);
   const int16_t remembered = m->current_frame;
   begin_titled_progress(1, kSavingProgressItem);
   bool all = true;

@@ -78,7 +78,6 @@ NativeReadName::~NativeReadName() { read_name() = std::move(before_); }
 
 namespace {
 
-constexpr int16_t kNoMemory = 11;
 constexpr int16_t kBadSection = 17;
 constexpr int16_t kNoCanvas = 73;
 constexpr int16_t kBadPlaneKind = 210;
@@ -184,7 +183,7 @@ Outcome read_plane_rows(Read& r, IPictureDatabase* db, int16_t top, int16_t left
   if (got == kRiffRowRead) return Outcome::kGoOn;
   if (got == kRiffPlaneStopped) return Outcome::kAbandon;
   if (got != kRiffPlaneNoMemory) return damaged(r);
-  fail(kNoMemory);
+  fail(kOutOfMemoryAlert);
   return Outcome::kAbandon;
 }
 
@@ -901,7 +900,8 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
   }
   if (!list_head_empty(c->frisket_list) && frisket_prompt) {
     if (!reuse_frisket_answer) remembered_frisket_answer = ask_convert_paths_to_shapes();
-    if (remembered_frisket_answer == 1 && !convert_path_list_to_shapes(c->frisket_list, c)) error_alert(kNoMemory);
+    if (remembered_frisket_answer == 1 && !convert_path_list_to_shapes(c->frisket_list, c))
+      error_alert(kOutOfMemoryAlert);
     free_frisket_list(c->frisket_list);
     if (remembered_frisket_answer == 2) return false;
   } else if (!friskets && list_head_empty(c->frisket_list)) {
@@ -975,7 +975,7 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
   r.s = riff_open_section(&in, kRiffLevels, 0);
   if (!r.s) {
     // A file too short or too damaged for a section is not a memory shortage.
-    fail(riff_last_open_failed_for_memory() ? kNoMemory : kBadSection);
+    fail(riff_last_open_failed_for_memory() ? kOutOfMemoryAlert : kBadSection);
     return nullptr;
   }
   const RiffImageHeader& h = r.s->header;
@@ -990,7 +990,7 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
     return abandon(r, false);
   }
   if (!grow_row(r, 4 * h.width + 64)) {
-    fail(kNoMemory);
+    fail(kOutOfMemoryAlert);
     return abandon(r, false);
   }
   r.depth_planes = h.version >= kRiffVersionDepth;
@@ -1068,7 +1068,7 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
     r.s = riff_open_section(&in, kRiffLevels, base);
     if (!r.s) {
       if (riff_last_open_failed_for_memory()) {
-        fail(kNoMemory);
+        fail(kOutOfMemoryAlert);
         return abandon(r, release);
       }
       // A later section too damaged to open (its header or code tree cut short): what came
@@ -1083,7 +1083,7 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
       break;
     }
     if (!grow_row(r, 4 * r.s->header.width + 64)) {
-      fail(kNoMemory);
+      fail(kOutOfMemoryAlert);
       return abandon(r, release);
     }
     const Outcome o = read_section(r);

@@ -41,7 +41,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kReplacedNativeMessage = 22;
 constexpr int16_t kProgressList = 1;
 constexpr int16_t kWritingTitle = 2;
@@ -455,7 +454,7 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
   w.doc = doc;
   w.uncompressed = doc->native_option != 0;
   if (!grow_rows(w, doc->width)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return 1;
   }
   std::ostream* created = nullptr;
@@ -498,7 +497,7 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
   const int16_t planes = slots_of(*doc);
   s = riff_begin_section(w.out, doc->height, doc->width, kRiffPlanePixels, planes, w.uncompressed, 0);
   if (!s) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return finish();
   }
   RiffImageHeader& h = s->header;
@@ -523,7 +522,7 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
   w.rows_total = std::max<int64_t>(1, w.rows_total + count_progress_rows(doc));
   if (!member_present(*doc, plane_colour)) return finish();
   if (!w.uncompressed && build_section_code_tree(s, doc, w.row.data(), true) == 0) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return finish();
   }
   write_zeros(w.out, 8 * planes);
@@ -532,7 +531,7 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
   begin_progress(title);
   progress_begun = true;
   if (!write_picture_planes(w, s, RowSource{doc, 0, 0, doc->width, true}, false)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return finish();
   }
   if (include_document_info) write_document_info_resources(doc, s, include_previews);
@@ -552,7 +551,7 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
     prep_desired_memory();
     s = write_record(w, current);
     if (!s) {
-      error_alert(kNoMemoryMessage);
+      error_alert(kOutOfMemoryAlert);
       return finish();
     }
     Record next;
@@ -570,7 +569,7 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
     riff_finish_section(s, follows || pending_mask);
     s = nullptr;
     if (pending_mask && !write_layer_mask_section(w.out, pending_mask, w.uncompressed, follows)) {
-      error_alert(kNoMemoryMessage);
+      error_alert(kOutOfMemoryAlert);
       return finish();
     }
     have = follows;
@@ -581,7 +580,7 @@ int16_t write_native_document(std::ostream* given, canvas* doc, bool include_doc
   progress_begun = false;
   // Checked before the file is committed, so that a short file never takes a good one's place.
   if (watch.tiles_lost()) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return finish();
   }
   if (created && !commit_document_output(created)) w.out->setstate(std::ios::badbit);

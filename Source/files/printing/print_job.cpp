@@ -145,7 +145,7 @@ bool print_page(int16_t plate, int16_t progress_item, bool show_alerts) {
   try {
     job.row.assign(static_cast<size_t>(doc->width) + 4, 0);  // w * 4 + 16 bytes
   } catch (const std::bad_alloc&) {
-    alert_if(show_alerts, kPrintNoMemory);
+    alert_if(show_alerts, kOutOfMemoryAlert);
     return false;
   }
   job.plate = plate;
@@ -244,7 +244,7 @@ int16_t print_document(bool show_job_dialog, bool show_alerts) {
     unsigned char setup[256] = {};
     get_indexed_pstring(setup, kMessagesList, kSeparationSetupItem);
     if (!load_separations(setup)) {
-      alert_if(show_alerts, kPrintNoMemory);
+      alert_if(show_alerts, kOutOfMemoryAlert);
       result = kPrintNoMemory;
       return finish();
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
 #include "ShortRect.h"
 #include "TbxCGrafPort.h"
 #include "TbxPrintRecord.h"
@@ -13,7 +14,7 @@
 class canvas;
 
 // Results of print_document, and the alerts (items of string list 1) of a job.
-constexpr int16_t kPrintNoMemory = 11;
+constexpr int16_t kPrintNoMemory = kOutOfMemoryAlert;
 constexpr int16_t kPrintFailedPage = 1;
 constexpr int16_t kPrintingUnavailable = 88;
 constexpr int16_t kPrintDocumentFailed = 889;

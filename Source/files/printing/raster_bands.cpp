@@ -216,7 +216,7 @@ bool print_raster_page(int32_t w, int32_t h, int32_t wd, int32_t hd, int32_t, in
   const auto band_h = static_cast<int16_t>(landscape ? b.row_length : b.band_rows);
   const auto band_w = static_cast<int16_t>(landscape ? b.band_rows : b.row_length);
   auto no_memory = [&]() {
-    if (job.show_alerts) error_alert(kPrintNoMemory);
+    if (job.show_alerts) error_alert(kOutOfMemoryAlert);
     return false;
   };
   b.band = b.grey ? new_pixmap8_grey(band_h, band_w) : new_pixmap32(band_h, band_w);

@@ -16,6 +16,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_player.h"
 #include "scripts/script_text.h"
+#include "scripts/session_paths.h"
 #include "scripts/session_script.h"
 
 namespace {
@@ -201,8 +202,8 @@ namespace {
 
 // A path longer than a record holds is not recorded cut, as the path of another file: the person
 // is told once for each step left out, and nothing is recorded. A path that fits is recorded
-// whole, and its line reads back into the same record. With no script being recorded nobody is
-// told anything.
+// whole, and its line reads back into the same record. With no script being recorded, or only the
+// background session of the run, nobody is told anything.
 TEST(FileSessionCommands, APathLongerThanARecordHoldsIsToldAndLeftOutNotCut) {
   const std::string folder = "/tmp/" + std::string(120, 'f') + "/" + std::string(120, 'g') + "/";
   const std::string too_long = folder + std::string(300 - folder.size() - 4, 'p') + ".rif";
@@ -212,6 +213,17 @@ TEST(FileSessionCommands, APathLongerThanARecordHoldsIsToldAndLeftOutNotCut) {
     testkit::ProgramAlerts alerts;
     record_open(too_long);
     EXPECT_TRUE(alerts.message_texts().empty());
+  }
+  // The background session of every run leaves the step out without stopping the person.
+  ScriptSession background;
+  background.flags = kSessionOpen | kSessionRecording | kSessionBackground;
+  attach_recording_session(&background);
+  {
+    testkit::ProgramAlerts alerts;
+    record_open(too_long);
+    record_save_as(too_long, 1, 0);
+    EXPECT_TRUE(alerts.message_texts().empty());
+    EXPECT_TRUE(background.bytes.empty());
   }
   ScriptSession session;
   session.flags = kSessionOpen | kSessionRecording;
@@ -228,6 +240,7 @@ TEST(FileSessionCommands, APathLongerThanARecordHoldsIsToldAndLeftOutNotCut) {
     EXPECT_TRUE(alerts.message_texts().size() == 3u);
   }
   detach_recording_session(&session);
+  detach_recording_session(&background);
   ScriptRecordHeader header;
   const std::string line = printed(brisal5_open_command, session.bytes, &header);
   std::string colon = fits;
@@ -235,6 +248,85 @@ TEST(FileSessionCommands, APathLongerThanARecordHoldsIsToldAndLeftOutNotCut) {
   EXPECT_EQ(line, "brisal5_open convert_paths " + std::to_string(remembered_frisket_answer) + " \"" + colon + "\"\n");
   EXPECT_LE(line.size(), static_cast<size_t>(kScriptLineLimit));
   EXPECT_EQ(parsed(brisal5_open_command, line.substr(std::string("brisal5_open").size())), session.bytes);
+}
+
+// A recorded path of any length a record holds prints in lines that the script text keeps whole,
+// and the printed text compiles back into the same records: a path that leaves its line within
+// the limit stands quoted on it, a longer one (or one whose quotes are doubled) is named there by
+// its length and written out in the lines after it.
+TEST(FileSessionCommands, ARecordedPathOfAnyLengthPrintsInWholeLinesThatCompileBack) {
+  const std::pair<const char*, ScriptCommandHandler> commands[] = {{"brisal5_open", brisal5_open_command},
+                                                                   {"open", open_command},
+                                                                   {"save_as", save_as_script_command},
+                                                                   {"save_as_eps", save_as_eps_command}};
+  for (const auto& [keyword, handler] : commands)
+    if (script_command_handler(keyword) != handler) ASSERT_TRUE(handler(kScriptRegister, nullptr, nullptr, nullptr));
+  // Besides the path, the open record's line takes 31 characters and its line break, the save
+  // record's 25 and its line break.
+  struct Case {
+    std::string path;
+    bool open_line_quoted, save_line_quoted;
+  };
+  const auto of_length = [](size_t length) { return "/tmp/" + std::string(length - 9, 'q') + ".rif"; };
+  const Case cases[] = {{of_length(223), true, true},
+                        {of_length(224), true, true},
+                        {of_length(225), false, true},
+                        {of_length(255), false, false},
+                        {"/tmp/" + std::string(150, '"') + ".rif", false, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.path.size());
+    ScriptSession session;
+    session.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&session);
+    record_open(k.path);
+    record_save_as(k.path, 1, 0);
+    record_save_as_eps(k.path, 1, 0);
+    detach_recording_session(&session);
+    ASSERT_FALSE(session.bytes.empty());
+    ScriptSession recorded;
+    recorded.bytes = session.bytes;
+    std::string text;
+    ASSERT_TRUE(print_session(&recorded, &text));
+    std::string colon = k.path;
+    std::replace(colon.begin(), colon.end(), '/', ':');
+    const std::string length = "path_bytes " + std::to_string(k.path.size());
+    const std::string open_line = "brisal5_open convert_paths " + std::to_string(remembered_frisket_answer) + " " +
+                                  (k.open_line_quoted ? quoted_script_text(colon) : length) + "\n";
+    EXPECT_EQ(text.substr(0, open_line.size()), open_line);
+    const std::string save_line = "\nsave_as " + (k.save_line_quoted ? quoted_script_text(colon) : length) +
+                                  " type 1 flags 0\n";
+    EXPECT_NE(text.find(save_line), std::string::npos) << text;
+    if (!k.open_line_quoted)
+      EXPECT_EQ(text.substr(open_line.size(), 13 + quoted_script_text(colon.substr(0, kPrintedPathPiece)).size()),
+                "  path_data  " + quoted_script_text(colon.substr(0, kPrintedPathPiece)));
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find('\n', at) + 1;
+      EXPECT_LE(end - at, static_cast<size_t>(kScriptLineLimit)) << text.substr(at, end - at);
+      at = end;
+    }
+    ScriptSession compiled;
+    ASSERT_TRUE(compile_script_string(text, &compiled)) << text;
+    EXPECT_EQ(compiled.bytes, session.bytes) << text;
+  }
+}
+
+// The path lines are read as the path's length says: too few lines, or lines holding more than
+// it, fail the line and write nothing.
+TEST(FileSessionCommands, PathLinesThatDoNotMakeTheNamedLengthFail) {
+  if (script_command_handler("save_as") != save_as_script_command)
+    ASSERT_TRUE(save_as_script_command(kScriptRegister, nullptr, nullptr, nullptr));
+  const std::string head = "save_as path_bytes 5 type 1 flags 0\n";
+  ScriptSession whole;
+  ASSERT_TRUE(compile_script_string(head + "  path_data  \":tmp\"\n  path_data  \":\"\n", &whole));
+  ScriptSession quoted;
+  ASSERT_TRUE(compile_script_string("save_as \":tmp:\" type 1 flags 0\n", &quoted));
+  EXPECT_EQ(whole.bytes, quoted.bytes);
+  for (const std::string& lines : {std::string("  path_data  \":tmp\"\n"), std::string("  path_data  \":tmp:ab\"\n"),
+                                   std::string("  hex_data  \":tmp:\"\n")}) {
+    ScriptSession session;
+    EXPECT_FALSE(compile_script_string(head + lines, &session)) << lines;
+    EXPECT_TRUE(session.bytes.empty()) << lines;
+  }
 }
 
 }  // namespace

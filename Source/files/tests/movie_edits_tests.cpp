@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +63,10 @@
 #include "document/tree/document_changes.h"
 #include "tbx_dialog_answers.h"
 #include "QZCharset.h"
+#include "effects/crop_command.h"
+#include "transform/canvas_rotation.h"
+#include "files/formats/avi/avi_movies.h"
+#include <sys/resource.h>
 
 namespace {
 
@@ -302,7 +308,7 @@ TEST_F(MovieEdits, AFailedRewriteLeavesTheEarlierFileAndEveryFrameAsTheyWere) {
     EXPECT_FALSE(add_movie_frames(2, 1));
     EXPECT_FALSE(delete_movie_frames(0, 1));
   }
-  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kAlertFrameWriteFailed, kAlertFrameWriteFailed}));
+  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kWriteFailedMessage, kWriteFailedMessage}));
   EXPECT_EQ(bytes_of(path), before);
   EXPECT_FALSE(std::filesystem::exists(path + ".part"));
   EXPECT_EQ(m->header.frame_count, 3u);
@@ -703,6 +709,28 @@ TEST_F(MovieEdits, FramesSavedAsNumberedFilesOpenAgainAsAMovieOfTheSameFrames) {
   tbxtest_clear_answers();
 }
 
+// A name whose number has no room for every frame is refused with its alert before anything is
+// written, and the movie's document keeps its own name and kind.
+TEST_F(MovieEdits, ANumberedNameWithoutRoomForTheFramesIsRefusedAndTheMovieKeepsItsName) {
+  open_movie(3);
+  const std::string name = doc->file_name, in = doc->folder_path();
+  const int16_t type = doc->file_info ? doc->file_info->file_type : 0;
+  tbxtest_clear_answers();
+  plat::CommonDialogAnswer chosen;
+  chosen.kind = plat::CommonDialogAnswer::Kind::File;
+  chosen.path = TQZStringUTF8(folder + "/clip8.tif").GetWide();  // 10 - 8 leaves room for 2 frames
+  plat::common_dialog_answers().push(chosen);
+  alert_log_path = TQZStringUTF8(folder + "/alerts.txt");
+  set_alerts_logged(1);
+  EXPECT_FALSE(save_movie_as_numbered_files());
+  set_alerts_logged(0);
+  EXPECT_NE(bytes_of(folder + "/alerts.txt").find("room for every frame"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/clip8.tif"));
+  EXPECT_EQ(doc->file_name, name);
+  EXPECT_EQ(doc->folder_path(), in);
+  EXPECT_EQ(doc->file_info ? doc->file_info->file_type : 0, type);
+}
+
 // A PNG file of 8-bit RGB (or RGBA) rows, row(y) giving each; false when it cannot be made.
 bool write_png(const std::string& path, int width, int height, bool alpha,
                const std::function<std::vector<png_byte>(int)>& row) {
@@ -815,7 +843,7 @@ TEST_F(MovieEdits, AFrameThatCannotBeStoredKeepsItsWindowOpen) {
     script_playback_flag = playing;
     alerts->answer({1});
     EXPECT_FALSE(shown->get_doc_window()->Close(false));
-    EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+    EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kWriteFailedMessage});
     EXPECT_EQ(current_canvas, shown);
     EXPECT_EQ(shown->frame_stack, m);
     EXPECT_EQ(current_movie, m);
@@ -844,7 +872,7 @@ TEST_F(MovieEdits, AFrameThatCannotBeStoredStopsWhatNeedsItOnce) {
   alerts->answer({1});
   const std::string out = folder + "/unstored.gif";
   EXPECT_EQ(gif_export_movie(out), 1);
-  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kWriteFailedMessage});
   EXPECT_FALSE(std::filesystem::exists(out));
   m->stream.clear();
   // Once it can be, the export goes through with the frame.
@@ -1078,7 +1106,7 @@ TEST_F(MovieEdits, ApplyStrokeToMovieStopsOnTheFirstFrameThatCannotBeStoredWithO
   alerts->answer({1, 1});
   apply_stroke_to_movie();
   stored_stroke.count = stored_count;
-  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kWriteFailedMessage});
   EXPECT_EQ(m->current_frame, 0) << "kept on the frame that could not be stored";
   EXPECT_TRUE(doc->document_changed.changed) << "its change still to be stored";
   m->stream.clear();
@@ -1103,7 +1131,7 @@ TEST_F(MovieEdits, ApplyScriptToMovieStopsOnTheFirstFrameThatCannotBeStoredWithO
   apply_script_to_movie(script);
   m->stream.clear();
   close_script_library();
-  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kAlertFrameWriteFailed});
+  EXPECT_EQ(alerts->messages(), std::vector<int16_t>{kWriteFailedMessage});
   EXPECT_EQ(m->current_frame, 0) << "kept on the frame that could not be stored";
 }
 
@@ -1302,11 +1330,57 @@ TEST_F(MovieEdits, TheSaveFormatDialogReadsTheRateOnlyForAnAviMovie) {
   tbxtest_clear_answers();
 }
 
+// A file that stops taking frames part way (here the file size the process may write runs out,
+// as a full disk would) ends the AVI with the write alert: the save fails and leaves no movie
+// that lacks its last frames.
+TEST_F(MovieEdits, AnAviThatCannotBeWrittenWholeIsToldAndTheSaveFails) {
+  // Three white frames of 200 by 200 pixels: 120000 bytes each in the AVI.
+  const std::string stack = folder + "/wide.frm";
+  ASSERT_TRUE(create_frame_stack_file(stack, 200, 200, 1, 3));
+  MovieRecord* m = open_movie_record(stack, false, 2, 1);
+  ASSERT_NE(m, nullptr);
+  current_movie = m;
+  const std::string target = folder + "/wide.avi";
+  tbxtest_clear_answers();
+  plat::CommonDialogAnswer chosen;
+  chosen.kind = plat::CommonDialogAnswer::Kind::File;
+  chosen.path = TQZStringUTF8(target).GetWide();
+  plat::common_dialog_answers().push(chosen);
+  plat::CommonDialogAnswer options;
+  options.kind = plat::CommonDialogAnswer::Kind::Compression;
+  plat::common_dialog_answers().push(options);
+  testkit::ProgramAlerts alerts({1});
+  rlimit kept{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+  const rlimit small{200000, kept.rlim_max};
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool saved = export_movie_as_avi(30);
+  setrlimit(RLIMIT_FSIZE, &kept);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kWriteFailedMessage});
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_FALSE(std::filesystem::exists(target + ".partial"));
+  current_movie = nullptr;
+  movie_close_file(m);
+  delete m;
+  tbxtest_clear_answers();
+}
+
+// A folder that refuses new files beside the movie's name (where it is written first).
+int refusing_open_beside_walk(const char* path, int flags, mode_t mode) {
+  if (std::string(path).find("/.walk.avi.") != std::string::npos) {
+    errno = EACCES;
+    return -1;
+  }
+  return default_file_system_calls().open(path, flags, mode);
+}
+
 TEST_F(MovieEdits, AnAviThatCannotBeCreatedIsToldAndTheSaveFails) {
   open_movie(2);
   const std::string target = folder + "/walk.avi";
-  // The file is written beside its name first; a folder there keeps it from being made.
-  std::filesystem::create_directory(target + ".partial");
+  testkit::ScopedOverride refused(file_system_calls().open, refusing_open_beside_walk);
   MovieSaveSettings& settings = movie_save_settings();
   const MovieSaveSettings kept = settings;
   settings.choice = kSaveAvi;
@@ -1327,6 +1401,37 @@ TEST_F(MovieEdits, AnAviThatCannotBeCreatedIsToldAndTheSaveFails) {
   plat::message_box_answers().clear();
   tbxtest_clear_answers();
   settings = kept;
+}
+
+}  // namespace
+
+namespace {
+
+// Every frame of a movie is one size, and its canvas is that size: a crop is refused and says why;
+// a quarter turn of oblong frames, or a turn by another angle, would give the canvas another size
+// and is refused as well, saying why; a half turn keeps the size and turns the frame shown.
+TEST_F(MovieEdits, AMovieCanvasKeepsTheSizeOfItsFramesAndARefusedCropOrTurnSaysWhy) {
+  MovieRecord* m = open_movie(2);
+  alert_log_path = TQZStringUTF8(folder + "/alerts.txt");
+  set_alerts_logged(1);
+  apply_crop_rect(doc, nullptr);
+  for (double degrees : {90.0, 270.0, 30.0}) rotate_canvas(degrees, false);
+  set_alerts_logged(0);
+  EXPECT_EQ(doc->height, kH);
+  EXPECT_EQ(doc->width, kW);
+  const std::string said = bytes_of(folder + "/alerts.txt");
+  EXPECT_EQ(said.find("Alert: \n"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 4) << said;
+  std::vector<uint32_t> row = {1, 2, 3};
+  doc->plane_database(plane_colour)->pb_put(0, 0, kW, row.data());
+  rotate_canvas(180.0, false);
+  EXPECT_EQ(doc->height, kH);
+  EXPECT_EQ(doc->width, kW);
+  EXPECT_EQ(doc->plane_database(plane_colour)->GetPixel(kH - 1, 0) & 0x00FFFFFF, 3u) << "turned";
+  ASSERT_TRUE(movie_go_to_frame(m, 1, false));
+  ASSERT_TRUE(movie_go_to_frame(m, 0, false));
+  EXPECT_EQ(shown(), 1u) << "the turned frame stored whole";
+  EXPECT_EQ(doc->plane_database(plane_colour)->GetPixel(kH - 1, 0) & 0x00FFFFFF, 3u);
 }
 
 }  // namespace

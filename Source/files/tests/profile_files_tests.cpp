@@ -166,17 +166,82 @@ TEST_F(ProfileFiles, CancellingTheProfileQuestionOfAnOpenSaysNothing) {
   }
 }
 
+// A CMYK PSD of 2 x 3 pixels without ink and without a profile of its own, as another program
+// writes one.
+std::string cmyk_psd_without_profile() {
+  std::string bytes = "8BPS";
+  const auto u16 = [&bytes](uint16_t v) {
+    bytes += static_cast<char>(v >> 8);
+    bytes += static_cast<char>(v & 0xFF);
+  };
+  const auto u32 = [&u16](uint32_t v) {
+    u16(static_cast<uint16_t>(v >> 16));
+    u16(static_cast<uint16_t>(v));
+  };
+  u16(1);
+  bytes.append(6, '\0');
+  for (uint16_t v : {4, 0, 2, 0, 3, 8, 4}) u16(v);  // channels, rows, columns, depth, mode
+  u32(0);  // no colour mode data
+  u32(0);  // no resources
+  u32(0);  // no layer section
+  u16(0);  // raw channels
+  bytes.append(4 * 2 * 3, static_cast<char>(0xFF));
+  return bytes;
+}
+
+// A CMYK TIFF of the same pixels, uncompressed in one strip.
+std::string cmyk_tiff_without_profile() {
+  std::string bytes = "II";
+  const auto u16 = [&bytes](uint16_t v) {
+    bytes += static_cast<char>(v & 0xFF);
+    bytes += static_cast<char>(v >> 8);
+  };
+  const auto u32 = [&u16](uint32_t v) {
+    u16(static_cast<uint16_t>(v));
+    u16(static_cast<uint16_t>(v >> 16));
+  };
+  u16(42);
+  u32(8);
+  // Tag, type (3 short, 4 long), count and value; the four bits per sample lie after the directory.
+  const uint32_t entries[][4] = {{256, 3, 1, 3}, {257, 3, 1, 2}, {258, 3, 4, 8 + 2 + 9 * 12 + 4},
+                                 {259, 3, 1, 1}, {262, 3, 1, 5}, {273, 4, 1, 8 + 2 + 9 * 12 + 4 + 8},
+                                 {277, 3, 1, 4}, {278, 3, 1, 2}, {279, 4, 1, 4 * 2 * 3}};
+  u16(9);
+  for (const auto& e : entries) {
+    u16(static_cast<uint16_t>(e[0]));
+    u16(static_cast<uint16_t>(e[1]));
+    u32(e[2]);
+    if (e[1] == 3 && e[2] == 1) {
+      u16(static_cast<uint16_t>(e[3]));
+      u16(0);
+    } else {
+      u32(e[3]);
+    }
+  }
+  u32(0);
+  for (int i = 0; i < 4; ++i) u16(8);
+  bytes.append(4 * 2 * 3, '\0');
+  return bytes;
+}
+
 // A file picked from the Recent list whose profile question is cancelled stays listed, to be
-// opened another time; once it can no longer be read, picking it takes it off.
+// opened another time; once it can no longer be read, picking it takes it off. A CMYK file
+// without a profile of its own is asked which CMYK profile its pixels are in.
 TEST_F(ProfileFiles, CancellingTheProfileQuestionOfARecentFileKeepsItListed) {
   MismatchAsked asked;
+  asked.settings.missingProfile.SetValue(true);
   for (const auto& [code, extension] : std::vector<std::pair<int16_t, std::string>>{
            {kDocFileNative, ".rif"}, {kDocFileTiff, ".tif"}, {kDocFilePng, ".png"}, {kDocFilePsd, ".psd"},
-           {kDocFileJpeg, ".jpg"}}) {
+           {kDocFileJpeg, ".jpg"}, {kDocFilePsd, "-cmyk.psd"}, {kDocFileTiff, "-cmyk.tif"}}) {
     const std::string path = folder + "/recent" + extension;
-    canvas* saved = saved_in_linear_profile(path, code);
-    ASSERT_NE(saved, nullptr);
-    release_cruiser(saved);
+    if (extension == "-cmyk.psd" || extension == "-cmyk.tif") {
+      std::ofstream(path, std::ios::binary | std::ios::trunc)
+          << (code == kDocFilePsd ? cmyk_psd_without_profile() : cmyk_tiff_without_profile());
+    } else {
+      canvas* saved = saved_in_linear_profile(path, code);
+      ASSERT_NE(saved, nullptr);
+      release_cruiser(saved);
+    }
     RecentFilesList& list = recent_files_list();
     list = RecentFilesList{};
     list.base_item = 0;

@@ -745,6 +745,28 @@ TEST_F(PsdFiles, AFlatFileIsReadFromItsComposite) {
   release_cruiser(placed);
 }
 
+// A flat CMYK file without a profile of its own, read without questions, opens converted into
+// the document's profile: no ink is the paper, full black all but black.
+TEST_F(PsdFiles, AFlatCmykFileReadWithoutQuestionsOpensConverted) {
+  PsdBuilder b;
+  b.header(4, 1, 2, 4);
+  b.u32(0);
+  b.u32(0);
+  b.u16(0);
+  // A channel byte is 255 less the ink: cyan, magenta and yellow none, black full on the first.
+  b.bytes.append(3 * 2, static_cast<char>(255));
+  b.bytes += std::string{static_cast<char>(0), static_cast<char>(255)};
+  canvas* c = opened(b.bytes, false);
+  ASSERT_NE(c, nullptr);
+  const std::vector<uint32_t> pixels = pixels_of(c);
+  ASSERT_EQ(pixels.size(), 2u);
+  for (int shift : {0, 8, 16}) {
+    EXPECT_LT((pixels[0] >> shift) & 0xFF, 8u) << shift;
+    EXPECT_GT((pixels[1] >> shift) & 0xFF, 247u) << shift;
+  }
+  release_cruiser(c);
+}
+
 // A background record and one layer whose first tagged block is the one given.
 std::string layered_by_hand(const char* first_block, bool with_user_mask_channel, uint16_t layer_compression = 0) {
   PsdBuilder layers;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
 #include "document/tree/MaskChannel.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channels/channel_lookup.h"
@@ -717,8 +718,9 @@ INSTANTIATE_TEST_SUITE_P(
                   b.insert(b.end(), {0x00, 0x11, 0x02, 0xFF, 0x00, 0xFF});
                   return b;
                 },
-                kRasterNoMemoryAlert},
-        Damaged{"PictShorterThanItsHeader", kPictReader, [] { return Bytes(300, 0); }, kRasterNoMemoryAlert}),
+                kOutOfMemoryAlert},
+        Damaged{"PictShorterThanItsHeader", kPictReader, [] { return Bytes(300, 0); },
+                kOutOfMemoryAlert}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -17,9 +17,9 @@
 #include "document/tree/document_globals.h"
 #include "files/formats/color_quantize.h"
 #include "files/movies/movie_frames.h"
-#include "brushes/library/safe_file_write.h"
 #include "files/native/riff_format.h"
 #include "files/output_file.h"
+#include "files/safe_file_write.h"
 #include "files/web/gif_options_dialog.h"
 #include "files/web/gif_palettes.h"
 #include "files/web/image_maps.h"
@@ -31,7 +31,6 @@
 namespace {
 
 constexpr int32_t kMemoryRoom = 200000;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr uint32_t kGifType = fourcc("GIFf");
 
 struct Palette {
@@ -57,7 +56,7 @@ bool make_palette(canvas* doc, Palette& p, bool animation) {
   const GifExportOptions& o = gif_export_options();
   p.bits = color_set_palette_bits(static_cast<int16_t>(std::clamp<int32_t>(o.colour_bits, 1, 8)));
   if (build_export_palette(doc, p.colours, 1 << p.bits, animation) == 0) return true;
-  error_alert(kNoMemoryMessage);
+  error_alert(kOutOfMemoryAlert);
   return false;
 }
 
@@ -72,7 +71,7 @@ bool write_image(std::ostream& out, canvas* doc, const Palette& p, int32_t* rows
   reset_layer_pick_cache();
   const std::vector<int16_t> order = gif_row_order(h, o.interlace != 0);
   if (o.dither && !begin_dither_pass(p.colours, w)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   for (size_t i = 0; i < order.size(); ++i) {
@@ -115,7 +114,7 @@ class TransparencyOnlyWithSelection {
 
 bool room_for_export() {
   if (ITileManager::instance().memory_prep(kMemoryRoom)) return true;
-  error_alert(kNoMemoryMessage);
+  error_alert(kOutOfMemoryAlert);
   return false;
 }
 

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kColourSetBits = 9;
 constexpr int32_t kWatchCursor = 4;
 constexpr int32_t kGridStep = 8;
@@ -73,7 +72,7 @@ void CGIFPreviewCtrl::Render() {
     indices.resize(static_cast<size_t>(width));
     row.resize(static_cast<size_t>(width));
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     if (!keep_cursor_) set_cursor_by_id(-1, 1);
     return;
   }
@@ -92,13 +91,13 @@ void CGIFPreviewCtrl::Render() {
     made = build_picture_palette(source, palette, colour_count,
                                  GifTransparentSlot{transparency_ != 0, grey_transparent_ != 0}, resolution_);
   if (made != 0) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     if (!keep_cursor_) set_cursor_by_id(-1, 1);
     return;
   }
   if (dither_ && !begin_dither_pass(palette, width)) {
     release_gif_palette(palette);
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     if (!keep_cursor_) set_cursor_by_id(-1, 1);
     return;
   }

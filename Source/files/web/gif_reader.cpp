@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int32_t kMemoryRoom = 200000;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kNoDocumentMessage = 73;
 constexpr int32_t kDataTopUp = 300;
 constexpr uint32_t kPaperWhite = 0x00FFFFFF;
@@ -94,7 +93,7 @@ void gif_probe_size(std::istream& in, int16_t* height, int16_t* width) {
 canvas* gif_read_document(std::istream& in, const std::string& name, bool reuse_current,
                           bool opaque_without_transparency) {
   if (!ITileManager::instance().memory_prep(kMemoryRoom)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return nullptr;
   }
   in.clear();

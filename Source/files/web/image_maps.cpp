@@ -20,7 +20,6 @@ namespace {
 constexpr int32_t kMapEstimate = 1028;
 constexpr uint32_t kTextType = fourcc("TEXT");
 constexpr uint32_t kTextCreator = fourcc("ttxt");
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr double kCircleTolerance = 0.2;
 
 enum class AreaShape { kNone, kRectangle, kOval, kPolygon };

@@ -30,7 +30,6 @@
 namespace {
 
 constexpr uint64_t kMemoryRoom = 0x200000;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr uint32_t kJpegType = fourcc("JPEG");
 constexpr uint16_t kPictureDensity = 72;
 // The document export's result when the room check or the output file failed (both reported).
@@ -188,7 +187,7 @@ JpegExportOptions& jpeg_export_options() {
 int16_t jpeg_save_document(canvas* doc, bool show_options, const std::string& map_name) {
   if (!doc) return 1;
   if (!ITileManager::instance().memory_prep(kMemoryRoom)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return kJpegOutputFailed;
   }
   ImageMapFlags& maps = web_image_map_flags();
@@ -223,7 +222,7 @@ int16_t jpeg_write_file(const std::string& path, int16_t width, int16_t height, 
 int16_t jpeg_composite_to_stream(std::ostream& stream, canvas* doc, float quality, float smoothing) {
   if (!doc) return 3;
   if (!ITileManager::instance().memory_prep(kMemoryRoom)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return 1;
   }
   return jpeg_write_composite_stream(stream, doc->width, doc->height, doc, quality, smoothing);

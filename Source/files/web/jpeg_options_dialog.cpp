@@ -33,7 +33,6 @@ enum : int16_t {
   kPreviewItem = 15,
 };
 constexpr int16_t kSliderTitles = 2;
-constexpr int16_t kNoMemoryMessage = 11;
 constexpr int16_t kQualityTitle = 150;
 constexpr int16_t kSmoothingTitle = 151;
 constexpr float kPresets[] = {1.0f, 0.8f, 0.65f, 0.25f};  // items 3 to 6
@@ -133,7 +132,7 @@ int16_t jpeg_options_dialog(canvas* doc, uint8_t* ncsa, uint8_t* cern, uint8_t* 
   st.quality = make_slider(d, kQualityItem, kQualityTitle, &st.quality_value);
   st.smoothing = st.quality ? make_slider(d, kSmoothingItem, kSmoothingTitle, &st.smoothing_value) : nullptr;
   if (!st.quality || !st.smoothing) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     close_dialog();
     return 0;
   }

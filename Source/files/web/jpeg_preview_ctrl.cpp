@@ -17,7 +17,6 @@
 namespace {
 
 constexpr uint64_t kMemoryRoom = 0x200000;
-constexpr int16_t kNoMemoryMessage = 11;
 
 }  // namespace
 
@@ -55,7 +54,7 @@ void CJPEGPreviewCtrl::Render() {
   const std::string path = TemporaryPath();
   if (path.empty()) return;
   if (!ITileManager::instance().memory_prep(kMemoryRoom)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   // The encode takes the control's settings; the dialog's stored ones come back afterwards. The
@@ -77,7 +76,7 @@ void CJPEGPreviewCtrl::Render() {
     return;
   }
   if (!ITileManager::instance().memory_prep(kMemoryRoom)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     Draw();
     return;
   }

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr uint64_t kMemoryRoom = 0x200000;
-constexpr int16_t kNoMemoryMessage = 11;
 enum : int32_t { kGreySpace = 1, kRgbSpace = 2, kYccSpace = 3 };
 
 // The file and its decoder, closed on every path.
@@ -85,7 +84,7 @@ canvas* jpeg_open_document(const std::string& path, bool into_current, uint8_t h
                            uint8_t profile_flag2, bool* cancelled) {
   if (cancelled) *cancelled = false;
   if (!ITileManager::instance().memory_prep(kMemoryRoom)) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return nullptr;
   }
   jpeg_high_byte_switch() = high_byte_switch;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/dialogs/alerts.h"
 #include "document/layers/layer_commit.h"
 #include "desktop.h"
 #include "Framework/StringTable.h"
@@ -253,7 +254,7 @@ TEST_F(StrokeRecords, PlaybackPaintsTheRecordedStrokeAgainOnTheCurrentTarget) {
   state = PlaybackState{};
   session_.read_position = 0;
   EXPECT_FALSE(play_session(&session_, &state));
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kErrorNoBrushBuffers});
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kOutOfMemoryAlert});
   EXPECT_TRUE(fake_engine_log().calls.empty());
 }
 

@@ -69,7 +69,7 @@ void draw_slot_mark(const ShortRect& r) {
 TbxHandle blank_picture(const ShortRect& r, bool blank) {
   if (!blank) {
     // Palettes made by the program have no template to cut pictures from.
-    error_alert(kBadPaletteObjectAlert);
+    error_alert(kOutOfMemoryAlert);
     return nullptr;
   }
   const auto rows = static_cast<int16_t>(r.bottom - r.top), columns = static_cast<int16_t>(r.right - r.left);

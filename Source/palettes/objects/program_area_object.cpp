@@ -112,7 +112,7 @@ rect_program_object::rect_program_object(PaletteRecordReader& reader) : palette_
   } else {
     picture = find_palette_picture(picture_id);
     if (!picture) {
-      error_alert(kBadPaletteObjectAlert);
+      error_alert(kOutOfMemoryAlert);
       return;
     }
   }

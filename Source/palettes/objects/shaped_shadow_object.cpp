@@ -22,7 +22,7 @@ shaped_shadow_object::shaped_shadow_object(PaletteRecordReader& reader) : palett
 shaped_shadow_object::shaped_shadow_object(int16_t id, uint32_t object_flags, PaletteRecord* owner, const ShortRect& rect)
     : palette_obj(id, kShapedShadowKind, object_flags, owner, &rect, nullptr) {
   mask = new_small_mask(static_cast<int16_t>(rect.bottom - rect.top), static_cast<int16_t>(rect.right - rect.left));
-  if (!mask) error_alert(kBadPaletteObjectAlert);
+  if (!mask) error_alert(kOutOfMemoryAlert);
 }
 
 shaped_shadow_object::~shaped_shadow_object() { free_palette_picture(mask); }

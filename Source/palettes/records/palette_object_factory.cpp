@@ -78,7 +78,7 @@ palette_obj* make(int16_t kind, uint32_t flags, PaletteRecordReader& reader, Pal
 
 palette_obj* refuse(PaletteRecordReader& reader) {
   reader.Skip(reader.remaining() + 1);  // the list ends here
-  error_alert(kBadPaletteObjectAlert);
+  error_alert(kOutOfMemoryAlert);
   return nullptr;
 }
 

@@ -8,9 +8,6 @@ class palette_obj;
 class PaletteRecordReader;
 struct PaletteRecord;
 
-// The alert of a record that cannot be made into an object.
-constexpr int16_t kBadPaletteObjectAlert = 11;
-
 // The tail size of a kind the reader accepts; -1 for any other kind (10, 14, 15, 16 and the
 // score card, 28, among them).
 int32_t palette_object_tail_size(int16_t kind, uint32_t flags);

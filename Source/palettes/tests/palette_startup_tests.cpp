@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
 #include "app/frame/startup.h"
 #include "desktop.h"
 #include "palette_stream_builder.h"
@@ -197,7 +198,7 @@ TEST_F(PaletteStartup, ARefusedObjectKindAbandonsOnlyItsPalette) {
   add(8, palettetest::palette_stream(8, "Good", 80, 50, 0, {}));
   alerts_.answer({1});
   ASSERT_TRUE(prepare_palette_windows(file_));
-  EXPECT_EQ(alerts_.messages(), std::vector<int16_t>{kBadPaletteObjectAlert});
+  EXPECT_EQ(alerts_.messages(), std::vector<int16_t>{kOutOfMemoryAlert});
   EXPECT_EQ(table_at(6), nullptr);
   ASSERT_NE(table_at(8), nullptr);
   EXPECT_EQ(palette_list().size(), 1u);

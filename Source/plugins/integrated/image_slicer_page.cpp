@@ -9,6 +9,7 @@
 
 #include "app/text/pstring_helpers.h"
 #include "app/text/string_lists.h"
+#include "files/safe_file_write.h"
 #include "plugins/integrated/image_slicer_layer.h"
 #include "plugins/integrated/image_slicer_page.h"
 #include "QZCharset.h"
@@ -309,20 +310,25 @@ void escape_alt_text(unsigned char* text) {
 int32_t write_sliced_page(const unsigned char* pagePath) {
   SlicerState* s = current_state();
   if (!s) return kPluginErrorParameter;
-  std::ofstream out(pstr_bytes(pagePath), std::ios::binary | std::ios::trunc);
-  if (!out) return kPageNameError;
-  PageWriter page(out, *s);
-  page.List(kPageStrings, 1);
-  page.List(kPageStrings, s->upperCaseTags ? 2 : 3);
-  // The script section ends the head and opens the body; a page without it needs them all the
-  // same, or it would close a body it never opened.
-  if (s->exportRollovers) page.Script();
-  else page.Tag("</HEAD>\n<BODY>\n", "</head>\n<body>\n");
-  page.List(kPageStrings, 4);
-  page.Table();
-  page.List(kPageStrings, 5);
-  page.Tag("</BODY>\n</HTML>\n", "</body>\n</html>\n");
-  return 0;
+  // A page written there before stays until the new one is whole.
+  const SafeWriteResult result = write_file_safely(pstr_bytes(pagePath), [&](const std::string& temporary) {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    PageWriter page(out, *s);
+    page.List(kPageStrings, 1);
+    page.List(kPageStrings, s->upperCaseTags ? 2 : 3);
+    // The script section ends the head and opens the body; a page without it needs them all the
+    // same, or it would close a body it never opened.
+    if (s->exportRollovers) page.Script();
+    else page.Tag("</HEAD>\n<BODY>\n", "</head>\n<body>\n");
+    page.List(kPageStrings, 4);
+    page.Table();
+    page.List(kPageStrings, 5);
+    page.Tag("</BODY>\n</HTML>\n", "</body>\n</html>\n");
+    out.close();
+    return !out.fail();
+  });
+  return result == SafeWriteResult::kWritten ? 0 : kPageNameError;
 }
 
 }  // namespace ImageSlicer

@@ -10,7 +10,7 @@ constexpr int16_t kPageStrings = 15403;
 constexpr int32_t kPageNameError = static_cast<int32_t>(0x4E414D3F);  // 'NAM?'
 
 // Writes the page of the current state to the path (replacing a file there): 0, or
-// kPageNameError when the file cannot be created.
+// kPageNameError when the file cannot be created or written whole (a page there before is kept).
 int32_t write_sliced_page(const unsigned char* pagePath);
 // Characters 0x80 and above of the portable set as numeric references, at most 255 in all.
 void escape_alt_text(unsigned char* text);

@@ -55,7 +55,6 @@ enum : int16_t {
 };
 
 constexpr int16_t kMapMenuId = 15320;
-constexpr int16_t kMapFailedAlert = 11;
 constexpr int32_t kBusyCursor = 4;
 constexpr int32_t kArrowCursor = -1;
 constexpr unsigned char kEnterKey = 3, kBackspaceKey = 8, kReturnKey = 13, kEscapeKey = 27, kDeleteKey = 127;
@@ -123,7 +122,7 @@ void choose_map(int16_t index) {
   s.options.env_index = index;
   popup_value() = index;
   if (!load_environment_map(index)) {
-    error_alert(kMapFailedAlert);
+    error_alert(kOutOfMemoryAlert);
     s.options.env_index = s.env_loaded > 0 ? s.env_loaded : 1;
     popup_value() = s.options.env_index;
     draw_default_button_ring(editor_frame().dialog());
@@ -173,7 +172,7 @@ void clear_all() {
   drop_pool_dispose(s.node_pool);
   s.node_pool = drop_pool_create(kDropCellBytes, kRenderPoolCells);
   // Without a pool no tool can lay a drop: the user is told, and OK still keeps the cleared layer.
-  if (!s.node_pool) error_alert(kMapFailedAlert);
+  if (!s.node_pool) error_alert(kOutOfMemoryAlert);
   render_whole_metal_layer();
 }
 

@@ -32,7 +32,6 @@ constexpr int32_t kIdentifierKept = kPluginIdentifierBytes - 1;
 constexpr int16_t kAlertDabChanged = 3;
 constexpr int16_t kDabChangedControls = 19;
 constexpr int16_t kAlertNoCloneSource = 30;
-constexpr int16_t kErrorBuffersMissing = 11;
 constexpr int16_t kErrorNotPixelChannel = 301;
 
 int32_t mean3(int32_t a, int32_t b, int32_t c) { return (a + 2 * b + c) >> 2; }
@@ -56,7 +55,7 @@ bool engine_cannot_paint(canvas* document) {
     return true;
   }
   if (!stroke_engine().test_brush_buffers_allocated()) {
-    error_alert(kErrorBuffersMissing);
+    error_alert(kOutOfMemoryAlert);
     return true;
   }
   return false;

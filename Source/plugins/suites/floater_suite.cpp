@@ -50,7 +50,6 @@ constexpr uint32_t kEmptyPixel = 0xFF000000;
 constexpr int16_t kDynamicLayerMethod = 8;
 constexpr int16_t kOpNewFloater = 283;
 constexpr int16_t kOpFloaterData = 264;
-constexpr int16_t kAlertNoSourceLayer = 20;
 constexpr int16_t kAlertNotAPluginLayer = 589;
 constexpr size_t kLabelLimit = 255;
 constexpr uint32_t kPresetType = 0x50474446;  // 'PGDF'
@@ -268,7 +267,8 @@ int32_t kmwNewFloater(uint32_t, cruiser_plugin** out, const TQZStringUTF8* base_
       layer* own = create_layer(height, width, kEmptyPixel);
       if (!own) {
         release_cruiser(d);
-        error_alert(kAlertNoSourceLayer);
+        // Message 20 is what floaters have always shown when their source layer cannot be made.
+        error_alert(kWriteFailedMessage);
         return kPluginErrorMemory;
       }
       own->composite_method = kDynamicLayerMethod;

@@ -16,7 +16,6 @@ constexpr int16_t kLayerMaskWordItem = 23;
 constexpr int16_t kTooManyChannelsAlert = 569;
 // String list 1: an undo step could not begin.
 constexpr int16_t kMaskNoUndoAlert = 249;
-constexpr int16_t kMaskNoMemoryAlert = 11;
 
 int16_t channel_count(const canvas* c);
 // The row at the 0-based position, null outside the list.

@@ -266,7 +266,7 @@ void load_selection_from_layer(canvas* c, cruiser* l, int16_t op) {
     layer_row.resize(static_cast<size_t>(c->width));
     canvas_row.resize(static_cast<size_t>(c->width));
   } catch (const std::bad_alloc&) {
-    error_alert(kMaskNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   begin_selection_load(c, op);

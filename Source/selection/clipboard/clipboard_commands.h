@@ -14,7 +14,6 @@ constexpr int16_t kPasteOpcode = 39;
 constexpr int16_t kPasteIntoNewPictureOpcode = 40;
 // Alerts (items of string list 1) and texts.
 constexpr int16_t kAlertClipboardBusy = 18;
-constexpr int16_t kAlertOutOfMemory = 11;
 constexpr int16_t kAlertNoLayerMemory = 249;
 constexpr int16_t kAlertNoPictureMemory = 133;
 constexpr int16_t kPasteProgressTitle = 135;

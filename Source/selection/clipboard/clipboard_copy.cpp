@@ -115,7 +115,7 @@ bool copy_selection() {
     // A group, shape or text layer is copied whole, as what it is.
     k = current ? duplicate_item(nullptr, current, nullptr) : nullptr;
     if (!k) {
-      if (!check_user_abort()) error_alert(kAlertOutOfMemory);
+      if (!check_user_abort()) error_alert(kOutOfMemoryAlert);
       return false;
     }
   }
@@ -137,7 +137,7 @@ bool copy_merged() {
   try {
     row.resize(static_cast<size_t>(w));
   } catch (const std::bad_alloc&) {
-    error_alert(kAlertOutOfMemory);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   layer* k = create_layer(h, w, kTransparent);

@@ -64,7 +64,7 @@ bool play_rectangle_selection(ScriptSession* session, const ScriptRecordHeader& 
   // All begins it: a played step that changed nothing would stand on the undo list for nothing.
   shape* outline = make_rectangle_outline(c, r);
   if (!outline) {
-    error_alert(kScriptErrorNoMemory);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   set_antialias_enabled(antialias != 0);

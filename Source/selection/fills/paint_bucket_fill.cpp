@@ -217,7 +217,7 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
       s.FillTestKind = !colour ? kFillTestMaskThreshold : graded ? kFillTestTolerance : kFillTestExact;
       if (!alloc_fill_bitmap()) {
         set_cursor_by_id(kRestoreCursor, 0);
-        error_alert(kFillMemoryAlert);
+        error_alert(kOutOfMemoryAlert);
         return false;
       }
       if (colour)
@@ -276,7 +276,7 @@ bool paint_bucket_fill(int16_t h, int16_t v, bool from_tool) {
     // Whatever undo step the kernel began is closed and taken back: a fill that did not happen
     // leaves nothing to undo and no open step for the next command to add to.
     watch.take_back();
-    if (!user_abort_requested) error_alert(kFillMemoryAlert);
+    if (!user_abort_requested) error_alert(kOutOfMemoryAlert);
   } else {
     end_undo_checkpoint();
     update_canvas_area(c, moved(s.fill_bounds, dh, dv));

@@ -27,8 +27,6 @@ constexpr int16_t kFillSourceWeave = kFillWithWeave;
 
 // Shown when the clone source is chosen and there is none.
 constexpr int16_t kNoCloneSourceToFillAlert = 52;
-// Shown when the fill's memory cannot be had.
-constexpr int16_t kFillMemoryAlert = 11;
 
 struct PaintBucketOptions {
   int16_t fill_kind = kFillColourRegion;

@@ -81,7 +81,7 @@ void copy_colours_into_canvas(canvas* c, picture* l, const ShortRect& area) {
     s.resize(static_cast<size_t>(w));
     d.resize(static_cast<size_t>(w));
   } catch (const std::bad_alloc&) {
-    error_alert(kAlertNoDropRows);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   for (int16_t y = area.top; y < area.bottom; ++y) {

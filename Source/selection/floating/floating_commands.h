@@ -16,8 +16,6 @@ constexpr int16_t kDropFloatingOpcode = 34;
 constexpr int16_t kDropFloatingRecordLength = 10;
 constexpr int16_t kDeleteLayersUndo = 49;
 constexpr int16_t kRemoveLayerUndoKind = 4;
-// Rows for a drop could not be had.
-constexpr int16_t kAlertNoDropRows = 11;
 
 // The canvas's current layer composited into the canvas inside their overlap, as one undo step,
 // recorded. masked: through the layer's combine (transparency, method, opacity); otherwise the

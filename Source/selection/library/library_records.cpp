@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryAlert = 11;
 constexpr int32_t kChunkBytes = 32000;
 // Labels of the recorded values (items of string list 24).
 constexpr int16_t kLibraryNameLabel = 225, kPathNameLabel = 375, kChangedLibraryLabel = 233;
@@ -66,7 +65,7 @@ bool read_path_body(ScriptSession* session, const ScriptRecordHeader& header, un
   try {
     data.resize(static_cast<size_t>(size));
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   return session_get_pieces(session, data.data(), size, kScriptRaw);
@@ -112,7 +111,7 @@ bool record_path_body(const unsigned char* path_name) {
   const int32_t size = tbx_resource_data_size(path);
   tbx_load_resource_data(path);
   if (!*path || tbx_get_handle_size(path) < size) {
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   std::vector<uint8_t> data(reinterpret_cast<const uint8_t*>(*path), reinterpret_cast<const uint8_t*>(*path) + size);
@@ -151,7 +150,7 @@ bool path_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*
       flip_path_data(1, data);
       TbxHandle handle = tbx_alloc_handle(static_cast<int32_t>(data.size()));
       if (!handle) {
-        error_alert(kNoMemoryAlert);
+        error_alert(kOutOfMemoryAlert);
         return false;
       }
       if (!data.empty()) std::memcpy(*handle, data.data(), data.size());

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int16_t kNoMemoryMessage = 11;
-
 ShortRect clipped_to(const ShortRect& r, int16_t height, int16_t width) {
   return ShortRect{std::max<int16_t>(r.top, 0), std::max<int16_t>(r.left, 0), std::min(r.bottom, height),
                    std::min(r.right, width)};
@@ -57,7 +55,7 @@ void clear_layer_mask_bytes(canvas* c, const ShortRect* rect) {
   try {
     row.resize(static_cast<size_t>(r.right - r.left));
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   const auto n = static_cast<int16_t>(row.size());

@@ -183,7 +183,7 @@ bool ready_rows(std::vector<uint32_t>& row, int32_t width) {
   try {
     row.resize(static_cast<size_t>(std::max(width, 1)));
   } catch (const std::bad_alloc&) {
-    error_alert(kMaskNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   return true;
@@ -444,7 +444,7 @@ void copy_mask_to_layer_transparency() {
     pixels.resize(static_cast<size_t>(std::max<int16_t>(w, 1)));
     values.resize(static_cast<size_t>(std::max<int16_t>(w, 1)));
   } catch (const std::bad_alloc&) {
-    error_alert(kMaskNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   checkpoint_layer_rect(c, &r, false, kCopyMaskToFloaterOpcode);

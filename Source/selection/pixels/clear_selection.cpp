@@ -169,7 +169,7 @@ void reset_transparency_rect(picture* p, ShortRect rect, bool show_progress) {
   try {
     row.resize(static_cast<size_t>(w));
   } catch (const std::bad_alloc&) {
-    error_alert(kLayerRowMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   set_cursor_by_id(kBusyCursor, 0);

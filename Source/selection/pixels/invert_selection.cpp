@@ -20,10 +20,6 @@
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
 
-namespace {
-constexpr int16_t kAlertOutOfMemory = 11;
-}
-
 void invert_selection(bool, bool undo_and_record) {
   canvas* c = current_canvas;
   if (!c) return;
@@ -39,7 +35,7 @@ void invert_selection(bool, bool undo_and_record) {
   try {
     row.resize(static_cast<size_t>(c->width));
   } catch (const std::bad_alloc&) {
-    error_alert(kAlertOutOfMemory);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   unsigned char title[256] = {};

@@ -30,7 +30,7 @@ void edit_layer_rect(canvas* c, const ShortRect* rect, Change change) {
   try {
     row.resize(static_cast<size_t>(w));
   } catch (const std::bad_alloc&) {
-    error_alert(kLayerRowMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   for (int16_t y = inside.top; y < inside.bottom; ++y) {

@@ -10,9 +10,6 @@
 class canvas;
 class picture;
 
-// Shown when the row of a layer edit cannot be had.
-constexpr int16_t kLayerRowMemoryAlert = 11;
-
 // After an operation processed the rectangle of the picture, its unselected part is brought back
 // from the copy that the current canvas's newest undo record holds. Without memory for the rows
 // the rectangle stays as processed.

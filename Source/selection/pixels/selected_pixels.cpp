@@ -125,7 +125,7 @@ layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
     row.resize(static_cast<size_t>(w));
     mask.resize(static_cast<size_t>(w));
   } catch (const std::bad_alloc&) {
-    error_alert(kAlertOutOfMemory);
+    error_alert(kOutOfMemoryAlert);
     return nullptr;
   }
   // A wet-media source is copied into a layer of its own kind, which carries the planes and
@@ -170,7 +170,7 @@ layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
   }
   if (!copy_extra_planes(c, source, k, r, rectangular, row, mask)) {
     release_cruiser(k);
-    error_alert(kAlertOutOfMemory);
+    error_alert(kOutOfMemoryAlert);
     return nullptr;
   }
   // The copy shows its relief as its source did: the canvas's relief is always shown, a layer's

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_checkpoint.h"
@@ -189,7 +190,7 @@ TEST_F(ClipboardCommands, ACopyWhosePlaneCannotBeMadeFailsWithTheMemoryMessage) 
   testkit::ScopedOverride no_plane(selection_faults().make_plane_like,
                                    [](int16_t, int16_t, IPictureDatabase*) -> IPictureDatabase* { return nullptr; });
   EXPECT_FALSE(copy_selection());
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kAlertOutOfMemory});
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kOutOfMemoryAlert});
   EXPECT_EQ(private_clipboard_layer(), nullptr);
   EXPECT_TRUE(recorded_opcodes().empty());
 }

@@ -2,6 +2,7 @@
 // kind on a document over the real tile engine, with undo.
 #include <gtest/gtest.h>
 
+#include "app/dialogs/alerts.h"
 #include "color/current_colours.h"
 #include "document/tree/Annotation.h"
 #include <cstring>
@@ -134,7 +135,7 @@ TEST_F(PaintBucketFill, AFillWhoseRowsTheTileEngineCannotHoldIsTakenBack) {
   ASSERT_TRUE(exhausted.unreadable_beside(c->plane_database(plane_colour)));
   paint_bucket_options().fill_kind = kFillWholePicture;
   paint_bucket_fill(5, 5, true);
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kFillMemoryAlert});
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kOutOfMemoryAlert});
   EXPECT_EQ(c->undo_records.next, newest);
   EXPECT_FALSE(c->document_changed.changed);
   exhausted.release();

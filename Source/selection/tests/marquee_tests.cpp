@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/alerts.h"
 #include "program_alerts.h"
 #include "program_strings.h"
 #include "window_fixture.h"
@@ -259,7 +260,7 @@ TEST_F(MarqueeInWindow, APlayedRectangleSelectionWithoutItsShapeLeavesNoUndoStep
                                    [](canvas*, const ShortRect&, int16_t) -> shape* { return nullptr; });
   recording.bytes.clear();
   EXPECT_FALSE(play("rectangle_selection top 5 left 6 bottom 20 right 30\n"));
-  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kScriptErrorNoMemory});
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kOutOfMemoryAlert});
   EXPECT_EQ(undo_record_taken_after(c, order), nullptr);
   EXPECT_TRUE(canvas_has_selection(c, nullptr));
   EXPECT_TRUE(point_in_selection(c, 25, 15, nullptr));

@@ -486,7 +486,7 @@ bool CBrushTool::BeginStroke(DocMousePoint& point) {
     return refuse();
   }
   if (!stroke_engine().test_brush_buffers_allocated()) {
-    error_alert(kMessageNoBrushBuffers);
+    error_alert(kOutOfMemoryAlert);
     UnlockPluginLayer();
     return refuse();
   }

@@ -47,7 +47,6 @@ constexpr int16_t kAlertNoNozzle = 136;
 constexpr int16_t kAlertLayerGroup = 219;
 constexpr int16_t kMessagePaintingBlocked = 606;
 constexpr int16_t kMessagePluginBrushOnCanvas = 588;
-constexpr int16_t kMessageNoBrushBuffers = 11;
 
 // A packet within this distance of the constraint's origin (in window pixels, squared) paints
 // nothing while the direction is not yet chosen.

@@ -41,7 +41,6 @@ using Vantyr::Brisal::Tools::DocMousePoint;
 
 namespace {
 
-constexpr int16_t kOutOfMemoryMessage = 11;
 constexpr int32_t kBusyCursor = 4;
 constexpr uint32_t kCtrlShift = Vantyr::Brisal::Tools::kToolModifierCommand | Vantyr::Brisal::Tools::kToolModifierShift;
 
@@ -169,7 +168,7 @@ bool run_wand(WandRun& run) {
   set_cursor_by_id(kBusyCursor, 0);
   if (!alloc_fill_bitmap()) {
     set_cursor_by_id(kDefaultCursorId, 0);
-    error_alert(kOutOfMemoryMessage);
+    error_alert(kOutOfMemoryAlert);
     return finish();
   }
   if (w.contiguous) {

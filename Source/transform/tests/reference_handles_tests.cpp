@@ -3,6 +3,7 @@
 // layer is rendered again from its source at the release.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -26,6 +27,8 @@
 #include "files/save_flow.h"
 #include "scripts/builtin_script_commands.h"
 #include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "scripts/script_text.h"
 #include "scripts/session_paths.h"
 #include "scripts/session_script.h"
 #include "tools/selecting/adjuster_tools.h"
@@ -36,6 +39,7 @@
 #include "transform/reference_handles.h"
 #include "transform/reference_layers.h"
 #include "transform/ReferenceRecord.h"
+#include "document/tree/LayerTransformValues.h"
 #include "transform/transform_mapping.h"
 
 namespace {
@@ -387,6 +391,49 @@ TEST(ImagePyramid, HalvesUntilBothSidesAreAtMost120WithRoundedAverages) {
   release_cruiser(small);
   release_cruiser(wide);
   tiles.stop();
+}
+
+// A recorded place prints in lines that the script text keeps whole and that compile back into
+// the same record: a path that leaves the place line within the limit stands quoted on it, a
+// longer one is named there by its length and written out in the lines right after it.
+TEST(PlaceRecords, APlaceOfAnyRecordablePathPrintsInWholeLinesThatCompileBack) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  // Besides the path, the place line takes 110 characters and its line break.
+  for (const auto& [length, quoted] : {std::pair{size_t{145}, true}, std::pair{size_t{146}, false},
+                                       std::pair{size_t{223}, false}, std::pair{size_t{224}, false},
+                                       std::pair{size_t{255}, false}}) {
+    SCOPED_TRACE(length);
+    const std::string path = "/tmp/" + std::string(length - 9, 'h') + ".png";
+    LayerTransformValues values{};
+    ScriptSession session;
+    session.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&session);
+    record_place(path, values, true, false);
+    detach_recording_session(&session);
+    ASSERT_FALSE(session.bytes.empty());
+    session.read_position = 0;
+    std::string text;
+    ASSERT_TRUE(print_session(&session, &text));
+    std::string colon = path;
+    std::replace(colon.begin(), colon.end(), '/', ':');
+    const std::string head = "place " + (quoted ? quoted_script_text(colon) : "path_bytes " + std::to_string(length)) +
+                             " retain_mask 1 pyramid 0 ";
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+      const size_t end = text.find('\n', at) + 1;
+      lines.push_back(text.substr(at, end - at));
+      EXPECT_LE(lines.back().size(), static_cast<size_t>(kScriptLineLimit)) << lines.back();
+      at = end;
+    }
+    const size_t path_lines = quoted ? 0 : (length + kPrintedPathPiece - 1) / kPrintedPathPiece;
+    ASSERT_EQ(lines.size(), 3 + path_lines);
+    EXPECT_EQ(lines[1 + path_lines].substr(0, 7), "place2 ");
+    ScriptSession compiled;
+    ASSERT_TRUE(compile_script_string(text, &compiled)) << text;
+    EXPECT_EQ(compiled.bytes, session.bytes) << text;
+  }
+  clear_script_tables();
 }
 
 }  // namespace

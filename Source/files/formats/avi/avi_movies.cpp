@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/dialogs/alerts.h"
@@ -19,7 +22,7 @@
 #include "files/movies/frame_stack_window.h"
 #include "files/movies/movie_documents.h"
 #include "files/movies/movie_frames.h"
-#include "brushes/library/safe_file_write.h"
+#include "files/safe_file_write.h"
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
 #include "win32_strings.h"
@@ -36,7 +39,6 @@ constexpr int16_t kImportProgressItem = 362;
 constexpr int16_t kExportProgressItem = 364;
 constexpr int16_t kNoDecompressorAlert = 366;
 constexpr int16_t kFormatRefusedAlert = 367;
-constexpr int16_t kNoMemoryAlert = 11;
 constexpr uint32_t kKeyFrameEvery = 7;
 constexpr uint32_t kImportMemoryMargin = 0x20000;
 
@@ -177,8 +179,13 @@ int16_t write_avi_video_stream(PAVIFILE file, const ShortRect& frame, int16_t fr
         out[3 * i + 2] = static_cast<uint8_t>(row[static_cast<size_t>(i)] >> 16);
       }
     }
-    AVIStreamWrite(target, static_cast<LONG>(n), 1, output.data(), static_cast<LONG>(dib.biSizeImage), AVIIF_KEYFRAME,
-                   nullptr, nullptr);
+    // A frame the disk did not take (a full disk) would leave a shorter movie passed off as whole.
+    if (AVIStreamWrite(target, static_cast<LONG>(n), 1, output.data(), static_cast<LONG>(dib.biSizeImage),
+                       AVIIF_KEYFRAME, nullptr, nullptr) != AVIERR_OK) {
+      end_progress();
+      error_alert(kWriteFailedMessage);
+      return kFailed;
+    }
     set_progress(static_cast<uint16_t>(static_cast<uint64_t>(n) * 65536 / header.frame_count), true);
   }
   end_progress();
@@ -190,20 +197,30 @@ bool export_movie_as_avi(int16_t frames_per_second) {
   if (!m) return false;
   TQZStringUTF8 chosen;
   if (!ask_movie_file(chosen, kAviType)) return false;
+  // The movie goes to a file beside the chosen one, which takes its place only when every frame
+  // was written: a cancel or a failed write leaves a movie saved there before as it was.
+  bool opened = false;
+  int16_t result = kFailed;
   AVIFileInit();
-  PAVIFILE file = nullptr;
-  if (AVIFileOpenW(&file, plat::from_utf8(chosen.Bytes()).c_str(), OF_CREATE | OF_WRITE, nullptr) != AVIERR_OK || !file) {
-    AVIFileExit();
-    // Without a word the save would look as if it had done nothing at all.
-    report_file_not_created(chosen.Bytes());
-    return false;
-  }
-  const ShortRect frame{0, 0, m->header.height, m->header.width};
-  const int16_t result = write_avi_video_stream(file, frame, frames_per_second);
-  AVIFileRelease(file);
-  if (result != 0) std::remove(chosen.StrGet());
+  const SafeWriteResult written = write_file_safely(chosen.Bytes(), [&](const std::string& temporary) {
+    // Only the library's finished file may stand under the temporary name, so that a movie it
+    // could not finish never passes for one.
+    std::remove(temporary.c_str());
+    PAVIFILE file = nullptr;
+    if (AVIFileOpenW(&file, plat::from_utf8(temporary).c_str(), OF_CREATE | OF_WRITE, nullptr) != AVIERR_OK || !file)
+      return false;
+    opened = true;
+    const ShortRect frame{0, 0, m->header.height, m->header.width};
+    result = write_avi_video_stream(file, frame, frames_per_second);
+    AVIFileRelease(file);
+    std::error_code error;
+    return result == 0 && std::filesystem::is_regular_file(temporary, error);
+  });
   AVIFileExit();
-  return result == 0;
+  // Without a word the save would look as if it had done nothing at all; a writer that failed
+  // has said why already, or was cancelled.
+  if (written != SafeWriteResult::kWritten && (!opened || result == 0)) report_file_not_created(chosen.Bytes());
+  return written == SafeWriteResult::kWritten;
 }
 
 void get_avi_file_info(const TQZStringUTF8& path, int16_t* height, int16_t* width, int32_t* frame_count) {
@@ -256,7 +273,7 @@ bool import_avi_as_frame_stack(const TQZStringUTF8& path) {
   try {
     row.assign(static_cast<size_t>(width), 0);
   } catch (const std::bad_alloc&) {
-    error_alert(kNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return false;
   }
   TQZStringUTF8 chosen;

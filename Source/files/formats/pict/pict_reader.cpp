@@ -146,13 +146,13 @@ canvas* read_pict_file(std::istream& in, const std::string& name, bool into_curr
   const PictSize size = size_of(read_header_record(in));
   if (!picture || size.height < 1 || size.width < 1 || length < kPictDataStart) {
     if (picture) tbx_free_handle(picture);
-    error_alert(kRasterNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return nullptr;
   }
   canvas* c = raster_reader_canvas(size.height, size.width, name, into_current);
   if (!c) {
     tbx_free_handle(picture);
-    error_alert(kRasterNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return nullptr;
   }
   const int16_t height = size.height, width = size.width;
@@ -166,7 +166,7 @@ canvas* read_pict_file(std::istream& in, const std::string& name, bool into_curr
     delete[] band;
     tbx_free_handle(picture);
     discard_reader_canvas(c, into_current);
-    error_alert(kRasterNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return nullptr;
   }
   set_pixmap32_bits(map, band_rows, width, band);
@@ -229,7 +229,7 @@ canvas* read_pict_file(std::istream& in, const std::string& name, bool into_curr
   state.stream = nullptr;
   if (alpha_found && !move_alpha_to_channel(c)) {
     discard_reader_canvas(c, into_current);
-    error_alert(kRasterNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return nullptr;
   }
   c->resolution = size.resolution;

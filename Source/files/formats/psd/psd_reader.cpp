@@ -66,7 +66,7 @@ enum class Failure {
   layer,           // alert 249
   layer_mask,      // alert 777
   malformed_layer, // "File could not be opened" with the path
-  silent,          // already said, or the CMYK conversion refused or was cancelled
+  silent,          // already said, or the CMYK conversion refused by the settings or not made
   cancelled,       // a question about the file cancelled: the artist chose not to open it
 };
 struct ReadFailure {
@@ -909,12 +909,12 @@ canvas* read_document(PsdReadContext& r) {
   r.made_canvas = !r.into_current;
   const uint8_t* profile = r.icc_profile.empty() ? nullptr : r.icc_profile.data();
   const uint32_t profile_length = static_cast<uint32_t>(r.icc_profile.size());
-  if (r.made_canvas && r.mode == kModeCmyk &&
+  // A file read back into its document (Revert) decides its profile again: the pixels are the
+  // file's, and so is the profile they are in, whatever was assigned since.
+  if (r.mode == kModeCmyk && r.c->colour_document &&
       !r.cmyk.prepare(r.c->colour_document, profile, static_cast<int32_t>(profile_length), r.reference, r.interactive))
-    fail(Failure::silent);
+    fail(r.cmyk.cancelled() ? Failure::cancelled : Failure::silent);
   uint8_t convert_after = 0;
-  // An RGB file read back into its document (Revert) decides its profile again: the pixels are
-  // the file's, and so is the profile they are in, whatever was assigned since.
   if (r.c && r.mode == kModeRgb && r.c->colour_document) {
     const std::wstring name = TQZStringUTF8(r.path.substr(r.path.find_last_of('/') + 1));
     if (!r.c->colour_document->ResolveOpenProfile(r.reference ? current_canvas : nullptr, profile, profile_length, name,

@@ -15,7 +15,7 @@ extern int16_t remembered_paths_answer;
 // The document read from the stream's current position; null after the reader's own message
 // (shown only when interactive, the layer-data question always). into_current refills the
 // current canvas; placing gives flat pixels the mask byte 0. cancelled (when given) tells a
-// cancelled question (profile, paths or layer data) from a failure.
+// cancelled question (profile, CMYK profile, paths or layer data) from a failure.
 canvas* read_psd_file(std::istream& in, const std::string& path, bool into_current, bool replaying, bool placing,
                       bool reference, bool interactive, bool* cancelled = nullptr);
 // Rows and columns from the header at the stream's position; 0 and 0 for anything else.

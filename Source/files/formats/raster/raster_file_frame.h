@@ -13,7 +13,6 @@
 class canvas;
 class IPictureDatabase;
 
-constexpr int16_t kRasterNoMemoryAlert = 11;
 constexpr int16_t kRasterEmptyCanvasAlert = 43;
 constexpr int16_t kRasterNoCanvasAlert = 73;
 constexpr int16_t kRasterBusyCursor = 4;

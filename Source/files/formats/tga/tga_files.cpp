@@ -247,7 +247,7 @@ canvas* read_tga_file(std::istream& in, const std::string& name, bool into_curre
   const bool no_channel = !damaged && true_colour(h.image_type) && d == 4 && !keep_selection_as_channel(c);
   if (damaged || no_channel) {
     discard_reader_canvas(c, into_current);
-    error_alert(damaged ? kTgaBadFileAlert : kRasterNoMemoryAlert);
+    error_alert(damaged ? kTgaBadFileAlert : kOutOfMemoryAlert);
     return nullptr;
   }
   return c;

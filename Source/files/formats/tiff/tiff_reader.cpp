@@ -301,8 +301,9 @@ canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into
     std::memcpy(setup + 1, kStandardSeparationSetup, setup[0]);
     session.tables_ready = separations_loaded() || load_separation_tables(setup, &session.loaded_tables);
   }
-  if (!tiff_prepare_strips(in)) return refuse(kTiffNoMemoryAlert);
-  if (info.compression == kCompressionLzw && !tiff_allocate_lzw_table()) return refuse(kTiffNoMemoryAlert);
+  if (!tiff_prepare_strips(in)) return refuse(kOutOfMemoryAlert);
+  if (info.compression == kCompressionLzw && !tiff_allocate_lzw_table())
+    return refuse(kOutOfMemoryAlert);
   tiff_reset_strips();
   set_cursor_by_id(kBusyCursor, 0);
 
@@ -325,7 +326,10 @@ canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into
     const void* bytes = profile.empty() ? nullptr : profile.data();
     const uint32_t size = static_cast<uint32_t>(profile.size());
     if (k == kPhotometricCmyk) {
-      if (!session.converter.Prepare(c->colour_document, bytes, size, reference, interactive)) return abandon();
+      if (!session.converter.Prepare(c->colour_document, bytes, size, reference, interactive)) {
+        if (cancelled) *cancelled = session.converter.cancelled;
+        return abandon();
+      }
     } else if (k == kPhotometricRgb) {
       if (!c->colour_document->ResolveOpenProfile(reference ? current_canvas : nullptr, bytes, size, wide_name, &convert,
                                                   reference, interactive)) {

@@ -12,7 +12,6 @@
 class canvas;
 
 // Items of string list 1.
-constexpr int16_t kTiffNoMemoryAlert = 11;
 constexpr int16_t kTiffReadingProgressItem = 27;
 constexpr int16_t kTiffNoImageAlert = 36;
 constexpr int16_t kTiffCompressionAlert = 37;

@@ -144,7 +144,7 @@ int16_t write_tiff_file(canvas* c, bool with_alpha, bool write_info) {
     w.strip_offsets.assign(static_cast<size_t>(w.strip_count) + 16, 0);
     w.strip_byte_counts.assign(static_cast<size_t>(w.strip_count) + 32, 0);
   } catch (const std::bad_alloc&) {
-    error_alert(kTiffWriteNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return 1;
   }
   const int64_t estimate = int64_t(c->width) * 306 * c->height / 100 + 512;
@@ -209,7 +209,7 @@ int16_t write_tiff_file(canvas* c, bool with_alpha, bool write_info) {
     w.pixels.assign(static_cast<size_t>(w.width), 0);
     w.row_bytes.assign(static_cast<size_t>(w.bytes_per_row), 0);
   } catch (const std::bad_alloc&) {
-    error_alert(kTiffWriteNoMemoryAlert);
+    error_alert(kOutOfMemoryAlert);
     return 1;
   }
   unsigned char title[256] = {};
@@ -239,7 +239,7 @@ int16_t write_tiff_file(canvas* c, bool with_alpha, bool write_info) {
   for (uint32_t i = 0; i < s; ++i) le.u16(static_cast<uint16_t>(w.strip_byte_counts[i]));
   out.seekp(0, std::ios::end);
   if (out.fail() || !commit_document_output(&out)) {
-    error_alert(kTiffWriteFailedAlert);
+    error_alert(kWriteFailedMessage);
     flush_document_volume(c);
     return 1;
   }

@@ -8,8 +8,6 @@
 
 class canvas;
 
-constexpr int16_t kTiffWriteNoMemoryAlert = 11;
-constexpr int16_t kTiffWriteFailedAlert = 20;
 constexpr int16_t kTiffWritingProgressItem = 28;
 constexpr int16_t kTiffNothingToWriteAlert = 43;
 constexpr int32_t kTiffMostStripBytes = 32000;

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int16_t kUnreadableMessage = 32;
-constexpr int16_t kTooLargeMessage = 11;
 constexpr int16_t kNoMemoryMessage = 73;
 constexpr int16_t kFrameTextList = 400;
 constexpr int16_t kReadProgressItem = 237;
@@ -62,7 +61,7 @@ canvas* xkd_read_document(const char* path, const TQZStringUTF8& name, bool reve
     return nullptr;
   }
   if (!fits(f)) {
-    error_alert(kTooLargeMessage);
+    error_alert(kOutOfMemoryAlert);
     return nullptr;
   }
   XKDDecoder* decoder = nullptr;

@@ -1,8 +1,10 @@
-// Writing a brush library file without putting the earlier one at risk: the new content goes to
+// Writing a file the user keeps without putting the earlier one at risk: the new content goes to
 // a temporary file in the same folder, which replaces the old file only once it is complete.
 #pragma once
 
+#include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 
 // How a write ended.
@@ -15,6 +17,13 @@ enum class SafeWriteResult {
 
 // Calls write with the temporary file's path; the writer returns whether it wrote everything.
 SafeWriteResult write_file_safely(const std::string& path, const std::function<bool(const std::string&)>& write);
+// The same for a writer of a stdio stream, opened on the temporary file with mode ("w", "wb"):
+// a stream that reported an error on the way or on closing fails the write as the writer would.
+SafeWriteResult write_stdio_file_safely(const std::string& path, const char* mode,
+                                        const std::function<bool(std::FILE*)>& write);
+// The same for a writer of a C++ stream (opened binary, so the bytes go out as written); a stream
+// that failed on the way, on flushing or on closing fails the write.
+SafeWriteResult write_stream_file_safely(const std::string& path, const std::function<bool(std::ostream&)>& write);
 // Tells the user that the file at the path could not be written (the earlier one, if any, is
 // kept): the string table's "File could not be created" with the path.
 void report_file_not_created(const std::string& path);

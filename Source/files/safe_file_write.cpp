@@ -1,0 +1,78 @@
+#include "files/safe_file_write.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "app/dialogs/message_boxes.h"
+#include "app/files/file_system_calls.h"
+#include "Framework/StringTable.h"
+#include "QZStringUTF8.h"
+
+namespace {
+
+constexpr int kTemporaryNameTries = 100;
+
+// A name beside the file's that no file has: ".<name>." and six letters or digits.
+std::string temporary_name(const std::string& folder, const std::string& name) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::mt19937 draw{std::random_device{}()};
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  std::string out = folder + "." + name + ".";
+  for (int i = 0; i < 6; ++i) out += kLetters[pick(draw)];
+  return out;
+}
+
+}  // namespace
+
+SafeWriteResult write_file_safely(const std::string& path, const std::function<bool(const std::string&)>& write) {
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // Made new and only here, with the permissions any file made in the folder gets.
+  std::string temporary;
+  int fd = -1;
+  for (int tries = 0; fd < 0 && tries < kTemporaryNameTries; ++tries) {
+    temporary = temporary_name(folder, name);
+    fd = file_system_calls().open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return SafeWriteResult::kCannotCreate;
+  file_system_calls().close(fd);
+  if (!write(temporary) || file_system_calls().rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return SafeWriteResult::kWriteFailed;
+  }
+  return SafeWriteResult::kWritten;
+}
+
+SafeWriteResult write_stdio_file_safely(const std::string& path, const char* mode,
+                                        const std::function<bool(std::FILE*)>& write) {
+  return write_file_safely(path, [&](const std::string& temporary) {
+    std::FILE* file = std::fopen(temporary.c_str(), mode);
+    if (!file) return false;
+    const bool written = write(file);
+    const bool failed = std::fflush(file) != 0 || std::ferror(file) != 0;
+    return std::fclose(file) == 0 && written && !failed;
+  });
+}
+
+SafeWriteResult write_stream_file_safely(const std::string& path, const std::function<bool(std::ostream&)>& write) {
+  return write_file_safely(path, [&](const std::string& temporary) {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    const bool written = write(out);
+    out.flush();
+    const bool good = out.good();
+    out.close();
+    return written && good && !out.fail();
+  });
+}
+
+void report_file_not_created(const std::string& path) {
+  const std::wstring text = StringTable::Instance()->Lookup(L"Error Messages", L"File could not be created");
+  show_message_with_text(text, TQZStringUTF8(path));
+}
