@@ -151,6 +151,20 @@ TEST_F(KeepingWork, AKilledDocumentComesBackWhateverLettersItsNameHas) {
   }
 }
 
+// The documents folder of a user whose name has accents: the recovery folder is made there under
+// that name, and the copies go into it.
+TEST_F(KeepingWork, TheRecoveryFolderOfADocumentsFolderWithAccentsHoldsTheCopies) {
+  const std::string documents = e2e::fresh_folder("Documents d'Élise");
+  setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+  std::string folder;
+  const std::string copy = run_killed_with_a_copy("Harbour.rif", kDocFileNative, &folder);
+  e2e::point_environment_at(e2e::private_runtime_folder());
+  EXPECT_EQ(folder.rfind(documents + "/", 0), 0u) << folder;
+  EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  ASSERT_FALSE(copy.empty());
+  EXPECT_TRUE(std::filesystem::exists(copy)) << copy;
+}
+
 // A copy brought back holds the work until the first round names the copy of its document: a run
 // killed before then has it offered again at the next start, not left in the folder unasked.
 TEST_F(KeepingWork, ACopyBroughtBackIsOfferedAgainWhenTheRunIsKilledBeforeItsNextRound) {
