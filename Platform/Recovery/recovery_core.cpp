@@ -9,6 +9,7 @@
 
 #include "kernel_files.h"
 #include "kernel_memory.h"
+#include "kernel_paths.h"
 #include "kernel_sync.h"
 #include "user_constants.h"
 #include "win32_module.h"
@@ -36,6 +37,10 @@ struct Core {
   // Copies this run's rounds wrote, and those of an earlier run once the artist has answered for
   // them: the only files the library ever deletes.
   std::set<std::string> madeHere;
+  // Copies the artist chose to open: handed to the program, listed again once it has taken them,
+  // and until the first round names the copies that now stand for those documents.
+  std::vector<std::string> opened;
+  bool openedListed = false;
   bool failureReported = false;
   bool inRound = false;
   bool roundDue = false;
@@ -125,7 +130,8 @@ bool same_contents(const std::string& a, const std::string& b) {
 
 void delete_made_here(const std::string& path) {
   Core& c = core();
-  if (c.madeHere.erase(path)) DeleteFileA(path.c_str());
+  std::error_code error;
+  if (c.madeHere.erase(path)) std::filesystem::remove(path, error);
 }
 
 // One round: the program says how many documents need a copy and, when some do, writes them.
@@ -161,10 +167,13 @@ int run_round() {
     c.inRound = false;
     return 0;
   }
-  // The copies of this run the round replaces; each can stand for one unchanged document.
+  // The copies of this run the round replaces; each can stand for one unchanged document. Opened
+  // copies are not replaced here: they stay in the folder until a clean end, as the question said.
   std::vector<std::string> earlier;
   for (const std::string& path : c.state.copies)
-    if (c.madeHere.count(path) && std::find(fresh.begin(), fresh.end(), path) == fresh.end()) earlier.push_back(path);
+    if (c.madeHere.count(path) && std::find(fresh.begin(), fresh.end(), path) == fresh.end() &&
+        std::find(c.opened.begin(), c.opened.end(), path) == c.opened.end())
+      earlier.push_back(path);
   for (std::string& path : fresh) {
     auto same = std::find_if(earlier.begin(), earlier.end(), [&](const std::string& old) { return same_contents(old, path); });
     if (same == earlier.end()) continue;
@@ -178,6 +187,8 @@ int run_round() {
   listed.insert(listed.end(), c.asking.begin(), c.asking.end());
   listed.insert(listed.end(), fresh.begin(), fresh.end());
   c.state.copies = std::move(listed);
+  c.opened.clear();
+  c.openedListed = false;
   save_state();
   c.inRound = false;
   return 1;
@@ -231,10 +242,11 @@ void replace_all(std::string& text, const std::string& what, const std::string& 
     text.replace(at, what.size(), with);
 }
 
-// The copies go to the window as a drop of files, the way another program hands it files.
+// The copies go to the window as a drop of files, the way another program hands it files. A drop
+// of narrow names is in the code page, as the program reads it; the paths here are UTF-8.
 void hand_over(HWND window, const std::vector<std::string>& paths) {
   std::string names;
-  for (const std::string& path : paths) names += path + '\0';
+  for (const std::string& path : paths) names += plat::ansi_from_path(path) + '\0';
   names += '\0';
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
   auto* bytes = block ? static_cast<uint8_t*>(GlobalLock(block)) : nullptr;
@@ -290,23 +302,39 @@ void offer_copies() {
                                   MB_YESNO | MB_ICONWARNING | MB_SETFOREGROUND) == IDYES;
     // Answered for, they leave the list before anything opens, so that a start that ends while
     // the copies open does not ask about them again. They stay while the artist works (an opened
-    // one holds the open document until its next copy; a declined one can still be opened from
-    // the folder) and go at a clean end, as the question says; a run killed again leaves them to
-    // the next clean one. Left alone they would stay in the folder for ever, every kill adding a
+    // one holds the open document until its next copy, and is listed again once it has opened; a
+    // declined one can still be opened from the folder) and go at a clean end, as the question
+    // says; a run killed again leaves them to the next clean one. Left alone they would stay in the folder for ever, every kill adding a
     // picture's worth.
     for (const std::string& path : offered) listed.erase(std::remove(listed.begin(), listed.end(), path), listed.end());
     c.asking.clear();
     c.madeHere.insert(offered.begin(), offered.end());
     for (const std::string& path : offered) note_answered(path);
     save_state();
-    if (open) hand_over(target.found, offered);
+    if (open) {
+      hand_over(target.found, offered);
+      c.opened = offered;
+    }
   }
+}
+
+// The program is idle again once the copies it was handed have opened: they hold the artist's
+// work until the first round names the copies of those documents, and a run killed before then
+// offers them again. Not before: a copy whose opening ends the run is not asked about for ever.
+void list_opened_copies() {
+  Core& c = core();
+  c.openedListed = true;
+  for (const std::string& path : c.opened)
+    if (std::find(c.state.copies.begin(), c.state.copies.end(), path) == c.state.copies.end())
+      c.state.copies.push_back(path);
+  save_state();
 }
 
 LRESULT CALLBACK when_idle(int code, WPARAM wparam, LPARAM lparam) {
   Core& c = core();
   if (GetCurrentThreadId() == c.thread && !c.inRound) {
     if (!c.toOffer.empty()) offer_copies();
+    else if (!c.opened.empty() && !c.openedListed) list_opened_copies();
     else if (c.roundDue) run_due_round();
   }
   return CallNextHookEx(c.idleHook, code, wparam, lparam);

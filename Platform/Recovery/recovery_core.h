@@ -8,7 +8,9 @@
 //     process leaves behind; a clean end (the library freed with no failure reported) clears it;
 //   - at the first idle time of the next start it asks whether to open the copies a run that did
 //     not end cleanly kept, and hands them to the program's main window as dropped files; once the
-//     artist has answered they are this run's, and go at its clean end like its own.
+//     artist has answered they are this run's, and go at its clean end like its own. Those opened
+//     are listed again once the program has taken them, until the first round names the copies
+//     of their documents: a run killed before then offers them again.
 #pragma once
 
 #include <cstddef>

@@ -432,6 +432,16 @@ void iterative_save() {
   const std::string old_name = c->file_name;
   char digits[16];
   std::snprintf(digits, sizeof digits, "_%03d", n);
+  // A numbered file that could not be written (and no other place chosen in the Save As that
+  // followed) is not the document's: it keeps the name of the file it has, as its title shows,
+  // also when a failure the run loop catches ends the save.
+  struct KeepsItsFile {
+    canvas* c;
+    std::string name;
+    ~KeepsItsFile() {
+      if (c->document_changed.changed) c->set_file_name(name);
+    }
+  } keeps{c, old_name};
   c->set_file_name(base + digits + (extension.empty() ? std::string() : "." + extension));
   TQZFile* target = TQZFile::Create(TQZStringUTF8(c->full_path()));
   const bool exists = target && target->Exists();
@@ -448,16 +458,12 @@ void iterative_save() {
     tbx_set_alert_params(question, name, nullptr, nullptr);
     if (show_alert_style2(kFileExistsAlert) == 2) {
       save_as_command();
-      if (c->document_changed.changed) c->set_file_name(old_name);
       return;
     }
   }
   if (numbered) remove_recent_file_by_path(utf8_to_w(c->folder_path() + base));
   save_current_document(true, false, true);
   if (!numbered) add_recent_file(utf8_to_w(c->full_path()), utf8_to_w(c->file_name), c->window_bounds_text(), false);
-  // A numbered file that could not be written (and no other place chosen in the Save As that
-  // followed) is not the document's: it keeps the name of the file it has, as its title shows.
-  if (c->document_changed.changed) c->set_file_name(old_name);
 }
 
 namespace {

@@ -426,8 +426,25 @@ int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_back
   set_cursor_by_id(kBusyCursorId, 0);
   const std::string target = c->file_name;
   if (make_temp_save_name(c) != 0) return kSaveFailed;
+  // Nothing half-written stays behind under the temporary name, and plates written with the
+  // composite give their places back to the earlier ones.
+  auto give_up_write = [&] {
+    if (type == kDocFileEps) settle_replaced_eps_plates(false);
+    const std::string temp = c->full_path();
+    c->set_file_name(target);
+    c->export_name.clear();
+    if (path_exists(temp)) file_system_calls().unlink(temp.c_str());
+  };
   const TileLossWatch watch;
-  int16_t result = write_by_type(c, type, alpha, interactive, confirm, target);
+  int16_t result = 0;
+  try {
+    result = write_by_type(c, type, alpha, interactive, confirm, target);
+  } catch (...) {
+    // The run goes on after a failure the run loop catches (memory running out, say): left under
+    // the temporary name, the document's next Save would write that file and never its own.
+    give_up_write();
+    throw;
+  }
   if (result == 0 && watch.tiles_lost()) {
     // Rows the tile engine could not read back went out as whatever the writer's buffer held.
     // The native writer says so itself; a foreign writer has no such check.
@@ -435,13 +452,7 @@ int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_back
     result = kSaveFailed;
   }
   if (result != 0) {
-    // Nothing half-written stays behind under the temporary name, and plates written with the
-    // composite give their places back to the earlier ones.
-    if (type == kDocFileEps) settle_replaced_eps_plates(false);
-    const std::string temp = c->full_path();
-    c->set_file_name(target);
-    c->export_name.clear();
-    if (path_exists(temp)) file_system_calls().unlink(temp.c_str());
+    give_up_write();
     return result;
   }
   const std::string temp_name = c->file_name;

@@ -60,6 +60,7 @@
 #include "PicDB/picture_database.h"
 #include "older_native_file.h"
 #include "program_run.h"
+#include "recovery_runs.h"
 #include "recovery_core.h"
 #include "user_answers.h"
 #include "win32_registry.h"
@@ -77,6 +78,8 @@ namespace {
 
 using e2e::ProgramRun;
 using e2e::Ticker;
+using e2e::copies_in_record;
+using e2e::leave_listed_as_killed;
 
 constexpr int16_t kW = 90, kH = 70;
 
@@ -211,35 +214,6 @@ bool make_and_save(const std::string& path, DocumentState* saved) {
   const bool ok = save_document(c, 1, false, false, false) == kSaveWritten;
   release_cruiser(c);
   return ok;
-}
-
-// What a run killed after the library had listed the copies leaves for the next start: the state
-// of a run that did not end, and the folder the library knows it by.
-bool leave_listed_as_killed(const std::string& folder, const std::vector<std::string>& copies) {
-  rcv::RecoveryState killed;
-  killed.runEnded = false;
-  killed.copies = copies;
-  if (!rcv::write_state_file(folder + "/" + rcv::kStateFileName, killed)) return false;
-  HKEY key = nullptr;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, rcv::kSettingsKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS)
-    return false;
-  RegSetValueExA(key, rcv::kFolderValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
-                 static_cast<DWORD>(folder.size() + 1));
-  RegCloseKey(key);
-  return true;
-}
-
-// The copies' paths a round wrote into the record.
-std::vector<std::string> copies_in_record(const std::vector<uint8_t>& record) {
-  std::vector<std::string> copies;
-  for (size_t at = kRecoveryCopiesOffset; at + 1 < record.size();) {
-    const std::u16string path(reinterpret_cast<const char16_t*>(record.data() + at));
-    if (path.empty()) break;
-    copies.emplace_back(path.begin(), path.end());
-    at += (path.size() + 1) * 2;
-  }
-  return copies;
 }
 
 class DocumentFiles : public ProgramRun {

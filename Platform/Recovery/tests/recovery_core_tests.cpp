@@ -321,9 +321,9 @@ TEST_F(RecoveryLibrary, AFailedRoundKeepsTheCopiesItWasToldAgain) {
   EXPECT_FALSE(fs::exists(kept[1]));
 }
 
-// A killed run leaves its list; the next start asks once, when the main window is up, and hands
-// the copies to it as dropped files. The copies stay either way.
-TEST_F(RecoveryLibrary, TheNextStartAfterAKilledRunOffersItsCopiesOnce) {
+// A killed run leaves its list; the next start asks, when the main window is up, and hands the
+// copies to it as dropped files. The copies stay either way.
+TEST_F(RecoveryLibrary, TheNextStartAfterAKilledRunOffersItsCopies) {
   const std::vector<std::string> copies = copies_of_a_killed_run({"portrait", "sea"});
   ASSERT_EQ(copies.size(), 2u);
   program.documents.clear();
@@ -341,13 +341,21 @@ TEST_F(RecoveryLibrary, TheNextStartAfterAKilledRunOffersItsCopiesOnce) {
             std::string::npos)
       << text;
   EXPECT_EQ(g_dropped, copies);
-  EXPECT_TRUE(state_on_disk().copies.empty());
   for (const std::string& path : copies) EXPECT_TRUE(fs::exists(path));
-  // Asked once: a start after this one, killed or not, does not ask about them again.
+  // Opened, they hold the artist's work until a round names the copies of those documents: a run
+  // killed before then has them asked about again.
+  EXPECT_EQ(state_on_disk().copies, copies);
+  plat::message_box_answers().push(IDNO);
+  ProgramRun& killed_again = start();
+  ASSERT_TRUE(killed_again.hooked);
+  wait(100);
+  EXPECT_EQ(plat::message_box_answers().shown().size(), 2u);
+  // Declined, they are not asked about again, whether that run is killed or not.
+  EXPECT_TRUE(state_on_disk().copies.empty());
   ProgramRun& later = start();
   ASSERT_TRUE(later.hooked);
   wait(100);
-  EXPECT_EQ(plat::message_box_answers().shown().size(), 1u);
+  EXPECT_EQ(plat::message_box_answers().shown().size(), 2u);
 }
 
 // The question is answered or it is not: a run killed while it is up leaves the copies listed,

@@ -13,6 +13,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/message_boxes.h"
 #include "app/files/file_references.h"
+#include "app/files/folder_refs.h"
 #include "app/files/synced_output_file.h"
 #include "app/frame/app_services.h"
 #include "app/frame/host_globals.h"
@@ -34,6 +35,7 @@
 #include "files/open_flow.h"
 #include "files/save_flow.h"
 #include "kernel_files.h"
+#include "kernel_paths.h"
 #include "scripts/script_files.h"
 #include "QZStringUTF8.h"
 #include "Framework/StringTable.h"
@@ -173,10 +175,15 @@ int log_command(const char* name, int32_t kind, const char* detail) {
 
 namespace {
 
+// A path the layer's narrow calls gave, in the thread's code page.
 std::u16string utf16_of(const std::string& text, bool* ok) {
   const std::wstring wide = thread_wide(text.c_str(), ok);
   return *ok ? plat::to_utf16(wide) : std::u16string();
 }
+
+// The program's own paths are UTF-8, the documents' names among them: read in the code page, an
+// accented name would be listed as another file's, which the library never finds to offer.
+std::u16string utf16_of_path(const std::string& path) { return plat::to_utf16(plat::from_utf8(path)); }
 
 // Copies the text with its NUL at the byte offset; false when it does not fit before `limit`.
 bool put_utf16(uint8_t* record, size_t offset, size_t limit, const std::u16string& text) {
@@ -207,18 +214,21 @@ int32_t count_recoverable_documents() {
 }
 
 // A file name in the folder, with the document's name as prefix and the native extension, that
-// no file has yet.
+// no file has yet. Both are UTF-8, as the program's paths are: the wide calls take the prefix's
+// first letters whole, where the narrow ones would cut an accented letter in two.
 std::string new_copy_path(const std::string& folder, const std::string& prefix) {
+  const std::wstring wide_folder = plat::from_utf8(folder);
+  const std::wstring wide_prefix = plat::from_utf8(prefix);
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    char made[MAX_PATH] = {};
-    if (GetTempFileNameA(folder.c_str(), prefix.c_str(), 0, made) == 0) return {};
+    wchar_t made[MAX_PATH] = {};
+    if (GetTempFileNameW(wide_folder.c_str(), wide_prefix.c_str(), 0, made) == 0) return {};
     // The name is what is wanted; the empty file made for it is not.
-    DeleteFileA(made);
-    std::string path = made;
-    size_t dot = path.rfind('.');
-    if (dot != std::string::npos) path.resize(dot);
-    path += ".RIF";
-    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return path;
+    DeleteFileW(made);
+    std::wstring path = made;
+    size_t dot = path.rfind(L'.');
+    if (dot != std::wstring::npos) path.resize(dot);
+    path += L".RIF";
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return plat::to_utf8(path);
   }
   return {};
 }
@@ -228,21 +238,25 @@ std::string new_copy_path(const std::string& folder, const std::string& prefix) 
 bool save_recovery_copy(canvas* c, const std::string& path) {
   const size_t slash = path.rfind('/');
   if (!c || !c->file_info || slash == std::string::npos) return false;
-  const std::string name = c->file_name;
-  const std::string folder = c->folder_path();
-  const int16_t type = c->file_info->file_type;
-  const std::string export_name = c->export_name;
+  // The document is its own again however the save ends, a failure the run loop catches among
+  // them: pointed at the copy, its next Save would write into the recovery folder.
+  struct OwnFile {
+    canvas* c;
+    std::string name, folder, export_name;
+    int16_t type;
+    ~OwnFile() {
+      c->file_info->SetType(type);
+      c->set_folder_path(folder);
+      c->set_file_name(name);
+      c->export_name = export_name;
+    }
+  } own{c, c->file_name, c->folder_path(), c->export_name, c->file_info->file_type};
   c->set_folder_path(path.substr(0, slash + 1));
   c->set_file_name(path.substr(slash + 1));
   c->file_info->SetType(kDocFileNative);
   // Saved as the user's own save is, so that the copy keeps the paper, the profile, the guides
   // and the grids; the native type asks no question and, without confirming, shows no warning.
-  const bool saved = save_document(c, 1, true, false, false) == kSaveWritten;
-  c->file_info->SetType(type);
-  c->set_folder_path(folder);
-  c->set_file_name(name);
-  c->export_name = export_name;
-  return saved;
+  return save_document(c, 1, true, false, false) == kSaveWritten;
 }
 
 // Beside the copy of a movie's frame lies a note of the movie's file and of the frame the copy
@@ -294,8 +308,12 @@ bool read_movie_note(const std::string& copy, MovieNote* note) {
   return error == std::errc() && end == frame.data() + frame.size() && note->frame >= 0;
 }
 
+// A failure in the middle of a save finds the document named for the file being written; the
+// work is that of the file it is saved to.
+std::string own_name(const canvas& c) { return name_shown_for_saved_file(c, c.file_name); }
+
 bool write_name_note(const std::string& copy, const canvas& c) {
-  return write_note(copy, kNameNoteExtension, {c.file_name, c.has_file ? c.folder_path() : std::string()});
+  return write_note(copy, kNameNoteExtension, {own_name(c), c.has_file ? c.folder_path() : std::string()});
 }
 
 // A name that is no plain file name (empty, or naming a folder) is not taken.
@@ -364,7 +382,7 @@ bool save_recovery_copies(const std::string& folder, Named&& named) {
       named(c->recovery_copy_path);
       continue;
     }
-    std::string path = new_copy_path(folder, c->file_name);
+    std::string path = new_copy_path(folder, own_name(*c));
     if (path.empty() || !save_recovery_copy(c, path)) return false;
     // Without its notes the copy still holds the work, under the copy's own name or as a picture
     // of its own.
@@ -443,15 +461,13 @@ int write_recovery_copies(uint8_t* record) {
   if (folder.empty()) return 0;
   drop_stray_notes(folder);
   std::memset(record, 0, kRecoveryRecordBytes);
-  bool ok = false;
-  if (!put_utf16(record, 0, kRecoveryCopiesOffset, utf16_of(folder, &ok)) || !ok) return 0;
+  if (!put_utf16(record, 0, kRecoveryCopiesOffset, utf16_of_path(folder))) return 0;
   size_t offset = kRecoveryCopiesOffset;
   bool full = false;
   const bool saved = save_recovery_copies(folder, [&](const std::string& path) {
     if (full) return false;
-    std::u16string wide = utf16_of(path, &ok);
-    // A path that cannot be written into the record is still saved; the record keeps those it holds.
-    if (!ok) return false;
+    const std::u16string wide = utf16_of_path(path);
+    // A path that does not fit into the record is still saved; the record keeps those it holds.
     if (!put_utf16(record, offset, kRecoveryRecordBytes, wide)) {
       full = true;
       return false;
@@ -538,7 +554,8 @@ bool reopen_movie_of_copy(const std::string& copy) {
   if (!work) return false;
   bool back = false;
   FileLocation location{};
-  if (work->height == height && work->width == width && file_spec_from_path(note.movie_path.c_str(), &location) == 0) {
+  if (work->height == height && work->width == width &&
+      file_spec_from_path(plat::ansi_from_path(note.movie_path).c_str(), &location) == 0) {
     // Opened as any movie file is, in place of the welcome pages, with the slots a quiet open takes.
     OpenRequest request;
     request.report_errors = false;
@@ -562,7 +579,7 @@ bool reopen_movie_of_copy(const std::string& copy) {
 void open_recovery_copy(const std::string& path) {
   if (reopen_movie_of_copy(path)) return;
   FileLocation location{};
-  if (file_spec_from_path(path.c_str(), &location) != 0) return;
+  if (file_spec_from_path(plat::ansi_from_path(path).c_str(), &location) != 0) return;
   OpenRequest request;
   request.remember_recent = false;
   // It takes back the document's own name and folder where its note has them (else it keeps the
@@ -577,7 +594,14 @@ void open_recovery_copy(const std::string& path) {
     c = open_document(&location, request);
   }
   if (!c || c == kChoseForPlace || !finish_document_open(c)) return;
-  if (named) c->set_file_name(note.name);
+  if (named) {
+    c->set_file_name(note.name);
+    // The copy is a native file, the work a picture of its name's type: Save As offers that type
+    // beside the name, as it did before the run ended.
+    uint32_t ostype = 0;
+    file_type_from_extension(TQZStringUTF8(note.name), &ostype);
+    if (const int16_t type = doc_file_type_of_ostype(ostype); type > 0 && c->file_info) c->file_info->SetType(type);
+  }
   if (named && !note.folder.empty()) c->set_folder_path(note.folder);
   else if (ContentsManager* contents = ContentsManager::Instance())
     c->set_folder_path(contents->GetFolderPath(kUserContentFolder).StrGet());
@@ -602,8 +626,10 @@ std::string recovery_folder() {
   if (tbx_folder_path(folder_id, volume, documents, sizeof documents) != 0) return {};
   const std::string name = recovery_folder_name();
   if (name.empty()) return {};
-  std::string folder = std::string(documents) + "/" + name;
-  if (GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryA(folder.c_str(), nullptr))
+  // The layer's path is in the code page; the folder is kept as the program's paths are.
+  const std::string folder = plat::path_from_ansi((std::string(documents) + "/" + name).c_str());
+  const std::wstring wide = plat::from_utf8(folder);
+  if (GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryW(wide.c_str(), nullptr))
     return {};
   return folder;
 }

@@ -49,7 +49,8 @@ bool keep_recovery_copies();
 
 // A recovery copy handed back to the program (it lies in the recovery folder) opens as the
 // artist's unsaved work under the copy's own name: it is not listed among the recent files, its
-// Save asks where to save and closing it asks whether to save it. The copy stays.
+// Save asks where to save and closing it asks whether to save it. The copy stays. Paths in UTF-8,
+// as the program holds its documents' paths.
 bool is_recovery_copy(const std::string& path);
 void open_recovery_copy(const std::string& path);
 

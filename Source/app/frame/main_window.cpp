@@ -25,6 +25,7 @@
 #include "files/open_utilities.h"
 #include "QZCharset.h"
 #include "Framework/ItemFactory.h"
+#include "kernel_paths.h"
 #include "kernel_system.h"
 #include "palettes/palette_help_tags.h"
 #include "selection/private_clipboard.h"
@@ -270,7 +271,11 @@ void handle_dropped_files(HDROP drop) {
     }
     auto* block = new PendingDrop();
     tell_document_not_found(path, tbx_resolve_path(path, &block->file));
-    if (block->file.good != 0 && is_recovery_copy(path)) block->recoveryCopy = path;
+    if (block->file.good != 0) {
+      // The layer hands the name in the code page; the recovery copies are known by UTF-8 paths.
+      const std::string own = plat::path_from_ansi(path);
+      if (is_recovery_copy(own)) block->recoveryCopy = own;
+    }
     if (block->file.good != 0) {
       block->next = d.pending;
       d.pending = block;
