@@ -29,7 +29,10 @@
 #include "text/text_commands.h"
 #include "text/text_snapshots.h"
 #include "text_palette_commands.h"
+#include "tbx_port.h"
+#include "TbxWindowRecord.h"
 #include "tools/tool.h"
+#include "transform/reference_handles.h"
 #include "tools/toolbox/tool_selection.h"
 #include "view_events.h"
 #include "windows/BrslEditArea.h"
@@ -461,6 +464,83 @@ TEST_F(TextWalk, ARecordedCurveEditAndConversionPlayBackTheSame) {
       EXPECT_NEAR(p->bounds.bottom, made.bounds.bottom, 1);
     }
   }
+}
+
+// The screen point of a window point of the front view.
+POINT screen_of_window_point(BrslEditArea* area, ShortPoint p) {
+  TbxCGrafPort* saved = nullptr;
+  tbx_get_current_port(&saved);
+  tbx_set_current_port(&area->GetToolboxWindow()->port);
+  tbx_port_to_screen_point(&p);
+  tbx_set_current_port(saved);
+  return POINT{p.h, p.v};
+}
+
+// A text dragged by its letters with the layer adjuster, then stretched by its right-hand handle,
+// recorded: the replay puts the text where it was dragged, at the size and width the handle gave.
+TEST_F(TextWalk, ATextMovedAndStretchedWithTheLayerAdjusterPlaysBackWhereItWasLeft) {
+  canvas* c = nullptr;
+  text_cruiser* text = nullptr;
+  ScriptSession recording;
+  std::string printed;
+  TextAttributes typed{}, moved{}, stretched{}, played{};
+  ShortRect stretched_bounds{}, played_bounds{};
+  const bool done = run_steps({
+      [&] {
+        if (!(c = start_typing("/tmp/text-moved.rif", 30, 70, L"HIH"))) return false;
+        recording.flags = kSessionOpen | kSessionRecording;
+        attach_recording_session(&recording);
+        return true;
+      },
+      [&] {
+        if (!(text = typed_text(c, 3))) return false;
+        typed = attributes_of(text);
+        set_tool_by_index(tools::kLayerAdjusterTool - 1);
+        // An inked pixel of the middle letter, clear of the handles on the rectangle's sides.
+        const int16_t v = static_cast<int16_t>((text->bounds.top + text->bounds.bottom) / 2);
+        int16_t h = static_cast<int16_t>((text->bounds.left + text->bounds.right) / 2);
+        while (h < text->bounds.right && (desktop->screen_pixel(e2e::screen_of(current_edit_area(), h, v)) & 0x00FFFFFF) != kInk) ++h;
+        e2e::queue_drag(desktop->input(), e2e::screen_of(current_edit_area(), h, v),
+                        e2e::screen_of(current_edit_area(), static_cast<int16_t>(h + 30), static_cast<int16_t>(v + 20)));
+        return true;
+      },
+      [&] {
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
+        moved = attributes_of(text);
+        ShortPoint handles[8];
+        if (!transform_handle_points(current_edit_area(), text, handles)) return true;
+        const POINT right = screen_of_window_point(current_edit_area(), handles[5]);
+        e2e::queue_drag(desktop->input(), right, POINT{right.x + 40, right.y});
+        return true;
+      },
+      [&] {
+        if (GetAsyncKeyState(VK_LBUTTON) & 0x8000) return false;
+        stretched = attributes_of(text);
+        stretched_bounds = text->bounds;
+        detach_recording_session(&recording);
+        print_session(&recording, &printed);
+        canvas* d = create_canvas(kH, kW, "/tmp/text-moved-played.rif", kPaper, false);
+        if (!d || !open_document_window(d, false, "")) return true;
+        recording.read_position = 0;
+        PlaybackState state;
+        play_session(&recording, &state);
+        if (text_cruiser* t = current_text_of(d)) {
+          played = attributes_of(t);
+          played_bounds = t->bounds;
+        }
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_NEAR(moved.origin.x - typed.origin.x, 30, 0.5);
+  EXPECT_NEAR(moved.origin.y - typed.origin.y, 20, 0.5);
+  EXPECT_NE(stretched.ratio, moved.ratio);  // the handle widened the letters
+  expect_same_settings(played, stretched, "played");
+  EXPECT_NEAR(played.ratio, stretched.ratio, 0.005) << printed;
+  EXPECT_NEAR(played_bounds.left, stretched_bounds.left, 1);
+  EXPECT_NEAR(played_bounds.right, stretched_bounds.right, 1);
+  EXPECT_NEAR(played_bounds.top, stretched_bounds.top, 1);
+  EXPECT_NEAR(played_bounds.bottom, stretched_bounds.bottom, 1);
 }
 
 }  // namespace
