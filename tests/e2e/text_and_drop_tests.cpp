@@ -4,6 +4,7 @@
 // pasted layer dropped with Drop and Select leaves its pixels selected, and Select Layer Content
 // on a new empty layer selects nothing.
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -107,15 +108,17 @@ TEST_F(TextAndDrops, ClickAndTypeMakesTextThatTheLayerAdjusterDragsAndUndoPutsBa
         typed_bounds = text->bounds;
         origin_typed = text->text_record->curve.GetOrigin().x;
         inked = inked_on_screen(area, typed_bounds);
-        // The layer adjuster, pressed on an inked pixel of the text, drags the text.
+        // The layer adjuster, pressed on an inked pixel of the text, drags the text. The pixel is
+        // the one nearest the middle: the ink's outer edges carry the scaling handles.
         set_tool_by_index(tools::kLayerAdjusterTool - 1);
         const int16_t v = static_cast<int16_t>((typed_bounds.top + typed_bounds.bottom) / 2);
-        int16_t h = typed_bounds.left;
+        const int16_t middle = static_cast<int16_t>((typed_bounds.left + typed_bounds.right) / 2);
+        int16_t h = -1;
         for (int16_t x = typed_bounds.left; x < typed_bounds.right; ++x)
-          if ((desktop->screen_pixel(e2e::screen_of(area, x, v)) & 0x00FFFFFF) == kInk) {
+          if ((desktop->screen_pixel(e2e::screen_of(area, x, v)) & 0x00FFFFFF) == kInk &&
+              (h < 0 || std::abs(x - middle) < std::abs(h - middle)))
             h = x;
-            break;
-          }
+        if (h < 0) h = middle;
         queue_drag(area, h, v, static_cast<int16_t>(h + 60), static_cast<int16_t>(v + 20));
         return true;
       },

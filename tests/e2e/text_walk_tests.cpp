@@ -3,6 +3,7 @@
 // along its curve with the shape selection tool, turned into pixels with Convert to Default
 // Layer, and recorded into a script that plays back the same.
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 
@@ -27,10 +28,9 @@
 #include "text/TextAttributes.h"
 #include "text/TextRecord.h"
 #include "text/text_commands.h"
+#include "text/text_palette.h"
 #include "text/text_snapshots.h"
 #include "text_palette_commands.h"
-#include "tbx_port.h"
-#include "TbxWindowRecord.h"
 #include "tools/tool.h"
 #include "transform/reference_handles.h"
 #include "tools/toolbox/tool_selection.h"
@@ -87,13 +87,25 @@ void expect_same_settings(const TextAttributes& got, const TextAttributes& want,
 
 class TextWalk : public ProgramRun {
  protected:
+  // The Text palette's settings are the next new text's, in this process's later tests too: what
+  // these walks leave there goes when each ends.
+  void TearDown() override {
+    text_palette_state() = palette_kept_;
+    ProgramRun::TearDown();
+  }
+  const TextPaletteState palette_kept_ = text_palette_state();
   void queue_click(BrslEditArea* area, int16_t h, int16_t v) { e2e::queue_click(desktop->input(), e2e::screen_of(area, h, v)); }
-  // The screen pixels of the document rectangle that show the colour.
+  // The screen pixels of the document rectangle that show the colour, give or take the rounding
+  // of a step of compositing.
   int shown_in(BrslEditArea* area, ShortRect r, uint32_t colour) {
     int n = 0;
     for (int16_t v = r.top; v < r.bottom; ++v)
-      for (int16_t h = r.left; h < r.right; ++h)
-        if ((desktop->screen_pixel(e2e::screen_of(area, h, v)) & 0x00FFFFFF) == colour) ++n;
+      for (int16_t h = r.left; h < r.right; ++h) {
+        const uint32_t px = desktop->screen_pixel(e2e::screen_of(area, h, v));
+        bool near = true;
+        for (int shift : {0, 8, 16}) near = near && std::abs(int((px >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <= 3;
+        n += near;
+      }
     return n;
   }
   // A new document shown in its window with the text tool chosen, and a click at (h, v) that
@@ -106,6 +118,22 @@ class TextWalk : public ProgramRun {
     queue_click(current_edit_area(), h, v);
     desktop->input().after(plat::test::ms(100)).type(typed);
     return c;
+  }
+  // Records from here on into the session.
+  static void start_recording(ScriptSession* session) {
+    session->flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(session);
+  }
+  // The session played from its start into a new document shown in its window: that document,
+  // null when none could be shown; played tells whether the playback went through.
+  static canvas* play_into_new_document(ScriptSession* session, bool* played = nullptr) {
+    canvas* d = create_canvas(kH, kW, "/tmp/text-played.rif", kPaper, false);
+    if (!d || !open_document_window(d, false, "")) return nullptr;
+    session->read_position = 0;
+    PlaybackState state;
+    const bool through = play_session(session, &state);
+    if (played) *played = through;
+    return d;
   }
   // The typed text once every character of it is in.
   static text_cruiser* typed_text(canvas* c, size_t characters) {
@@ -330,13 +358,8 @@ TEST_F(TextWalk, ARecordedTextPlaysBackAndItsPrintedScriptPlaysTheSame) {
     ShortRect bounds{};
     bool compiled = true, played = false;
   } binary, from_text;
-  const auto play_into_new_document = [&](ScriptSession* session, Played* out) {
-    canvas* d = create_canvas(kH, kW, "/tmp/text-played.rif", kPaper, false);
-    if (!d || !open_document_window(d, false, "")) return;
-    session->read_position = 0;
-    PlaybackState state;
-    out->played = play_session(session, &state);
-    text_cruiser* t = current_text_of(d);
+  const auto play = [&](ScriptSession* session, Played* out) {
+    text_cruiser* t = current_text_of(play_into_new_document(session, &out->played));
     if (!t) return;
     out->text = text_of(t);
     out->settings = attributes_of(t);
@@ -346,8 +369,7 @@ TEST_F(TextWalk, ARecordedTextPlaysBackAndItsPrintedScriptPlaysTheSame) {
       [&] {
         if (!(c = start_typing("/tmp/text-recorded-walk.rif", 40, 80, L"Ab\rc"))) return false;
         // Recorded from the click on: the document it plays into is the front one then.
-        recording.flags = kSessionOpen | kSessionRecording;
-        attach_recording_session(&recording);
+        start_recording(&recording);
         return true;
       },
       [&] {
@@ -361,10 +383,10 @@ TEST_F(TextWalk, ARecordedTextPlaysBackAndItsPrintedScriptPlaysTheSame) {
         typed_bounds = text->bounds;
         detach_recording_session(&recording);
         print_session(&recording, &printed);
-        play_into_new_document(&recording, &binary);
+        play(&recording, &binary);
         ScriptSession compiled;
         from_text.compiled = compile_script_string(printed, &compiled);
-        if (from_text.compiled) play_into_new_document(&compiled, &from_text);
+        if (from_text.compiled) play(&compiled, &from_text);
         return true;
       },
   });
@@ -408,19 +430,10 @@ TEST_F(TextWalk, ARecordedCurveEditAndConversionPlayBackTheSame) {
     Made made, binary, from_text;
     bool compiled = false;
     FloatPoint end{};
-    const auto play_into_new_document = [&](ScriptSession* session, Made* out) {
-      canvas* d = create_canvas(kH, kW, "/tmp/text-curve-played.rif", kPaper, false);
-      if (!d || !open_document_window(d, false, "")) return;
-      session->read_position = 0;
-      PlaybackState state;
-      play_session(session, &state);
-      *out = top_of(d);
-    };
     const bool done = run_steps({
         [&] {
           if (!(c = start_typing("/tmp/text-curve-recorded.rif", 20, 110, L"Wave"))) return false;
-          recording.flags = kSessionOpen | kSessionRecording;
-          attach_recording_session(&recording);
+          start_recording(&recording);
           return true;
         },
         [&] {
@@ -442,10 +455,10 @@ TEST_F(TextWalk, ARecordedCurveEditAndConversionPlayBackTheSame) {
           made = top_of(c);
           detach_recording_session(&recording);
           print_session(&recording, &printed);
-          play_into_new_document(&recording, &binary);
+          binary = top_of(play_into_new_document(&recording));
           ScriptSession again;
           compiled = compile_script_string(printed, &again);
-          if (compiled) play_into_new_document(&again, &from_text);
+          if (compiled) from_text = top_of(play_into_new_document(&again));
           return true;
         },
     });
@@ -466,16 +479,6 @@ TEST_F(TextWalk, ARecordedCurveEditAndConversionPlayBackTheSame) {
   }
 }
 
-// The screen point of a window point of the front view.
-POINT screen_of_window_point(BrslEditArea* area, ShortPoint p) {
-  TbxCGrafPort* saved = nullptr;
-  tbx_get_current_port(&saved);
-  tbx_set_current_port(&area->GetToolboxWindow()->port);
-  tbx_port_to_screen_point(&p);
-  tbx_set_current_port(saved);
-  return POINT{p.h, p.v};
-}
-
 // A text dragged by its letters with the layer adjuster, then stretched by its right-hand handle,
 // recorded: the replay puts the text where it was dragged, at the size and width the handle gave.
 TEST_F(TextWalk, ATextMovedAndStretchedWithTheLayerAdjusterPlaysBackWhereItWasLeft) {
@@ -488,8 +491,7 @@ TEST_F(TextWalk, ATextMovedAndStretchedWithTheLayerAdjusterPlaysBackWhereItWasLe
   const bool done = run_steps({
       [&] {
         if (!(c = start_typing("/tmp/text-moved.rif", 30, 70, L"HIH"))) return false;
-        recording.flags = kSessionOpen | kSessionRecording;
-        attach_recording_session(&recording);
+        start_recording(&recording);
         return true;
       },
       [&] {
@@ -509,7 +511,7 @@ TEST_F(TextWalk, ATextMovedAndStretchedWithTheLayerAdjusterPlaysBackWhereItWasLe
         moved = attributes_of(text);
         ShortPoint handles[8];
         if (!transform_handle_points(current_edit_area(), text, handles)) return true;
-        const POINT right = screen_of_window_point(current_edit_area(), handles[5]);
+        const POINT right = e2e::screen_of_window_point(current_edit_area(), handles[5]);
         e2e::queue_drag(desktop->input(), right, POINT{right.x + 40, right.y});
         return true;
       },
@@ -519,12 +521,7 @@ TEST_F(TextWalk, ATextMovedAndStretchedWithTheLayerAdjusterPlaysBackWhereItWasLe
         stretched_bounds = text->bounds;
         detach_recording_session(&recording);
         print_session(&recording, &printed);
-        canvas* d = create_canvas(kH, kW, "/tmp/text-moved-played.rif", kPaper, false);
-        if (!d || !open_document_window(d, false, "")) return true;
-        recording.read_position = 0;
-        PlaybackState state;
-        play_session(&recording, &state);
-        if (text_cruiser* t = current_text_of(d)) {
+        if (text_cruiser* t = current_text_of(play_into_new_document(&recording))) {
           played = attributes_of(t);
           played_bounds = t->bounds;
         }
