@@ -22,6 +22,7 @@
 #include "text/TextRecord.h"
 #include "text/text_record.h"
 #include "text/TextAttributes.h"
+#include "text/text_curve_script.h"
 #include "text/text_parameter_command.h"
 #include "text/text_snapshots.h"
 #include "tbx_fixed.h"
@@ -181,8 +182,11 @@ void drag_text_handle(DocMousePoint& event, text_cruiser* item, int16_t handle, 
   capture_text_attributes(item, &after);
   const bool moved = after.origin.x != before.origin.x || after.origin.y != before.origin.y;
   if (moved || after.point_size != before.point_size || after.ratio != before.ratio || after.angle != before.angle ||
-      after.slant != before.slant)
+      after.slant != before.slant) {
     record_text_parameter_change(item);
+    // A text on a curve turns its curve with it, which the settings do not carry.
+    if (r->curve_mode != 0 && after.angle != before.angle) record_text_curve_change(item);
+  }
 }
 
 }  // namespace

@@ -540,4 +540,60 @@ TEST_F(TextWalk, ATextMovedAndStretchedWithTheLayerAdjusterPlaysBackWhereItWasLe
   EXPECT_NEAR(played_bounds.bottom, stretched_bounds.bottom, 1);
 }
 
+// A text on its curve turned by a corner handle of the layer adjuster with Ctrl held, recorded:
+// the replay turns the curve and the letters on it the same way.
+TEST_F(TextWalk, ACurvedTextTurnedByItsHandlePlaysBackTurned) {
+  canvas* c = nullptr;
+  text_cruiser* text = nullptr;
+  ScriptSession recording;
+  std::string printed;
+  float angle_before = 0, angle_turned = 0, angle_played = -1;
+  FloatPoint end_turned{}, end_played{};
+  ShortRect turned_bounds{}, played_bounds{};
+  const auto curve_end = [](text_cruiser* t) { return t->text_record->curve.path.segments.back().end; };
+  const bool done = run_steps({
+      [&] {
+        if (!(c = start_typing("/tmp/text-turned.rif", 40, 100, L"Turn"))) return false;
+        start_recording(&recording);
+        return true;
+      },
+      [&] {
+        if (!(text = typed_text(c, 4))) return false;
+        send_palette_command("Set Text Curve Style", 0, 2);
+        angle_before = text->text_record->curve.angle;
+        set_tool_by_index(tools::kLayerAdjusterTool - 1);
+        ShortPoint handles[8];
+        if (!transform_handle_points(current_edit_area(), text, handles)) return true;
+        const POINT corner = e2e::screen_of_window_point(current_edit_area(), handles[4]);
+        desktop->input().key_down(VK_CONTROL);
+        e2e::queue_drag(desktop->input(), corner, POINT{corner.x, corner.y + 50});
+        desktop->input().after(plat::test::ms(20)).key_up(VK_CONTROL);
+        return true;
+      },
+      [&] {
+        if ((GetAsyncKeyState(VK_LBUTTON) & 0x8000) || (GetAsyncKeyState(VK_CONTROL) & 0x8000)) return false;
+        angle_turned = text->text_record->curve.angle;
+        end_turned = curve_end(text);
+        turned_bounds = text->bounds;
+        detach_recording_session(&recording);
+        print_session(&recording, &printed);
+        if (text_cruiser* t = current_text_of(play_into_new_document(&recording))) {
+          angle_played = t->text_record->curve.angle;
+          end_played = curve_end(t);
+          played_bounds = t->bounds;
+        }
+        return true;
+      },
+  });
+  ASSERT_TRUE(done);
+  EXPECT_GT(std::fabs(angle_turned - angle_before), 0.1f);  // the drag turned the curve
+  EXPECT_NEAR(angle_played, angle_turned, 0.01) << printed;
+  EXPECT_NEAR(end_played.x, end_turned.x, 1.0);
+  EXPECT_NEAR(end_played.y, end_turned.y, 1.0);
+  EXPECT_NEAR(played_bounds.left, turned_bounds.left, 1);
+  EXPECT_NEAR(played_bounds.top, turned_bounds.top, 1);
+  EXPECT_NEAR(played_bounds.right, turned_bounds.right, 1);
+  EXPECT_NEAR(played_bounds.bottom, turned_bounds.bottom, 1);
+}
+
 }  // namespace
