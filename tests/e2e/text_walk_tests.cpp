@@ -119,6 +119,29 @@ class TextWalk : public ProgramRun {
     desktop->input().after(plat::test::ms(100)).type(typed);
     return c;
   }
+  // Save As to the file, through its dialog.
+  static void save_as(const std::string& path) {
+    tbxtest_push_file_answer(1, path.c_str());
+    save_as_command();
+    tbxtest_clear_answers();
+  }
+  // The front document closed and the file opened with File > Open: the opened document's top
+  // item, null when nothing opened.
+  static cruiser* close_and_open(const std::string& path) {
+    close_current_document(false);
+    tbxtest_push_file_answer(1, path.c_str());
+    file_open_command();
+    tbxtest_clear_answers();
+    canvas* opened = current_canvas;
+    return opened && !list_head_empty(opened->children) ? cruiser::from_link(opened->children.prev) : nullptr;
+  }
+  // Size, tracking and alignment given in the Text palette, and the shadow switched on.
+  static void give_lettering(double points, double tracking, int16_t align) {
+    send_palette_command("Set Text Point Size", points);
+    send_palette_command("Set Text Tracking", tracking);
+    send_palette_command("Set Text Align", 0, align);
+    set_text_shadow_state(1);
+  }
   // Records from here on into the session.
   static void start_recording(ScriptSession* session) {
     session->flags = kSessionOpen | kSessionRecording;
@@ -161,27 +184,18 @@ TEST_F(TextWalk, ASavedTextOpensAsTextWithItsSettingsAndTakesTyping) {
       [&] { return (c = start_typing(path, 30, 70, L"AB\rC")) != nullptr; },
       [&] {
         if (!(text = typed_text(c, 4))) return false;
-        send_palette_command("Set Text Point Size", 30.0);
-        send_palette_command("Set Text Tracking", 0.25);
-        send_palette_command("Set Text Align", 0, 1);  // centred
-        set_text_shadow_state(1);
+        give_lettering(30.0, 0.25, 1);  // centred
         saved = attributes_of(text);
         saved_text = text_of(text);
         saved_bounds = text->bounds;
-        tbxtest_push_file_answer(1, path.c_str());
-        save_as_command();
-        tbxtest_clear_answers();
+        save_as(path);
         return true;
       },
       [&] {
         shown_saved = shown_in(current_edit_area(), saved_bounds, kInk);
-        close_current_document(false);
-        tbxtest_push_file_answer(1, path.c_str());
-        file_open_command();
-        tbxtest_clear_answers();
+        cruiser* top = close_and_open(path);
         opened = current_canvas;
-        if (!opened || list_head_empty(opened->children)) return true;
-        cruiser* top = cruiser::from_link(opened->children.prev);
+        if (!top) return true;
         kind_back = top->kind;
         back = dynamic_cast<text_cruiser*>(top);
         if (!back || !back->text_record) return true;
@@ -258,15 +272,8 @@ TEST_F(TextWalk, TheShapeSelectionToolBendsATextsCurveWithUndoAndTheFileKeepsIt)
         end_undone = curve_end(text);
         run_menu_command("MenuEdit|Redo");
         end_redone = curve_end(text);
-        tbxtest_push_file_answer(1, path.c_str());
-        save_as_command();
-        tbxtest_clear_answers();
-        close_current_document(false);
-        tbxtest_push_file_answer(1, path.c_str());
-        file_open_command();
-        tbxtest_clear_answers();
-        if (!current_canvas || list_head_empty(current_canvas->children)) return true;
-        auto* back = dynamic_cast<text_cruiser*>(cruiser::from_link(current_canvas->children.prev));
+        save_as(path);
+        auto* back = dynamic_cast<text_cruiser*>(close_and_open(path));
         if (!back || !back->text_record) return true;
         mode_reopened = back->text_record->curve_mode;
         segments_reopened = back->text_record->curve.path.segments.size();
@@ -374,10 +381,7 @@ TEST_F(TextWalk, ARecordedTextPlaysBackAndItsPrintedScriptPlaysTheSame) {
       },
       [&] {
         if (!(text = typed_text(c, 4))) return false;
-        send_palette_command("Set Text Point Size", 36.0);
-        send_palette_command("Set Text Tracking", 0.3);
-        send_palette_command("Set Text Align", 0, 0);  // right
-        set_text_shadow_state(1);
+        give_lettering(36.0, 0.3, 0);  // right
         typed = attributes_of(text);
         typed_text_now = text_of(text);
         typed_bounds = text->bounds;
