@@ -109,10 +109,13 @@ class TextWalk : public ProgramRun {
     return n;
   }
   // A new document shown in its window with the text tool chosen, and a click at (h, v) that
-  // starts a text typed with the characters.
-  canvas* start_typing(const std::string& path, int16_t h, int16_t v, const wchar_t* typed) {
+  // starts a text typed with the characters, recorded from the click on into the session when one
+  // is given (the document it plays into is then the front one).
+  canvas* start_typing(const std::string& path, int16_t h, int16_t v, const wchar_t* typed,
+                       ScriptSession* recording = nullptr) {
     canvas* c = create_canvas(kH, kW, path, kPaper, false);
     if (!c || !open_document_window(c, false, "")) return nullptr;
+    if (recording) start_recording(recording);
     current_colours().current = kInk;
     set_tool_by_index(tools::kTextTool - 1);
     queue_click(current_edit_area(), h, v);
@@ -373,12 +376,7 @@ TEST_F(TextWalk, ARecordedTextPlaysBackAndItsPrintedScriptPlaysTheSame) {
     out->bounds = t->bounds;
   };
   const bool done = run_steps({
-      [&] {
-        if (!(c = start_typing("/tmp/text-recorded-walk.rif", 40, 80, L"Ab\rc"))) return false;
-        // Recorded from the click on: the document it plays into is the front one then.
-        start_recording(&recording);
-        return true;
-      },
+      [&] { return (c = start_typing("/tmp/text-recorded-walk.rif", 40, 80, L"Ab\rc", &recording)) != nullptr; },
       [&] {
         if (!(text = typed_text(c, 4))) return false;
         give_lettering(36.0, 0.3, 0);  // right
@@ -435,11 +433,7 @@ TEST_F(TextWalk, ARecordedCurveEditAndConversionPlayBackTheSame) {
     bool compiled = false;
     FloatPoint end{};
     const bool done = run_steps({
-        [&] {
-          if (!(c = start_typing("/tmp/text-curve-recorded.rif", 20, 110, L"Wave"))) return false;
-          start_recording(&recording);
-          return true;
-        },
+        [&] { return (c = start_typing("/tmp/text-curve-recorded.rif", 20, 110, L"Wave", &recording)) != nullptr; },
         [&] {
           if (!(text = typed_text(c, 4))) return false;
           send_palette_command("Set Text Curve Style", 0, 2);
@@ -493,11 +487,7 @@ TEST_F(TextWalk, ATextMovedAndStretchedWithTheLayerAdjusterPlaysBackWhereItWasLe
   TextAttributes typed{}, moved{}, stretched{}, played{};
   ShortRect stretched_bounds{}, played_bounds{};
   const bool done = run_steps({
-      [&] {
-        if (!(c = start_typing("/tmp/text-moved.rif", 30, 70, L"HIH"))) return false;
-        start_recording(&recording);
-        return true;
-      },
+      [&] { return (c = start_typing("/tmp/text-moved.rif", 30, 70, L"HIH", &recording)) != nullptr; },
       [&] {
         if (!(text = typed_text(c, 3))) return false;
         typed = attributes_of(text);
@@ -556,11 +546,7 @@ TEST_F(TextWalk, ACurvedTextTurnedByItsHandlePlaysBackTurned) {
   ShortRect turned_bounds{}, played_bounds{};
   const auto curve_end = [](text_cruiser* t) { return t->text_record->curve.path.segments.back().end; };
   const bool done = run_steps({
-      [&] {
-        if (!(c = start_typing("/tmp/text-turned.rif", 40, 100, L"Turn"))) return false;
-        start_recording(&recording);
-        return true;
-      },
+      [&] { return (c = start_typing("/tmp/text-turned.rif", 40, 100, L"Turn", &recording)) != nullptr; },
       [&] {
         if (!(text = typed_text(c, 4))) return false;
         send_palette_command("Set Text Curve Style", 0, 2);
