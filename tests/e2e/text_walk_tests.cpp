@@ -546,9 +546,9 @@ TEST_F(TextWalk, ACurvedTextTurnedByItsHandlePlaysBackTurned) {
   ShortRect turned_bounds{}, played_bounds{};
   const auto curve_end = [](text_cruiser* t) { return t->text_record->curve.path.segments.back().end; };
   const bool done = run_steps({
-      [&] { return (c = start_typing("/tmp/text-turned.rif", 40, 100, L"Turn", &recording)) != nullptr; },
+      [&] { return (c = start_typing("/tmp/text-turned.rif", 40, 100, L"Tu", &recording)) != nullptr; },
       [&] {
-        if (!(text = typed_text(c, 4))) return false;
+        if (!(text = typed_text(c, 2))) return false;
         send_palette_command("Set Text Curve Style", 0, 2);
         angle_before = text->text_record->curve.angle;
         set_tool_by_index(tools::kLayerAdjusterTool - 1);
