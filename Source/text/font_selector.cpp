@@ -14,6 +14,8 @@
 #include "document/tree/text_cruiser.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_notes.h"
+#include "document/undo/undo_pool.h"
+#include "document/undo/undo_redo.h"
 #include "Framework/Menu.h"
 #include "QZFont.h"
 #include "tbx_draw.h"
@@ -195,7 +197,10 @@ void CFontSelector::ApplySelection() {
 
 void CFontSelector::Cancel() {
   if (!target || !target->text_record || !opening_font) return;
-  refresh_target(target, opening_font);
+  // Every font tried is an undo step of its own; left behind, the first Undo after Cancel would
+  // give the text the last font but one it tried.
+  if (undo_document && undo_document == current_canvas) undo_to_record(undo_document, undo_mark);
+  if (target->text_record->font != opening_font) refresh_target(target, opening_font);
 }
 
 int32_t CFontSelector::DrawItem(int16_t item) {
@@ -320,6 +325,10 @@ CFontSelector* open_font_selector(TbxWindowRecord* parent, text_cruiser* target)
   tbx_set_dialog_item(selector->dialog, kListItem, kind, handle, &item_rect);
   selector->InstallItemDrawing(kListItem);
 
+  if (selector->target) {
+    selector->undo_document = current_canvas;
+    selector->undo_mark = newest_undo_record_or_canvas(current_canvas);
+  }
   selector->FillFamilyList();
   if (selector->family_list) tbx_list_activate(true, selector->family_list);
   selector->ApplySelection();

@@ -12,6 +12,7 @@
 #include "tbx_menu.h"
 
 class TQZFont;
+class canvas;
 class text_cruiser;
 
 constexpr int16_t kFontSelectorDialog = 3002;
@@ -49,6 +50,10 @@ class CFontSelector : public CDialogHandler {
   int16_t style_index = 1;
   text_cruiser* target = nullptr;      // the layer whose font is chosen, or none
   TQZFont* opening_font = nullptr;      // the target's font when the selector opened
+  // The target's document and its newest undo step when the selector opened: Cancel takes the
+  // document back there, so that no font tried in the selector comes back with Undo.
+  canvas* undo_document = nullptr;
+  void* undo_mark = nullptr;
 };
 
 // Null when the style menu or the dialog cannot be made.

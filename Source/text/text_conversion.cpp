@@ -8,6 +8,7 @@
 #include "document/layers/current_layer.h"
 #include "document/layers/layer_bounds.h"
 #include "document/layers/layer_conversion.h"
+#include "document/layers/layer_commands.h"
 #include "document/layers/layer_groups.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_group.h"
@@ -279,7 +280,9 @@ bool text_to_layers_command(int16_t mode, ScriptSession* session, ScriptRecordHe
     return run_keyword_command_mode(
         mode, session, argument,
         KeywordCommand{"text_to_layers", kTextToLayersOpcode, kOpcodeNeedsDocument, text_to_layers_command, true});
+  // Recorded by Convert to Default Layer, and played as that command converts: a shadowed text
+  // becomes one image layer, not a group of its text and its shadow.
   text_cruiser* layer = nullptr;
-  if (current_text_layer(nullptr, &layer)) convert_text_layer_to_layers(layer, true);
+  if (current_text_layer(nullptr, &layer)) convert_to_default_layer();
   return true;
 }

@@ -9,6 +9,7 @@
 #include "tbx_text.h"
 #include "app/text/string_lists.h"
 #include "commands/control_binding.h"
+#include "document/layers/layer_search.h"
 #include "document/tree/canvas.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/document_globals.h"
@@ -157,17 +158,18 @@ void show_text_point_size(cruiser* layer) {
 void relayout_text_layers(picture* document) {
   auto* c = dynamic_cast<canvas*>(document);
   if (!c) return;
-  for (ListNode* n = c->children.next; n && n != &c->children; n = n->next) {
-    cruiser* item = cruiser::from_link(n);
+  // A text inside a group takes the new resolution too: left at the old one, it would change
+  // size only when the document is opened again.
+  for_each_layer_deep(c, [](cruiser* item) {
     TextRecord* r = record_of(item);
-    if (!r) continue;
+    if (!r) return;
     FloatPoint o;
     r->get_origin(&o);
     r->set_origin(o);
     r->set_point_size(r->point_size);
     show_text_point_size(item);
     r->refresh_layer();
-  }
+  });
 }
 
 void scale_text_layer(cruiser* layer, float factor) {

@@ -21,6 +21,10 @@
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
 #include "text/text_record.h"
+#include "text/TextAttributes.h"
+#include "text/text_curve_script.h"
+#include "text/text_parameter_command.h"
+#include "text/text_snapshots.h"
 #include "tbx_fixed.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
@@ -164,12 +168,25 @@ void drag_text_handle(DocMousePoint& event, text_cruiser* item, int16_t handle, 
   e.window_point = press_window_point(event);
   const FixedPoint press = event.view->WindowPointToDocFixed(e.window_point);
   e.point = FloatPoint{press.x / 65536.0f, press.y / 65536.0f};
+  TextAttributes before;
+  capture_text_attributes(item, &before);
   if (!command)
     r->track_scale(e, handle);
   else if (handle % 2)
     r->track_skew(e, handle);
   else
     r->track_rotate(e, handle);
+  // The size, slant, angle and origin the drag gave the text go into the session script with
+  // its other settings, so that a replay lays it out the same.
+  TextAttributes after;
+  capture_text_attributes(item, &after);
+  const bool moved = after.origin.x != before.origin.x || after.origin.y != before.origin.y;
+  if (moved || after.point_size != before.point_size || after.ratio != before.ratio || after.angle != before.angle ||
+      after.slant != before.slant) {
+    record_text_parameter_change(item);
+    // A text on a curve turns its curve with it, which the settings do not carry.
+    if (r->curve_mode != 0 && after.angle != before.angle) record_text_curve_change(item);
+  }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "PicDB/picture_database.h"
 #include "palettes/palette_obj.h"
 #include "program_run.h"
+#include "text_palette_commands.h"
 #include "scripts/script_library.h"
 #include "scripts/script_player.h"
 #include "scripts/script_startup.h"
@@ -566,26 +567,7 @@ TEST_F(TextAndDrops, DropAllDrawsShapesAndTextIntoTheCanvas) {
 
 namespace {
 
-// What a palette control hands its command: a 16.16 value and a 16-bit value.
-class PaletteValue : public palette_obj {
- public:
-  PaletteValue(int32_t fixed, int16_t value) : fixed_(fixed), value_(value) {}
-  bool QueryA() override { return true; }
-  bool QueryB() override { return true; }
-  int32_t GetFixedValue() override { return fixed_; }
-  int16_t GetShortValue() override { return value_; }
-
- private:
-  int32_t fixed_;
-  int16_t value_;
-};
-
-void send_palette_command(const char* command, double fixed, int16_t value = 0) {
-  std::basic_string<unsigned char> text(1, static_cast<unsigned char>(std::string(command).size()));
-  text.append(reinterpret_cast<const unsigned char*>(command));
-  PaletteValue control(static_cast<int32_t>(std::lround(fixed * 65536.0)), value);
-  perform_menu_command_by_text(text.c_str(), &control, 0, 0);
-}
+using e2e::send_palette_command;
 
 // While text is edited the window shows the caret, the origin cross and the frame in blue over
 // the red text, and a selection as the paper darkened to amber; the Text palette's leading,

@@ -15,15 +15,19 @@
 
 namespace e2e {
 
-// The screen point of a document point in the front view.
-inline POINT screen_of(BrslEditArea* area, int16_t h, int16_t v) {
-  ShortPoint p = area->DocPointToWindow(ShortPoint{v, h});
+// The screen point of a window point of the view.
+inline POINT screen_of_window_point(BrslEditArea* area, ShortPoint p) {
   TbxCGrafPort* saved = nullptr;
   tbx_get_current_port(&saved);
   tbx_set_current_port(&area->GetToolboxWindow()->port);
   tbx_port_to_screen_point(&p);
   tbx_set_current_port(saved);
   return POINT{p.h, p.v};
+}
+
+// The screen point of a document point in the front view.
+inline POINT screen_of(BrslEditArea* area, int16_t h, int16_t v) {
+  return screen_of_window_point(area, area->DocPointToWindow(ShortPoint{v, h}));
 }
 
 // A press at one screen point, the pointer moved there to another in even steps, the release a

@@ -37,6 +37,7 @@
 #include "document/layers/layer_order.h"
 #include "document/layers/layer_creation.h"
 #include "document/layers/layers_palette.h"
+#include "text/text_conversion.h"
 #include "commands/menu_state.h"
 #include "document/tree/document_globals.h"
 #include "document/layers/dynamic_layers.h"
@@ -222,8 +223,12 @@ void convert_to_default_layer() {
     case kind_liquid_ink_layer:
     case kind_text: {
       ListNode* const before = current->link.prev;
+      const bool text = current->kind == kind_text;
       convert_undo_begun = 0;
       convert_item_to_layer(current);
+      // The command has no record of its own: a text that became pixels is recorded as
+      // text_to_layers, whose replay comes back through here and so makes the same layer.
+      if (text && before && before->next != &current->link) record_opcode(kTextToLayersOpcode);
       // The image layer takes the converted layer's place in the stack.
       if (!c->current_layer && before && before->next) {
         cruiser* made = cruiser::from_link(before->next);

@@ -209,6 +209,28 @@ TEST_F(FontSelector, AStyleNamingNoFontChangesNothing) {
   EXPECT_FALSE(is_newest_undo_operation(kTextUndoKind, kTextAttributeOperation));
 }
 
+// Fonts tried one after another and then cancelled leave no step behind: the first Undo after
+// Cancel does not give the text one of them back.
+TEST_F(FontSelector, CancelLeavesNoStepOfTheFontsTried) {
+  TQZFont* opening = r->font;
+  ASSERT_NE(opening, nullptr);
+  selector_ = open_font_selector(nullptr, text);
+  ASSERT_NE(selector_, nullptr);
+  std::vector<int16_t> others;
+  for (int16_t row = 0; row < selector_->family_list->dataBounds.bottom && others.size() < 2; ++row)
+    if (cell_text(selector_->family_list, row) != opening->FamilyName().Wide()) others.push_back(row);
+  if (others.size() < 2) GTEST_SKIP() << "too few installed families";
+  click_row(others[0]);
+  click_row(others[1]);
+  ASSERT_NE(r->font, opening);
+  selector_->Cancel();
+  EXPECT_EQ(r->font, opening);
+  EXPECT_FALSE(is_newest_undo_operation(kTextUndoKind, kTextAttributeOperation));
+  undo_last_operation(false);
+  EXPECT_EQ(r->font, opening);
+  EXPECT_TRUE(alerts_.messages().empty());
+}
+
 // The font menu's item after its fonts opens the selector; Escape leaves the check and the layer
 // as they were, OK after a choice makes the chosen font the menu's current one.
 class FontMenuSelector : public FontSelector {

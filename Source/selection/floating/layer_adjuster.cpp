@@ -42,6 +42,7 @@
 #include "selection/xor_lines.h"
 #include "tbx_draw.h"
 #include "text/text_hit_test.h"
+#include "text/text_parameter_command.h"
 #include "text/text_tool_controls.h"
 #include "document/tree/text_cruiser.h"
 #include "effects/annotations/annotation_display.h"
@@ -183,7 +184,11 @@ void move_text_inside_layer(DocMousePoint& press, text_cruiser* text) {
     update_canvas_area(c, both);
   });
   end_undo_checkpoint();
-  if (moved.x || moved.y) set_document_changed(c->document_changed, true);
+  if (moved.x || moved.y) {
+    set_document_changed(c->document_changed, true);
+    // The text's settings carry its origin: played back, they put the text where it was moved.
+    record_text_parameter_change(text);
+  }
   refresh_text_tool_controls();
   update_menu_state();
 }

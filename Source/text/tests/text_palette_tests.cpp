@@ -3,6 +3,7 @@
 
 #include "bound_control_spy.h"
 #include "document/tree/canvas.h"
+#include "document/tree/cruiser_group.h"
 #include "document/tree/text_cruiser.h"
 #include "text/TextRecord.h"
 #include "text/text_palette.h"
@@ -64,6 +65,31 @@ TEST(TextPaletteChoices, ANewTextStartsWithWhatThePaletteShows) {
   EXPECT_EQ(text_palette_fixed(made.leading), shown.leading);
   EXPECT_EQ(text_palette_fixed(made.opacity), shown.opacity);
   delete layer;
+  text_palette_state() = saved;
+}
+
+// A new resolution gives every text of the document the pixel size of its point size there, the
+// texts inside a group as well as those at the top.
+TEST(TextPaletteChoices, ANewResolutionLaysOutTheTextsInsideGroupsToo) {
+  const TextPaletteState saved = text_palette_state();
+  canvas document;
+  document.resolution = 72.0f;
+  document.width = 200;
+  document.height = 100;
+  text_cruiser* top = create_text_layer(10 << 16, 20 << 16, &document, nullptr);
+  text_cruiser* inside = create_text_layer(10 << 16, 60 << 16, &document, nullptr);
+  ASSERT_NE(top, nullptr);
+  ASSERT_NE(inside, nullptr);
+  auto* group = new cruiser_group;
+  document.append_child(top);
+  document.append_child(group);
+  group->append_child(inside);
+  document.resolution = 144.0f;
+  relayout_text_layers(&document);
+  for (const text_cruiser* t : {top, inside}) {
+    SCOPED_TRACE(t == top ? "at the top" : "inside the group");
+    EXPECT_FLOAT_EQ(t->text_record->pixel_size, t->text_record->pixel_size_for(t->text_record->point_size));
+  }
   text_palette_state() = saved;
 }
 
