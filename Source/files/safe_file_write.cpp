@@ -9,6 +9,7 @@
 
 #include "app/dialogs/message_boxes.h"
 #include "app/files/file_system_calls.h"
+#include "app/files/synced_output_file.h"
 #include "Framework/StringTable.h"
 #include "QZStringUTF8.h"
 
@@ -42,10 +43,14 @@ SafeWriteResult write_file_safely(const std::string& path, const std::function<b
   }
   if (fd < 0) return SafeWriteResult::kCannotCreate;
   file_system_calls().close(fd);
-  if (!write(temporary) || file_system_calls().rename(temporary.c_str(), path.c_str()) != 0) {
+  // On the disk before it takes the old file's place: a crash or power cut just after the rename
+  // must not leave an empty file where the old one was.
+  if (!write(temporary) || !sync_file_to_disk(temporary) ||
+      file_system_calls().rename(temporary.c_str(), path.c_str()) != 0) {
     std::remove(temporary.c_str());
     return SafeWriteResult::kWriteFailed;
   }
+  sync_folder_of(path);
   return SafeWriteResult::kWritten;
 }
 

@@ -15,7 +15,9 @@ enum class SafeWriteResult {
                   // the old one; the old file is as it was
 };
 
-// Calls write with the temporary file's path; the writer returns whether it wrote everything.
+// Calls write with the temporary file's path; the writer returns whether it wrote everything. The
+// new file is flushed to the disk before it replaces the old one; a flush that fails fails the
+// write.
 SafeWriteResult write_file_safely(const std::string& path, const std::function<bool(const std::string&)>& write);
 // The same for a writer of a stdio stream, opened on the temporary file with mode ("w", "wb"):
 // a stream that reported an error on the way or on closing fails the write as the writer would.

@@ -269,6 +269,12 @@ TEST_F(SafeWrites, AMovieThatCannotTakeTheOldOnesPlaceIsTold) {
   EXPECT_EQ(tbxtest::read_file(path), kOldBytes);
 }
 
+// A disk that reports an error only when its data is flushed (as some do when full).
+int flush_failing_on_the_disk(int) {
+  errno = EIO;
+  return -1;
+}
+
 // The shared writer itself: what it tells its callers for each way a write can end.
 TEST_F(SafeWrites, TheWriterTellsHowTheWriteEnded) {
   const std::string dir = folder + "/writer";
@@ -279,13 +285,15 @@ TEST_F(SafeWrites, TheWriterTellsHowTheWriteEnded) {
     std::string path;
     bool writer_succeeds;
     bool rename_refused;
+    bool flush_refused;
     SafeWriteResult result;
     std::string content;
   } cases[] = {
-      {"written", path, true, false, SafeWriteResult::kWritten, "new"},
-      {"writer failed half-way", path, false, false, SafeWriteResult::kWriteFailed, kOldBytes},
-      {"could not take the old one's place", path, true, true, SafeWriteResult::kWriteFailed, kOldBytes},
-      {"no folder", dir + "/gone/kept.txt", true, false, SafeWriteResult::kCannotCreate, ""},
+      {"written", path, true, false, false, SafeWriteResult::kWritten, "new"},
+      {"writer failed half-way", path, false, false, false, SafeWriteResult::kWriteFailed, kOldBytes},
+      {"could not take the old one's place", path, true, true, false, SafeWriteResult::kWriteFailed, kOldBytes},
+      {"the disk did not take it", path, true, false, true, SafeWriteResult::kWriteFailed, kOldBytes},
+      {"no folder", dir + "/gone/kept.txt", true, false, false, SafeWriteResult::kCannotCreate, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -293,11 +301,14 @@ TEST_F(SafeWrites, TheWriterTellsHowTheWriteEnded) {
     g_failing_target = c.path;
     std::optional<testkit::ScopedOverride<decltype(file_system_calls().rename)>> refused;
     if (c.rename_refused) refused.emplace(file_system_calls().rename, rename_on_a_full_disk);
+    std::optional<testkit::ScopedOverride<decltype(file_system_calls().fsync)>> unflushed;
+    if (c.flush_refused) unflushed.emplace(file_system_calls().fsync, flush_failing_on_the_disk);
     const SafeWriteResult result = write_stdio_file_safely(c.path, "wb", [&](std::FILE* f) {
       std::fputs(c.writer_succeeds ? "new" : "ne", f);
       return c.writer_succeeds;
     });
     refused.reset();
+    unflushed.reset();
     EXPECT_EQ(result, c.result);
     if (!c.content.empty()) EXPECT_EQ(tbxtest::read_file(c.path), c.content);
     EXPECT_EQ(others_in(dir, {path}), std::vector<std::string>{});
