@@ -9,8 +9,6 @@
 #include "ShortRect.h"
 
 using AtrousProgress = void (*)(float fraction);
-// Shows a numbered alert of the error list (set by the shell).
-extern void (*atrous_error_alert)(int16_t number);
 
 // One process-wide relay that turns each pass's fraction into the fraction of the whole run.
 struct AtrousProgressRelay {

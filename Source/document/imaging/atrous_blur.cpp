@@ -4,6 +4,7 @@
 
 #include "document/imaging/AtrousBlur.h"
 #include "PicDB/picture_database.h"
+#include "app/dialogs/alerts.h"
 #include "color/numeric_rounding.h"
 #include "tbx_memory.h"
 
@@ -187,10 +188,7 @@ void AtrousBlur::run_high_pass(picture_database source_db, picture_database scra
   }
 }
 
-void (*atrous_error_alert)(int16_t number) = nullptr;
-
 namespace {
-constexpr int16_t kAlertNoMemoryForPass = 11;
 constexpr float kLaplacianLift = 0.62f;
 }  // namespace
 
@@ -207,12 +205,12 @@ void AtrousBlur::three_by_three(picture_database source_db, const ShortRect* r,
   float p = 0.0f;
   float* second = reinterpret_cast<float*>(tbx_alloc_block(4 * w));
   if (!second) {
-    if (atrous_error_alert) atrous_error_alert(kAlertNoMemoryForPass);
+    error_alert(kOutOfMemoryAlert);
     return;
   }
   float* third = reinterpret_cast<float*>(tbx_alloc_block(4 * w));
   if (!third) {
-    if (atrous_error_alert) atrous_error_alert(kAlertNoMemoryForPass);
+    error_alert(kOutOfMemoryAlert);
     tbx_free_block(second);
     return;
   }
