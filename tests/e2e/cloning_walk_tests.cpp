@@ -150,66 +150,79 @@ TEST_F(CloningWalk, AnAltClickedSourcePaintsAtTheStrokesOffsetUndoesSavesAndReop
   EXPECT_TRUE(reddish(reopened)) << std::hex << reopened;
 }
 
-// Two source points on a red and a blue square, two destination points placed the other way
-// round, and the mirroring clone type: the stroke paints the pair flipped left to right.
-TEST_F(CloningWalk, TwoPointPairsWithTheMirroringTypePaintTheSourceFlipped) {
-  const std::string folder = e2e::fresh_folder("mirror-clone-walk");
-  e2e::KeptBrush brush;
-  canvas *source = nullptr, *dest = nullptr;
-  uint32_t at_red = 0, at_blue = 0;
-  int16_t points = 0, sources = 0, dests_left = -1;
-  const bool done = run_steps({
-      [&] {
-        brush.take();
-        source = square_source(folder + "/pair-source.rif");
-        if (!source) return false;
-        std::vector<uint32_t> blue(20, 0xFF1030D0u);
-        for (int16_t y = 20; y < 40; ++y) source->plane_database(plane_colour)->pb_put(y, 60, 20, blue.data());
-        if (!choose_cloner("Hard Cloner")) return false;
-        choose_clone_type(5);
-        queue_click_with(desktop->input(), e2e::screen_of(current_edit_area(), 30, 30), {VK_MENU});
-        return true;
-      },
-      [&] {
-        if (!released()) return false;
-        queue_click_with(desktop->input(), e2e::screen_of(current_edit_area(), 70, 30), {VK_MENU});
-        return true;
-      },
-      [&] {
-        if (!released()) return false;
-        dest = e2e::shown_white_document(kH, kW, folder + "/pair-dest.rif");
-        if (!dest) return false;
-        queue_click_with(desktop->input(), e2e::screen_of(current_edit_area(), 130, 80), {VK_SHIFT, VK_MENU});
-        return true;
-      },
-      [&] {
-        if (!released()) return false;
-        queue_click_with(desktop->input(), e2e::screen_of(current_edit_area(), 90, 80), {VK_SHIFT, VK_MENU});
-        return true;
-      },
-      [&] {
-        if (!released()) return false;
-        points = clone_points.point_count;
-        sources = clone_points.source_index;
-        dests_left = clone_points.dest_remaining;
-        e2e::queue_drag(desktop->input(), e2e::screen_of(current_edit_area(), 85, 80),
-                        e2e::screen_of(current_edit_area(), 135, 80), 25);
-        return true;
-      },
-      [&] {
-        if (!released()) return false;
-        at_red = pixel(dest, 125, 80);   // from (35, 30)
-        at_blue = pixel(dest, 95, 80);   // from (65, 30)
-        brush.put_back();
-        return true;
-      },
-  });
-  ASSERT_TRUE(done);
-  EXPECT_EQ(points, 2);
-  EXPECT_EQ(sources, 2);
-  EXPECT_EQ(dests_left, 0);
-  EXPECT_TRUE(reddish(at_red)) << std::hex << at_red;
-  EXPECT_EQ(at_blue & 0xFF, 0xD0u) << std::hex << at_blue;
+// Source points on a red and a blue square, destination points placed by Shift+Alt-clicks, and
+// a clone type that transforms: the stroke paints the squares mirrored, moved through four
+// points or enlarged, as each type fits its pairs.
+TEST_F(CloningWalk, PlacedPointPairsPaintTheSourceThroughTheirCloneType) {
+  struct Point {
+    int16_t h, v;
+  };
+  const struct Case {
+    const char* what;
+    int16_t type;
+    std::vector<Point> sources, dests;
+    Point from, to, red, blue;  // the stroke, and where it paints each square
+  } cases[] = {
+      {"mirrored", 5, {{30, 30}, {70, 30}}, {{130, 80}, {90, 80}}, {85, 80}, {135, 80}, {125, 80}, {95, 80}},
+      {"four points", 8, {{20, 20}, {80, 20}, {80, 60}, {20, 60}}, {{100, 60}, {160, 60}, {160, 100}, {100, 100}},
+       {105, 70}, {155, 70}, {110, 70}, {150, 70}},
+      {"enlarged", 3, {{30, 30}, {70, 30}}, {{100, 80}, {180, 80}}, {100, 80}, {180, 80}, {110, 80}, {170, 80}},
+  };
+  for (const Case& t : cases) {
+    const std::string folder = e2e::fresh_folder("pairs-walk");
+    e2e::KeptBrush brush;
+    canvas *source = nullptr, *dest = nullptr;
+    uint32_t at_red = 0, at_blue = 0;
+    int16_t points = 0, sources = 0, dests_left = -1;
+    size_t clicked = 0;
+    auto click_next = [&](const std::vector<Point>& set, std::initializer_list<UINT> keys) {
+      if (!released()) return false;
+      if (clicked == set.size()) return true;
+      queue_click_with(desktop->input(), e2e::screen_of(current_edit_area(), set[clicked].h, set[clicked].v), keys);
+      ++clicked;
+      return false;
+    };
+    const bool done = run_steps({
+        [&] {
+          brush.take();
+          source = square_source(folder + "/pair-source.rif");
+          if (!source) return false;
+          std::vector<uint32_t> blue(20, 0xFF1030D0u);
+          for (int16_t y = 20; y < 40; ++y) source->plane_database(plane_colour)->pb_put(y, 60, 20, blue.data());
+          if (!choose_cloner("Hard Cloner")) return false;
+          choose_clone_type(t.type);  // the Cloning card's type
+          return true;
+        },
+        [&] { return click_next(t.sources, {VK_MENU}); },
+        [&] {
+          dest = e2e::shown_white_document(kH, kW, folder + "/pair-dest.rif");
+          clicked = 0;
+          return dest != nullptr;
+        },
+        [&] { return click_next(t.dests, {VK_SHIFT, VK_MENU}); },
+        [&] {
+          points = clone_points.point_count;
+          sources = clone_points.source_index;
+          dests_left = clone_points.dest_remaining;
+          e2e::queue_drag(desktop->input(), e2e::screen_of(current_edit_area(), t.from.h, t.from.v),
+                          e2e::screen_of(current_edit_area(), t.to.h, t.to.v), 25);
+          return true;
+        },
+        [&] {
+          if (!released()) return false;
+          at_red = pixel(dest, t.red.h, t.red.v);
+          at_blue = pixel(dest, t.blue.h, t.blue.v);
+          brush.put_back();
+          return true;
+        },
+    });
+    ASSERT_TRUE(done) << t.what;
+    EXPECT_EQ(points, static_cast<int16_t>(t.sources.size())) << t.what;
+    EXPECT_EQ(sources, points) << t.what;
+    EXPECT_EQ(dests_left, 0) << t.what;
+    EXPECT_TRUE(reddish(at_red)) << t.what << " " << std::hex << at_red;
+    EXPECT_EQ(at_blue & 0xFF, 0xD0u) << t.what << " " << std::hex << at_blue;
+  }
 }
 
 // The rubber stamp copies within the document it paints on: an Alt-click and a stroke there
