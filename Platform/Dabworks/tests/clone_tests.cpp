@@ -76,11 +76,7 @@ TEST_F(EngineHarness, CloneTypeZeroAndMissingPointsMapToThemselves) {
 TEST_F(EngineHarness, CloningCopiesTheSourceThroughTheMapping) {
   constexpr int16_t w = 300, h = 300;
   canvas* cv = make_canvas(w, h, 0x00FFFFFF);
-  picture* source = make_picture(w, h, 0);
-  std::vector<uint32_t> image(static_cast<size_t>(w) * h);
-  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00FFFFFFu;
-  put_pixels(source->planes[0], w, h, image);
-  host_->clone_source = source;
+  const std::vector<uint32_t> image = noisy_clone_source(w, h);
   host_->source_points[0] = {50, 60};
   host_->source_h[0] = 50;
   host_->source_v[0] = 60;
@@ -112,11 +108,7 @@ TEST_F(EngineHarness, CloningCopiesTheSourceThroughTheMapping) {
 TEST_F(EngineHarness, FourPointTilingRepeatsThePatchBetweenTheSourcePoints) {
   constexpr int16_t w = 300, h = 300;
   canvas* cv = make_canvas(w, h, 0x00FFFFFF);
-  picture* source = make_picture(w, h, 0);
-  std::vector<uint32_t> image(static_cast<size_t>(w) * h);
-  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00FFFFFFu;
-  put_pixels(source->planes[0], w, h, image);
-  host_->clone_source = source;
+  const std::vector<uint32_t> image = noisy_clone_source(w, h);
   const ClonePoint patch[4] = {{50, 50}, {70, 50}, {70, 70}, {50, 70}};
   const ClonePoint quad[4] = {{100, 100}, {120, 100}, {120, 120}, {100, 120}};
   for (int type : {7, 8}) {
