@@ -28,6 +28,38 @@ bool solve(std::array<std::array<double, N + 1>, N>& m, std::array<double, N>& x
   return true;
 }
 
+// The homography taking the four points of from onto those of to; false when they are degenerate.
+bool fit_homography(const ClonePoint* from, const ClonePoint* to, std::array<double, 9>& h) {
+  // u = (a x + b y + c) / (g x + h y + 1), v = (d x + e y + f) / (g x + h y + 1).
+  std::array<std::array<double, 9>, 8> m{};
+  for (int i = 0; i < 4; ++i) {
+    const double x = from[i].x, y = from[i].y, u = to[i].x, v = to[i].y;
+    m[2 * i] = {x, y, 1, 0, 0, 0, -u * x, -u * y, u};
+    m[2 * i + 1] = {0, 0, 0, x, y, 1, -v * x, -v * y, v};
+  }
+  std::array<double, 8> p{};
+  if (!solve<8>(m, p)) return false;
+  h = {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], 1.0};
+  return true;
+}
+
+ClonePoint apply_homography(const std::array<double, 9>& h, ClonePoint p) {
+  double w = h[6] * p.x + h[7] * p.y + h[8];
+  if (std::fabs(w) < kTiny) w = w < 0 ? -kTiny : kTiny;
+  return {(h[0] * p.x + h[1] * p.y + h[2]) / w, (h[3] * p.x + h[4] * p.y + h[5]) / w};
+}
+
+// The corners of the unit square in the order the four points are placed: 0 (0, 0), 1 (1, 0),
+// 2 (1, 1), 3 (0, 1).
+constexpr ClonePoint kUnitSquare[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+ClonePoint bilinear_point(const std::array<ClonePoint, 4>& q, double u, double v) {
+  return {(1 - u) * (1 - v) * q[0].x + u * (1 - v) * q[1].x + u * v * q[2].x + (1 - u) * v * q[3].x,
+          (1 - u) * (1 - v) * q[0].y + u * (1 - v) * q[1].y + u * v * q[2].y + (1 - u) * v * q[3].y};
+}
+
+double wrapped(double t) { return t - std::floor(t); }
+
 }  // namespace
 
 int32_t CloneMapping::points_for_type(int32_t clone_type) {
@@ -54,17 +86,15 @@ bool CloneMapping::fit_affine(const ClonePoint* d, const ClonePoint* s) {
   return true;
 }
 
+
 bool CloneMapping::fit_perspective(const ClonePoint* d, const ClonePoint* s) {
-  // sx = (a x + b y + c) / (g x + h y + 1), sy = (d x + e y + f) / (g x + h y + 1).
-  std::array<std::array<double, 9>, 8> m{};
-  for (int i = 0; i < 4; ++i) {
-    const double x = d[i].x, y = d[i].y, u = s[i].x, v = s[i].y;
-    m[2 * i] = {x, y, 1, 0, 0, 0, -u * x, -u * y, u};
-    m[2 * i + 1] = {0, 0, 0, x, y, 1, -v * x, -v * y, v};
+  if (!fit_homography(d, s, perspective_)) return false;
+  // For four-point tiling: the destination quad's own square, and the source quad from it.
+  // A quad that cannot be squared tiles as it maps, through the whole picture.
+  if (!fit_homography(d, kUnitSquare, dest_to_unit_) || !fit_homography(kUnitSquare, s, unit_to_source_)) {
+    dest_to_unit_ = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    unit_to_source_ = perspective_;
   }
-  std::array<double, 8> p{};
-  if (!solve<8>(m, p)) return false;
-  perspective_ = {p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], 1.0};
   return true;
 }
 
@@ -114,6 +144,28 @@ void CloneMapping::fit(int32_t clone_type, const ClonePoint* dest, const ClonePo
   offset_ = {at.x - dest[0].x, at.y - dest[0].y};
 }
 
+// The destination quad's (u, v) by Newton's method from the middle. Corners in order 0 (u0 v0),
+// 1 (u1 v0), 2 (u1 v1), 3 (u0 v1).
+ClonePoint CloneMapping::bilinear_params(ClonePoint p) const {
+  const auto& d = dest_;
+  double u = 0.5, v = 0.5;
+  for (int it = 0; it < 20; ++it) {
+    const ClonePoint at = bilinear_point(d, u, v);
+    const double x = at.x - p.x, y = at.y - p.y;
+    const double xu = (1 - v) * (d[1].x - d[0].x) + v * (d[2].x - d[3].x);
+    const double xv = (1 - u) * (d[3].x - d[0].x) + u * (d[2].x - d[1].x);
+    const double yu = (1 - v) * (d[1].y - d[0].y) + v * (d[2].y - d[3].y);
+    const double yv = (1 - u) * (d[3].y - d[0].y) + u * (d[2].y - d[1].y);
+    const double det = xu * yv - xv * yu;
+    if (std::fabs(det) < kTiny) break;
+    const double du = (x * yv - y * xv) / det, dv = (y * xu - x * yu) / det;
+    u -= du;
+    v -= dv;
+    if (std::fabs(du) + std::fabs(dv) < 1e-12) break;
+  }
+  return {u, v};
+}
+
 ClonePoint CloneMapping::map(ClonePoint p) const {
   switch (kind_) {
     case kIdentity: return p;
@@ -121,39 +173,26 @@ ClonePoint CloneMapping::map(ClonePoint p) const {
     case kAffine:
       return {affine_[0] * p.x + affine_[1] * p.y + affine_[2],
               affine_[3] * p.x + affine_[4] * p.y + affine_[5]};
-    case kPerspective: {
-      const auto& h = perspective_;
-      double w = h[6] * p.x + h[7] * p.y + h[8];
-      if (std::fabs(w) < kTiny) w = w < 0 ? -kTiny : kTiny;
-      return {(h[0] * p.x + h[1] * p.y + h[2]) / w, (h[3] * p.x + h[4] * p.y + h[5]) / w};
-    }
+    case kPerspective: return apply_homography(perspective_, p);
     case kBilinear: {
-      // The destination quad's (u, v) by Newton's method from the affine guess, then the same
-      // (u, v) on the source quad. Corners in order 0 (u0 v0), 1 (u1 v0), 2 (u1 v1), 3 (u0 v1).
-      const auto& d = dest_;
-      const auto& s = source_;
-      double u = 0.5, v = 0.5;
-      for (int it = 0; it < 20; ++it) {
-        const double x = (1 - u) * (1 - v) * d[0].x + u * (1 - v) * d[1].x + u * v * d[2].x +
-                         (1 - u) * v * d[3].x - p.x;
-        const double y = (1 - u) * (1 - v) * d[0].y + u * (1 - v) * d[1].y + u * v * d[2].y +
-                         (1 - u) * v * d[3].y - p.y;
-        const double xu = (1 - v) * (d[1].x - d[0].x) + v * (d[2].x - d[3].x);
-        const double xv = (1 - u) * (d[3].x - d[0].x) + u * (d[2].x - d[1].x);
-        const double yu = (1 - v) * (d[1].y - d[0].y) + v * (d[2].y - d[3].y);
-        const double yv = (1 - u) * (d[3].y - d[0].y) + u * (d[2].y - d[1].y);
-        const double det = xu * yv - xv * yu;
-        if (std::fabs(det) < kTiny) break;
-        const double du = (x * yv - y * xv) / det, dv = (y * xu - x * yu) / det;
-        u -= du;
-        v -= dv;
-        if (std::fabs(du) + std::fabs(dv) < 1e-12) break;
-      }
-      return {(1 - u) * (1 - v) * s[0].x + u * (1 - v) * s[1].x + u * v * s[2].x +
-                  (1 - u) * v * s[3].x,
-              (1 - u) * (1 - v) * s[0].y + u * (1 - v) * s[1].y + u * v * s[2].y +
-                  (1 - u) * v * s[3].y};
+      const ClonePoint uv = bilinear_params(p);
+      return bilinear_point(source_, uv.x, uv.y);
     }
   }
   return p;
+}
+
+ClonePoint CloneMapping::map_tiled(ClonePoint p) const {
+  switch (kind_) {
+    case kPerspective: {
+      const ClonePoint uv = apply_homography(dest_to_unit_, p);
+      return apply_homography(unit_to_source_, ClonePoint{wrapped(uv.x), wrapped(uv.y)});
+    }
+    case kBilinear: {
+      const ClonePoint uv = bilinear_params(p);
+      return bilinear_point(source_, wrapped(uv.x), wrapped(uv.y));
+    }
+    default:
+      return map(p);
+  }
 }

@@ -244,6 +244,10 @@ void Engine::refigure_clone_mapping() {
   if (context_.clone_second_offset_v) *context_.clone_second_offset_v = static_cast<int16_t>(std::lround(second.y));
 }
 
+ClonePoint Engine::clone_source_point(ClonePoint destination) const {
+  return (brush_.clone_flags & brush::kClone4PtTiling) != 0 ? mapping_.map_tiled(destination) : mapping_.map(destination);
+}
+
 void Engine::refresh_clone_source() {
   clone_db_ = nullptr;
   clone_picture_ = nullptr;
@@ -264,7 +268,7 @@ void Engine::refresh_clone_source() {
 uint32_t Engine::clone_colour_at(double doc_h, double doc_v, bool through_mapping) {
   if (!clone_db_) return paint_colour_;
   const int64_t width = clone_width_, height = clone_height_;
-  const ClonePoint s = through_mapping ? mapping_.map(ClonePoint{doc_h, doc_v}) : ClonePoint{doc_h, doc_v};
+  const ClonePoint s = through_mapping ? clone_source_point(ClonePoint{doc_h, doc_v}) : ClonePoint{doc_h, doc_v};
   if (!std::isfinite(s.x) || !std::isfinite(s.y)) return paint_colour_;
   int64_t sx = static_cast<int64_t>(std::floor(std::clamp(s.x, -1e9, 1e9) + 0.5));
   int64_t sy = static_cast<int64_t>(std::floor(std::clamp(s.y, -1e9, 1e9) + 0.5));

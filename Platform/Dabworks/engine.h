@@ -161,6 +161,9 @@ class Engine : private ModelServices {
 
   // Clone.
   void refigure_clone_mapping();
+  // The source point a destination point clones from: through the quad tiling when the brush
+  // tiles four points.
+  ClonePoint clone_source_point(ClonePoint destination) const;
   ClonePoint map_clone(ClonePoint destination) const { return mapping_.map(destination); }
   // Whether the brush places its picture by the clone reference points: the cloning brushes, and
   // the dab types whose brush source is the pattern (the clone source).

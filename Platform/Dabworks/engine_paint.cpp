@@ -219,7 +219,7 @@ bool Engine::fill_clone_colours(const DabParams& d) {
   // The clone jitter moves the source under the dab, drawn again every so many dabs; random
   // clone lookup takes the source from anywhere, a new place each dab.
   if ((brush_.behavior_flags & brush::kBehaviorRandomCloneLookup) != 0) {
-    const ClonePoint centre = mapping_.map(ClonePoint{d.x + oh, d.y + ov});
+    const ClonePoint centre = clone_source_point(ClonePoint{d.x + oh, d.y + ov});
     clone_jitter_x_ = stroke_random_.unit() * clone_width_ - centre.x;
     clone_jitter_y_ = stroke_random_.unit() * clone_height_ - centre.y;
   } else if (brush_.clone_jitter_amount > 0) {
@@ -232,7 +232,7 @@ bool Engine::fill_clone_colours(const DabParams& d) {
     clone_jitter_age_ = (clone_jitter_age_ + 1) % static_cast<uint32_t>(std::max<int16_t>(1, brush_.clone_jitter_time_threshold));
   }
   auto source_of = [&](int32_t x, int32_t y) {
-    const ClonePoint s = mapping_.map(ClonePoint{x + oh, y + ov});
+    const ClonePoint s = clone_source_point(ClonePoint{x + oh, y + ov});
     return ClonePoint{s.x + clone_jitter_x_, s.y + clone_jitter_y_};
   };
   // The source area under the dab: the mapped corners and edge midpoints, widened for the
@@ -247,10 +247,20 @@ bool Engine::fill_clone_colours(const DabParams& d) {
       st = std::min(st, s.y);
       sb = std::max(sb, s.y);
     }
+  const bool wrap = (brush_.clone_flags & brush::kClone4PtTiling) != 0;
+  // A dab across a seam of the tiled quad takes from anywhere in the source quad, which its
+  // sampled points need not reach.
+  if (wrap && mapping_.kind() >= 3 && context_.clone_source_points)
+    for (int32_t i = 0; i < 4; ++i) {
+      const ClonePoint q = context_.clone_source_points[i];
+      sl = std::min(sl, q.x + clone_jitter_x_);
+      sr = std::max(sr, q.x + clone_jitter_x_);
+      st = std::min(st, q.y + clone_jitter_y_);
+      sb = std::max(sb, q.y + clone_jitter_y_);
+    }
   const double margin = 2.0 + 0.25 * std::max(sr - sl, sb - st) * (mapping_.kind() >= 3 ? 1.0 : 0.0);
   const double area = (sr - sl + 2 * margin) * (sb - st + 2 * margin);
   if (!(area < 16.0e6)) return false;
-  const bool wrap = (brush_.clone_flags & brush::kClone4PtTiling) != 0;
   Patch patch;
   read_clone_patch(static_cast<int32_t>(std::floor(sl - margin)), static_cast<int32_t>(std::floor(st - margin)),
                    static_cast<int32_t>(std::ceil(sr + margin)) + 1, static_cast<int32_t>(std::ceil(sb + margin)) + 1,

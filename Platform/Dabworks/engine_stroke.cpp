@@ -34,7 +34,7 @@ uint32_t Engine::prime_well(BrushSavePnt* points, uint32_t colour, bool clone_sa
     // clone-colour sampling size.
     const double size = context_.clone_sample_size && *context_.clone_sample_size > 0
                             ? *context_.clone_sample_size / 65536.0 : 20.0;
-    const ClonePoint at = mapping_.map(ClonePoint{points->h / 65536.0 + origin_h_of(), points->v / 65536.0 + origin_v_of()});
+    const ClonePoint at = clone_source_point(ClonePoint{points->h / 65536.0 + origin_h_of(), points->v / 65536.0 + origin_v_of()});
     uint64_t sum[3] = {0, 0, 0};
     int32_t n = 0;
     const int32_t steps = std::clamp(static_cast<int32_t>(size), 1, 8);

@@ -28,8 +28,8 @@
 #include "files/file_paths.h"
 #include "files/open_utilities.h"
 #include "PicDB/picture_database.h"
+#include "paint/brush_host.h"
 #include "paint/clone_points.h"
-#include "paint/clone_use.h"
 #include "scripts/pstring_records.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -226,7 +226,10 @@ void quick_clone(bool clear_image, bool tracing_paper, bool switch_brush, bool c
   if (!clone || !open_clone_window(clone)) return;
   if (tracing_paper && !tracing_paper_shown) toggle_tracing_paper(false);
   if (switch_brush) select_tool(Vantyr::Brisal::Tools::kClonerTool);
-  else if (clone_color && !brush_uses_clone_colour()) toggle_use_clone_color();
+  // The option is asked of the record the toggle flips, the user's brush: under a tool painting
+  // with a variant of its own (the eraser, the rubber stamp) that variant's option would be off,
+  // and the toggle would turn the user's option off when it was on.
+  else if (clone_color && !current_brush_variant.clone_sample) toggle_use_clone_color();
   record_quick_clone();
 }
 

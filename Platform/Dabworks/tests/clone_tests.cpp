@@ -76,11 +76,7 @@ TEST_F(EngineHarness, CloneTypeZeroAndMissingPointsMapToThemselves) {
 TEST_F(EngineHarness, CloningCopiesTheSourceThroughTheMapping) {
   constexpr int16_t w = 300, h = 300;
   canvas* cv = make_canvas(w, h, 0x00FFFFFF);
-  picture* source = make_picture(w, h, 0);
-  std::vector<uint32_t> image(static_cast<size_t>(w) * h);
-  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00FFFFFFu;
-  put_pixels(source->planes[0], w, h, image);
-  host_->clone_source = source;
+  const std::vector<uint32_t> image = noisy_clone_source(w, h);
   host_->source_points[0] = {50, 60};
   host_->source_h[0] = 50;
   host_->source_v[0] = 60;
@@ -105,6 +101,46 @@ TEST_F(EngineHarness, CloningCopiesTheSourceThroughTheMapping) {
     }
   EXPECT_GT(copied, 500);
   EXPECT_FALSE(host_->markers.empty());
+}
+
+// Four-point tiling repeats the quad between the four source points: a stroke beyond the
+// destination quad paints further copies of that patch, not the source around it.
+TEST_F(EngineHarness, FourPointTilingRepeatsThePatchBetweenTheSourcePoints) {
+  constexpr int16_t w = 300, h = 300;
+  canvas* cv = make_canvas(w, h, 0x00FFFFFF);
+  const std::vector<uint32_t> image = noisy_clone_source(w, h);
+  const ClonePoint patch[4] = {{50, 50}, {70, 50}, {70, 70}, {50, 70}};
+  const ClonePoint quad[4] = {{100, 100}, {120, 100}, {120, 120}, {100, 120}};
+  for (int type : {7, 8}) {
+    SCOPED_TRACE(type);
+    for (int i = 0; i < 4; ++i) {
+      host_->source_points[i] = patch[i];
+      host_->dest_points[i] = quad[i];
+    }
+    host_->point_count = 4;
+    host_->dest_remaining = 0;
+    host_->current.clone_type = static_cast<uint8_t>(type);
+    host_->current.clone_flags = brush::kClone4PtTiling;
+    host_->current.pen_type = brush::kMethodCloneFlatOverwrite;
+    host_->current.radius = 10.0f;
+    build();
+    refigure_clone_mapping();
+    put_pixels(cv->planes[0], w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0x00FFFFFF));
+    stroke(100, 150, 160, 150, 6);
+    const auto after = pixels(cv->planes[0], w, h);
+    int32_t copied = 0;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const uint32_t p = after[static_cast<size_t>(y) * w + x];
+        // On a seam the copy may come from either edge of the patch.
+        const int32_t u = (x - 100 + 200) % 20, v = (y - 100 + 200) % 20;
+        if (p == 0x00FFFFFFu || u == 0 || v == 0) continue;
+        const int32_t sx = 50 + u, sy = 50 + v;
+        ASSERT_EQ(p, image[static_cast<size_t>(sy) * w + sx]) << x << "," << y;
+        ++copied;
+      }
+    EXPECT_GT(copied, 500);
+  }
 }
 
 // A pattern as clone source repeats by its own tiling, which the host's picture reader knows: a

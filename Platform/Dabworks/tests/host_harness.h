@@ -418,6 +418,17 @@ class EngineHarness : public ::testing::Test {
     return c;
   }
 
+  // The clone source: a picture of the size whose every pixel differs from its neighbours; its
+  // pixels are returned.
+  std::vector<uint32_t> noisy_clone_source(int16_t width, int16_t height) {
+    picture* source = make_picture(width, height, 0);
+    std::vector<uint32_t> image(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint32_t>(i * 2654435761u) & 0x00FFFFFFu;
+    put_pixels(source->planes[0], width, height, image);
+    host_->clone_source = source;
+    return image;
+  }
+
   static std::vector<uint32_t> pixels(IPictureDatabase* db, int16_t width, int16_t height) {
     std::vector<uint32_t> out(static_cast<size_t>(width) * height);
     for (int16_t y = 0; y < height; ++y) db->pb_get(y, 0, width, out.data() + static_cast<size_t>(y) * width);

@@ -413,10 +413,14 @@ void CRubberStampTool::Activate(int16_t) {
 }
 
 // The points go back to the count of the user's brush's type, which the stamp's own replaced.
+// The reset flag is not left set: every brush readied after it would re-arm the points, so that
+// a clone made later in register (Quick Clone, a new clone source) would pair its next stroke's
+// start with the source's corner and paint shifted. The stamp's next Activate asks for fresh
+// points itself.
 void CRubberStampTool::Deactivate(int16_t) {
   EndSubstitution();
   set_clone_type(current_brush_variant.clone_type, true, true);
-  FreshClonePoints();
+  reset_clone_points();
 }
 
 void CRubberStampTool::ResetTool() {

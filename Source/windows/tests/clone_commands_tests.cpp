@@ -12,6 +12,7 @@
 #include "color/ICMProfile.h"
 #include "colour_profiles.h"
 #include "paint/brush_host.h"
+#include "paint/brush_substitution.h"
 #include "commands/CommandInvocation.h"
 #include "content/contents_manager.h"
 #include "document/tree/DocFileInfo.h"
@@ -208,6 +209,13 @@ TEST_F(CloneCommandsTest, CloneColourAloneTurnsTheBrushsOptionOn) {
   // Already on, it stays on.
   quick_clone_action(&invocation);
   EXPECT_TRUE(brush_uses_clone_colour());
+  // Also while a tool paints with a variant of its own whose option is off: the user's brush
+  // keeps its option on.
+  BrushVariantRecord tool_variant{};
+  the_brush_substitution().set_substitute(&tool_variant);
+  quick_clone_action(&invocation);
+  the_brush_substitution().clear_substitute();
+  EXPECT_EQ(current_brush_variant.clone_sample, 1);
 }
 
 TEST_F(CloneCommandsTest, TracingPaperIsOnAfterEveryQuickCloneAskingForIt) {
