@@ -205,7 +205,8 @@ bool read_words(ScriptSession* session, int16_t* values, int32_t count) {
 
 void set_clone_source_to_current() {
   make_clone_source(current_canvas);
-  tracing_paper_shown = 0;
+  // Off through the toggle, so that its menu check, its button and the documents follow.
+  if (tracing_paper_shown) toggle_tracing_paper(true);
 }
 
 std::wstring& make_clone_name(const std::wstring& source, std::wstring& result) {

@@ -14,6 +14,7 @@
 #include "paint/brush_host.h"
 #include "paint/brush_substitution.h"
 #include "commands/CommandInvocation.h"
+#include "commands/menu_conditions.h"
 #include "content/contents_manager.h"
 #include "document/tree/DocFileInfo.h"
 #include "files/doc_file_types.h"
@@ -30,6 +31,7 @@
 #include "tbx_window.h"
 #include "windows/BrslWinDocWindow.h"
 #include "windows/clone_commands.h"
+#include "windows/view_toggles.h"
 #include "windows/tests/windows_fixture.h"
 
 namespace {
@@ -225,6 +227,19 @@ TEST_F(CloneCommandsTest, TracingPaperIsOnAfterEveryQuickCloneAskingForIt) {
     quick_clone_action(nullptr);
     EXPECT_EQ(tracing_paper_shown, 1) << i;
   }
+}
+
+// A new clone source turns tracing paper off, and the menu check mirrors it for the next clone.
+TEST_F(CloneCommandsTest, ANewCloneSourceTurnsTracingPaperOffWithItsMenuCheck) {
+  open_source(20, 20, "Fern");
+  quick_clone_options() = kQuickCloneTracingPaper | kQuickCloneClearImage;
+  quick_clone_action(nullptr);
+  ASSERT_EQ(tracing_paper_shown, 1);
+  ASSERT_EQ(query_menu_condition(kTracingPaperShownCondition), 1);
+  quick_clone_options() = kQuickCloneClearImage;
+  quick_clone_action(nullptr);
+  EXPECT_EQ(tracing_paper_shown, 0);
+  EXPECT_EQ(query_menu_condition(kTracingPaperShownCondition), 0);
 }
 
 TEST_F(CloneCommandsTest, NothingHappensWithoutADocument) {
