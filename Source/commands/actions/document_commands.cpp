@@ -649,11 +649,11 @@ void other_previous_document_command(CommandInvocation* invocation) {
   if (performing(invocation)) step_document(false);
 }
 
-// Stops at the first document whose closing the user cancels.
+// Stops at the first document whose closing the user cancels. The walk of a quit: once the
+// document made current behind others is closed none is current, and those in front close too.
 void other_close_all_windows_command(CommandInvocation* invocation) {
   if (!performing(invocation)) return;
-  while (current_edit_area() && close_current_document(true)) {
-  }
+  close_all_documents(true);
 }
 
 void other_swap_colors_command(CommandInvocation* invocation) {

@@ -1601,6 +1601,20 @@ TEST_F(DocumentRowCalls, CloseAndCloseAllWindowsCloseTheDocuments) {
   EXPECT_EQ(current_canvas, nullptr);
 }
 
+// With a document behind others current, closing it leaves none current: Close All Windows goes
+// on with those in front of it.
+TEST_F(DocumentRowCalls, CloseAllWindowsAlsoClosesTheDocumentsInFrontOfTheCurrentOne) {
+  canvas* behind = current_canvas;
+  ASSERT_NE(behind, nullptr);
+  ASSERT_NE(open_document("Second"), nullptr);
+  ASSERT_NE(open_document("Third"), nullptr);
+  set_current_document(behind);
+  ASSERT_EQ(current_canvas, behind);
+  run_answered(*row_named("MenuOther|Close_All_Windows"), true);
+  EXPECT_EQ(open_document_count(), 0u);
+  EXPECT_EQ(current_canvas, nullptr);
+}
+
 // Ctrl+W with the Text tool over the document: Ctrl turns the tool into the temporary adjuster,
 // whose page must not outlive the document, since no move over it will come to put the tool's
 // page back. Closing the last one too leaves the Text tool's page on the bar.
