@@ -169,17 +169,31 @@ class StrokeTest : public ::testing::Test {
   static BrushSavePnt sample(double x, double y, int32_t time, int32_t pressure = 0x10000) {
     return painttest::sample(x, y, time, pressure);
   }
-  // A stroke as the brush tool hands it over, in canvas coordinates.
-  static void paint_stroke(double x0, double y0, double x1, double y1, int32_t n) {
-    for (int32_t i = 0; i <= n; ++i) {
-      const double t = static_cast<double>(i) / n;
-      BrushSavePnt s = sample(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, i);
+  // The pen's samples as the brush tool hands them over, the stroke finished after the last.
+  static void paint_pen(const std::vector<BrushSavePnt>& pen) {
+    for (size_t i = 0; i < pen.size(); ++i) {
+      BrushSavePnt p = pen[i];
       if (i == 0)
-        stroke_first_point(&s);
+        stroke_first_point(&p);
       else
-        stroke_next_point(&s);
+        stroke_next_point(&p);
     }
     finish_stroke();
+  }
+  // A straight stroke of n + 1 samples, in canvas coordinates.
+  static void paint_stroke(double x0, double y0, double x1, double y1, int32_t n) {
+    std::vector<BrushSavePnt> pen;
+    for (int32_t i = 0; i <= n; ++i) {
+      const double t = static_cast<double>(i) / n;
+      pen.push_back(sample(x0 + (x1 - x0) * t, y0 + (y1 - y0) * t, i));
+    }
+    paint_pen(pen);
+  }
+  // The camel hair liquid ink brush, full volume, built for the current canvas.
+  static void use_camel_hair_ink() {
+    current_brush_variant.dab_type = 14;  // LiquidInkCamelHair
+    current_brush_variant.liquid_ink_type = 1;
+    current_brush_variant.volume = 1.0f;
   }
   // Hands each record of a session to visit (header, the session read up to the body); the
   // next record is read from the end of this one whatever visit read.

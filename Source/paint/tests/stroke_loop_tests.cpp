@@ -705,9 +705,7 @@ TEST_F(StrokeTest, UndoAndRedoOfAnInkStrokeTakeItsRenderedPixelsWithTheInk) {
   canvas* c = make_canvas();
   liquid_ink_layer* ink = add_liquid_ink_layer(c, true);
   ASSERT_NE(ink, nullptr);
-  current_brush_variant.dab_type = 14;   // LiquidInkCamelHair
-  current_brush_variant.liquid_ink_type = 1;
-  current_brush_variant.volume = 1.0f;
+  use_camel_hair_ink();
   ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
   const std::vector<uint32_t> before = pixels(ink);
   paint_stroke(60, 60, 180, 90, 16);
@@ -728,9 +726,7 @@ TEST_F(StrokeTest, AnInkStrokeShowsWhatTheWholeLayerDrawnAgainFromItsInkShows) {
   canvas* c = make_canvas();
   liquid_ink_layer* ink = add_liquid_ink_layer(c, true);
   ASSERT_NE(ink, nullptr);
-  current_brush_variant.dab_type = 14;  // LiquidInkCamelHair
-  current_brush_variant.liquid_ink_type = 1;
-  current_brush_variant.volume = 1.0f;
+  use_camel_hair_ink();
   ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
   for (const float amount : {0.0f, 2.0f}) {
     ink->amount = amount;

@@ -270,14 +270,7 @@ TEST_F(StrokeRecords, AReplayOnATwinDocumentPaintsThePixelsOfTheRecordedStroke) 
                          0x6000 + 0x1F3 * i));
   }
   pen.back().time = 40 + 300;  // a pause longer than a record's time step
-  for (size_t i = 0; i < pen.size(); ++i) {
-    BrushSavePnt p = pen[i];
-    if (i == 0)
-      stroke_first_point(&p);
-    else
-      stroke_next_point(&p);
-  }
-  finish_stroke();
+  paint_pen(pen);
   const std::vector<uint32_t> recorded = pixels(current_canvas);
   ASSERT_GT(std::count_if(recorded.begin(), recorded.end(), [&](uint32_t px) { return px != recorded[0]; }), 100);
   detach_recording_session(&session_);
@@ -305,9 +298,7 @@ TEST_F(StrokeRecords, AReplayOnATwinDocumentPaintsThePixelsOfTheRecordedStroke) 
 // A liquid-ink stroke played back on a twin document without ink lays its ink in a new liquid ink
 // layer, which shows the pixels the recorded stroke showed.
 TEST_F(StrokeRecords, AReplayedLiquidInkStrokeShowsTheRecordedInkInANewInkLayer) {
-  current_brush_variant.dab_type = 14;  // LiquidInkCamelHair
-  current_brush_variant.liquid_ink_type = 1;
-  current_brush_variant.volume = 1.0f;
+  use_camel_hair_ink();
   canvas* first = make_canvas();
   liquid_ink_layer* recorded_layer = add_liquid_ink_layer(first, false);
   ASSERT_NE(recorded_layer, nullptr);
@@ -315,14 +306,7 @@ TEST_F(StrokeRecords, AReplayedLiquidInkStrokeShowsTheRecordedInkInANewInkLayer)
   std::vector<BrushSavePnt> pen;
   for (int32_t i = 0; i <= 30; ++i)
     pen.push_back(sample(50.0 + 6.0 * i, 70.0 + 1.5 * i, i, 0x8000 + 0x200 * i));
-  for (size_t i = 0; i < pen.size(); ++i) {
-    BrushSavePnt p = pen[i];
-    if (i == 0)
-      stroke_first_point(&p);
-    else
-      stroke_next_point(&p);
-  }
-  finish_stroke();
+  paint_pen(pen);
   const std::vector<uint32_t> recorded = pixels(recorded_layer);
   ASSERT_GT(std::count_if(recorded.begin(), recorded.end(), [](uint32_t px) { return px >> 24 != 0xFF; }), 100);
   detach_recording_session(&session_);
