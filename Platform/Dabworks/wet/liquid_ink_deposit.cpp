@@ -62,8 +62,10 @@ void smooth_liquid_ink_footprint(const Footprint& in, int32_t reach, Footprint& 
   out.coverage.resize(static_cast<size_t>(ow) * oh);
   // Across: each out column x sums the in columns x - 2·reach to x (its square centred on in
   // column x - reach); outside a row's span the stamp's weights are zero.
-  std::vector<uint32_t> across(static_cast<size_t>(ow) * h, 0);
-  std::vector<uint32_t> row(static_cast<size_t>(w));
+  // Every dab of a smooth liquid ink brush comes here: the sums keep their room from dab to dab.
+  thread_local std::vector<uint32_t> across, row;
+  across.assign(static_cast<size_t>(ow) * h, 0);
+  row.resize(static_cast<size_t>(w));
   for (int32_t y = 0; y < h; ++y) {
     int32_t begin = 0, end = w;
     if (!in.row_spans.empty()) begin = std::max(0, static_cast<int32_t>(in.row_spans[static_cast<size_t>(y)].begin)),
