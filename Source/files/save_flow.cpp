@@ -316,10 +316,16 @@ int16_t make_temp_save_name(canvas* c) {
       candidate = candidate.substr(0, l - l / 2) + "..." + candidate.substr(candidate.size() - l / 2);
     }
     const std::string name = candidate + dot;
-    if (!path_exists(c->folder_path() + name) && !path_exists(SyncedOutputFile::partial_path_of(c->folder_path() + name))) {
-      c->set_file_name(name);
-      return 0;
-    }
+    const std::string path = c->folder_path() + name;
+    if (path_exists(path)) continue;
+    // A partial file with no whole one beside it is what a save cut off by the end of the run
+    // (killed, or the machine stopping) left half-written: it never held the document, and no
+    // other save is under way. It goes, so that the folder does not fill with such halves and
+    // the temporary names do not climb from one save to the next.
+    const std::string partial = SyncedOutputFile::partial_path_of(path);
+    if (path_exists(partial) && file_system_calls().unlink(partial.c_str()) != 0) continue;
+    c->set_file_name(name);
+    return 0;
   }
   c->set_file_name(target);
   return kDuplicateFileErr;

@@ -60,7 +60,9 @@ void prepare_embed_profile_choice(canvas* c);
 void apply_embed_profile_choice(canvas* c);
 bool run_save_dialog(bool first_time, DocumentSaveInfo& description);
 INT_PTR save_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
-// The temporary name beside the target (0), or -36 when every candidate is taken.
+// The temporary name beside the target (0), or -36 when every candidate is taken. A whole file
+// under a candidate is passed over; a half-written one that an earlier save left when the run
+// ended under it is removed and its name taken.
 int16_t make_temp_save_name(canvas* c);
 // The name a message shows for a file the save makes: the name the user chose while the file is
 // the temporary one a save writes first, the file's own name otherwise.

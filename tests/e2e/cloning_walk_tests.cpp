@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,72 @@ TEST_F(CloningWalk, AnAltClickedSourcePaintsAtTheStrokesOffsetUndoesSavesAndReop
   EXPECT_EQ(past_square, kWhite) << std::hex << past_square;
   EXPECT_EQ(undone, kWhite) << std::hex << undone;
   EXPECT_TRUE(reddish(reopened)) << std::hex << reopened;
+}
+
+// An Alt-click in the grey margin around the zoomed-out picture sets the source point on the
+// picture's nearest pixel, so that the next stroke copies the picture: left of the square's row
+// the point lands on the left edge and the stroke brings the square in where it would start from
+// there; above and past the corner it lands on the corner pixels.
+TEST_F(CloningWalk, AnAltClickInTheMarginSetsTheSourceOnThePicturesNearestPixel) {
+  const std::string folder = e2e::fresh_folder("cloning-margin");
+  e2e::KeptBrush brush;
+  struct Spot {
+    int16_t h, v;            // the click, in document pixels outside the picture
+    int16_t kept_h, kept_v;  // where the source point must land
+    int16_t slack_v;         // along an edge a window pixel spans more than one document pixel
+  } const spots[] = {{-40, -30, 0, 0, 0}, {kW + 40, kH + 30, kW - 1, kH - 1, 0}, {-40, 30, 0, 30, 2}};
+  std::vector<std::pair<int16_t, int16_t>> kept;
+  canvas *source = nullptr, *dest = nullptr;
+  bool chosen = false;
+  size_t next = 0;
+  uint32_t before_square = 0, on_square = 0;
+  std::vector<std::function<bool()>> steps;
+  steps.push_back([&] {
+    brush.take();
+    source = square_source(folder + "/margin-source.rif");
+    if (!source) return false;
+    chosen = choose_cloner("Hard Cloner");
+    // Zoomed out, the window shows grey room on every side of the picture.
+    run_menu("MenuWindow|Zoom_Out");
+    run_menu("MenuWindow|Zoom_Out");
+    return true;
+  });
+  for (size_t i = 0; i < std::size(spots); ++i) {
+    steps.push_back([&] {
+      queue_click_with(desktop->input(), e2e::screen_of(current_edit_area(), spots[next].h, spots[next].v), {VK_MENU});
+      return true;
+    });
+    steps.push_back([&] {
+      if (!released()) return false;
+      kept.emplace_back(clone_points.source_h[0], clone_points.source_v[0]);
+      ++next;
+      return true;
+    });
+  }
+  steps.push_back([&] {
+    dest = e2e::shown_white_document(kH, kW, folder + "/margin-dest.rif");
+    if (!dest) return false;
+    // From (0, 30) the stroke's start at (90, 60) copies the square 90 to the right, 30 down.
+    e2e::queue_drag(desktop->input(), e2e::screen_of(current_edit_area(), 90, 60),
+                    e2e::screen_of(current_edit_area(), 130, 60), 20);
+    return true;
+  });
+  steps.push_back([&] {
+    if (!released()) return false;
+    before_square = pixel(dest, 100, 60);
+    on_square = pixel(dest, 120, 60);
+    brush.put_back();
+    return true;
+  });
+  ASSERT_TRUE(run_steps(steps));
+  EXPECT_TRUE(chosen);
+  ASSERT_EQ(kept.size(), std::size(spots));
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i].first, spots[i].kept_h) << "click " << i;
+    EXPECT_NEAR(kept[i].second, spots[i].kept_v, spots[i].slack_v) << "click " << i;
+  }
+  EXPECT_EQ(before_square, kWhite) << std::hex << before_square;
+  EXPECT_TRUE(reddish(on_square)) << std::hex << on_square;
 }
 
 // Source points on a red and a blue square, destination points placed by Shift+Alt-clicks, and

@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include "app/text/string_lists.h"
 #include "color/working_colours.h"
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
@@ -337,6 +338,105 @@ TEST_F(MovieRun, AMovieSavedAsAviOpensAgainAsANewFrameStack) {
   EXPECT_EQ(first, 0x00C02020u);
   EXPECT_EQ(second, 0x002040C0u);
   EXPECT_TRUE(std::filesystem::exists(again));
+  std::filesystem::remove_all(folder);
+}
+
+// An AVI file written with one video frame of the given compression and sample size.
+bool write_one_frame_avi(const std::string& path, DWORD compression, LONG sample_bytes) {
+  constexpr LONG kSide = 8;
+  AVIFileInit();
+  PAVIFILE file = nullptr;
+  PAVISTREAM stream = nullptr;
+  bool ok = AVIFileOpenW(&file, plat::from_utf8(path).c_str(), OF_CREATE | OF_WRITE, nullptr) == AVIERR_OK;
+  AVISTREAMINFOW info{};
+  info.fccType = streamtypeVIDEO;
+  info.fccHandler = compression;
+  info.dwScale = 1;
+  info.dwRate = 30;
+  info.rcFrame = RECT{0, 0, kSide, kSide};
+  ok = ok && AVIFileCreateStreamW(file, &stream, &info) == AVIERR_OK;
+  BITMAPINFOHEADER format{};
+  format.biSize = sizeof format;
+  format.biWidth = kSide;
+  format.biHeight = kSide;
+  format.biPlanes = 1;
+  format.biBitCount = 24;
+  format.biCompression = compression;
+  ok = ok && AVIStreamSetFormat(stream, 0, &format, sizeof format) == AVIERR_OK;
+  std::vector<uint8_t> sample(static_cast<size_t>(sample_bytes), 0x40);
+  ok = ok && AVIStreamWrite(stream, 0, 1, sample.data(), sample_bytes, AVIIF_KEYFRAME, nullptr, nullptr) == AVIERR_OK;
+  if (stream) AVIStreamRelease(stream);
+  if (file) AVIFileRelease(file);
+  AVIFileExit();
+  return ok && std::filesystem::exists(path);
+}
+
+// An AVI whose frames cannot be read once the new movie is made (frames of a compression nothing
+// here decodes, or a first frame cut short): the failure is told, and neither the empty movie's
+// window nor the frame stack it could not fill is left behind.
+TEST_F(MovieRun, AnAviImportThatReadsNoFrameLeavesNoEmptyMovieBehind) {
+  const std::string folder = e2e::fresh_folder("avi-unread");
+  constexpr LONG kWholeFrame = 8 * 8 * 3;
+  struct Case {
+    const char* what;
+    DWORD compression;
+    LONG sample_bytes;
+    bool alerted;  // else beeped
+  } const cases[] = {
+      {"compressed frames", avi_fourcc('X', 'V', 'I', 'D'), kWholeFrame, true},
+      {"a first frame cut short", 0, kWholeFrame / 2, false},
+  };
+  std::string no_frames_text;  // the alert of frames nothing here decodes, once the program runs
+  struct Seen {
+    bool written = false, imported = true, told = false, stack_left = true;
+    size_t beeps = 0, documents = 0;
+    MovieRecord *current = nullptr, *listed = nullptr;
+  };
+  std::vector<Seen> seen(std::size(cases));
+  std::vector<std::function<bool()>> steps;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    steps.push_back([&, i] {
+      const Case& k = cases[i];
+      Seen& out = seen[i];
+      unsigned char no_frames[256] = {};
+      get_indexed_pstring(no_frames, 1, 366);
+      no_frames_text.assign(reinterpret_cast<const char*>(no_frames + 1), no_frames[0]);
+      const std::string avi = folder + "/unread-" + std::to_string(i) + ".avi";
+      const std::string stack = folder + "/unread-" + std::to_string(i) + ".frm";
+      out.written = write_one_frame_avi(avi, k.compression, k.sample_bytes);
+      tbxtest_clear_shown_dialogs();
+      tbxtest_push_answer(1);  // the alert's OK
+      plat::CommonDialogAnswer file;
+      file.kind = plat::CommonDialogAnswer::Kind::File;
+      file.path = plat::from_utf8(stack);
+      plat::common_dialog_answers().push(file);
+      const size_t beeps_before = desktop->recorded().beeps.size();
+      out.imported = import_avi_as_frame_stack(TQZStringUTF8(avi));
+      tbxtest_clear_answers();
+      out.beeps = desktop->recorded().beeps.size() - beeps_before;
+      for (const TbxShownDialog& d : tbxtest_shown_dialogs())
+        out.told = out.told || d.text.find(no_frames_text) != std::string::npos;
+      for (ListNode* d = document_list().next; d && d != &document_list(); d = d->next) ++out.documents;
+      out.current = current_movie;
+      out.listed = movie_list();
+      out.stack_left = std::filesystem::exists(stack);
+      return true;
+    });
+  }
+  ASSERT_TRUE(run_steps(steps));
+  ASSERT_FALSE(no_frames_text.empty());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const Seen& out = seen[i];
+    ASSERT_TRUE(out.written);
+    EXPECT_FALSE(out.imported);
+    EXPECT_EQ(out.told, cases[i].alerted);
+    EXPECT_EQ(out.beeps, cases[i].alerted ? 0u : 1u);
+    EXPECT_EQ(out.documents, 0u);
+    EXPECT_EQ(out.current, nullptr);
+    EXPECT_EQ(out.listed, nullptr);
+    EXPECT_FALSE(out.stack_left);
+  }
   std::filesystem::remove_all(folder);
 }
 

@@ -271,6 +271,13 @@ bool close_document_movie(canvas* document) {
   // A frame that could not be stored stays with its movie and its document (the commit told
   // why), so that the artist can store it elsewhere.
   if (!movie_commit_frame(movie)) return false;
+  discard_document_movie(document);
+  return true;
+}
+
+void discard_document_movie(canvas* document) {
+  MovieRecord* movie = document ? document->frame_stack : nullptr;
+  if (!movie) return;
   movie_close_file(movie);
   delete_onion_layers(movie);
   if (current_movie == movie) {
@@ -280,7 +287,6 @@ bool close_document_movie(canvas* document) {
   document->frame_stack = nullptr;
   document->in_frame_stack = 0;
   delete movie;
-  return true;
 }
 
 bool save_movie_document() {

@@ -56,6 +56,8 @@ bool make_movie_from_document(int16_t frames);
 // The document's movie: its frame stored, its file closed, its onion layers gone. False, the movie
 // kept as it was, when the frame could not be stored (after the write-failed alert).
 bool close_document_movie(canvas* document);
+// The same without storing the current frame: for a movie given up before it held anything.
+void discard_document_movie(canvas* document);
 // The current movie document saved as the save-format dialog chooses; true when it was.
 bool save_movie_document();
 // The current frame loaded again from the file.

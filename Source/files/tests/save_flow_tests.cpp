@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 
@@ -287,6 +288,96 @@ TEST_F(SaveFlow, TheTemporaryNameSkipsNamesThatAreTaken) {
   EXPECT_EQ(doc->file_name.substr(0, 10), std::string(10, 'a'));
   EXPECT_NE(doc->file_name.find("..."), std::string::npos);
   EXPECT_EQ(doc->file_name.substr(doc->file_name.size() - 7), "001.rif");
+}
+
+// A save whose run ends half way (the program killed, the machine stopping): the folder as it
+// stands at that moment is taken and put back once the save has gone on, as the next start would
+// find it. The earlier file is untouched and nothing whole-looking stands under the temporary
+// name. Cut off while writing, only the partial file is left, which the document's next save
+// removes and whose name it takes, so nothing is left beside the file. Cut off once the new
+// contents were whole, they are the newest work there is: the next save passes over them.
+std::map<std::string, std::string> g_cut_off;  // the folder at the end of the run, by name
+std::string g_cut_off_folder;
+int g_writes_before_end = -1;  // the write half of which is all the run gets out; -1: none
+bool g_end_at_final_rename = false;
+
+void take_cut_off_folder() {
+  g_cut_off.clear();
+  for (const std::string& n : names_in(g_cut_off_folder)) g_cut_off[n] = contents_of(g_cut_off_folder + "/" + n);
+}
+ssize_t write_that_ends_the_run(int fd, const void* data, size_t count) {
+  if (g_writes_before_end-- == 0) {
+    const ssize_t half = default_file_system_calls().write(fd, data, count / 2);
+    take_cut_off_folder();
+    if (half < 0) return half;
+    const ssize_t rest = default_file_system_calls().write(fd, static_cast<const char*>(data) + half, count - half);
+    return rest < 0 ? rest : half + rest;
+  }
+  return default_file_system_calls().write(fd, data, count);
+}
+int rename_that_ends_the_run(const char* from, const char* to) {
+  const std::string target = to;
+  if (g_end_at_final_rename && target.size() >= 12 && target.compare(target.size() - 12, 12, "/picture.rif") == 0) {
+    g_end_at_final_rename = false;
+    take_cut_off_folder();
+  }
+  return default_file_system_calls().rename(from, to);
+}
+
+TEST_F(SaveFlow, ASaveCutOffHalfWayLeavesTheEarlierFileAndNothingThatLooksWhole) {
+  struct Case {
+    const char* when;
+    int writes_before_end;
+    bool end_at_final_rename;
+    std::set<std::string> left;        // once the run ended
+    std::set<std::string> after_next;  // once the next save went through
+  } const cases[] = {
+      {"while writing", 0, false, {"picture.rif", "picture_saving_001.rif.part"}, {"picture.rif"}},
+      {"before the new file took the name", -1, true, {"picture.rif", "picture_saving_001.rif"},
+       {"picture.rif", "picture_saving_001.rif"}},
+  };
+  g_cut_off_folder = folder;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.when);
+    for (const std::string& n : names_in(folder)) std::remove((folder + "/" + n).c_str());
+    if (doc) release_cruiser(doc);
+    doc = new_document("picture.rif", 1);
+    ASSERT_EQ(save(doc), kSaveWritten);
+    const std::string earlier = contents_of(folder + "/picture.rif");
+    release_cruiser(doc);
+    doc = new_document("picture.rif", 2);
+    g_cut_off.clear();
+    g_writes_before_end = k.writes_before_end;
+    g_end_at_final_rename = k.end_at_final_rename;
+    file_system_calls().write = write_that_ends_the_run;
+    file_system_calls().rename = rename_that_ends_the_run;
+    ASSERT_EQ(save(doc), kSaveWritten);
+    file_system_calls().write = faulty_write;
+    file_system_calls().rename = faulty_rename;
+    const std::string whole = contents_of(folder + "/picture.rif");
+    // The next start finds the folder as the run left it.
+    for (const std::string& n : names_in(folder)) std::remove((folder + "/" + n).c_str());
+    std::set<std::string> left;
+    for (const auto& [name, bytes] : g_cut_off) {
+      left.insert(name);
+      tbxtest::write_file(folder + "/" + name, bytes);
+    }
+    EXPECT_EQ(left, k.left);
+    EXPECT_TRUE(contents_of(folder + "/picture.rif") == earlier);
+    if (g_cut_off.count("picture_saving_001.rif.part"))
+      EXPECT_LT(g_cut_off["picture_saving_001.rif.part"].size(), whole.size());
+    const std::string cut_off_whole = g_cut_off.count("picture_saving_001.rif") ? g_cut_off["picture_saving_001.rif"] : "";
+    // The document's next save.
+    release_cruiser(doc);
+    doc = new_document("picture.rif", 3);
+    ASSERT_EQ(save(doc), kSaveWritten);
+    EXPECT_EQ(names_in(folder), k.after_next);
+    EXPECT_EQ(pixels_in_file(folder + "/picture.rif"), pixels_of(doc));
+    if (!cut_off_whole.empty()) {
+      EXPECT_TRUE(contents_of(folder + "/picture_saving_001.rif") == cut_off_whole);
+      EXPECT_FALSE(pixels_in_file(folder + "/picture_saving_001.rif").empty());
+    }
+  }
 }
 
 // Before a layered document goes to a type that cannot keep its layers the user is told what is

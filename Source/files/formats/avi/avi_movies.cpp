@@ -25,7 +25,9 @@
 #include "files/safe_file_write.h"
 #include "PicDB/picture_database.h"
 #include "Tiles/tile_manager.h"
+#include "tbx_event.h"
 #include "win32_strings.h"
+#include "windows/BrslWinDocWindow.h"
 #include "windows/document_lifecycle.h"
 
 namespace {
@@ -279,18 +281,37 @@ bool import_avi_as_frame_stack(const TQZStringUTF8& path) {
   TQZStringUTF8 chosen;
   if (!ask_movie_file(chosen, kFrameStackType)) return false;
   if (!create_frame_stack_file(chosen.Bytes(), height, width, 1, 0, true)) return false;
-  if (!new_document(width, height, 72.0, 1, 1, 1, 0xFFFFFFFF, 0, std::string()) || !current_canvas) return false;
-  canvas* document = current_canvas;
+  // Until its first frame is in, the new movie holds nothing of the artist's: an import that
+  // fails before then takes its empty document and its empty frame stack away again.
+  canvas* document = nullptr;
+  auto give_up = [&] {
+    if (document) {
+      discard_document_movie(document);
+      if (document->window) document->window->Close(false);
+    }
+    std::remove(chosen.Bytes().c_str());
+    update_menu_state();
+    return false;
+  };
+  if (!new_document(width, height, 72.0, 1, 1, 1, 0xFFFFFFFF, 0, std::string()) || !current_canvas) return give_up();
+  document = current_canvas;
   MovieRecord* movie = open_movie_record(chosen.Bytes(), true, 2, 1);
-  if (!movie) return false;
+  if (!movie) {
+    tbx_beep(1);
+    return give_up();
+  }
   name_after_frame_stack(document, chosen.Bytes());
   attach_movie(document, movie);
   open_frame_stack_window();
-  if (AVIFileGetStream(parts.file, &parts.stream, streamtypeVIDEO, 0) != AVIERR_OK || !parts.stream) return false;
+  if (AVIFileGetStream(parts.file, &parts.stream, streamtypeVIDEO, 0) != AVIERR_OK || !parts.stream) {
+    // A file with no pictures to import: told as a movie that cannot be opened.
+    tbx_beep(1);
+    return give_up();
+  }
   parts.frames = AVIStreamGetFrameOpen(parts.stream, nullptr);
   if (!parts.frames) {
     error_alert(kNoDecompressorAlert);
-    return false;
+    return give_up();
   }
   begin_titled_progress(1, kImportProgressItem);
   IPictureDatabase* plane = document->plane_database(plane_colour);
@@ -327,6 +348,12 @@ bool import_avi_as_frame_stack(const TQZStringUTF8& path) {
     if (set_progress(static_cast<uint16_t>(progress), true)) break;
   }
   if (result) end_progress();
+  // Not one frame went into the movie: a frame that could not be read or stored was told above;
+  // a file whose first frame is missing is told here, as a movie that cannot be opened.
+  if (movie->header.frame_count == 0) {
+    if (result) tbx_beep(1);
+    return give_up();
+  }
   if (movie->current_frame > 0) --movie->current_frame;
   movie_go_to_frame(movie, 0, false);
   update_menu_state();
