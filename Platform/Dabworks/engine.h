@@ -307,6 +307,8 @@ class Engine : private ModelServices {
   void stamp_rake(DabParams& dab, BuiltDab* built, const Rect& clip, StampStrength strength);
   bool stamp_nozzle(const DabParams& dab, const Rect& clip);
   void choose_cell(DabParams& dab, const PenState& p);
+  // The image of a rank of count images that the stroke's direction picks.
+  int32_t direction_cell(int32_t count, bool inverted) const;
   // Moves the dab to the middle of its square of the brush grid; false when the stroke's last
   // image already lies in that square.
   bool onto_brush_grid(DabParams& dab);

@@ -291,6 +291,18 @@ void Engine::stamp_rake(DabParams& d, BuiltDab* dab, const Rect& clip, StampStre
   }
 }
 
+int32_t Engine::direction_cell(int32_t count, bool inverted) const {
+  // A full turn of the stroke's directions goes round the rank's images once, each image
+  // centred on its own share of the turn, so that a stroke wavering about an image's direction
+  // keeps to it; the Direction Rank setting (a fraction of a turn) is the direction of the
+  // first image, and inverting runs the images the other way round.
+  double turn = direction() / (2.0 * kHalfTurn) - static_cast<double>(brush_.direction_rank);
+  if (!std::isfinite(turn)) return 0;
+  turn -= std::floor(turn);
+  if (inverted) turn = 1.0 - turn;
+  return static_cast<int32_t>(std::lround(turn * count)) % count;
+}
+
 void Engine::choose_cell(DabParams& d, const PenState& p) {
   const BrushVariantRecord& b = brush_;
   const int8_t sources[3] = {b.rank1_animator, b.rank2_animator, b.rank3_animator};
@@ -308,6 +320,8 @@ void Engine::choose_cell(DabParams& d, const PenState& p) {
       const int32_t at = counter ? *counter : static_cast<int32_t>(dab_index_);
       index = ((at % count) + count) % count;
       if (counter) *counter = (index + 1) % count;
+    } else if (sources[r] == brush::kExprDirection) {
+      index = direction_cell(count, (b.behavior_flags & inverts[r]) != 0);
     } else {
       const double e = expression(sources[r], inverts[r], b.direction_rank, p, p.x, p.y);
       index = std::min(count - 1, static_cast<int32_t>(e * count));

@@ -237,9 +237,14 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   take_steady_dab_values();
   last_ = p;
   first_pen_ = p;
-  // A rake that turns with the stroke lies across it only once the stroke has a direction.
+  // A rake that turns with the stroke lies across it only once the stroke has a direction, and
+  // a hose whose images follow the direction picks its first one only then.
+  const bool hose_follows_direction =
+      brush_.stroke_type == brush::kStrokeImageHose &&
+      (brush_.rank1_animator == brush::kExprDirection || brush_.rank2_animator == brush::kExprDirection ||
+       brush_.rank3_animator == brush::kExprDirection);
   first_dab_waits_ = brush_.angle_animator == brush::kExprDirection ||
-                     (brush_.stroke_type == brush::kStrokeRake && brush_.turn != 0.0f);
+                     (brush_.stroke_type == brush::kStrokeRake && brush_.turn != 0.0f) || hose_follows_direction;
   if (!first_dab_waits_) lay_dab(p, nullptr);
   hand_back_tiles();
 }

@@ -65,7 +65,16 @@ POINT screen_point(PaletteRecord* palette, const ShortRect& r, int dh) {
 int32_t g_popup_choice = 0;
 int32_t choose_item(TbxMenuHandle, int16_t, int16_t, int16_t) { return g_popup_choice; }
 
-class TextPropertyBar : public ProgramRun {};
+class TextPropertyBar : public ProgramRun {
+ protected:
+  // The Text palette's settings are the next new text's, in this process's later tests too: the
+  // size typed here and the shadow chosen go when the test ends.
+  void TearDown() override {
+    text_palette_state() = palette_kept_;
+    ProgramRun::TearDown();
+  }
+  const TextPaletteState palette_kept_ = text_palette_state();
+};
 
 TEST_F(TextPropertyBar, TheBarsControlsChangeTheTextAndTheTextPaletteGivesItAShadow) {
   canvas* c = nullptr;

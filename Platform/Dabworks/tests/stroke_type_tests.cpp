@@ -1,4 +1,5 @@
 // The stroke types the engine lays itself: the rake's bristle tracks and the image hose's cells.
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -9,7 +10,7 @@ namespace {
 using harness::EngineHarness;
 
 constexpr int16_t kW = 600, kH = 300;
-const uint32_t kDiscColours[3] = {0x00FF0000, 0x0000FF00, 0x000000FF};
+const uint32_t kDiscColours[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFF00};
 
 class StrokeTypes : public EngineHarness {
  protected:
@@ -45,21 +46,22 @@ class StrokeTypes : public EngineHarness {
     host_->current.base_angle = 0.0f;
   }
   // A nozzle of three 20 x 20 cells: a red disc, a green disc, a blue disc, transparent around,
-  // its cells stepped one by one with the given counters.
-  StructuredCloneParams three_disc_nozzle(int32_t (&counters)[7]) {
-    picture* nozzle = make_picture(60, 20, 0xFF000000u);
+  // its cells stepped one by one with the given counters (a fourth cell holds a yellow disc).
+  StructuredCloneParams three_disc_nozzle(int32_t (&counters)[7], int16_t cells = 3) {
+    const int16_t width = static_cast<int16_t>(20 * cells);
+    picture* nozzle = make_picture(width, 20, 0xFF000000u);
     for (int16_t y = 0; y < 20; ++y)
-      for (int16_t x = 0; x < 60; ++x) {
+      for (int16_t x = 0; x < width; ++x) {
         const double dx = x % 20 - 9.5, dy = y - 9.5;
         const uint32_t v = dx * dx + dy * dy < 64 ? kDiscColours[x / 20] : 0xFF000000u;
         nozzle->planes[0]->pb_put(y, x, 1, &v);
       }
     StructuredCloneParams hose{};
-    hose.cells_across = 3;
+    hose.cells_across = cells;
     hose.cell_width = 20;
     hose.cell_height = 20;
     hose.rank[0] = 1;
-    hose.rank[1] = 3;
+    hose.rank[1] = cells;
     for (int i = 0; i < 7; ++i) hose.nozzle_counters[i] = &counters[i];
     hose.nozzle = nozzle;
     return hose;
@@ -205,6 +207,57 @@ TEST_F(StrokeTypes, TheImageHoseStampsTheNozzlesCellsAndStepsItsCounter) {
   Dabworks_brush_first_point(&s, params, hose, false);
   Dabworks_brush_draw_end();
   EXPECT_EQ(none->planes[0]->GetPixel(150, 20), 0x00FFFFFFu);
+}
+
+// A rank that follows the stroke's direction goes round all its images in a full turn, the
+// first image along the Direction Rank setting: strokes going opposite ways pick opposite
+// images, not the same one.
+TEST_F(StrokeTypes, TheImageHosesDirectionRankTakesAFullTurnRoundItsImages) {
+  host_->current.stroke_type = brush::kStrokeImageHose;
+  host_->current.radius = 10.0f;
+  host_->current.advance = 1.0f;
+  host_->current.rank1_animator = brush::kExprDirection;
+  const struct {
+    const char* way;
+    double dx, dy;  // the stroke's step; the canvas's y runs down
+    float direction_rank;
+    bool inverted;
+    int32_t image;
+  } cases[] = {
+      {"right", 1, 0, 0.0f, false, 0},        {"down", 0, 1, 0.0f, false, 1},
+      {"left", -1, 0, 0.0f, false, 2},        {"up", 0, -1, 0.0f, false, 3},
+      {"right, a little up", 1, -0.2, 0.0f, false, 0},
+      {"down, first image a quarter turn on", 0, 1, 0.25f, false, 0},
+      {"right, first image a quarter turn on", 1, 0, 0.25f, false, 3},
+      {"down, inverted", 0, 1, 0.0f, true, 3},  {"left, inverted", -1, 0, 0.0f, true, 2},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.way);
+    host_->current.direction_rank = k.direction_rank;
+    if (k.inverted)
+      host_->current.behavior_flags |= brush::kBehaviorRank1Invert;
+    else
+      host_->current.behavior_flags &= ~brush::kBehaviorRank1Invert;
+    build();
+    int32_t counters[7] = {0, 0, 0, 0, 0, 0, 0};
+    StructuredCloneParams hose = three_disc_nozzle(counters, 4);
+    canvas* cv = make_canvas(kW, kH, 0x00FFFFFF);
+    StrokeParams params{};
+    params.stroke_direction = &host_->stroke_direction;
+    well_init(nullptr, 0, false, false);
+    const double x0 = 300, y0 = 150, length = 100 / std::hypot(k.dx, k.dy);
+    BrushSavePnt s = sample(x0, y0);
+    Dabworks_brush_first_point(&s, params, hose, false);
+    s = sample(x0 + k.dx * length, y0 + k.dy * length);
+    Dabworks_brush_next_point(&s, params, hose, false);
+    Dabworks_brush_draw_end();
+    // The first image, laid where the pen touched, as well as one further on.
+    for (const double along : {0.0, 40.0}) {
+      const double step = along / std::hypot(k.dx, k.dy);
+      const auto x = static_cast<int16_t>(std::lround(x0 + k.dx * step)), y = static_cast<int16_t>(std::lround(y0 + k.dy * step));
+      EXPECT_EQ(cv->planes[0]->GetPixel(y, x) & 0x00FFFFFFu, kDiscColours[k.image]) << along << " pixels along";
+    }
+  }
 }
 
 // With the brush grid the hose lays one image in each square it crosses, in the middle of the
