@@ -1,6 +1,8 @@
 #include "files/safe_file_write.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +18,8 @@
 namespace {
 
 constexpr int kTemporaryNameTries = 100;
+// As many links as the system itself follows before it calls them a loop.
+constexpr int kMostLinksFollowed = 40;
 
 // A name beside the file's that no file has: ".<name>." and six letters or digits.
 std::string temporary_name(const std::string& folder, const std::string& name) {
@@ -29,7 +33,25 @@ std::string temporary_name(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-SafeWriteResult write_file_safely(const std::string& path, const std::function<bool(const std::string&)>& write) {
+std::string file_behind_links(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < kMostLinksFollowed; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t length = ::readlink(at.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<size_t>(length) >= target.size()) return path;
+    target.resize(static_cast<size_t>(length));
+    if (target.empty()) return path;
+    const size_t slash = at.rfind('/');
+    at = target.front() == '/' || slash == std::string::npos ? target : at.substr(0, slash + 1) + target;
+  }
+  return path;
+}
+
+SafeWriteResult write_file_safely(const std::string& given, const std::function<bool(const std::string&)>& write) {
+  // The rename would put a plain file in the link's place and leave the linked file as it was.
+  const std::string path = file_behind_links(given);
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);

@@ -15,7 +15,12 @@ enum class SafeWriteResult {
                   // the old one; the old file is as it was
 };
 
-// Calls write with the temporary file's path; the writer returns whether it wrote everything. The
+// The file a path leads to once symbolic links are followed (a relative link from the link's
+// folder): writing goes there, so that a link the user made to a file kept elsewhere stays a link
+// and that file gets the new content. A path that is not a link, or a dangling link's last
+// target, comes back as it is; a loop of links leaves the path as given.
+std::string file_behind_links(const std::string& path);
+// Calls write with the temporary file's path (beside the file behind any links, see above); the writer returns whether it wrote everything. The
 // new file is flushed to the disk before it replaces the old one; a flush that fails fails the
 // write.
 SafeWriteResult write_file_safely(const std::string& path, const std::function<bool(const std::string&)>& write);
