@@ -6,14 +6,17 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 
 #include "app/dialogs/message_boxes.h"
 #include "app/files/file_system_calls.h"
 #include "app/files/synced_output_file.h"
+#include "files/file_paths.h"
 #include "Framework/StringTable.h"
 #include "QZStringUTF8.h"
+#include "tbx_file.h"
 
 namespace {
 
@@ -96,6 +99,21 @@ SafeWriteResult write_stream_file_safely(const std::string& path, const std::fun
     const bool good = out.good();
     out.close();
     return written && good && !out.fail();
+  });
+}
+
+SafeWriteResult make_located_file_safely(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                                         const std::function<bool(const FileLocation&)>& make) {
+  if (!name || name[0] == 0 || name[0] > kTbxFileLocationNameMax) return SafeWriteResult::kCannotCreate;
+  FileLocation file{};
+  file.volume = volume;
+  file.parentId = folder_id;
+  std::memcpy(file.name, name, static_cast<size_t>(name[0]) + 1);
+  TQZStringUTF8 path;
+  if (!path_from_file_spec_converted(path, file)) return SafeWriteResult::kCannotCreate;
+  return write_file_safely(path.Bytes(), [&](const std::string& temporary) {
+    FileLocation made{};
+    return tbx_path_to_file_location(temporary.c_str(), &made, nullptr) == 0 && make(made);
   });
 }
 

@@ -7,6 +7,8 @@
 #include <ostream>
 #include <string>
 
+#include "TbxFileLocation.h"
+
 // How a write ended.
 enum class SafeWriteResult {
   kWritten,
@@ -31,6 +33,12 @@ SafeWriteResult write_stdio_file_safely(const std::string& path, const char* mod
 // The same for a writer of a C++ stream (opened binary, so the bytes go out as written); a stream
 // that failed on the way, on flushing or on closing fails the write.
 SafeWriteResult write_stream_file_safely(const std::string& path, const std::function<bool(std::ostream&)>& write);
+// The same for a file that the Toolbox layer makes by its folder and name (a library file, a
+// resource file): make is given the temporary file's location (an empty file stands there) and
+// fills it; the file replaces an earlier one of the name only once make succeeded, so a failure on
+// the way keeps that file whole.
+SafeWriteResult make_located_file_safely(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                                         const std::function<bool(const FileLocation&)>& make);
 // Tells the user that the file at the path could not be written (the earlier one, if any, is
 // kept): the string table's "File could not be created" with the path.
 void report_file_not_created(const std::string& path);

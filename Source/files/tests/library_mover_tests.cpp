@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/files/file_system_calls.h"
 #include "app/files/resource_file_scopes.h"
 #include "app/files/resource_files.h"
 #include "desktop.h"
@@ -29,6 +32,7 @@
 #include "content/strokes_file.h"
 #include "files_fixture.h"
 #include "port_pixels.h"
+#include "scoped_override.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file.h"
 #include "tbx_globals.h"
@@ -250,6 +254,41 @@ class LibraryMover : public filestest::FilesTest {
   int16_t volume_ = 0;
   uint32_t folder_id_ = 0;
 };
+
+int rename_refused(const char*, const char*) {
+  errno = ENOSPC;
+  return -1;
+}
+
+// A new library made in place of one of its name replaces it only once it stands whole: made
+// when the disk fills up at the last step, it leaves the earlier library with its items and
+// nothing beside it; made for good, it is an empty library of its kind.
+TEST_F(LibraryMover, ANewItemLibraryReplacesAnEarlierOneOnlyWhenWhole) {
+  close_item_library(make_items("Kept.patterns", {{"Moss", 0x00336633u}, {"Sand", 0x00C2B280u}}));
+  const auto earlier = items_in("Kept.patterns");
+  ASSERT_EQ(earlier.size(), 2u);
+  const auto files_here = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = files_here();
+  {
+    testkit::ScopedOverride refused(file_system_calls().rename, rename_refused);
+    EXPECT_FALSE(create_item_library(tbxtest::PStr("Kept.patterns"), volume_, folder_id_, kPatternLibrarySignature));
+  }
+  EXPECT_EQ(items_in("Kept.patterns"), earlier);
+  EXPECT_EQ(files_here(), before);
+
+  ASSERT_TRUE(create_item_library(tbxtest::PStr("Kept.patterns"), volume_, folder_id_, kPatternLibrarySignature));
+  EXPECT_TRUE(items_in("Kept.patterns").empty());
+  EXPECT_EQ(files_here(), before);
+  ItemLibraryFile* made = open_item_library(tbxtest::PStr("Kept.patterns"), volume_, folder_id_);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->header.signature, kPatternLibrarySignature);
+  close_item_library(made);
+}
 
 TEST_F(LibraryMover, ADraggedItemIsInTheOtherLibraryWithItsThumbnailWhenItIsOpenedAgain) {
   make_library("Studio.LIT", {{"Spot", 128}, {"Warm", 129}});
