@@ -260,34 +260,69 @@ int rename_refused(const char*, const char*) {
   return -1;
 }
 
-// A new library made in place of one of its name replaces it only once it stands whole: made
-// when the disk fills up at the last step, it leaves the earlier library with its items and
-// nothing beside it; made for good, it is an empty library of its kind.
-TEST_F(LibraryMover, ANewItemLibraryReplacesAnEarlierOneOnlyWhenWhole) {
-  close_item_library(make_items("Kept.patterns", {{"Moss", 0x00336633u}, {"Sand", 0x00C2B280u}}));
-  const auto earlier = items_in("Kept.patterns");
-  ASSERT_EQ(earlier.size(), 2u);
+// A new library file made in place of one of its name (an item library, a script library, a
+// resource library) replaces it only once it stands whole: made when the disk fills up at the last
+// step, it leaves the earlier library byte for byte with nothing beside it; made for good, it is
+// an empty library of its kind.
+TEST_F(LibraryMover, ANewLibraryFileReplacesAnEarlierOneOnlyWhenWhole) {
+  close_item_library(make_items("Earlier.patterns", {{"Moss", 0x00336633u}, {"Sand", 0x00C2B280u}}));
+  const std::string earlier = tbxtest::read_file(path_of("Earlier.patterns"));
+  struct Maker {
+    const char* name;
+    std::function<bool(const unsigned char* name, int16_t volume, uint32_t folder)> make;
+    std::function<void(const std::string& name)> check_empty;
+  };
+  const Maker makers[] = {
+      {"item library",
+       [](const unsigned char* name, int16_t volume, uint32_t folder) {
+         return create_item_library(name, volume, folder, kPatternLibrarySignature);
+       },
+       [this](const std::string& name) {
+         EXPECT_TRUE(items_in(name).empty());
+         ItemLibraryFile* made = open_item_library(tbxtest::PStr(name), volume_, folder_id_);
+         ASSERT_NE(made, nullptr);
+         EXPECT_EQ(made->header.signature, kPatternLibrarySignature);
+         close_item_library(made);
+       }},
+      {"script library",
+       [](const unsigned char* name, int16_t volume, uint32_t folder) {
+         create_script_library_file(name, volume, folder);
+         return true;
+       },
+       [this](const std::string& name) {
+         ScriptLibrary* made = open_script_library(tbxtest::PStr(name), volume_, folder_id_, kTbxPermRead);
+         ASSERT_NE(made, nullptr);
+         EXPECT_EQ(count_script_library_items(made), 0);
+         close_script_library(made);
+       }},
+      {"resource library",
+       [](const unsigned char* name, int16_t volume, uint32_t folder) {
+         return replace_with_new_resource_file(name, volume, folder, kLightLibrary, kLibraryCreator);
+       },
+       [this](const std::string& name) { EXPECT_TRUE(contents(name, kLightSet).empty()); }},
+  };
   const auto files_here = [this] {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   };
-  const std::vector<std::string> before = files_here();
-  {
-    testkit::ScopedOverride refused(file_system_calls().rename, rename_refused);
-    EXPECT_FALSE(create_item_library(tbxtest::PStr("Kept.patterns"), volume_, folder_id_, kPatternLibrarySignature));
+  for (const Maker& m : makers) {
+    SCOPED_TRACE(m.name);
+    const std::string name = std::string(m.name) + ".lib";
+    tbxtest::write_file(path_of(name), earlier);
+    const std::vector<std::string> before = files_here();
+    {
+      testkit::ScopedOverride refused(file_system_calls().rename, rename_refused);
+      m.make(tbxtest::PStr(name), volume_, folder_id_);
+    }
+    EXPECT_EQ(tbxtest::read_file(path_of(name)), earlier);
+    EXPECT_EQ(files_here(), before);
+    ASSERT_TRUE(m.make(tbxtest::PStr(name), volume_, folder_id_));
+    EXPECT_NE(tbxtest::read_file(path_of(name)), earlier);
+    EXPECT_EQ(files_here(), before);
+    m.check_empty(name);
   }
-  EXPECT_EQ(items_in("Kept.patterns"), earlier);
-  EXPECT_EQ(files_here(), before);
-
-  ASSERT_TRUE(create_item_library(tbxtest::PStr("Kept.patterns"), volume_, folder_id_, kPatternLibrarySignature));
-  EXPECT_TRUE(items_in("Kept.patterns").empty());
-  EXPECT_EQ(files_here(), before);
-  ItemLibraryFile* made = open_item_library(tbxtest::PStr("Kept.patterns"), volume_, folder_id_);
-  ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->header.signature, kPatternLibrarySignature);
-  close_item_library(made);
 }
 
 TEST_F(LibraryMover, ADraggedItemIsInTheOtherLibraryWithItsThumbnailWhenItIsOpenedAgain) {
