@@ -25,6 +25,7 @@
 #include "document/tree/LayerTreeIterator.h"
 #include "content/current_nozzle.h"
 #include "document/tree/layer.h"
+#include "files/safe_file_write.h"
 #include "selection/frisket.h"
 #include "selection/friskets/frisket_geometry.h"
 #include "selection/friskets/frisket_list_image.h"
@@ -32,6 +33,7 @@
 #include "PicDB/picture_database.h"
 #include "tbx_alert.h"
 #include "tbx_file.h"
+#include "TbxFileInfo.h"
 #include "tbx_memory.h"
 #include "tbx_rect.h"
 #include "windows/document_lifecycle.h"
@@ -321,9 +323,9 @@ bool library_names_equal(const unsigned char* a, const unsigned char* b) {
   return a && b && a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
 }
 
-bool create_item_library(const unsigned char* name, int16_t volume, uint32_t folder_id, uint32_t signature) {
-  tbx_delete_file(volume, folder_id, name);
-  if (tbx_create_file(volume, folder_id, name, kItemLibraryCreator, signature) != 0) return false;
+namespace {
+
+bool write_empty_library(const unsigned char* name, int16_t volume, uint32_t folder_id, uint32_t signature) {
   ItemLibraryFile file;
   file.volume = volume;
   if (tbx_open_file(volume, folder_id, name, kTbxPermSharedReadWrite, &file.file_block.refNum) != 0) return false;
@@ -339,6 +341,20 @@ bool create_item_library(const unsigned char* name, int16_t volume, uint32_t fol
   tbx_close_file(file.file_block.refNum);
   flush_volume(&file);
   return made;
+}
+
+}  // namespace
+
+bool create_item_library(const unsigned char* name, int16_t volume, uint32_t folder_id, uint32_t signature) {
+  // Made whole beside an earlier file of the name, which it replaces only then: a write that fails
+  // keeps that library and its items.
+  return make_located_file_safely(volume, folder_id, name, [signature](const FileLocation& made) {
+           TbxFileInfo kind;
+           kind.type = signature;
+           kind.creator = kItemLibraryCreator;
+           tbx_set_file_info(&made, &kind);  // a file system without extended attributes keeps none
+           return write_empty_library(made.name, made.volume, made.parentId, signature);
+         }) == SafeWriteResult::kWritten;
 }
 
 ItemLibraryFile* open_item_library(const unsigned char* name, int16_t volume, uint32_t folder_id) {

@@ -201,8 +201,7 @@ bool create_new_library_file(int16_t* volume, uint32_t* folder, unsigned char* n
     create_item_library(made.name, made.volume, made.parentId, k->file_type);
     return true;
   }
-  tbx_delete_file(made.volume, made.parentId, made.name);
-  create_resource_file(made.name, made.volume, made.parentId, k->file_type, kLibraryCreator, nullptr);
+  replace_with_new_resource_file(made.name, made.volume, made.parentId, k->file_type, kLibraryCreator);
   s.library = open_new_resource_library(made);
   return true;
 }

@@ -321,8 +321,7 @@ bool floater_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHead
       std::vector<uint8_t> body;
       if (!header || !read_body(session, *header, library, item, body, mode == kScriptPlay)) return false;
       if (mode == kScriptPrint) {
-        script_print_line("floater_body " + quoted_script_text(c_text(library)) + " " +
-                          quoted_script_text(c_text(item)) + " size " + std::to_string(body.size()) + "\n");
+        script_print_name_pair_line("floater_body", library, item, body.size());
         script_print_hex_lines(body.data(), body.size());
         return true;
       }

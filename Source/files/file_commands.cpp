@@ -154,8 +154,6 @@ void name_pstring(const canvas* c, unsigned char* out) {
   if (c) TQZStringUTF8(c->file_name).ToPPtr(out);
 }
 
-std::string quoted(const unsigned char* p) { return quoted_script_pstring(p); }
-
 // The extension rule of the played-back open and save: ".RIF" unless the name has one.
 void apply_extension_rule(FileLocation& location) {
   std::string name(reinterpret_cast<const char*>(location.name + 1), location.name[0]);
@@ -221,6 +219,13 @@ void record_open(const std::string& path) {
   w.pstring(colon);
 }
 
+void record_new_3(const NewImageSettings& s) {
+  if (!current_canvas || !recordable_document_name(current_canvas->file_name)) return;
+  unsigned char pname[256];
+  name_pstring(current_canvas, pname);
+  write_new_3(Writer{nullptr}, s, pname);
+}
+
 void record_close(bool with_name, const unsigned char* name) {
   if (with_name) record_pstring(kChangeFileOpcodeRecord, name);
   record_opcode(kCloseOpcode);
@@ -273,9 +278,7 @@ void file_new_command() {
               : !new_document(s.width, s.height, s.resolution, s.width_unit, s.height_unit, s.resolution_unit,
                               s.paper_color, 0, name))
     return;
-  unsigned char pname[256];
-  name_pstring(current_canvas, pname);
-  write_new_3(Writer{nullptr}, s, pname);
+  record_new_3(s);
 }
 
 void file_open_command() {
@@ -730,9 +733,7 @@ bool new_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void
       if (!new_document(s.width, s.height, s.resolution, s.width_unit, s.height_unit, s.resolution_unit, s.paper_color,
                         0, std::string()))
         return true;
-      unsigned char pname[256];
-      name_pstring(current_canvas, pname);
-      write_new_3(Writer{nullptr}, new_image_settings(), pname);
+      record_new_3(new_image_settings());
       unsigned char untitled[256] = {};
       get_indexed_pstring(untitled, kUntitledList, kUntitledItem);
       current_canvas->set_file_name_from_pstring(untitled);
@@ -758,7 +759,9 @@ bool new_3_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
       unsigned char name[256];
       NewImageSettings s;
       int16_t r, g, b, movie;
-      if (!script_parse_quoted_pstring(cursor, name) || !script_parse_short_arg(cursor, "width", &s.width, 0, 32767) ||
+      int32_t name_bytes = 0;
+      if (!script_parse_path_arg(cursor, name, &name_bytes) ||
+          !script_parse_short_arg(cursor, "width", &s.width, 0, 32767) ||
           !script_parse_short_arg(cursor, "height", &s.height, 0, 32767) ||
           !script_parse_double_arg(cursor, "resolution", &s.resolution, 1, 10000) ||
           !script_parse_short_arg(cursor, "width_unit", &s.width_unit, 0, 32767) ||
@@ -767,7 +770,8 @@ bool new_3_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
           !script_match_keyword(cursor, "paper_color") || !script_parse_short_arg(cursor, "red", &r, 0, 32767) ||
           !script_parse_short_arg(cursor, "green", &g, 0, 32767) || !script_parse_short_arg(cursor, "blue", &b, 0, 32767) ||
           !script_parse_short_arg(cursor, "movie", &movie, 0, 1) ||
-          !script_parse_short_arg(cursor, "frames", &s.frames, 0, 32767) || !script_expect_end_of_line(cursor))
+          !script_parse_short_arg(cursor, "frames", &s.frames, 0, 32767) || !script_expect_end_of_line(cursor) ||
+          !script_read_path_lines(cursor, name, name_bytes))
         return parse_failed();
       s.paper_color = pack_colour(r, g, b);
       s.movie = static_cast<uint8_t>(movie);
@@ -787,11 +791,14 @@ bool new_3_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
       rd.pstring(name, header ? header->length - 38 : 256);
       if (!rd.ok) return false;
       if (mode == kScriptPrint) {
-        script_print_line(string_printf("new_3 %s width %d height %d resolution %10.5f width_unit %d height_unit %d "
-                                 "resolution_unit %d paper_color red %d green %d blue %d movie %d frames %d\n",
-                                 quoted(name).c_str(), s.width, s.height, s.resolution, s.width_unit, s.height_unit,
-                                 s.resolution_unit, (s.paper_color >> 16) & 0xFF, (s.paper_color >> 8) & 0xFF,
-                                 s.paper_color & 0xFF, s.movie, s.frames));
+        // A long name is written out after the line, as a long path is.
+        script_print_path_line(name, [&](const std::string& name_text) {
+          return string_printf("new_3 %s width %d height %d resolution %10.5f width_unit %d height_unit %d "
+                               "resolution_unit %d paper_color red %d green %d blue %d movie %d frames %d\n",
+                               name_text.c_str(), s.width, s.height, s.resolution, s.width_unit, s.height_unit,
+                               s.resolution_unit, (s.paper_color >> 16) & 0xFF, (s.paper_color >> 8) & 0xFF,
+                               s.paper_color & 0xFF, s.movie, s.frames);
+        });
         return true;
       }
       if (mode == kScriptDescribe) {
@@ -815,9 +822,7 @@ bool new_3_command(int16_t mode, ScriptSession* session, ScriptRecordHeader* hea
       else note_played_document_renamed(recorded, current_canvas->file_name);
       current_canvas->update_window_title();
       rebuild_document_menus();
-      unsigned char pname[256];
-      name_pstring(current_canvas, pname);
-      write_new_3(Writer{nullptr}, s, pname);
+      record_new_3(s);
       return true;
     }
     default:

@@ -10,6 +10,8 @@
 #include "scripts/script_registry.h"
 #include "TbxFileLocation.h"
 
+struct NewImageSettings;
+
 class canvas;
 
 // Opcodes of the session records.
@@ -50,6 +52,10 @@ bool finish_document_open(canvas* c, const std::string& bounds_text = std::strin
 void show_mask_selection_when_found();
 
 void record_open(const std::string& path);
+// The "new_3" record of the current document made with the settings. A name longer than the
+// record holds is not recorded cut, as a name the script's later steps would not find: the step
+// is left out, and a person who records is told.
+void record_new_3(const NewImageSettings& s);
 void record_close(bool with_name, const unsigned char* name);
 void record_revert();
 void record_save_as(const std::string& path, int16_t type, int16_t flags);

@@ -397,9 +397,7 @@ void create_right_library() {
     open_chosen_library(1, chosen);
     return;
   }
-  tbx_delete_file(chosen.volume, chosen.parentId, chosen.name);
-  if (create_resource_file(chosen.name, chosen.volume, chosen.parentId, k.file_type, kLibraryCreator, nullptr) !=
-      kTbxNoErr) {
+  if (!replace_with_new_resource_file(chosen.name, chosen.volume, chosen.parentId, k.file_type, kLibraryCreator)) {
     error_alert(kCannotOpenLibrary);
     return;
   }

@@ -1,21 +1,28 @@
 #include "files/safe_file_write.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 
 #include "app/dialogs/message_boxes.h"
 #include "app/files/file_system_calls.h"
 #include "app/files/synced_output_file.h"
+#include "files/file_paths.h"
 #include "Framework/StringTable.h"
 #include "QZStringUTF8.h"
+#include "tbx_file.h"
 
 namespace {
 
 constexpr int kTemporaryNameTries = 100;
+// As many links as the system itself follows before it calls them a loop.
+constexpr int kMostLinksFollowed = 40;
 
 // A name beside the file's that no file has: ".<name>." and six letters or digits.
 std::string temporary_name(const std::string& folder, const std::string& name) {
@@ -29,7 +36,25 @@ std::string temporary_name(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-SafeWriteResult write_file_safely(const std::string& path, const std::function<bool(const std::string&)>& write) {
+std::string file_behind_links(const std::string& path) {
+  std::string at = path;
+  for (int hops = 0; hops < kMostLinksFollowed; ++hops) {
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+    const ssize_t length = ::readlink(at.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<size_t>(length) >= target.size()) return path;
+    target.resize(static_cast<size_t>(length));
+    if (target.empty()) return path;
+    const size_t slash = at.rfind('/');
+    at = target.front() == '/' || slash == std::string::npos ? target : at.substr(0, slash + 1) + target;
+  }
+  return path;
+}
+
+SafeWriteResult write_file_safely(const std::string& given, const std::function<bool(const std::string&)>& write) {
+  // The rename would put a plain file in the link's place and leave the linked file as it was.
+  const std::string path = file_behind_links(given);
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -74,6 +99,21 @@ SafeWriteResult write_stream_file_safely(const std::string& path, const std::fun
     const bool good = out.good();
     out.close();
     return written && good && !out.fail();
+  });
+}
+
+SafeWriteResult make_located_file_safely(int16_t volume, uint32_t folder_id, const unsigned char* name,
+                                         const std::function<bool(const FileLocation&)>& make) {
+  if (!name || name[0] == 0 || name[0] > kTbxFileLocationNameMax) return SafeWriteResult::kCannotCreate;
+  FileLocation file{};
+  file.volume = volume;
+  file.parentId = folder_id;
+  std::memcpy(file.name, name, static_cast<size_t>(name[0]) + 1);
+  TQZStringUTF8 path;
+  if (!path_from_file_spec_converted(path, file)) return SafeWriteResult::kCannotCreate;
+  return write_file_safely(path.Bytes(), [&](const std::string& temporary) {
+    FileLocation made{};
+    return tbx_path_to_file_location(temporary.c_str(), &made, nullptr) == 0 && make(made);
   });
 }
 

@@ -34,6 +34,7 @@
 #include "PicDB/picture_database.h"
 #include "files/native/native_writer.h"
 #include "files/open_flow.h"
+#include "files/safe_file_write.h"
 #include "files/saved_sf_state.h"
 #include "plugins/plugin_runs.h"
 #include "Framework/StringTable.h"
@@ -368,6 +369,34 @@ bool refused_as_open_elsewhere(canvas* c) {
   return true;
 }
 
+// A document whose file is a symbolic link (to a picture kept in another folder) names, while it
+// saves, the file behind the link: the new contents are written beside that file and take its
+// place, so that the link stays and leads to them, and a backup is kept beside it. Afterwards the
+// document names the link again, as it was opened.
+class SaveThroughLink {
+ public:
+  explicit SaveThroughLink(canvas* c) : c_(c), folder_(c->folder_path()), name_(c->file_name) {
+    const std::string behind = file_behind_links(c->full_path());
+    const size_t slash = behind.rfind('/');
+    if (behind == c->full_path() || slash == std::string::npos) return;
+    c->set_folder_path(behind.substr(0, slash + 1));
+    c->set_file_name(behind.substr(slash + 1));
+    through_link_ = true;
+  }
+  ~SaveThroughLink() {
+    if (!through_link_) return;
+    c_->set_folder_path(folder_);
+    c_->set_file_name(name_);
+  }
+  SaveThroughLink(const SaveThroughLink&) = delete;
+  SaveThroughLink& operator=(const SaveThroughLink&) = delete;
+
+ private:
+  canvas* c_;
+  std::string folder_, name_;
+  bool through_link_ = false;
+};
+
 }  // namespace
 
 bool keep_file_aside(const std::string& path, const std::string& aside) {
@@ -430,6 +459,7 @@ int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_back
     if (document_has_relief(c) && warned_off(1, kReliefLostWarning)) return kSaveWarningRefused;
   }
   set_cursor_by_id(kBusyCursorId, 0);
+  const SaveThroughLink through_link(c);
   const std::string target = c->file_name;
   if (make_temp_save_name(c) != 0) return kSaveFailed;
   // Nothing half-written stays behind under the temporary name, and plates written with the

@@ -11,6 +11,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_scanner.h"
 #include "scripts/script_text.h"
+#include "scripts/session_paths.h"
 #include "scripts/session_script.h"
 #include "tbx_fixed.h"
 #include "tbx_memory.h"
@@ -75,9 +76,10 @@ bool session_get_pieces(ScriptSession* session, uint8_t* data, int32_t count, in
 
 bool script_parse_name_pair_body(ScriptTextCursor* cursor, unsigned char* first, unsigned char* second, int32_t largest,
                                  std::vector<uint8_t>& data) {
-  int32_t size = 0;
-  if (!script_parse_quoted_pstring(cursor, first) || !script_parse_quoted_pstring(cursor, second) ||
-      !script_parse_long_arg(cursor, "size", &size, 0, largest) || !script_expect_end_of_line(cursor))
+  int32_t size = 0, first_bytes = 0, second_bytes = 0;
+  if (!script_parse_path_arg(cursor, first, &first_bytes) || !script_parse_path_arg(cursor, second, &second_bytes) ||
+      !script_parse_long_arg(cursor, "size", &size, 0, largest) || !script_expect_end_of_line(cursor) ||
+      !script_read_path_lines(cursor, first, first_bytes) || !script_read_path_lines(cursor, second, second_bytes))
     return false;
   try {
     data.resize(static_cast<size_t>(size));
@@ -86,6 +88,13 @@ bool script_parse_name_pair_body(ScriptTextCursor* cursor, unsigned char* first,
     return false;
   }
   return script_read_hex_lines(cursor, data.data(), data.size()) && script_expect_end_of_line(cursor);
+}
+
+void script_print_name_pair_line(const char* keyword, const unsigned char* first, const unsigned char* second,
+                                 size_t size) {
+  script_print_paths_line({first, second}, [&](const std::vector<std::string>& names) {
+    return std::string(keyword) + " " + names[0] + " " + names[1] + " size " + std::to_string(size) + "\n";
+  });
 }
 
 void session_put_name_pair_body(ScriptSession* session, int16_t opcode, const unsigned char* first,
@@ -132,8 +141,7 @@ bool session_get_name_pair_body(ScriptSession* session, int16_t mode, const Scri
     return false;
   }
   if (mode == kScriptPrint) {
-    script_print_line(std::string(keyword) + " " + quoted_script_pstring(first) + " " + quoted_script_pstring(second) +
-                      " size " + std::to_string(size) + "\n");
+    script_print_name_pair_line(keyword, first, second, size);
     script_print_hex_lines(bytes, static_cast<size_t>(size));
   }
   *data = body;
@@ -171,8 +179,7 @@ bool item_body_command(const ItemBodyCommand& command, int16_t mode, ScriptSessi
       auto* bytes = reinterpret_cast<uint8_t*>(*body);
       if (command.words) tbx_swap32_buffer(bytes, size & ~3);
       if (mode == kScriptPrint && command.words) {
-        script_print_line(std::string(command.keyword) + " " + quoted_script_pstring(library) + " " +
-                          quoted_script_pstring(item) + " size " + std::to_string(size) + "\n");
+        script_print_name_pair_line(command.keyword, library, item, size);
         script_print_hex_lines(bytes, static_cast<size_t>(size));
       } else if (mode == kScriptPlay && command.play) {
         command.play(library, item, body, size);

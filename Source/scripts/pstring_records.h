@@ -29,11 +29,17 @@ bool session_get_name_pair(ScriptSession* session, const ScriptRecordHeader& hea
                            unsigned char* second, int32_t* data_length);
 // Reads count bytes in pieces of at most 32000, each converted; false when the session ends first.
 bool session_get_pieces(ScriptSession* session, uint8_t* data, int32_t count, int16_t conversion);
-// Such a record's text: two quoted names, "size" and a byte count up to largest, the end of the
-// line, then the bytes in hex data lines. False on a parse error, or (after alert 11) when the
+// Such a record's text: two names (quoted, or by their lengths with their path_data lines after
+// the line), "size" and a byte count up to largest, the end of the line, then the bytes in hex
+// data lines. False on a parse error, or (after alert 11) when the
 // bytes cannot be held.
 bool script_parse_name_pair_body(ScriptTextCursor* cursor, unsigned char* first, unsigned char* second, int32_t largest,
                                  std::vector<uint8_t>& data);
+// The first line of such a record's text: the keyword, the two quoted names, "size" and the
+// length. Names that would take the line past the script line limit are named there by their
+// lengths and written out in path_data lines after it (before the data lines), as a long path is.
+void script_print_name_pair_line(const char* keyword, const unsigned char* first, const unsigned char* second,
+                                 size_t size);
 // Writes such a record of the opcode: the names padded, then the data in pieces of 32000, into
 // the session or, with none, into every recording session.
 void session_put_name_pair_body(ScriptSession* session, int16_t opcode, const unsigned char* first,

@@ -6,9 +6,11 @@
 
 #include "app/dialogs/alerts.h"
 #include "app/files/volumes.h"
+#include "files/safe_file_write.h"
 #include "scripts/script_library.h"
 #include "scripts/session_writer_internal.h"
 #include "tbx_file.h"
+#include "TbxFileInfo.h"
 
 namespace {
 
@@ -196,31 +198,33 @@ bool thumbnail_slot_valid(const ScriptLibrary* library, uint32_t position) {
 const std::vector<ScriptLibrary*>& open_script_libraries() { return library_list(); }
 
 void create_script_library_file(const unsigned char* name, int16_t volume, uint32_t folder) {
-  tbx_delete_file(volume, folder, name);
-  if (tbx_create_file(volume, folder, name, kScriptLibraryCreator, kScriptLibraryFileType) != 0) return;
-  int16_t ref = 0;
-  if (tbx_open_data_fork(volume, folder, name, kTbxPermReadWrite, &ref) != 0) return;
-  if (tbx_set_eof(ref, kLibraryBlockBytes) != 0) {
+  // Made whole beside an earlier file of the name, which it replaces only then: a write that fails
+  // keeps that library and its scripts.
+  make_located_file_safely(volume, folder, name, [](const FileLocation& made) {
+    TbxFileInfo kind;
+    kind.type = kScriptLibraryFileType;
+    kind.creator = kScriptLibraryCreator;
+    tbx_set_file_info(&made, &kind);  // a file system without extended attributes keeps none
+    std::vector<uint8_t> block;
+    try {
+      block = empty_directory();
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    int16_t ref = 0;
+    if (tbx_open_data_fork(made.volume, made.parentId, made.name, kTbxPermReadWrite, &ref) != 0) return false;
+    TbxFileParamBlock pb;
+    pb.refNum = ref;
+    pb.buffer = block.data();
+    pb.requestCount = kLibraryBlockBytes;
+    pb.positionMode = kTbxFsFromStart;
+    pb.positionOffset = 0;
+    const bool written = tbx_set_eof(ref, kLibraryBlockBytes) == 0 && tbx_pb_write(&pb) == 0 &&
+                         pb.actualCount == kLibraryBlockBytes;
     tbx_close_file(ref);
-    return;
-  }
-  std::vector<uint8_t> block;
-  try {
-    block = empty_directory();
-  } catch (const std::bad_alloc&) {
-    tbx_close_file(ref);
-    tbx_delete_file(volume, folder, name);
-    return;
-  }
-  TbxFileParamBlock pb;
-  pb.refNum = ref;
-  pb.buffer = block.data();
-  pb.requestCount = kLibraryBlockBytes;
-  pb.positionMode = kTbxFsFromStart;
-  pb.positionOffset = 0;
-  tbx_pb_write(&pb);
-  tbx_close_file(ref);
-  flush_volume(volume);
+    flush_volume(made.volume);
+    return written;
+  });
 }
 
 ScriptLibrary* open_script_library(const unsigned char* name, int16_t volume, uint32_t folder, int8_t permission) {

@@ -103,7 +103,8 @@ struct ScriptLibrary {
   std::string file_name;
 };
 
-// Deletes a file of the name and creates the empty library in its place; nothing on failure.
+// Makes the empty library in place of any file of the name, which it replaces only once it stands
+// whole; nothing changes on failure.
 void create_script_library_file(const unsigned char* name, int16_t volume, uint32_t folder);
 // The open library, or none (after its message). A library already open is shared; asking for
 // write access to one open read-only reopens its file.

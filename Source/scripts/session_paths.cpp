@@ -28,6 +28,24 @@ constexpr const char* kPathDataWord = "path_data";
 constexpr const char* kPathTooLongToRecord =
     "The script cannot record this step: the file's path is longer than 255 characters. Move the file to a "
     "folder with a shorter path to record it.";
+constexpr const char* kNameTooLongToRecord =
+    "The script cannot record this step: the document's name is longer than 255 characters. Give the document a "
+    "shorter name to record it.";
+
+bool recordable_length(size_t length, const char* too_long) {
+  if (length <= kRecordedPathLimit) return true;
+  // The background session records every run: its person did not ask for a script and is not
+  // stopped by an alert at every file in a deep folder.
+  if (user_session_recording()) alert_message_text(too_long);
+  return false;
+}
+
+void print_path_data_lines(const unsigned char* colon_path) {
+  const std::string path(reinterpret_cast<const char*>(colon_path + 1), colon_path[0]);
+  for (size_t at = 0; at < path.size(); at += kPrintedPathPiece)
+    script_print_line("  " + std::string(kPathDataWord) + "  " + quoted_script_text(path.substr(at, kPrintedPathPiece)) +
+                      "\n");
+}
 
 }  // namespace
 
@@ -59,12 +77,10 @@ bool colon_path_of(const std::string& path, unsigned char* out) {
   return true;
 }
 
-bool recordable_path(const std::string& path) {
-  if (path.size() <= kRecordedPathLimit) return true;
-  // The background session records every run: its person did not ask for a script and is not
-  // stopped by an alert at every file in a deep folder.
-  if (user_session_recording()) alert_message_text(kPathTooLongToRecord);
-  return false;
+bool recordable_path(const std::string& path) { return recordable_length(path.size(), kPathTooLongToRecord); }
+
+bool recordable_document_name(const std::string& name) {
+  return recordable_length(w_to_mb(utf8_to_w(name)).size(), kNameTooLongToRecord);
 }
 
 std::string path_of_colon_path(const unsigned char* colon_path) {
@@ -90,16 +106,24 @@ TbxResult recorded_path_to_file_spec(const unsigned char* colon_path, FileLocati
 
 void script_print_path_line(const unsigned char* colon_path,
                             const std::function<std::string(const std::string& path_text)>& line_with) {
-  const std::string whole = line_with(quoted_script_pstring(colon_path));
+  script_print_paths_line({colon_path}, [&](const std::vector<std::string>& texts) { return line_with(texts[0]); });
+}
+
+void script_print_paths_line(const std::vector<const unsigned char*>& colon_paths,
+                             const std::function<std::string(const std::vector<std::string>& path_texts)>& line_with) {
+  std::vector<std::string> texts;
+  for (const unsigned char* path : colon_paths) texts.push_back(quoted_script_pstring(path));
+  const std::string whole = line_with(texts);
   if (whole.size() <= static_cast<size_t>(kScriptLineLimit)) {
     script_print_line(whole);
     return;
   }
-  script_print_line(line_with(std::string(kPathBytesWord) + " " + std::to_string(colon_path[0])));
-  const std::string path(reinterpret_cast<const char*>(colon_path + 1), colon_path[0]);
-  for (size_t at = 0; at < path.size(); at += kPrintedPathPiece)
-    script_print_line("  " + std::string(kPathDataWord) + "  " + quoted_script_text(path.substr(at, kPrintedPathPiece)) +
-                      "\n");
+  // An empty text is short and stays quoted; a length names 1 to 255 bytes.
+  for (size_t i = 0; i < colon_paths.size(); ++i)
+    if (colon_paths[i][0] > 0) texts[i] = std::string(kPathBytesWord) + " " + std::to_string(colon_paths[i][0]);
+  script_print_line(line_with(texts));
+  for (const unsigned char* path : colon_paths)
+    if (path[0] > 0) print_path_data_lines(path);
 }
 
 bool script_parse_path_arg(ScriptTextCursor* cursor, unsigned char* out, int32_t* data_bytes) {

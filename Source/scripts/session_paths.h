@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -34,6 +35,8 @@ bool colon_path_of(const std::string& path, unsigned char* out);
 // that the step is left out of the script, rather than have it replayed on a wrong file; the
 // background session leaves it out without a word.
 bool recordable_path(const std::string& path);
+// The same for a document's name, which a record holds in the system code page.
+bool recordable_document_name(const std::string& name);
 // The full path of a recorded colon path: its colons become separators but where another colon
 // or a separator follows them, and a bare name lies in the user's content folder.
 std::string path_of_colon_path(const unsigned char* colon_path);
@@ -47,6 +50,12 @@ constexpr int kPrintedPathPiece = 64;
 // break included), then the path's data lines when the line names it by its length.
 void script_print_path_line(const unsigned char* colon_path,
                             const std::function<std::string(const std::string& path_text)>& line_with);
+// The same for a record line that holds several such texts (a library's name and an item's):
+// all stand quoted when the line keeps within the limit; otherwise each is named by its length
+// there and written out in path_data lines after the line, one text after the other, in their
+// order. A name is written as a path is: a record holds both alike.
+void script_print_paths_line(const std::vector<const unsigned char*>& colon_paths,
+                             const std::function<std::string(const std::vector<std::string>& path_texts)>& line_with);
 // The path of a record line: quoted (*data_bytes 0), or "path_bytes <length>", whose path is read
 // by script_read_path_lines once the rest of the line is (*data_bytes the length, 1 to 255).
 bool script_parse_path_arg(ScriptTextCursor* cursor, unsigned char* out, int32_t* data_bytes);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -60,6 +61,20 @@ inline bool play_script_record(ScriptCommandHandler handler, std::vector<uint8_t
 inline bool play_script_line(ScriptCommandHandler handler, const std::string& rest) {
   std::vector<uint8_t> bytes = parse_script_line(handler, rest);
   return !bytes.empty() && play_script_record(handler, std::move(bytes));
+}
+
+// Printed script text that the script reader takes line by line as it stands: no line (its line
+// break included) is longer than a script line, and the whole compiles into the records given.
+inline void expect_whole_lines_compiling_to(const std::string& text, const std::vector<uint8_t>& records) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at) + 1;
+    EXPECT_LE(end - at, static_cast<size_t>(kScriptLineLimit)) << text.substr(at, end - at);
+    if (end == 0) break;
+    at = end;
+  }
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_string(text, &compiled)) << text;
+  EXPECT_EQ(compiled.bytes, records) << text;
 }
 
 }  // namespace testkit

@@ -5,6 +5,7 @@
 
 #include "app/files/file_references.h"
 #include "app/text/string_lists.h"
+#include "files/safe_file_write.h"
 #include "QZFile.h"
 #include "tbx_file.h"
 #include "tbx_globals.h"
@@ -187,6 +188,16 @@ TbxResult create_resource_file(const unsigned char* name, int16_t volume, uint32
   return result;
 }
 
+bool replace_with_new_resource_file(const unsigned char* name, int16_t volume, uint32_t folder_id, uint32_t file_type,
+                                    uint32_t creator) {
+  return make_located_file_safely(volume, folder_id, name, [&](const FileLocation& temporary) {
+           // The layer makes a resource file only where no file is; the temporary name stays free.
+           tbx_delete_file(temporary.volume, temporary.parentId, temporary.name);
+           tbx_create_resource_file(temporary.volume, temporary.parentId, temporary.name, creator, file_type, -1);
+           return tbx_last_resource_result() == kTbxNoErr;
+         }) == SafeWriteResult::kWritten;
+}
+
 TbxResult create_resource_file_in_folder(const FileRef* folder, const TQZStringUTF8& name, uint32_t file_type,
                                          uint32_t creator) {
   FileLocation file_location;
@@ -264,8 +275,13 @@ bool choose_or_create_resource_file(const unsigned char* prompt, unsigned char* 
   uint32_t folder_id = 0;
   tbx_get_open_file_location(save.workingFolder, &volume, &folder_id);
   if (!save.good) return false;
-  tbx_delete_file(volume, folder_id, save.name);
-  tbx_create_resource_file(volume, folder_id, save.name, creator, file_type1, -1);
+  // A failure keeps the earlier library, and nothing is handed out in its name.
+  if (!replace_with_new_resource_file(save.name, volume, folder_id, file_type1, creator)) {
+    TQZStringUTF8 shown;
+    shown.FromPPtr(save.name);
+    report_file_not_created(shown.Bytes());
+    return false;
+  }
   *out_volume = volume;
   *out_folder_id = folder_id;
   std::memcpy(out_name, save.name, static_cast<size_t>(save.name[0]) + 1);

@@ -48,6 +48,11 @@ TbxResult create_resource_file(const unsigned char* name, int16_t volume, uint32
                                uint32_t creator, FileLocation* out);
 TbxResult create_resource_file_in_folder(const FileRef* folder, const TQZStringUTF8& name, uint32_t file_type,
                                          uint32_t creator);
+// A new, empty resource file of the name in place of any earlier file there, which it replaces only
+// once it stands whole: a failure keeps that file as it was. False when the new file could not be
+// made.
+bool replace_with_new_resource_file(const unsigned char* name, int16_t volume, uint32_t folder_id, uint32_t file_type,
+                                    uint32_t creator);
 // A reference number, or -1.
 int16_t open_resource_file(int16_t volume, uint32_t folder_id, const unsigned char* name, int8_t permission);
 int16_t open_resource_file_spec(const FileLocation* location, int8_t permission);

@@ -2,13 +2,17 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
+#include "app/files/file_system_calls.h"
 #include "app/files/resource_files.h"
 #include "desktop.h"
 #include "tbx_dialog_answers.h"
 #include "program_alerts.h"
+#include "scoped_override.h"
 #include "tbx_file_internal.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
@@ -185,6 +189,44 @@ TEST_F(ResourceFilesTest, NewFileButtonLeadsToTheSaveDialogThatCreatesTheFile) {
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_NE(asked[0].text.find(L"Made.rsr already exists"), std::wstring::npos);
   EXPECT_GT(open_resource_file(volume, folder_id, name, 4), 0);
+  plat::message_box_answers().clear();
+  tbxtest_clear_answers();
+}
+
+int rename_refused(const char*, const char*) {
+  errno = ENOSPC;
+  return -1;
+}
+
+// A new file that cannot take the earlier one's place (the disk full at the last step) keeps that
+// library byte for byte with nothing beside it, is told, and is not handed out.
+TEST_F(ResourceFilesTest, ANewFileThatCannotBeMadeKeepsTheEarlierOneWhole) {
+  plat::test::Desktop desktop;
+  const std::string kept = folder_ + "/made";
+  std::filesystem::create_directories(kept);
+  const std::string earlier = std::string("an earlier library\0\xFF", 21);
+  tbxtest::write_file(kept + "/Made.rsr", earlier);
+  tbxtest_clear_answers();
+  tbxtest_push_answer(kNewFileButton);
+  tbxtest_push_file_answer(1, (kept + "/Made.rsr").c_str());
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDYES);
+  plat::message_box_answers().push(IDOK);
+  unsigned char name[256] = {};
+  int16_t volume = 0;
+  uint32_t folder_id = 0;
+  {
+    testkit::ScopedOverride refused(file_system_calls().rename, rename_refused);
+    EXPECT_FALSE(choose_or_create_resource_file(tbxtest::PStr("Open a library"), name, &volume, &folder_id,
+                                                fourcc("KWST"), 0, kLibraryCreator, nullptr));
+  }
+  EXPECT_EQ(tbxtest::read_file(kept + "/Made.rsr"), earlier);
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(kept)) files.push_back(entry.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{"Made.rsr"});
+  const auto shown = plat::message_box_answers().shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_NE(shown[1].text.find(L"could not be created"), std::wstring::npos);
   plat::message_box_answers().clear();
   tbxtest_clear_answers();
 }

@@ -9,9 +9,15 @@
 
 #include "app/text/string_lists.h"
 #include "described_rows.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/cruiser.h"
+#include "document/tree/document_globals.h"
 #include "files/file_commands.h"
 #include "files/native/native_reader.h"
+#include "files/new_image_settings.h"
 #include "program_alerts.h"
+#include "script_lines.h"
 #include "scripts/rows/param_reporters.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_player.h"
@@ -299,15 +305,73 @@ TEST(FileSessionCommands, ARecordedPathOfAnyLengthPrintsInWholeLinesThatCompileB
     if (!k.open_line_quoted)
       EXPECT_EQ(text.substr(open_line.size(), 13 + quoted_script_text(colon.substr(0, kPrintedPathPiece)).size()),
                 "  path_data  " + quoted_script_text(colon.substr(0, kPrintedPathPiece)));
-    for (size_t at = 0; at < text.size();) {
-      const size_t end = text.find('\n', at) + 1;
-      EXPECT_LE(end - at, static_cast<size_t>(kScriptLineLimit)) << text.substr(at, end - at);
-      at = end;
-    }
-    ScriptSession compiled;
-    ASSERT_TRUE(compile_script_string(text, &compiled)) << text;
-    EXPECT_EQ(compiled.bytes, session.bytes) << text;
+    testkit::expect_whole_lines_compiling_to(text, session.bytes);
   }
+}
+
+// A new document's name longer than its record holds is not recorded cut, as a name the script's
+// later steps would not find: the person who records is told once and nothing is recorded, and
+// the background session leaves it out without a word. A name of any length the record holds is
+// recorded whole and prints in lines that the script text keeps whole (named by its length where
+// the quoted name would take the line past the limit), which compile back into the same record.
+TEST(FileSessionCommands, ANewDocumentsNameIsRecordedWholeOrToldAndLeftOut) {
+  if (script_command_handler("new_3") != new_3_command)
+    ASSERT_TRUE(new_3_command(kScriptRegister, nullptr, nullptr, nullptr));
+  NewImageSettings settings;
+  settings.width = 20;
+  settings.height = 10;
+  settings.paper_color = 0x00010203;
+  canvas* doc = create_canvas(10, 20, "/tmp/picture.rif", 0x00FFFFFF, false);
+  ASSERT_NE(doc, nullptr);
+  canvas* const previous = current_canvas;
+  current_canvas = doc;
+  ScriptSession background;
+  background.flags = kSessionOpen | kSessionRecording | kSessionBackground;
+  attach_recording_session(&background);
+  doc->set_file_name(std::string(300, 'n'));
+  {
+    testkit::ProgramAlerts alerts;
+    record_new_3(settings);
+    EXPECT_TRUE(alerts.message_texts().empty());
+    EXPECT_TRUE(background.bytes.empty());
+  }
+  ScriptSession person;
+  person.flags = kSessionOpen | kSessionRecording;
+  attach_recording_session(&person);
+  {
+    testkit::ProgramAlerts alerts({1});
+    record_new_3(settings);
+    ASSERT_EQ(alerts.message_texts().size(), 1u);
+    EXPECT_NE(alerts.message_texts()[0].find("name is longer than 255 characters"), std::string::npos);
+    EXPECT_TRUE(person.bytes.empty());
+  }
+  detach_recording_session(&background);
+  // Besides the quoted name, the line takes 143 characters, its line break included.
+  struct Case {
+    std::string name;
+    bool quoted;
+  };
+  const Case cases[] = {{"picture.rif", true},        {std::string(111, 'n'), true}, {std::string(112, 'n'), false},
+                        {std::string(255, 'n'), false}, {std::string(60, '"'), false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name.size());
+    person.bytes.clear();
+    person.read_position = 0;
+    doc->set_file_name(k.name);
+    record_new_3(settings);
+    ASSERT_FALSE(person.bytes.empty());
+    ScriptSession recorded;
+    recorded.bytes = person.bytes;
+    std::string text;
+    ASSERT_TRUE(print_session(&recorded, &text));
+    const std::string named =
+        k.quoted ? quoted_script_text(k.name) : "path_bytes " + std::to_string(k.name.size());
+    EXPECT_EQ(text.substr(0, 16 + named.size()), "new_3 " + named + " width 20 ") << text;
+    testkit::expect_whole_lines_compiling_to(text, person.bytes);
+  }
+  detach_recording_session(&person);
+  current_canvas = previous;
+  release_cruiser(doc);
 }
 
 // The path lines are read as the path's length says: too few lines, or lines holding more than

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -12,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/files/file_system_calls.h"
 #include "app/files/resource_file_scopes.h"
 #include "app/files/resource_files.h"
 #include "desktop.h"
@@ -29,6 +32,7 @@
 #include "content/strokes_file.h"
 #include "files_fixture.h"
 #include "port_pixels.h"
+#include "scoped_override.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file.h"
 #include "tbx_globals.h"
@@ -250,6 +254,76 @@ class LibraryMover : public filestest::FilesTest {
   int16_t volume_ = 0;
   uint32_t folder_id_ = 0;
 };
+
+int rename_refused(const char*, const char*) {
+  errno = ENOSPC;
+  return -1;
+}
+
+// A new library file made in place of one of its name (an item library, a script library, a
+// resource library) replaces it only once it stands whole: made when the disk fills up at the last
+// step, it leaves the earlier library byte for byte with nothing beside it; made for good, it is
+// an empty library of its kind.
+TEST_F(LibraryMover, ANewLibraryFileReplacesAnEarlierOneOnlyWhenWhole) {
+  close_item_library(make_items("Earlier.patterns", {{"Moss", 0x00336633u}, {"Sand", 0x00C2B280u}}));
+  const std::string earlier = tbxtest::read_file(path_of("Earlier.patterns"));
+  struct Maker {
+    const char* name;
+    std::function<bool(const unsigned char* name, int16_t volume, uint32_t folder)> make;
+    std::function<void(const std::string& name)> check_empty;
+  };
+  const Maker makers[] = {
+      {"item library",
+       [](const unsigned char* name, int16_t volume, uint32_t folder) {
+         return create_item_library(name, volume, folder, kPatternLibrarySignature);
+       },
+       [this](const std::string& name) {
+         EXPECT_TRUE(items_in(name).empty());
+         ItemLibraryFile* made = open_item_library(tbxtest::PStr(name), volume_, folder_id_);
+         ASSERT_NE(made, nullptr);
+         EXPECT_EQ(made->header.signature, kPatternLibrarySignature);
+         close_item_library(made);
+       }},
+      {"script library",
+       [](const unsigned char* name, int16_t volume, uint32_t folder) {
+         create_script_library_file(name, volume, folder);
+         return true;
+       },
+       [this](const std::string& name) {
+         ScriptLibrary* made = open_script_library(tbxtest::PStr(name), volume_, folder_id_, kTbxPermRead);
+         ASSERT_NE(made, nullptr);
+         EXPECT_EQ(count_script_library_items(made), 0);
+         close_script_library(made);
+       }},
+      {"resource library",
+       [](const unsigned char* name, int16_t volume, uint32_t folder) {
+         return replace_with_new_resource_file(name, volume, folder, kLightLibrary, kLibraryCreator);
+       },
+       [this](const std::string& name) { EXPECT_TRUE(contents(name, kLightSet).empty()); }},
+  };
+  const auto files_here = [this] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  for (const Maker& m : makers) {
+    SCOPED_TRACE(m.name);
+    const std::string name = std::string(m.name) + ".lib";
+    tbxtest::write_file(path_of(name), earlier);
+    const std::vector<std::string> before = files_here();
+    {
+      testkit::ScopedOverride refused(file_system_calls().rename, rename_refused);
+      m.make(tbxtest::PStr(name), volume_, folder_id_);
+    }
+    EXPECT_EQ(tbxtest::read_file(path_of(name)), earlier);
+    EXPECT_EQ(files_here(), before);
+    ASSERT_TRUE(m.make(tbxtest::PStr(name), volume_, folder_id_));
+    EXPECT_NE(tbxtest::read_file(path_of(name)), earlier);
+    EXPECT_EQ(files_here(), before);
+    m.check_empty(name);
+  }
+}
 
 TEST_F(LibraryMover, ADraggedItemIsInTheOtherLibraryWithItsThumbnailWhenItIsOpenedAgain) {
   make_library("Studio.LIT", {{"Spot", 128}, {"Warm", 129}});

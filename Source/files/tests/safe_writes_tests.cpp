@@ -251,6 +251,60 @@ TEST_F(SafeWrites, ASaveThatFailsHalfWayKeepsTheFileSavedBeforeAndAGoodOneReplac
   }
 }
 
+// A file the user keeps in another folder and reaches through a symbolic link is written where the
+// link leads, by every writer: the link stays, the linked file gets the new content, and nothing
+// is left beside either.
+TEST_F(SafeWrites, AWriteThroughASymbolicLinkReplacesTheLinkedFileAndKeepsTheLink) {
+  const std::string kept = folder + "/kept";
+  fs::create_directories(kept);
+  for (const Writer& w : writers()) {
+    SCOPED_TRACE(w.name);
+    const std::string path = w.place(*this);
+    const std::string linked = kept + "/" + fs::path(path).filename().string();
+    tbxtest::write_file(linked, kOldBytes);
+    fs::remove(path);
+    fs::create_symlink(linked, path);
+    const std::vector<std::string> before = others_in(fs::path(path).parent_path().string(), {path});
+    plat::message_box_answers().clear();
+    const std::optional<bool> said = w.write(*this, path);
+    if (said) EXPECT_TRUE(*said);
+    EXPECT_TRUE(fs::is_symlink(path));
+    const std::string saved = tbxtest::read_file(linked);
+    EXPECT_NE(saved, kOldBytes);
+    EXPECT_FALSE(saved.empty());
+    EXPECT_EQ(others_in(fs::path(path).parent_path().string(), {path}), before);
+    EXPECT_EQ(others_in(kept, {linked}), std::vector<std::string>{});
+    fs::remove(path);
+    fs::remove(linked);
+  }
+}
+
+// Links are followed from the folder of each link, through a chain of them; a dangling link gets
+// the file it names, and a loop of links is written over as the path given.
+TEST_F(SafeWrites, TheWriterFollowsLinksFromTheirOwnFolders) {
+  const std::string dir = folder + "/chain";
+  fs::create_directories(dir + "/deeper");
+  tbxtest::write_file(dir + "/deeper/file.txt", kOldBytes);
+  fs::create_symlink("file.txt", dir + "/deeper/inner");
+  fs::create_symlink("deeper/inner", dir + "/outer");
+  fs::create_symlink("deeper/none.txt", dir + "/dangling");
+  fs::create_symlink("loop_b", dir + "/loop_a");
+  fs::create_symlink("loop_a", dir + "/loop_b");
+  EXPECT_EQ(file_behind_links(dir + "/outer"), dir + "/deeper/file.txt");
+  EXPECT_EQ(file_behind_links(dir + "/deeper/file.txt"), dir + "/deeper/file.txt");
+  EXPECT_EQ(file_behind_links(dir + "/loop_a"), dir + "/loop_a");
+  const auto write_new = [](const std::string& path) {
+    return write_stdio_file_safely(path, "wb", [](std::FILE* f) { return std::fputs("new", f) >= 0; });
+  };
+  EXPECT_EQ(write_new(dir + "/outer"), SafeWriteResult::kWritten);
+  EXPECT_EQ(tbxtest::read_file(dir + "/deeper/file.txt"), "new");
+  EXPECT_TRUE(fs::is_symlink(dir + "/outer"));
+  EXPECT_TRUE(fs::is_symlink(dir + "/deeper/inner"));
+  EXPECT_EQ(write_new(dir + "/dangling"), SafeWriteResult::kWritten);
+  EXPECT_TRUE(fs::is_symlink(dir + "/dangling"));
+  EXPECT_EQ(tbxtest::read_file(dir + "/deeper/none.txt"), "new");
+}
+
 // The movie export has a message for a file it could not finish: the user hears of it by the
 // name chosen.
 TEST_F(SafeWrites, AMovieThatCannotTakeTheOldOnesPlaceIsTold) {

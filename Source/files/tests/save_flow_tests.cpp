@@ -209,6 +209,25 @@ TEST_F(SaveFlow, ReplacingAFileKeepsTheOldOneAsTheBackupWhenAsked) {
   EXPECT_EQ(pixels_in_file(folder + "/picture.rif"), pixels_of(doc));
 }
 
+// A document opened through a symbolic link (to a picture kept in another folder) saves through
+// it: the link stays a link, the file it leads to gets the new contents with its backup beside it,
+// and the document still names the link.
+TEST_F(SaveFlow, ASaveThroughASymbolicLinkWritesTheLinkedFileAndKeepsTheLink) {
+  std::filesystem::create_directories(folder + "/kept");
+  const std::string linked = folder + "/kept/real.rif";
+  tbxtest::write_file(linked, "earlier contents");
+  std::filesystem::create_symlink("kept/real.rif", folder + "/picture.rif");
+  doc = new_document("picture.rif", 5);
+  ASSERT_EQ(save(doc, true), kSaveWritten);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/picture.rif"));
+  EXPECT_EQ(std::filesystem::read_symlink(folder + "/picture.rif"), "kept/real.rif");
+  EXPECT_EQ(pixels_in_file(linked), pixels_of(doc));
+  EXPECT_EQ(contents_of(folder + "/kept/real_backup.rif"), "earlier contents");
+  EXPECT_EQ(names_in(folder), (std::set<std::string>{"kept", "picture.rif"}));
+  EXPECT_EQ(names_in(folder + "/kept"), (std::set<std::string>{"real.rif", "real_backup.rif"}));
+  EXPECT_EQ(doc->full_path(), folder + "/picture.rif");
+}
+
 // Where the file system makes no second link to the earlier file, the backup is a copy of it,
 // whatever its size: an empty earlier file is kept as an empty backup and the save goes through.
 TEST_F(SaveFlow, TheBackupIsACopyWhereTheFileCannotBeLinked) {

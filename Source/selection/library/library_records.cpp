@@ -142,8 +142,7 @@ bool path_body_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*
       std::vector<uint8_t> data;
       if (!header || !read_path_body(session, *header, library, path, data)) return false;
       if (mode == kScriptPrint) {
-        script_print_line("path_body \"" + c_text(library) + "\" \"" + c_text(path) + "\" size " +
-                          std::to_string(data.size()) + "\n");
+        script_print_name_pair_line("path_body", library, path, data.size());
         script_print_hex_lines(data.data(), data.size());
         return true;
       }
