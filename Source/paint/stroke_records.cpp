@@ -332,6 +332,12 @@ void flush_recorded_points() {
   record_to_all_sessions(encoded.bytes.data(), static_cast<int32_t>(encoded.bytes.size()), kScriptRaw);
 }
 
+void record_painted_points() {
+  if (recording_buffer.count <= 0 || !any_session_recording()) return;
+  flush_recorded_points();
+  recording_buffer.count = 0;
+}
+
 void begin_recorded_stroke() {
   recording_buffer.count = 0;
   record_opcode(kOpStrokeStart);

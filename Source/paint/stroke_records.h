@@ -63,6 +63,9 @@ void end_recorded_stroke();
 // Writes the buffer as one record to every recording session, or to one session; the count is
 // left for the caller.
 void flush_recorded_points();
+// Writes the points a recording stroke has painted so far and starts a new run, so that a record
+// made in the middle of the stroke plays back after them.
+void record_painted_points();
 void write_buffered_points(ScriptSession* session);
 // Rounds p to the values it reads back as when written in a run after previous, the run
 // starting at first: positions in 1/256 pixel, ticks in steps of at most 255, pressure in

@@ -20,7 +20,9 @@
 #include "paint/brush_host.h"
 #include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
+#include "paint/stroke_records.h"
 #include "scripts/keyword_commands.h"
+#include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "selection/selection_commands.h"
 #include "tbx_rect.h"
@@ -293,6 +295,10 @@ bool diffuse_water_color_layer_at_idle(canvas* c) {
   // undo took (the canvas a drop made of this paint, the tiles of a later stroke), and paint that
   // moved meanwhile would no longer match it.
   if (!list_head_empty(c->redo_records)) return false;
+  // A playing script repeats the steps that ran while it was recorded, each in its place.
+  if (script_playing()) return false;
+  // A step in the middle of a recorded stroke plays back after the points painted before it.
+  record_painted_points();
   ShortRect changed;
   if (!l->diffuse_step(changed)) return false;
   l->composite_rect(&changed, true);

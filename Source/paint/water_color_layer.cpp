@@ -11,8 +11,10 @@
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
 #include "paint/brush_host.h"
+#include "paint/stroke_records.h"
 #include "paint/wet_media_layers.h"
 #include "PicDB/picture_database.h"
+#include "scripts/script_player.h"
 #include "scripts/session_script.h"
 #include "tbx_event.h"
 #include "tbx_rect.h"
@@ -335,9 +337,17 @@ int32_t advance_wet_paint(water_color_layer* target, ShortRect& out) {
     return 0;
   }
   const ShortRect before = target->wet_rect;
+  out = before;
+  // The steps come once a tick, so how many a stroke takes depends on how fast it is painted. A
+  // recording keeps each one after the points painted before it, and a playing script runs
+  // those instead of stepping at its own pace.
+  if (script_playing()) {
+    target->rect_empty = 1;
+    return 1;
+  }
+  record_painted_points();
   ShortRect changed;
   target->diffuse_step(changed);
-  out = before;
   if (!target->dry && !tbx_empty_rect(target->wet_rect)) out = unite_rects(out, target->wet_rect);
   // The stroke code composites what the pass reports; the dab rectangle is then taken care of.
   target->rect_empty = 1;

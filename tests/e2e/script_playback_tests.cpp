@@ -26,6 +26,8 @@
 #include "paint/brush_host.h"
 #include "paint/dab_rebuild.h"
 #include "paint/stroke_loop.h"
+#include "paint/water_color_layer.h"
+#include "paint/water_color_random.h"
 #include "PicDB/picture_database.h"
 #include "pixel_difference.h"
 #include "program_run.h"
@@ -45,6 +47,7 @@
 #include "paint/paint_target.h"
 #include "tbx_file.h"
 #include "tbx_file_sandbox.h"
+#include "brushes/brush_controls.h"
 #include "brushes/brush_size.h"
 #include "commands/control_binding.h"
 #include "palettes/palette_commands.h"
@@ -303,6 +306,113 @@ TEST_F(ScriptPlayback, ARecordedSessionPlaysBackInAFreshRunAsStoredAndThroughIts
   EXPECT_NE(text.find("variant \"Brisal Brushes\" \"Pencils\" \"Hard Pencil\""), std::string::npos);
   EXPECT_NE(text.find("variant \"Brisal Brushes\" \"Pens\" \"Calligraphy\""), std::string::npos);
   EXPECT_NE(text.find("end_time date "), std::string::npos);
+}
+
+// The watercolour layer's pixels over the document, canvas rows and columns.
+std::vector<uint32_t> water_color_pixels(canvas* c) {
+  water_color_layer* l =
+      c && c->current_layer ? as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer))) : nullptr;
+  if (!l) return {};
+  std::vector<uint32_t> out(static_cast<size_t>(kW) * kH);
+  for (int16_t y = 0; y < kH; ++y)
+    l->plane_database(plane_colour)
+        ->pb_get_extended(static_cast<int16_t>(y - l->origin_v), static_cast<int16_t>(-l->origin_h), kW,
+                          out.data() + static_cast<size_t>(y) * kW);
+  return out;
+}
+
+// A watercolour stroke recorded with its paint running as it goes: each step of the running is
+// recorded after the points painted before it, and a playing script runs the recorded steps
+// alone, neither stepping as it paints the stroke nor at idle between its records.
+TEST_F(ScriptPlayback, ARecordedWatercolourStrokeKeepsItsStepsInPlaceAndPlaysOnlyThose) {
+  std::vector<uint32_t> recorded, played;
+  canvas* c = nullptr;
+  run_steps([&](int n) {
+    // The stroke is painted over several ticks, as a hand moves, and then the paint runs on at idle.
+    constexpr int kPointsPerTick = 4, kSamples = 40;
+    if (n == 1) {
+      if (const int16_t kept = find_script_resource_by_name("Untitled Script"); kept >= 0) delete_stored_script(kept);
+      c = make_document();
+      EXPECT_NE(c, nullptr);
+      if (!c) return true;
+      EXPECT_TRUE(toggle_script_recording());
+      command("MenuLayers|New_Watercolor_Layer");
+      select_brush_variant_by_names(current_brush_library_name, PStr("Watercolor").bytes, PStr("Detail Round").bytes, true);
+      if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+      set_delayed_diffuse(0, false);  // the paint runs as the stroke goes
+    }
+    const int first = (n - 1) * kPointsPerTick;
+    for (int i = first; i < first + kPointsPerTick && i <= kSamples; ++i) {
+      const double t = static_cast<double>(i) / kSamples;
+      BrushSavePnt p{static_cast<int32_t>(std::lround((15 + 130 * t) * 65536)),
+                     static_cast<int32_t>(std::lround((50 + 12 * std::sin(t * 6.283)) * 65536)), i * 2, 0xC000, 0, 0x4000,
+                     0x10000, 0};
+      if (i == 0)
+        stroke_first_point(&p);
+      else
+        stroke_next_point(&p);
+      if (i == kSamples) {
+        finish_stroke();
+        clear_paint_target();
+      }
+    }
+    water_color_layer* l = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
+    EXPECT_NE(l, nullptr);
+    if (!l) return true;
+    if (first <= kSamples) return false;
+    // The paint runs on at idle until a second after the layer was made.
+    if (tbx_ticks_since_start() - l->last_paint_time < 60) return false;
+    command("MenuLayers|Dry_Watercolor_Layer");
+    tbxtest_push_answer(1);  // the naming dialog: OK, with the name it offers
+    toggle_script_recording();
+    recorded = water_color_pixels(c);
+    close_all_documents(false);
+    return true;
+  });
+  ASSERT_FALSE(recorded.empty());
+  ASSERT_GT(painted(recorded), 200u);
+  std::string text;
+  ScriptSession compiled;
+  int32_t cursor_before = -1, cursor_after = -2;
+  int phase = 0;
+  run_steps([&](int) {
+    if (script_playing()) return false;
+    switch (phase++) {
+      case 0: {
+        ScriptSession* stored =
+            open_session(kSessionInChunks, find_script_resource_by_name("Untitled Script"), kScriptStream, nullptr);
+        EXPECT_NE(stored, nullptr);
+        if (!stored) return true;
+        detach_recording_session(stored);
+        EXPECT_TRUE(print_session(stored, &text));
+        free_session(stored);
+        // The script without its steps: playing it must not run the paint at all.
+        std::string stroke_only;
+        for (size_t at = 0; at < text.size();) {
+          const size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+          const std::string line = text.substr(at, end - at);
+          if (line != "diffuse_water_color_layer\n") stroke_only += line;
+          at = end;
+        }
+        EXPECT_TRUE(compile_script_string(stroke_only, &compiled)) << script_error_code << " " << script_error_detail;
+        c = make_document();
+        cursor_before = water_color_random_cursor();
+        return !c || !start_session_playback(&compiled, kOrdinaryPlayback);
+      }
+      default:
+        cursor_after = water_color_random_cursor();
+        played = water_color_pixels(c);
+        close_all_documents(false);
+        return true;
+    }
+  });
+  // The stroke's first record after its start is a run of points, and steps follow points.
+  const size_t start = text.find("stroke_start\n");
+  ASSERT_NE(start, std::string::npos) << text;
+  EXPECT_EQ(text.compare(start + 13, 3, "pnt"), 0) << text.substr(start, 200);
+  EXPECT_NE(text.find("diffuse_water_color_layer\n", start), std::string::npos);
+  EXPECT_EQ(cursor_after, cursor_before) << "the paint ran while the script played";
+  EXPECT_GT(painted(played), 200u);
 }
 
 // The whole of a person's session recorded into a script library data file: File > New through

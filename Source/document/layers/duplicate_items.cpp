@@ -213,8 +213,14 @@ layer* duplicate_picture(layer* target, layer* item, const ShortRect* place) {
     }
   if (auto* water = as_water_color_layer(item))
     if (auto* water_copy = as_water_color_layer(copy)) {
-      water_copy->dry = water->dry;
-      water_copy->wet_rect = water->wet_rect;
+      // The wet rectangle is in the layer's own coordinates: it moves with the paint to where the
+      // copy's planes hold it, and keeps to those planes.
+      const ShortRect moved = tbx_moved_rect(water->wet_rect, dh, dv);
+      const ShortRect kept{std::max<int16_t>(moved.top, 0), std::max<int16_t>(moved.left, 0),
+                           std::min(moved.bottom, copy->height), std::min(moved.right, copy->width)};
+      const bool any = kept.bottom > kept.top && kept.right > kept.left;
+      water_copy->dry = any ? water->dry : uint8_t{1};
+      water_copy->wet_rect = any ? kept : ShortRect{0, 0, 0, 0};
       water_copy->delayed_diffuse = water->delayed_diffuse;
     }
   if (item->kind == kind_watercolour_layer) copy->composite_method = kWaterColorCompositeMethod;

@@ -22,6 +22,7 @@
 #include "shapes/shape_creation.h"
 #include "shapes/shape_fields.h"
 #include "tbx_memory.h"
+#include "tbx_rect.h"
 #include "transform/ReferenceRecord.h"
 #include "undo_fixture.h"
 
@@ -254,13 +255,21 @@ TEST_F(DuplicateItems, WatercolourAndLiquidInkLayersCopyIntoLayersOfTheirOwnKind
   ASSERT_NE(water, nullptr);
   c->append_child(water);
   water->dry = 0;
-  water->wet_rect = ShortRect{2, 3, 8, 9};
+  // The wet rectangle is in the layer's own coordinates, and the layer's planes, with their
+  // margin, lie elsewhere than its copy's, which covers its paint alone: the rectangle goes
+  // where the copy's planes put the wet paint.
+  water->wet_rect = tbx_moved_rect(ShortRect{12, 13, 18, 19}, -water->origin_h, -water->origin_v);
   auto* water_copy = dynamic_cast<layer*>(kept(duplicate_item(nullptr, water, &water->bounds)));
   ASSERT_NE(water_copy, nullptr);
   water_color_layer* as_water = as_water_color_layer(water_copy);
   ASSERT_NE(as_water, nullptr);
+  ASSERT_NE(as_water->origin_h, water->origin_h);
   EXPECT_EQ(as_water->dry, 0);
-  EXPECT_EQ(as_water->wet_rect.right, 9);
+  const ShortRect wet_in_canvas = tbx_moved_rect(as_water->wet_rect, as_water->origin_h, as_water->origin_v);
+  EXPECT_EQ(wet_in_canvas.top, 12);
+  EXPECT_EQ(wet_in_canvas.left, 13);
+  EXPECT_EQ(wet_in_canvas.bottom, 18);
+  EXPECT_EQ(wet_in_canvas.right, 19);
   EXPECT_EQ(water_copy->kind, kind_watercolour_layer);
 
   liquid_ink_layer* ink = create_liquid_ink_layer_for_rect(c, ShortRect{10, 10, 50, 60});

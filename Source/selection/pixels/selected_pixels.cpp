@@ -185,6 +185,8 @@ layer* copy_selected_pixels(canvas* c, picture* source, bool rectangular) {
   // The copied wet paint stays wet in a state of the copy's own, which takes in the wet area the
   // copy holds: without one it would neither spread nor dry once pasted.
   if (source->wet_layer) renew_wet_paint(k, *source->wet_layer);
+  // So does the water a watercolour copy took: its wet area is where that water lies.
+  if (water_color_layer* water = as_water_color_layer(k)) water->find_wet_area();
   if (!rectangular) {
     copy_active_friskets(source->frisket_list, k->frisket_list, -k->origin_h, -k->origin_v);
     k->frisket_state = source->frisket_state;

@@ -241,6 +241,13 @@ TEST_F(ClipboardCommands, CopyFromAWatercolourLayerMakesAWatercolourLayerOfTheRe
   EXPECT_EQ(pixel(k, static_cast<int16_t>(h + 1), v) >> 24, 0xFFu);  // an empty pixel stays empty
   ASSERT_NE(k->plane_database(kWaterPlane), nullptr);
   EXPECT_EQ(k->plane_database(kWaterPlane)->GetPixel(v, h), wet);
+  // The copied water is wet paint of the copy's own, to run and dry once pasted.
+  const water_color_layer* wet_copy = as_water_color_layer(k);
+  EXPECT_EQ(wet_copy->dry, 0);
+  EXPECT_EQ(wet_copy->wet_rect.top, v);
+  EXPECT_EQ(wet_copy->wet_rect.left, h);
+  EXPECT_EQ(wet_copy->wet_rect.bottom, v + 1);
+  EXPECT_EQ(wet_copy->wet_rect.right, h + 1);
   EXPECT_EQ(recorded_opcodes(), std::vector<int16_t>{kCopyOpcode});
 }
 
