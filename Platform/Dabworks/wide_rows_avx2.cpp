@@ -479,7 +479,13 @@ uint32_t small_round_rows(const RoundRows& k, int32_t height, uint16_t* weights)
       const __m256d reached2 = _mm256_cmp_pd(R, reach2, _CMP_LT_OQ);
       const __m128 reached = _mm_castsi128_ps(_mm256_castsi256_si128(
           _mm256_permutevar8x32_epi32(_mm256_castpd_si256(reached2), _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6))));
-      _mm_store_ps(row_r + i, _mm_blendv_ps(beyond, _mm_mul_ps(_mm256_cvtpd_ps(R), r_scale), reached));
+      // (Each row's R stored on its own, the size the rows' loops load it: four stored together
+      // and loaded one by one right after measured slower here.)
+      const __m128 v = _mm_blendv_ps(beyond, _mm_mul_ps(_mm256_cvtpd_ps(R), r_scale), reached);
+      _mm_store_ss(row_r + i, v);
+      _mm_store_ss(row_r + i + 1, _mm_shuffle_ps(v, v, 1));
+      _mm_store_ss(row_r + i + 2, _mm_shuffle_ps(v, v, 2));
+      _mm_store_ss(row_r + i + 3, _mm_shuffle_ps(v, v, 3));
       reached_rows |= static_cast<uint32_t>(_mm256_movemask_pd(reached2)) << i;
     }
   }

@@ -342,10 +342,11 @@ __attribute__((always_inline)) inline void walk_wide_round_rows(const RoundRows&
     // (The row's R as the column terms hold theirs.)
     const __m256 scaled_r = kColumnTerms ? _mm256_mul_ps(lanes.r, _mm256_set1_ps(4096.0f)) : lanes.r;
     auto weight = [&](int32_t x) __attribute__((always_inline)) {
-      // (The column's part plus the row's R, clamped at zero, as distance2_uncrossed sums them.)
+      // (The column's part plus the row's R, as distance2_uncrossed sums them. Its clamp at zero
+      // is left out: the part, p d d with p > 0, and the row's R, a square times a positive
+      // factor, are both at least +0, and so is their sum, as small_round_rows has it.)
       if constexpr (!kCross && kColumnTerms)
-        return lanes.template rim_at_scaled<kUnitGain, kForm>(
-            _mm256_max_ps(_mm256_add_ps(_mm256_loadu_ps(column_terms + x), scaled_r), _mm256_setzero_ps()), scaled);
+        return lanes.template rim_at_scaled<kUnitGain, kForm>(_mm256_add_ps(_mm256_loadu_ps(column_terms + x), scaled_r), scaled);
       else
         return lanes.template rim<kUnitGain, kForm, kCross>(x);
     };
