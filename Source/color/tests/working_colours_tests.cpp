@@ -214,7 +214,8 @@ TEST_F(WorkingColours, TheWorkingColoursGradientFollowsTheColours) {
 }
 
 // The colours change by other ways than the active colour's controls too: the swap button, a
-// swatch of a colour set or a dialog's colour (through apply_color_change). The working colours'
+// brush variant that carries its own colours, a swatch of a colour set or a dialog's colour
+// (through apply_color_change). The working colours'
 // gradient follows each, and the Gradients palette shows it again.
 TEST_F(WorkingColours, TheWorkingColoursGradientFollowsASwapAndAColourTakenFromASwatch) {
   struct Change {
@@ -224,6 +225,7 @@ TEST_F(WorkingColours, TheWorkingColoursGradientFollowsASwapAndAColourTakenFromA
   };
   const Change changes[] = {
       {"swap", [] { swap_colors(); }, 0xFF0000, 0x0000FF},
+      {"a brush variant's own colours", [] { set_colors_from_variant(0x00FFFF, 0x000000); }, 0x000000, 0x00FFFF},
       {"swatch",
        [] {
          edit_current_colour();
