@@ -4,6 +4,7 @@
 
 #include "color/edited_colour.h"
 #include "color/packed_hls.h"
+#include "effects/working_colours_gradient.h"
 #include "paint/brush_host.h"
 
 namespace {
@@ -68,4 +69,5 @@ void set_colors_from_variant(uint32_t foreground, uint32_t background) {
   c.background = background & kRgbMask;
   set_painting_colour(c.current);
   brush_host_globals.painting_colour[1] = c.background;
+  gradients_follow_working_colours();
 }

@@ -6,6 +6,7 @@
 #include "color/printable_colours.h"
 #include "commands/control_binding.h"
 #include "dabworks.h"
+#include "effects/working_colours_gradient.h"
 #include "paint/brush_host.h"
 #include "shapes/shape_tool_controls.h"
 #include "text/text_record.h"
@@ -72,6 +73,7 @@ void apply_color_change(int32_t mode, bool live) {
   redraw_bound_controls(kBackgroundColorControl, false);
   redraw_color_controls(true, false);
   push_color_readouts(false);
+  gradients_follow_working_colours();
 }
 
 void set_edited_colour(uint32_t colour) {

@@ -12,7 +12,6 @@
 #include "commands/control_binding.h"
 #include "commands/event_change_flags.h"
 #include "dabworks.h"
-#include "effects/gradients/gradient_editor.h"
 #include "effects/working_colours_gradient.h"
 #include "paint/brush_host.h"
 #include "commands/slider_procedures.h"
@@ -136,8 +135,7 @@ void set_active_color(uint32_t rgb, bool now) {
   push_color_readouts(now);
   sync_color_info_sliders();
   redraw_color_controls(main, now);
-  refresh_current_colors_gradient();
-  gradient_stop_color_changed();
+  gradients_follow_working_colours();
 }
 
 void set_both_colors(uint32_t main_colour, uint32_t background) {
@@ -174,6 +172,7 @@ int32_t swap_colors() {
   record_background_color();
   stroke_color_selector_changed(c.current);
   fill_color_selector_changed(c.background);
+  gradients_follow_working_colours();
   return 1;
 }
 
@@ -207,8 +206,7 @@ void color_info_slider_changed() {
   record_active_color();
   push_color_readouts(kNow);
   redraw_color_controls(main, kNow);
-  refresh_current_colors_gradient();
-  gradient_stop_color_changed();
+  gradients_follow_working_colours();
 }
 
 int32_t activate_main_color(rect_program_object*, const TbxEventRecord*) {

@@ -11,6 +11,7 @@
 #include "app/dialogs/legacy_slider.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/text/string_lists.h"
+#include "color/current_colours.h"
 #include "commands/main_dispatcher.h"
 #include "commands/menu_state.h"
 #include "content/current_nozzle.h"
@@ -18,6 +19,7 @@
 #include "effects/fill_command.h"
 #include "effects/fill_settings.h"
 #include "effects/fill_source_rows.h"
+#include "effects/gradients/gradient_ramp.h"
 #include "effects/weaves/current_weave.h"
 #include "paint/paint_target.h"
 #include "selection/seed_fill.h"
@@ -52,6 +54,11 @@ struct FillDialogState {
   int16_t selected = 0;
   int32_t opacity = kOpacityTop;  // 16.16, linked to the slider
   LegacySlider* slider = nullptr;
+  // What the preview was last drawn from (or asked to be drawn again from): the palettes stay
+  // live under the dialog and can change any of it.
+  int16_t drawn_source = -1;
+  uint32_t drawn_colour = 0;
+  bool drawn_ramp_stale = false;
 };
 
 FillDialogState& dialog_state() {
@@ -71,6 +78,40 @@ void choose(int16_t index) {
   st.selected = index;
   switch_button(st.dialog, st.selected, 1);
   fill_with_setting = index;
+}
+
+// The preview is, or is about to be, drawn from the present source, colour and gradient; a ramp
+// rebuilt from here on is a change the preview has not shown.
+void note_preview_inputs() {
+  FillDialogState& st = dialog_state();
+  GradientRampState& ramp = gradient_ramp_state();
+  st.drawn_source = fill_with_setting;
+  st.drawn_colour = painting_colour();
+  st.drawn_ramp_stale = ramp.stale != 0;
+  ramp.built = 0;
+}
+
+// A palette control may have changed the source while the dialog is open: its button follows.
+void follow_palette_source(TbxDialogPtr d) {
+  FillDialogState& st = dialog_state();
+  if (st.selected == fill_with_setting || fill_with_setting < 0 || fill_with_setting > 3) return;
+  switch_button(d, st.selected, 0);
+  st.selected = fill_with_setting;
+  switch_button(d, st.selected, 1);
+}
+
+// After the palettes had an event: the preview is drawn again when they changed the source, the
+// colour, or the gradient it shows (another gradient chosen, its options or its colours changed,
+// which rebuild its ramp or mark it due), so that it shows what OK fills with.
+void follow_the_palettes(TbxDialogPtr d) {
+  FillDialogState& st = dialog_state();
+  follow_palette_source(d);
+  const GradientRampState& ramp = gradient_ramp_state();
+  const bool gradient_changed =
+      fill_with_setting == kFillWithGradient && (ramp.built || (ramp.stale && !st.drawn_ramp_stale));
+  if (fill_with_setting == st.drawn_source && painting_colour() == st.drawn_colour && !gradient_changed) return;
+  note_preview_inputs();
+  invalidate_effect_preview();
 }
 
 void user_item_proc(TbxDialogPtr dialog, int16_t item) { draw_fill_dialog_item(dialog, item); }
@@ -128,6 +169,7 @@ int render_fill_preview() {
     s.fill_target = kept.fill_target;
     s.fill_bounds = kept.fill_bounds;
   }
+  note_preview_inputs();
   set_cursor_by_id(kDefaultCursorId, 0);
   draw_effect_preview();
   return 0;
@@ -196,12 +238,7 @@ bool run_fill_dialog(int16_t remembered_source, double remembered_opacity, uint8
       hit = dialog_key_filter(&event, d, &item);
       if (!hit) {
         if (event.what == kTbxMouseDown) preview_track_click(&event);
-        // A palette control may have changed the source while the dialog is open.
-        if (st.selected != fill_with_setting && fill_with_setting >= 0 && fill_with_setting <= 3) {
-          switch_button(d, st.selected, 0);
-          st.selected = fill_with_setting;
-          switch_button(d, st.selected, 1);
-        }
+        follow_palette_source(d);
         TbxDialogPtr which = nullptr;
         if (tbx_dialog_handle_event(&event, &which, &item) && which == d)
           hit = true;
@@ -212,7 +249,10 @@ bool run_fill_dialog(int16_t remembered_source, double remembered_opacity, uint8
       }
     }
     if (to_dispatcher) {
-      if (dispatch_event(&event, d, 0, nullptr)) continue;
+      if (dispatch_event(&event, d, 0, nullptr)) {
+        follow_the_palettes(d);
+        continue;
+      }
       item = kCancelItem;
     }
     switch (item) {

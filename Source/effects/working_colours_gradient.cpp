@@ -5,6 +5,7 @@
 #include "color/current_colours.h"
 #include "commands/control_binding.h"
 #include "effects/current_gradient.h"
+#include "effects/gradients/gradient_editor.h"
 #include "effects/gradients/gradient_ramp.h"
 #include "effects/gradients/gradient_record.h"
 #include "Framework/CStringSubstitution.h"
@@ -36,6 +37,11 @@ void refresh_current_colors_gradient() {
   redraw_bound_controls(kGradPreviewControl, false);
   redraw_bound_controls(kLinearGradControl, true);
   redraw_bound_controls(kFillPreviewControl, false);
+}
+
+void gradients_follow_working_colours() {
+  refresh_current_colors_gradient();
+  gradient_stop_color_changed();
 }
 
 void refresh_two_point_gradient() {

@@ -14,6 +14,9 @@ constexpr int16_t kTwoPointGradientNameItem = 339;
 // Called whenever the current or the background colour changes: a two-point current gradient
 // takes them, and the palette's name, previews and the fill preview show it.
 void refresh_current_colors_gradient();
+// Called whenever a working colour changes, however it is chosen: the two-point current gradient
+// follows the colours, and the gradient editor's selected point takes the active colour.
+void gradients_follow_working_colours();
 // The two-point gradient of the working colours becomes the current gradient (unless it already
 // is), named as such.
 void refresh_two_point_gradient();

@@ -68,6 +68,7 @@ class EffectDialogsX11 : public ProgramRun {
       skipped_ = why;
       return seen;
     }
+    probe_ = probe;
     int step = 0, waited = 0;
     // The command runs inside this tick's call: later ticks come from the loops of its dialog and
     // of its progress, and only its return says the document is done with.
@@ -184,10 +185,14 @@ class EffectDialogsX11 : public ProgramRun {
     });
     run_afresh();
     XCloseDisplay(probe);
+    probe_ = nullptr;
     EXPECT_GE(step, 199);
     return seen;
   }
   std::string skipped_;
+  // The test's connection to its X server while run_effect runs: what the person does with the
+  // dialog up goes through it.
+  Display* probe_ = nullptr;
 };
 
 

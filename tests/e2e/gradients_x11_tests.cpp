@@ -1,21 +1,25 @@
 // The gradient dialogs on the X11 backend: Express in Image previews a grey ramp recoloured
 // through the current gradient (the shipped library's first) and OK recolours the document; the
-// gradient editor shows the gradient's points on its strip, and OK shows the edit on the
-// palettes; Save Gradient asks for the name. The dialogs are written as PNG files for people to
-// look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
+// gradient editor shows the gradient's points on its strip, takes clicks, keys and colours for
+// them, and OK shows the edit on the palettes; Save Gradient asks for the name. The dialogs are
+// written as PNG files for people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bound_control_spy.h"
+#include "color/edited_colour.h"
+#include "color/working_colours.h"
 #include "content/gradients/gradient_library.h"
 #include "effects/current_gradient.h"
 #include "effects/gradients/control_point_gradients.h"
-#include "effects/gradients/gradient_record.h"
 #include "effects/gradients/gradient_editor.h"
+#include "effects/gradients/gradient_ramp.h"
+#include "effects/gradients/gradient_record.h"
 #include "effects/working_colours_gradient.h"
 #include "PicDB/picture_database.h"
+#include "tbx_fixed.h"
 #include "tbx_port.h"
 #include "effect_dialogs_x11.h"
 
@@ -102,6 +106,31 @@ TEST_F(EffectDialogsX11, AColourPickedOnAPaletteWithTheEditorUpLeavesThePalettes
   EXPECT_EQ(after, &palette_port);
 }
 
+// A colour picked on a palette recolours the selected point; a palette drawing the gradient
+// afterwards (its preview, the fill preview) shows the recoloured point, and OK keeps it.
+TEST_F(EffectDialogsX11, AColourPickedForAPointStaysThroughThePalettesRedrawsAndOk) {
+  bool picked = false;
+  uint32_t after = 0;
+  run_effect(
+      0x00FFFFFF, [](canvas*) { select_gradient_in_selector(reinterpret_cast<const unsigned char*>("\x04" "Fire")); },
+      "MenuGradientsPal|Edit_Gradient", 7, 300, 170, XK_Return, e2e::DocumentAfter::Kept,
+      [&](TbxWindowRecord*) {
+        select_gradient_point(0);
+        edit_current_colour();
+        set_active_color(0x0000FF00, true);
+        // What drawing the gradient's preview in a palette does first.
+        build_gradient_ramp();
+        picked = true;
+      },
+      [&] {
+        if (const GradientRecord* g = current_gradient_record(); g && g->kind == kGradientControlPoints)
+          after = gradient_points(const_cast<GradientRecord*>(g))[0].colour & 0x00FFFFFF;
+      });
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(after, 0x0000FF00u);
+}
+
 // Cancel gives back the gradient the editor opened on, though no library holds it: the working
 // colours' gradient, edited in the dialog, stays a two-point gradient that follows the colours.
 TEST_F(EffectDialogsX11, CancelInTheGradientEditorGivesBackTheWorkingColoursGradient) {
@@ -163,6 +192,40 @@ TEST_F(EffectDialogsX11, SaveGradientAsksForTheNameAndStoresTheGradient) {
   if (!skipped_.empty()) GTEST_SKIP() << skipped_;
   ASSERT_TRUE(seen.dialog_seen);
   ASSERT_TRUE(plat::test::write_png(picture_dir() + "save_gradient_dialog_x11.png", seen.dialog));
+}
+
+// A click on the editor's strip adds a point there, in the colour the strip had, and the arrow
+// keys move it a pixel's step at a time; OK keeps the three points.
+TEST_F(EffectDialogsX11, AClickOnTheStripAddsAPointAndTheArrowKeysMoveIt) {
+  int16_t before = -1, after = -1;
+  int32_t moved = -1;
+  run_effect(
+      0x00FFFFFF, [](canvas*) { refresh_two_point_gradient(); }, "MenuGradientsPal|Edit_Gradient", 7, 300, 170,
+      XK_Return, e2e::DocumentAfter::Kept,
+      [&](TbxWindowRecord* d) {
+        before = gradient_edit_copy().count;
+        // The strip lies 7 pixels in from the item's left and 16 down, 184 columns to its end:
+        // its middle column stands for one half.
+        ShortRect r{};
+        tbx_get_dialog_item(d, 3, nullptr, nullptr, &r);
+        e2e::x_click(probe_, d->port.globalOriginH + r.left + 7 + 92, d->port.globalOriginV + r.top + 24, 0, 10);
+        const KeyCode right = XKeysymToKeycode(probe_, XK_Right);
+        for (int i = 0; i < 3; ++i) {
+          XTestFakeKeyEvent(probe_, right, True, 10);
+          XTestFakeKeyEvent(probe_, right, False, 10);
+        }
+        XSync(probe_, False);
+      },
+      [&] {
+        if (const GradientRecord* g = current_gradient_record(); g && g->kind == kGradientControlPoints) {
+          after = g->count;
+          if (after == 3) moved = gradient_points(const_cast<GradientRecord*>(g))[1].position;
+        }
+      });
+  if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+  EXPECT_EQ(before, 2);
+  EXPECT_EQ(after, 3);
+  EXPECT_EQ(moved, 0x8000 + 3 * tbx_fixed_ratio(1, 184));
 }
 
 }  // namespace

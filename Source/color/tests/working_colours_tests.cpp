@@ -18,6 +18,7 @@
 #include "commands/event_change_flags.h"
 #include "effects/current_gradient.h"
 #include "effects/gradients/gradient_record.h"
+#include "effects/working_colours_gradient.h"
 #include "paint/brush_host.h"
 #include "RgbColor16.h"
 #include "scripts/script_player.h"
@@ -210,6 +211,39 @@ TEST_F(WorkingColours, TheWorkingColoursGradientFollowsTheColours) {
   current_gradient_record()->kind = kGradientColourTable;
   set_active_color(0x00FF00, false);
   EXPECT_EQ(gradient_colours(current_gradient_record())[1], 0x0000FFu);
+}
+
+// The colours change by other ways than the active colour's controls too: the swap button, a
+// brush variant that carries its own colours, a swatch of a colour set or a dialog's colour
+// (through apply_color_change). The working colours'
+// gradient follows each, and the Gradients palette shows it again.
+TEST_F(WorkingColours, TheWorkingColoursGradientFollowsASwapAndAColourTakenFromASwatch) {
+  struct Change {
+    const char* what;
+    void (*make)();
+    uint32_t background, current;
+  };
+  const Change changes[] = {
+      {"swap", [] { swap_colors(); }, 0xFF0000, 0x0000FF},
+      {"a brush variant's own colours", [] { set_colors_from_variant(0x00FFFF, 0x000000); }, 0x000000, 0x00FFFF},
+      {"swatch",
+       [] {
+         edit_current_colour();
+         current_colours().current = 0x00FF00;
+         apply_color_change(0);
+       },
+       0x0000FF, 0x00FF00},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    replace_current_gradient(new_two_point_gradient(0, 0));
+    set_both_colors(0xFF0000, 0x0000FF);
+    testkit::BoundControlSpy preview(kGradPreviewControl);
+    c.make();
+    EXPECT_EQ(gradient_colours(current_gradient_record())[0], c.background);
+    EXPECT_EQ(gradient_colours(current_gradient_record())[1], c.current);
+    EXPECT_FALSE(preview.redraws.empty());
+  }
 }
 
 }  // namespace

@@ -438,7 +438,9 @@ void gradient_stop_color_changed() {
   EditorState& e = editor();
   if (!e.frame || e.selected_point < 0) return;
   copy().points[e.selected_point].colour = active_colour();
-  refill();
+  // Stored at once: the next build of the ramp (any palette drawing the gradient) reads the
+  // points back from the record, and would take the colour back with them.
+  store_and_refill();
 }
 
 void edit_gradient_command() {

@@ -10,6 +10,7 @@
 #include "shown_document.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "effects/fill_command.h"
 #include "effects/fill_settings.h"
 #include "effects/gradients/gradient_ramp.h"
+#include "effects/gradients/gradient_record.h"
 #include "effects/weaves/current_weave.h"
 #include "effects/weaves/weave_draft.h"
 #include "effects/weaves/weave_render.h"
@@ -855,6 +857,73 @@ TEST_F(FillDialog, AWeaveButtonIsLiveWhileThereIsACurrentWeave) {
   EXPECT_EQ(g_dialog.highlights[kFillWithWeave], 0);
   EXPECT_EQ(g_dialog.shown_values[kFillWithWeave], 1);
   replace_current_weave(nullptr);
+}
+
+// The palettes stay live while the dialog is open: a change there reaches the dialog between its
+// own events. What the preview shows a while after each change, read from its pixels.
+struct PaletteChangeLog {
+  std::vector<std::function<void()>> changes;  // one a look, the first once the dialog is up
+  std::vector<uint32_t> seen;                  // the preview's pixel a while after each change
+  int ticks = 0;
+};
+PaletteChangeLog g_changes;
+
+void CALLBACK change_palettes_under_fill_dialog(HWND, UINT, UINT_PTR, DWORD) {
+  TbxWindowRecord* dialog = tbx_front_window();
+  if (!dialog || tbx_count_dialog_items(dialog) != kFillDialogItems || g_changes.changes.empty()) return;
+  // Every 20 ticks: the pixel the last change left, then the next change or Cancel.
+  if (g_changes.ticks++ % 20 != 0) return;
+  if (g_changes.ticks > 1) {
+    const ShortRect shown = effect_preview_state().preview_rect;
+    uint32_t pixel = 0;
+    get_preview_pixel(ShortPoint{static_cast<int16_t>(shown.top + 20), static_cast<int16_t>(shown.left + 20)}, &pixel);
+    g_changes.seen.push_back(pixel & 0x00FFFFFF);
+  }
+  if (g_changes.seen.size() < g_changes.changes.size()) {
+    g_changes.changes[g_changes.seen.size()]();
+    return;
+  }
+  g_changes.changes.clear();
+  ShortRect r{};
+  tbx_get_dialog_item(dialog, 2, nullptr, nullptr, &r);
+  g_dialog.desktop->input().at(plat::test::ms(0)).move_to(
+      POINT{(r.left + r.right) / 2 + dialog->port.globalOriginH, (r.top + r.bottom) / 2 + dialog->port.globalOriginV}).click();
+}
+
+// The preview follows what a palette changes while the dialog is open, as OK would fill: the
+// source, the current colour, and the gradient (a gradient of other colours chosen).
+TEST_F(FillDialog, ThePreviewFollowsWhatAPaletteChangesWhileTheDialogIsOpen) {
+  KillTimer(nullptr, timer_);
+  timer_ = SetTimer(nullptr, 0, 5, change_palettes_under_fill_dialog);
+  fill_with_setting = kFillWithColour;
+  g_changes = PaletteChangeLog{};
+  g_changes.changes = {
+      [] {},  // the preview as the dialog opens
+      [] {
+        // A colour picked on a palette, which the brush and the fill paint with.
+        current_colours().current = 0x00A0C0E0;
+        set_painting_colour(0x00A0C0E0);
+      },
+      [] { set_bucket_fill_source(kFillWithGradient); },
+      [] {
+        // A colour table of one colour: the whole preview takes it.
+        TbxHandle record = tbx_alloc_handle_clear(colour_table_gradient_bytes(1));
+        GradientRecord* g = gradient_of(record);
+        g->kind = kGradientColourTable;
+        g->count = 1;
+        gradient_colours(g)[0] = 0x0030A050;
+        replace_current_gradient(record);
+      },
+  };
+  g_dialog.desktop = &desktop_;
+  EXPECT_FALSE(run_fill(-1, true));
+  ASSERT_EQ(g_changes.seen.size(), 4u);
+  EXPECT_EQ(g_changes.seen[0], 0x00204060u);
+  EXPECT_EQ(g_changes.seen[1], 0x00A0C0E0u);
+  // The working colours' gradient, from the paper-white background to the new colour.
+  EXPECT_NE(g_changes.seen[2], 0x00A0C0E0u);
+  EXPECT_NE(g_changes.seen[2], 0x00204060u);
+  EXPECT_EQ(g_changes.seen[3], 0x0030A050u);
 }
 
 TEST_F(FillDialog, ASourceChosenInAPaletteWhileTheDialogIsOpenIsTheOneFilledWith) {
