@@ -620,3 +620,40 @@ TEST_F(ProgramRun, ACapturedPaperIsInItsLibraryWhenTheLibraryIsOpenedAgain) {
   EXPECT_EQ(columns, 104);
   EXPECT_EQ(shown, "alert:545 open:1623 open:1623 ");
 }
+
+// A script's grain_position moves the paper under the brushes as under the effects: charcoal on
+// the stripes paper, moved by four columns, catches on the stripes it left bare before.
+TEST_F(ProgramRun, APlayedGrainPositionMovesTheGrainTheCharcoalCatchesOn) {
+  StripeDarkness still, moved;
+  run_until_up([&](HWND) {
+    canvas* c =
+        e2e::shown_white_document(80, 120, e2e::fresh_folder("grain-position") + "/stripes.rif");
+    ASSERT_TRUE(c);
+    paint_stripes(c);
+    ASSERT_TRUE(testkit::run_command_row("MenuSelect|All"));
+    tbxtest_push_text_answer(1, "Stripes");
+    ASSERT_TRUE(testkit::run_command_row("MenuPapersPal|Capture_Paper"));
+    ASSERT_TRUE(new_document(200, 120, 72.0, 1, 1, 1, 0x00FFFFFF, 0, "On Stripes"));
+    brush_host_globals.painting_colour[0] = 0x00202020;
+    ASSERT_TRUE(select_brush_variant_by_names(current_brush_library_name,
+                                              tbxtest::PStr("Charcoal").bytes,
+                                              tbxtest::PStr("Charcoal Stick").bytes, true));
+    if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+    paint_mouse_line(30, 20, 180);
+    // Measured against the grain where it lay for the stroke: unmoved.
+    still = darkness_by_grain(current_canvas, 27, 33, 40, 160, 255);
+    ScriptSession compiled;
+    ASSERT_TRUE(compile_script_string("grain_position oper 0 row 0 column 4\n", &compiled));
+    PlaybackState state;
+    ASSERT_TRUE(play_session(&compiled, &state));
+    paint_mouse_line(80, 20, 180);
+    // The reader shifts by the moved origin too, so a brush that keeps to the paper measures as
+    // the first stroke did.
+    moved = darkness_by_grain(current_canvas, 77, 83, 40, 160, 255);
+    installed_grain_origin() = PaperGrainOrigin{};
+    close_all_documents(false);
+  });
+  EXPECT_GT(std::abs(still.on - still.off), 20.0);
+  EXPECT_EQ(moved.on > moved.off, still.on > still.off);
+  EXPECT_GT(std::abs(moved.on - moved.off), 20.0);
+}
