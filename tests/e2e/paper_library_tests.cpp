@@ -408,6 +408,16 @@ double roughness(canvas* c, int32_t top, int32_t bottom, int32_t from, int32_t t
   return change / count;
 }
 
+// The shipped charcoal variant in a dark grey, its dab built: false when it cannot be chosen.
+bool choose_charcoal(const char* variant) {
+  brush_host_globals.painting_colour[0] = 0x00202020;
+  if (!select_brush_variant_by_names(current_brush_library_name, tbxtest::PStr("Charcoal").bytes,
+                                     tbxtest::PStr(variant).bytes, true))
+    return false;
+  if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+  return true;
+}
+
 }  // namespace
 
 // Charcoal on paper catches on its tooth: each shipped charcoal's stroke on the paper the program
@@ -419,10 +429,7 @@ TEST_F(ProgramRun, TheShippedCharcoalsCatchOnThePapersGrain) {
   run_until_up([&](HWND) {
     for (int k = 0; k < 2; ++k) {
       ASSERT_TRUE(new_document(260, 120, 72.0, 1, 1, 1, 0x00FFFFFF, 0, "Charcoal"));
-      brush_host_globals.painting_colour[0] = 0x00202020;
-      ASSERT_TRUE(select_brush_variant_by_names(current_brush_library_name, tbxtest::PStr("Charcoal").bytes,
-                                                tbxtest::PStr(kCharcoals[k]).bytes, true));
-      if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+      ASSERT_TRUE(choose_charcoal(kCharcoals[k]));
       paint_mouse_line_on_flat_paper(kBasic, 30, 20, 240);
       paint_mouse_line(85, 20, 240);
       flat[k] = roughness(current_canvas, 27, 33, 40, 220);
@@ -438,8 +445,8 @@ TEST_F(ProgramRun, TheShippedCharcoalsCatchOnThePapersGrain) {
 
 namespace {
 
-// The mean darkness of the paint in the columns of a band of rows where the installed grain
-// holds the given value at row 0, and where it does not.
+// The mean darkness of the paint over a band of rows at the pixels whose grain (as the grain
+// row reader gives it now) holds the given value, and at the others.
 struct StripeDarkness {
   double on = 0, off = 0;
 };
@@ -479,29 +486,33 @@ void paint_stripes(canvas* c) {
     }
 }
 
+// A document of those stripes, all selected and captured as the paper "Stripes" with the capture
+// dialog's cross-fade: false when a step could not be taken.
+bool capture_stripes_paper(const std::string& folder) {
+  canvas* c = e2e::shown_white_document(80, 120, folder + "/stripes.rif");
+  if (!c) return false;
+  paint_stripes(c);
+  if (!testkit::run_command_row("MenuSelect|All")) return false;
+  tbxtest_push_text_answer(1, "Stripes");
+  return testkit::run_command_row("MenuPapersPal|Capture_Paper");
+}
+
 }  // namespace
 
 // The artist paints stripes, selects them all and captures them as a paper named in the dialog:
 // the new paper is listed and current, its grain the stripes less the cross-fade band; charcoal
-// catches on its white stripes; Invert Paper turns the grain over, so the charcoal catches on the
-// others; and in the next run the paper is still in the library, inverted as it was left.
+// catches on one kind of stripe; Invert Paper turns the grain over, so the charcoal catches on the
+// other; and in the next run the paper is still in the library, inverted as it was left.
 TEST_F(ProgramRun, ACapturedPaperIsCurrentGrainsTheCharcoalAndComesBackInTheNextRun) {
-  static const unsigned char kStripes[] =
-      "\x07"
-      "Stripes";
+  static const unsigned char kStripes[] = "\x07" "Stripes";
   std::string current, listed, shown;
   int32_t cells = 0;
   int16_t columns = 0, rows = 0;
   std::vector<uint8_t> first_row, inverted_row;
   StripeDarkness before_invert, after_invert;
   run_until_up([&](HWND) {
-    canvas* c = e2e::shown_white_document(80, 120, e2e::fresh_folder("capture") + "/stripes.rif");
-    ASSERT_TRUE(c);
-    paint_stripes(c);
-    ASSERT_TRUE(testkit::run_command_row("MenuSelect|All"));
     tbxtest_clear_shown_dialogs();
-    tbxtest_push_text_answer(1, "Stripes");
-    ASSERT_TRUE(testkit::run_command_row("MenuPapersPal|Capture_Paper"));
+    ASSERT_TRUE(capture_stripes_paper(e2e::fresh_folder("capture")));
     for (const TbxShownDialog& d : tbxtest_shown_dialogs())
       shown += d.kind + ":" + std::to_string(d.id) + " ";
     current = current_paper_name();
@@ -512,11 +523,7 @@ TEST_F(ProgramRun, ACapturedPaperIsCurrentGrainsTheCharcoalAndComesBackInTheNext
     if (installed_grain_bytes())
       first_row.assign(installed_grain_bytes(), installed_grain_bytes() + columns);
     ASSERT_TRUE(new_document(200, 120, 72.0, 1, 1, 1, 0x00FFFFFF, 0, "On Stripes"));
-    brush_host_globals.painting_colour[0] = 0x00202020;
-    ASSERT_TRUE(select_brush_variant_by_names(current_brush_library_name,
-                                              tbxtest::PStr("Charcoal").bytes,
-                                              tbxtest::PStr("Charcoal Stick").bytes, true));
-    if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+    ASSERT_TRUE(choose_charcoal("Charcoal Stick"));
     paint_mouse_line(30, 20, 180);
     before_invert = darkness_by_grain(current_canvas, 27, 33, 40, 160, 255);
     ASSERT_TRUE(testkit::run_command_row("MenuPapersPal|Invert_Paper"));
@@ -571,9 +578,7 @@ TEST_F(ProgramRun, ACapturedPaperIsCurrentGrainsTheCharcoalAndComesBackInTheNext
 // (the program asks first, the library having changed) and then the first one again, and the
 // captured paper is listed there and can be chosen.
 TEST_F(ProgramRun, ACapturedPaperIsInItsLibraryWhenTheLibraryIsOpenedAgain) {
-  static const unsigned char kStripes[] =
-      "\x07"
-      "Stripes";
+  static const unsigned char kStripes[] = "\x07" "Stripes";
   std::string other_name, back_name, chosen;
   int32_t other_cells = 0, back_cells = 0;
   int16_t columns = 0;
@@ -582,12 +587,7 @@ TEST_F(ProgramRun, ACapturedPaperIsInItsLibraryWhenTheLibraryIsOpenedAgain) {
   run_until_up([&](HWND) {
     try {
       const std::string folder = e2e::fresh_folder("papers-open");
-      canvas* c = e2e::shown_white_document(80, 120, folder + "/stripes.rif");
-      ASSERT_TRUE(c);
-      paint_stripes(c);
-      ASSERT_TRUE(testkit::run_command_row("MenuSelect|All"));
-      tbxtest_push_text_answer(1, "Stripes");
-      ASSERT_TRUE(testkit::run_command_row("MenuPapersPal|Capture_Paper"));
+      ASSERT_TRUE(capture_stripes_paper(folder));
       const std::string user_library = std::string(paper_library_item().Location().Bytes()) +
                                        cell_text(current_paper_library_name());
       std::filesystem::copy_file(std::string(BRISAL_PROGRAM_FOLDER) + "Resources/Brisal Papers",
@@ -626,19 +626,9 @@ TEST_F(ProgramRun, ACapturedPaperIsInItsLibraryWhenTheLibraryIsOpenedAgain) {
 TEST_F(ProgramRun, APlayedGrainPositionMovesTheGrainTheCharcoalCatchesOn) {
   StripeDarkness still, moved;
   run_until_up([&](HWND) {
-    canvas* c =
-        e2e::shown_white_document(80, 120, e2e::fresh_folder("grain-position") + "/stripes.rif");
-    ASSERT_TRUE(c);
-    paint_stripes(c);
-    ASSERT_TRUE(testkit::run_command_row("MenuSelect|All"));
-    tbxtest_push_text_answer(1, "Stripes");
-    ASSERT_TRUE(testkit::run_command_row("MenuPapersPal|Capture_Paper"));
+    ASSERT_TRUE(capture_stripes_paper(e2e::fresh_folder("grain-position")));
     ASSERT_TRUE(new_document(200, 120, 72.0, 1, 1, 1, 0x00FFFFFF, 0, "On Stripes"));
-    brush_host_globals.painting_colour[0] = 0x00202020;
-    ASSERT_TRUE(select_brush_variant_by_names(current_brush_library_name,
-                                              tbxtest::PStr("Charcoal").bytes,
-                                              tbxtest::PStr("Charcoal Stick").bytes, true));
-    if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+    ASSERT_TRUE(choose_charcoal("Charcoal Stick"));
     paint_mouse_line(30, 20, 180);
     // Measured against the grain where it lay for the stroke: unmoved.
     still = darkness_by_grain(current_canvas, 27, 33, 40, 160, 255);
