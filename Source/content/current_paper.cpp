@@ -40,6 +40,11 @@ PaperTexture current_paper_texture() {
   t.width = g.grain_width;
   t.height = g.grain_height;
   t.row_bytes = g.grain_row_bytes > 0 ? g.grain_row_bytes : g.grain_width;
+  // The grain origin (moved by movie frames and grain_position) shifts where the grain lies, for
+  // the watercolour layer's drying as for every other reader.
+  const PaperGrainOrigin origin = installed_grain_origin();
+  t.offset_v = origin.row;
+  t.offset_h = origin.column;
   return t;
 }
 
@@ -51,10 +56,8 @@ void read_paper_grain_row(int16_t row, int16_t column, int16_t count, uint8_t* o
     return;
   }
   auto wrap = [](int32_t v, int32_t size) { return ((v % size) + size) % size; };
-  // The grain origin (moved by movie frames and grain_position) shifts where the grain lies.
-  const PaperGrainOrigin origin = installed_grain_origin();
-  const uint8_t* line = t.bytes + static_cast<ptrdiff_t>(wrap(row - origin.row, t.height)) * t.row_bytes;
-  int32_t at = wrap(column - origin.column, t.width);
+  const uint8_t* line = t.bytes + static_cast<ptrdiff_t>(wrap(row - t.offset_v, t.height)) * t.row_bytes;
+  int32_t at = wrap(column - t.offset_h, t.width);
   for (int16_t i = 0; i < count; ++i) {
     out[i] = line[at];
     if (++at == t.width) at = 0;

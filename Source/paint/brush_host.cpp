@@ -4,6 +4,7 @@
 
 #include "app/dialogs/alerts.h"
 #include "color/mixer/dirty_brush.h"
+#include "content/papers/paper_grain.h"
 #include "color/sets/color_set.h"
 #include "app/graphics/cursor_registry.h"
 #include "brushes/method_categories.h"
@@ -156,8 +157,10 @@ BrisalGlobalContext build_brush_host_context() {
   c.grain_width = &g.grain_width;
   c.grain_height = &g.grain_height;
   c.grain_row_bytes = &g.grain_row_bytes;
-  c.grain_size_a = &g.grain_size_a;
-  c.grain_size_b = &g.grain_size_b;
+  // The grain origin that grain_position and the movie's grain steps move: the engine shifts
+  // the grain by it, as the grain row reader does for the effects.
+  c.grain_size_a = &installed_grain_origin().row;
+  c.grain_size_b = &installed_grain_origin().column;
   c.grain_min = &g.grain_min;
   c.grain_max = &g.grain_max;
   c.grain_third = &g.grain_third;

@@ -26,8 +26,6 @@ struct BrushHostGlobals {
   int16_t grain_width = 0;
   int16_t grain_height = 0;
   int16_t grain_row_bytes = 0;
-  int16_t grain_size_a = 0;
-  int16_t grain_size_b = 0;
   uint8_t grain_min = 0;
   uint8_t grain_max = 0;
   uint8_t grain_third = 0;

@@ -4,6 +4,7 @@
 // pencil and charcoals show its grain.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "content/papers/paper_grain.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "content/papers/paper_library.h"
 #include "content/papers/paper_selector.h"
 #include "Framework/DataSourceRegistry.h"
 #include "Framework/SharedNames.h"
@@ -406,6 +408,16 @@ double roughness(canvas* c, int32_t top, int32_t bottom, int32_t from, int32_t t
   return change / count;
 }
 
+// The shipped charcoal variant in a dark grey, its dab built: false when it cannot be chosen.
+bool choose_charcoal(const char* variant) {
+  brush_host_globals.painting_colour[0] = 0x00202020;
+  if (!select_brush_variant_by_names(current_brush_library_name, tbxtest::PStr("Charcoal").bytes,
+                                     tbxtest::PStr(variant).bytes, true))
+    return false;
+  if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+  return true;
+}
+
 }  // namespace
 
 // Charcoal on paper catches on its tooth: each shipped charcoal's stroke on the paper the program
@@ -417,10 +429,7 @@ TEST_F(ProgramRun, TheShippedCharcoalsCatchOnThePapersGrain) {
   run_until_up([&](HWND) {
     for (int k = 0; k < 2; ++k) {
       ASSERT_TRUE(new_document(260, 120, 72.0, 1, 1, 1, 0x00FFFFFF, 0, "Charcoal"));
-      brush_host_globals.painting_colour[0] = 0x00202020;
-      ASSERT_TRUE(select_brush_variant_by_names(current_brush_library_name, tbxtest::PStr("Charcoal").bytes,
-                                                tbxtest::PStr(kCharcoals[k]).bytes, true));
-      if (dab_needs_rebuild()) build_brush_with_name(the_captured_dab.handle, true);
+      ASSERT_TRUE(choose_charcoal(kCharcoals[k]));
       paint_mouse_line_on_flat_paper(kBasic, 30, 20, 240);
       paint_mouse_line(85, 20, 240);
       flat[k] = roughness(current_canvas, 27, 33, 40, 220);
@@ -432,4 +441,209 @@ TEST_F(ProgramRun, TheShippedCharcoalsCatchOnThePapersGrain) {
     SCOPED_TRACE(kCharcoals[k]);
     EXPECT_GT(grained[k], flat[k] * 2 + 2);
   }
+}
+
+namespace {
+
+// The mean darkness of the paint over a band of rows at the pixels whose grain (as the grain
+// row reader gives it now) holds the given value, and at the others.
+struct StripeDarkness {
+  double on = 0, off = 0;
+};
+
+StripeDarkness darkness_by_grain(canvas* c, int32_t top, int32_t bottom, int32_t from, int32_t to,
+                                 uint8_t value) {
+  std::vector<uint32_t> row(static_cast<size_t>(to - from));
+  std::vector<uint8_t> grain(static_cast<size_t>(to - from));
+  StripeDarkness out;
+  int32_t on = 0, off = 0;
+  for (int32_t r = top; r <= bottom; ++r) {
+    c->plane_database(plane_colour)
+        ->pb_get(static_cast<int16_t>(r), static_cast<int16_t>(from), to - from, row.data());
+    read_paper_grain_row(static_cast<int16_t>(r), static_cast<int16_t>(from),
+                         static_cast<int16_t>(to - from), grain.data());
+    for (size_t x = 0; x < row.size(); ++x) {
+      const uint32_t px = row[x];
+      const int lum =
+          static_cast<int>(((px >> 16) & 0xFF) * 3 + ((px >> 8) & 0xFF) * 6 + (px & 0xFF)) / 10;
+      if (grain[x] == value)
+        out.on += 255 - lum, ++on;
+      else
+        out.off += 255 - lum, ++off;
+    }
+  }
+  if (on) out.on /= on;
+  if (off) out.off /= off;
+  return out;
+}
+
+// Black and white stripes four pixels wide, down the whole document.
+void paint_stripes(canvas* c) {
+  for (int16_t v = 0; v < c->height; ++v)
+    for (int16_t h = 0; h < c->width; ++h) {
+      const uint32_t px = 0xFF000000u | ((h / 4) % 2 ? 0xFFFFFFu : 0u);
+      c->plane_database(plane_colour)->pb_put(v, h, 1, &px);
+    }
+}
+
+// A document of those stripes, all selected and captured as the paper "Stripes" with the capture
+// dialog's cross-fade: false when a step could not be taken.
+bool capture_stripes_paper(const std::string& folder) {
+  canvas* c = e2e::shown_white_document(80, 120, folder + "/stripes.rif");
+  if (!c) return false;
+  paint_stripes(c);
+  if (!testkit::run_command_row("MenuSelect|All")) return false;
+  tbxtest_push_text_answer(1, "Stripes");
+  return testkit::run_command_row("MenuPapersPal|Capture_Paper");
+}
+
+}  // namespace
+
+// The artist paints stripes, selects them all and captures them as a paper named in the dialog:
+// the new paper is listed and current, its grain the stripes less the cross-fade band; charcoal
+// catches on one kind of stripe; Invert Paper turns the grain over, so the charcoal catches on the
+// other; and in the next run the paper is still in the library, inverted as it was left.
+TEST_F(ProgramRun, ACapturedPaperIsCurrentGrainsTheCharcoalAndComesBackInTheNextRun) {
+  static const unsigned char kStripes[] = "\x07" "Stripes";
+  std::string current, listed, shown;
+  int32_t cells = 0;
+  int16_t columns = 0, rows = 0;
+  std::vector<uint8_t> first_row, inverted_row;
+  StripeDarkness before_invert, after_invert;
+  run_until_up([&](HWND) {
+    tbxtest_clear_shown_dialogs();
+    ASSERT_TRUE(capture_stripes_paper(e2e::fresh_folder("capture")));
+    for (const TbxShownDialog& d : tbxtest_shown_dialogs())
+      shown += d.kind + ":" + std::to_string(d.id) + " ";
+    current = current_paper_name();
+    cells = paper_selector()->cell_count;
+    listed = cell_text(paper_selector()->GetCellName(paper_selector()->selected_index));
+    columns = brush_host_globals.grain_width;
+    rows = brush_host_globals.grain_height;
+    if (installed_grain_bytes())
+      first_row.assign(installed_grain_bytes(), installed_grain_bytes() + columns);
+    ASSERT_TRUE(new_document(200, 120, 72.0, 1, 1, 1, 0x00FFFFFF, 0, "On Stripes"));
+    ASSERT_TRUE(choose_charcoal("Charcoal Stick"));
+    paint_mouse_line(30, 20, 180);
+    before_invert = darkness_by_grain(current_canvas, 27, 33, 40, 160, 255);
+    ASSERT_TRUE(testkit::run_command_row("MenuPapersPal|Invert_Paper"));
+    if (installed_grain_bytes())
+      inverted_row.assign(installed_grain_bytes(), installed_grain_bytes() + columns);
+    paint_mouse_line(80, 20, 180);
+    after_invert = darkness_by_grain(current_canvas, 77, 83, 40, 160, 255);
+    close_all_documents(false);
+  });
+  EXPECT_EQ(shown, "dialog:98 ");
+  EXPECT_EQ(current, "Stripes");
+  EXPECT_EQ(cells, 4);
+  EXPECT_EQ(listed, "Stripes");
+  EXPECT_EQ(columns, 104);
+  EXPECT_EQ(rows, 64);
+  ASSERT_EQ(first_row.size(), 104u);
+  ASSERT_EQ(inverted_row.size(), 104u);
+  for (size_t x = 0; x < first_row.size(); ++x) {
+    EXPECT_EQ(first_row[x], (x / 4) % 2 ? 255 : 0) << x;
+    EXPECT_EQ(inverted_row[x], 255 - first_row[x]) << x;
+  }
+  // The charcoal takes to one kind of stripe far more than the other, and to the other kind once
+  // the grain is inverted.
+  const bool white_catches = before_invert.on > before_invert.off;
+  EXPECT_GT(std::abs(before_invert.on - before_invert.off), 20.0);
+  EXPECT_GT(std::abs(after_invert.on - after_invert.off), 20.0);
+  // darkness_by_grain measures by the grain installed when it runs: after inverting, the grain
+  // 255 columns are the ones that held 0 before.
+  EXPECT_EQ(after_invert.on > after_invert.off, white_catches);
+
+  std::string again;
+  int32_t cells_again = 0;
+  uint8_t inverted_again = 0;
+  std::vector<uint8_t> row_again;
+  run_until_up([&](HWND) {
+    cells_again = paper_selector()->cell_count;
+    select_paper_cell_by_name(kStripes);
+    again = current_paper_name();
+    inverted_again = current_grain_settings().inverted;
+    if (installed_grain_bytes())
+      row_again.assign(installed_grain_bytes(),
+                       installed_grain_bytes() + brush_host_globals.grain_width);
+    current_grain_settings().inverted = 0;
+  });
+  EXPECT_EQ(cells_again, 4);
+  EXPECT_EQ(again, "Stripes");
+  EXPECT_EQ(inverted_again, 1);
+  EXPECT_EQ(row_again, inverted_row);
+}
+
+// A captured paper is kept in the library it went into: the artist opens another paper library
+// (the program asks first, the library having changed) and then the first one again, and the
+// captured paper is listed there and can be chosen.
+TEST_F(ProgramRun, ACapturedPaperIsInItsLibraryWhenTheLibraryIsOpenedAgain) {
+  static const unsigned char kStripes[] = "\x07" "Stripes";
+  std::string other_name, back_name, chosen;
+  int32_t other_cells = 0, back_cells = 0;
+  int16_t columns = 0;
+  std::string shown;
+  // A file the open dialog refuses throws out of the run, which would then never end.
+  run_until_up([&](HWND) {
+    try {
+      const std::string folder = e2e::fresh_folder("papers-open");
+      ASSERT_TRUE(capture_stripes_paper(folder));
+      const std::string user_library = std::string(paper_library_item().Location().Bytes()) +
+                                       cell_text(current_paper_library_name());
+      std::filesystem::copy_file(std::string(BRISAL_PROGRAM_FOLDER) + "Resources/Brisal Papers",
+                                 folder + "/Other Papers");
+      tbxtest_clear_shown_dialogs();
+      tbxtest_push_answer(1);
+      tbxtest_push_file_answer(1, (folder + "/Other Papers").c_str());
+      ASSERT_TRUE(testkit::run_command_row("MenuGradientsPal|Open_Paper_Library"));
+      other_name = cell_text(current_paper_library_name());
+      other_cells = paper_selector()->cell_count;
+      tbxtest_push_file_answer(1, user_library.c_str());
+      ASSERT_TRUE(testkit::run_command_row("MenuGradientsPal|Open_Paper_Library"));
+      for (const TbxShownDialog& d : tbxtest_shown_dialogs())
+        shown += d.kind + ":" + std::to_string(d.id) + " ";
+      back_name = cell_text(current_paper_library_name());
+      back_cells = paper_selector()->cell_count;
+      select_paper_cell_by_name(kStripes);
+      chosen = current_paper_name();
+      columns = brush_host_globals.grain_width;
+      close_all_documents(false);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+  });
+  EXPECT_EQ(other_name, "Other Papers");
+  EXPECT_EQ(other_cells, 3);
+  EXPECT_EQ(back_name, "Brisal Papers");
+  EXPECT_EQ(back_cells, 4);
+  EXPECT_EQ(chosen, "Stripes");
+  EXPECT_EQ(columns, 104);
+  EXPECT_EQ(shown, "alert:545 open:1623 open:1623 ");
+}
+
+// A script's grain_position moves the paper under the brushes as under the effects: charcoal on
+// the stripes paper, moved by four columns, catches on the stripes it left bare before.
+TEST_F(ProgramRun, APlayedGrainPositionMovesTheGrainTheCharcoalCatchesOn) {
+  StripeDarkness still, moved;
+  run_until_up([&](HWND) {
+    ASSERT_TRUE(capture_stripes_paper(e2e::fresh_folder("grain-position")));
+    ASSERT_TRUE(new_document(200, 120, 72.0, 1, 1, 1, 0x00FFFFFF, 0, "On Stripes"));
+    ASSERT_TRUE(choose_charcoal("Charcoal Stick"));
+    paint_mouse_line(30, 20, 180);
+    // Measured against the grain where it lay for the stroke: unmoved.
+    still = darkness_by_grain(current_canvas, 27, 33, 40, 160, 255);
+    ScriptSession compiled;
+    ASSERT_TRUE(compile_script_string("grain_position oper 0 row 0 column 4\n", &compiled));
+    PlaybackState state;
+    ASSERT_TRUE(play_session(&compiled, &state));
+    paint_mouse_line(80, 20, 180);
+    // The reader shifts by the moved origin too, so a brush that keeps to the paper measures as
+    // the first stroke did.
+    moved = darkness_by_grain(current_canvas, 77, 83, 40, 160, 255);
+    installed_grain_origin() = PaperGrainOrigin{};
+    close_all_documents(false);
+  });
+  EXPECT_GT(std::abs(still.on - still.off), 20.0);
+  EXPECT_EQ(moved.on > moved.off, still.on > still.off);
+  EXPECT_GT(std::abs(moved.on - moved.off), 20.0);
 }

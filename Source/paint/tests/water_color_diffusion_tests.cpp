@@ -9,6 +9,7 @@
 #include "clock.h"
 #include "tbx_event.h"
 #include "commands/control_binding.h"
+#include "content/papers/paper_grain.h"
 #include "document/layers/CFloThumbList.h"
 #include "document/layers/layers_palette.h"
 #include "paint/water_color_icon_animation.h"
@@ -235,6 +236,39 @@ TEST_F(Diffusion, OneStepEvaporatesDepositsAndFlowsToOneNeighbour) {
   EXPECT_EQ(l->wet_rect.bottom, 62);
   EXPECT_EQ(l->wet_rect.right, 72);
   EXPECT_EQ(changed.top, 59);
+}
+
+// The paper's tooth soaks up the settling pigment where it lies: moved by its grain origin (a
+// played grain_position or a movie's grain step), the paper takes the pixel it moved under along.
+TEST_F(Diffusion, TheGrainOriginMovesThePaperThePigmentSettlesInto) {
+  BrushVariantRecord& b = current_brush_variant;
+  b.evaporation_threshold = 0.5f;
+  b.dry_rate = 0.25f;
+  b.pickup = 0.0f;
+  b.grain_soak_in = 1.0f;
+  b.diffusion_amount = 0.0f;
+  // Stripes four columns wide: bare tooth, then none.
+  std::vector<uint8_t> paper(16 * 16);
+  for (size_t i = 0; i < paper.size(); ++i) paper[i] = (i % 16) / 4 % 2 ? 0 : 255;
+  uint8_t* paper_bytes = paper.data();
+  brush_host_globals.grain_pixels = &paper_bytes;
+  brush_host_globals.grain_width = brush_host_globals.grain_height = brush_host_globals.grain_row_bytes = 16;
+  const auto settled = [&](int16_t column_offset) {
+    installed_grain_origin() = PaperGrainOrigin{0, column_offset};
+    l = create_water_color_layer(c, false);
+    wet(60, 70, 4.5f, pack_pigment(400, 0, 0));
+    wet(60, 74, 4.5f, pack_pigment(400, 0, 0));
+    ShortRect changed;
+    EXPECT_TRUE(l->diffuse_step(changed));
+    return std::pair{red(l->plane_database(kDepositedPlane)->GetPixel(60, 70)),
+                     red(l->plane_database(kDepositedPlane)->GetPixel(60, 74))};
+  };
+  const auto still = settled(0), moved = settled(4);
+  installed_grain_origin() = PaperGrainOrigin{};
+  brush_host_globals.grain_pixels = nullptr;
+  EXPECT_NE(still.first, still.second);
+  EXPECT_EQ(moved.first, still.second);
+  EXPECT_EQ(moved.second, still.first);
 }
 
 TEST_F(Diffusion, TheWindDecidesTheDirectionOfEqualNeighbours) {
