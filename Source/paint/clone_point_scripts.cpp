@@ -74,7 +74,11 @@ bool point_command(int16_t opcode, const char* keyword, ScriptCommandHandler sel
       // source in another document comes as that document's name and its points' moves): played
       // at another size or into a selection, they land where the strokes that clone land.
       map_played_words(argument, xy);
-      return play(xy[0], xy[1], argument);
+      // A point past the edge of the document played into (written so, or mapped past it when
+      // played at another size) lands on its nearest pixel, as a click in the window's margin does.
+      int32_t h = xy[0], v = xy[1];
+      keep_on_picture(current_canvas, &h, &v);
+      return play(static_cast<int16_t>(h), static_cast<int16_t>(v), argument);
     }
     case kScriptDescribe:
       describe_script_short_param(kXLabel, static_cast<int32_t>(session_tell(session)), 1, 0);

@@ -1,5 +1,6 @@
 #include "paint/clone_points.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "brushes/method_categories.h"
@@ -263,6 +264,12 @@ void add_clone_destination_at(int16_t x, int16_t y) {
   tracing_paper_shown = 0;
   rebuild_menus();
   record_clone_point(kOpcodeCloneDestAdd, x, y);
+}
+
+void keep_on_picture(const picture* on, int32_t* h, int32_t* v) {
+  if (!on || on->width <= 0 || on->height <= 0) return;
+  *h = std::clamp<int32_t>(*h, 0, on->width - 1);
+  *v = std::clamp<int32_t>(*v, 0, on->height - 1);
 }
 
 void add_clone_source_at(canvas* clicked, int16_t x, int16_t y, bool movie_playback) {

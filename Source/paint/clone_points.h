@@ -10,6 +10,7 @@
 #include "engine_point.h"
 
 class canvas;
+class picture;
 struct ScriptSession;
 
 struct ClonePoints {
@@ -87,6 +88,10 @@ void add_clone_destination_point(EnginePoint point);
 // movie_playback is set while a session plays over the frames of a movie.
 void add_clone_source_at(canvas* clicked, int16_t x, int16_t y, bool movie_playback);
 void add_clone_destination_at(int16_t x, int16_t y);
+// Moves document position (h, v) onto the picture's nearest pixel. A reference point off the
+// picture (a click or a drag into the window's margin, a played point past the edge) would have
+// the next stroke copy from nothing or map onto no pixel. A picture of no size leaves it as is.
+void keep_on_picture(const picture* on, int32_t* h, int32_t* v);
 // The end of a point drag, and its playback (which moves the point and records it again).
 // The clone_move record, to one session, or to every recording session when session is null.
 void put_clone_move(ScriptSession* session, int16_t is_source, int16_t index, double dx, double dy);

@@ -1,5 +1,7 @@
 #include "files/movies/movie_documents.h"
 
+#include <cstdio>
+
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/file_dialogs.h"
 #include "app/dialogs/unit_fields.h"
@@ -26,6 +28,7 @@
 #include "tbx_alert.h"
 #include "tbx_event.h"
 #include "tbx_text.h"
+#include "windows/BrslWinDocWindow.h"
 #include "windows/document_lifecycle.h"
 
 namespace {
@@ -88,13 +91,6 @@ void attach_movie(canvas* document, MovieRecord* movie) {
   document->attach_to_frame_stack(movie);
   update_frame_stack_window();
 }
-
-namespace {
-
-// The document of a movie that could not be made goes again, asking to save it.
-void give_up_document() { close_current_document(true); }
-
-}  // namespace
 
 MovieSaveSettings& movie_save_settings() {
   static MovieSaveSettings settings;
@@ -219,12 +215,12 @@ bool new_movie_document(int16_t frames, int16_t width, int16_t height, double re
     return false;
   canvas* document = current_canvas;
   if (!create_frame_stack_file(path, document->height, document->width, depth, 0, true)) {
-    give_up_document();
+    give_up_new_movie(document, std::string());
     return false;
   }
   MovieRecord* movie = open_movie_record(path, true, slots, static_cast<int16_t>(slots - 1));
   if (!movie) {
-    give_up_document();
+    give_up_new_movie(document, path);
     return false;
   }
   name_after_frame_stack(document, path);
@@ -287,6 +283,15 @@ void discard_document_movie(canvas* document) {
   document->frame_stack = nullptr;
   document->in_frame_stack = 0;
   delete movie;
+}
+
+void give_up_new_movie(canvas* document, const std::string& made_frame_stack) {
+  if (document) {
+    discard_document_movie(document);
+    if (document->window) document->window->Close(false);
+  }
+  if (!made_frame_stack.empty()) std::remove(made_frame_stack.c_str());
+  update_menu_state();
 }
 
 bool save_movie_document() {

@@ -58,6 +58,10 @@ bool make_movie_from_document(int16_t frames);
 bool close_document_movie(canvas* document);
 // The same without storing the current frame: for a movie given up before it held anything.
 void discard_document_movie(canvas* document);
+// A new movie given up before it held anything of the artist's: its document (when one was made)
+// goes without a question to save it, and so does the frame stack file made for it (when it was
+// made: a path that could not be made into one may still be an earlier file of the artist's).
+void give_up_new_movie(canvas* document, const std::string& made_frame_stack);
 // The current movie document saved as the save-format dialog chooses; true when it was.
 bool save_movie_document();
 // The current frame loaded again from the file.

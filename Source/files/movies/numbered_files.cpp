@@ -227,12 +227,13 @@ bool open_numbered_files_as_movie(const std::string& first, const std::string& l
   }
   // The frame stack starts empty and grows by each frame stored, so that a sequence that stops
   // early leaves a movie of the frames it has.
-  MovieRecord* m = create_frame_stack_file(stack_path, doc->height, doc->width, depth, 0, true)
-                       ? open_movie_record(stack_path, true, slots, static_cast<int16_t>(slots - 1))
-                       : nullptr;
+  // Until its first frame is in, the movie holds nothing of the artist's (the first picture stays
+  // in its own file): a movie that cannot be made takes its document and its frame stack away.
+  const bool made = create_frame_stack_file(stack_path, doc->height, doc->width, depth, 0, true);
+  MovieRecord* m = made ? open_movie_record(stack_path, true, slots, static_cast<int16_t>(slots - 1)) : nullptr;
   if (!m) {
-    close_current_document(true);
     end_progress();
+    give_up_new_movie(doc, made ? stack_path : std::string());
     return false;
   }
   m->document = doc;

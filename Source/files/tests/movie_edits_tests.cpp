@@ -787,6 +787,83 @@ TEST_F(MovieEdits, ANumberedFileOfAnotherSizeEndsTheMovieAndIsNamed) {
   current_canvas = doc;
 }
 
+// A frame stack that is made but cannot be read back: cut to nothing as it takes its name.
+int rename_cut_to_nothing(const char* from, const char* to) {
+  const int renamed = default_file_system_calls().rename(from, to);
+  if (renamed == 0) std::filesystem::resize_file(to, 0);
+  return renamed;
+}
+
+// A new movie (File New, or numbered pictures opened as one) whose frame stack cannot be made,
+// or is made and cannot be opened, is told once and leaves nothing behind: no document to ask
+// about, no movie, no empty frame stack file. An earlier file the stack was to replace stays.
+TEST_F(MovieEdits, ANewMovieThatCannotBeMadeLeavesNoDocumentNorEmptyFrameStackBehind) {
+  const std::string out = folder + "/given-up/";
+  std::filesystem::create_directory(out);
+  const std::vector<png_byte> row(static_cast<size_t>(kW) * 3, 0x60);
+  for (const char* name : {"n01.png", "n02.png"})
+    ASSERT_TRUE(write_png(out + name, kW, kH, false, [&](int) { return row; }));
+  struct Case {
+    const char* what;
+    bool numbered;  // else File New
+    bool made;      // the stack is made and cannot be opened, else it cannot be made
+    bool earlier;   // a file of the artist's stands where the stack was to go
+  } const cases[] = {
+      {"File New, no frame stack made", false, false, false},
+      {"File New, no frame stack made over an earlier file", false, false, true},
+      {"File New, the frame stack made and not opened", false, true, false},
+      {"numbered files, no frame stack made", true, false, false},
+      {"numbered files, the frame stack made and not opened", true, true, false},
+  };
+  const auto documents = [] {
+    size_t n = 0;
+    for (ListNode* d = document_list().next; d && d != &document_list(); d = d->next) ++n;
+    return n;
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE(k.what);
+    const std::string stack = out + "movie-" + std::to_string(i) + ".frm";
+    if (k.earlier) std::ofstream(stack, std::ios::binary) << "the artist's";
+    const size_t before = documents();
+    canvas* const current = current_canvas;
+    MovieRecord* const movie = current_movie;
+    tbxtest_clear_answers();
+    alerts->clear();
+    plat::message_box_answers().clear();
+    if (k.made)
+      alerts->answer({1});  // the damaged-file message
+    else
+      plat::message_box_answers().push(IDOK);  // the file that could not be created
+    bool opened = true;
+    {
+      testkit::ScopedOverride write(file_system_calls().write, k.made ? default_file_system_calls().write : failing_write);
+      testkit::ScopedOverride rename(file_system_calls().rename,
+                                     k.made ? rename_cut_to_nothing : default_file_system_calls().rename);
+      if (k.numbered) {
+        plat::CommonDialogAnswer chosen;
+        chosen.kind = plat::CommonDialogAnswer::Kind::File;
+        chosen.path = TQZStringUTF8(stack).GetWide();
+        plat::common_dialog_answers().push(chosen);
+        tbxtest_push_answer(1);  // the onion skin as it is
+        opened = open_numbered_files_as_movie("n01.png", "n02.png", out);
+      } else {
+        opened = new_movie_document(2, kW, kH, 72.0, 1, 1, 1, 0xFFFFFFFF, stack);
+      }
+    }
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(alerts->messages(), k.made ? std::vector<int16_t>{kDamagedFileMessage} : std::vector<int16_t>{});
+    EXPECT_EQ(plat::message_box_answers().shown().size(), k.made ? 0u : 1u);
+    EXPECT_EQ(documents(), before);
+    EXPECT_EQ(current_movie, movie);
+    EXPECT_EQ(std::filesystem::exists(stack), k.earlier);
+    if (k.earlier) EXPECT_EQ(bytes_of(stack), "the artist's");
+    tbxtest_clear_answers();
+    plat::message_box_answers().clear();
+    current_canvas = current;
+  }
+}
+
 // A movie whose nozzle would be larger than a picture can be is told so, and no document is made.
 TEST_F(MovieEdits, ANozzleFromAMovieTooLargeForAPictureIsToldAndNothingIsMade) {
   // Two frames of 8200 rows lie one above the other: 16400 rows.

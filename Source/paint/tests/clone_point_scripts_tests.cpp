@@ -113,6 +113,42 @@ TEST_F(CloneScripts, PointsPlayedAtTwiceTheSizeLandAtTwiceTheirPlaces) {
   EXPECT_EQ(clone_points.dest_v[0], 40);
 }
 
+// A played point past the edge of the 300 by 200 document played into lands on its nearest
+// pixel, as a click in the window's margin does, and is recorded there.
+TEST_F(CloneScripts, PointsPlayedOffThePictureLandOnItsNearestPixel) {
+  struct Case {
+    const char* line;
+    bool source;
+    int16_t kept_h, kept_v;
+  } const cases[] = {
+      {"clone_src_add X -40 Y 500\n", true, 0, 199},
+      {"clone_src_add X 320 Y -7\n", true, 299, 0},
+      {"clone_click X 1000 Y 90\n", true, 299, 90},
+      {"clone_dest_add X 150 Y -300\n", false, 150, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.line);
+    clone_points = ClonePoints{};
+    current_brush_variant.clone_type = 1;
+    clone_points.point_count = 1;
+    ScriptSession script, recording;
+    recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording);
+    ASSERT_TRUE(compile_script_string(k.line, &script));
+    PlaybackState state{};
+    const bool played = play_session(&script, &state);
+    detach_recording_session(&recording);
+    ASSERT_TRUE(played) << script_error_code;
+    const ClonePoints& cp = clone_points;
+    EXPECT_EQ(k.source ? cp.source_h[0] : cp.dest_h[0], k.kept_h);
+    EXPECT_EQ(k.source ? cp.source_v[0] : cp.dest_v[0], k.kept_v);
+    EXPECT_EQ((k.source ? cp.source_points[0] : cp.dest_points[0]).x, k.kept_h);
+    const std::string kept = std::string(k.source ? "clone_src_add" : "clone_dest_add") + " X " +
+                             std::to_string(k.kept_h) + " Y " + std::to_string(k.kept_v) + "\n";
+    EXPECT_NE(printed(&recording).find(kept), std::string::npos) << printed(&recording);
+  }
+}
+
 TEST_F(CloneScripts, TheOlderSourceClickFallsBackToOffsetCloning) {
   current_brush_variant.clone_type = 7;
   clone_points.point_count = 4;

@@ -257,10 +257,13 @@ void CBrushTool::ClonePointDrag(DocMousePoint& point) {
   ClonePoint* points = source ? cp.source_points : cp.dest_points;
   int16_t* hs = source ? cp.source_h : cp.dest_h;
   int16_t* vs = source ? cp.source_v : cp.dest_v;
-  hs[index] = static_cast<int16_t>(point.doc_h);
-  vs[index] = static_cast<int16_t>(point.doc_v);
-  points[index].x = point.doc_h;
-  points[index].y = point.doc_v;
+  // A point dragged out into the window's margin stays on the picture's nearest pixel.
+  int32_t h = point.doc_h, v = point.doc_v;
+  keep_on_picture(point.doc ? point.doc : set_canvas(set), &h, &v);
+  hs[index] = static_cast<int16_t>(h);
+  vs[index] = static_cast<int16_t>(v);
+  points[index].x = h;
+  points[index].y = v;
   draw_clone_markers(set, false);
   draw_clone_markers(source ? kCloneDestinationSet : kCloneSourceSet, true);
   draw_clone_markers(set, false);

@@ -14,6 +14,8 @@
 namespace {
 
 namespace T = Vantyr::Brisal::Tools;
+using tooltest::kH;
+using tooltest::kW;
 
 // The brush clones with four point pairs; a session records what the clicks do.
 class ClonePointsTest : public tooltest::ToolTest {
@@ -93,6 +95,49 @@ TEST_F(ClonePointsTest, AClickPlacesASourcePointAndAClickWithinTenPixelsDragsThe
   EXPECT_EQ(clone_points.source_index, 3);
   EXPECT_EQ(brush_stroke_state.dragging_source_point, 0);
   tool.MouseUp(up);
+}
+
+// A press in the window's margin around the picture, or a point dragged out into it, lands on
+// the picture's nearest pixel: past a corner on the corner, beside an edge on the edge.
+TEST_F(ClonePointsTest, PointsClickedOrDraggedOffThePictureLandOnItsNearestPixel) {
+  struct Case {
+    const char* what;
+    uint32_t modifiers;
+    bool drag;  // a point placed on the picture dragged to the spot, else a click there
+    int32_t h, v;
+    int16_t kept_h, kept_v;
+  } const cases[] = {
+      {"a source click past the top left corner", T::kAlt, false, -20, -15, 0, 0},
+      {"a source click beside the right edge", T::kAlt, false, kW + 30, 60, kW - 1, 60},
+      {"a destination click below the bottom edge", T::kShift | T::kAlt, false, 40, kH + 25, 40, kH - 1},
+      {"a destination click past the bottom right corner", T::kShift | T::kAlt, false, kW + 5, kH + 5, kW - 1, kH - 1},
+      {"a source point dragged beside the left edge", T::kAlt, true, -30, 70, 0, 70},
+      {"a destination point dragged above the top edge", T::kShift | T::kAlt, true, 90, -12, 90, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    set_clone_type(7, false, true);
+    reset_clone_points();
+    rearm_clone_points();  // no point in use, none near the press to pick up
+    const bool source = !(k.modifiers & T::kShift);
+    T::DocMousePoint first = at(k.drag ? 50 : k.h, k.drag ? 50 : k.v, k.modifiers);
+    tool.MouseDown(first);
+    if (k.drag) {
+      tool.MouseUp(first);
+      press(52, 50, k.modifiers);  // on the point: it is picked up
+      ASSERT_EQ(source ? brush_stroke_state.dragging_source_point : brush_stroke_state.dragging_destination_point, 1);
+    }
+    T::DocMousePoint end = at(k.h, k.v, k.modifiers);
+    ASSERT_TRUE(end.doc_h < 0 || end.doc_h >= kW || end.doc_v < 0 || end.doc_v >= kH) << "the spot is off the picture";
+    if (k.drag) tool.MouseMove(end);
+    tool.MouseUp(end);
+    const ClonePoints& cp = clone_points;
+    EXPECT_EQ(source ? cp.source_h[0] : cp.dest_h[0], k.kept_h);
+    EXPECT_EQ(source ? cp.source_v[0] : cp.dest_v[0], k.kept_v);
+    const ClonePoint& p = source ? cp.source_points[0] : cp.dest_points[0];
+    EXPECT_EQ(p.x, k.kept_h);
+    EXPECT_EQ(p.y, k.kept_v);
+  }
 }
 
 TEST_F(ClonePointsTest, TheCursorAndTheMarkersFollowTheClickMode) {

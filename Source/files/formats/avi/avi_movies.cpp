@@ -27,7 +27,6 @@
 #include "Tiles/tile_manager.h"
 #include "tbx_event.h"
 #include "win32_strings.h"
-#include "windows/BrslWinDocWindow.h"
 #include "windows/document_lifecycle.h"
 
 namespace {
@@ -285,12 +284,7 @@ bool import_avi_as_frame_stack(const TQZStringUTF8& path) {
   // fails before then takes its empty document and its empty frame stack away again.
   canvas* document = nullptr;
   auto give_up = [&] {
-    if (document) {
-      discard_document_movie(document);
-      if (document->window) document->window->Close(false);
-    }
-    std::remove(chosen.Bytes().c_str());
-    update_menu_state();
+    give_up_new_movie(document, chosen.Bytes());
     return false;
   };
   if (!new_document(width, height, 72.0, 1, 1, 1, 0xFFFFFFFF, 0, std::string()) || !current_canvas) return give_up();
