@@ -7,7 +7,9 @@
 
 #include "scripts/pstring_records.h"
 #include "scripts/rows/param_reporters.h"
+#include "scripts/script_registry.h"
 #include "scripts/script_text.h"
+#include "scripts/session_paths.h"
 #include "scripts/session_script.h"
 #include "tbx_text.h"
 
@@ -35,20 +37,23 @@ bool read_name_pair_record(ScriptSession* session, const ScriptRecordHeader& hea
 
 bool parse_name_pair_line(ScriptTextCursor* cursor, const char* keyword, unsigned char* library, unsigned char* item) {
   unsigned char portable[256] = {};
-  if (!cursor || !script_parse_quoted_pstring(cursor, library) || !script_parse_quoted_pstring(cursor, portable, keyword))
+  if (!cursor || !script_parse_paths_line(cursor, {library, portable})) return false;
+  // A choice names an item: an empty name chooses none.
+  if (portable[0] == 0) {
+    set_script_error(kScriptErrorNoValue, keyword);
     return false;
+  }
   item[0] = static_cast<unsigned char>(tbx_text_from_portable_charset(portable + 1, item + 1, portable[0]));
   return true;
 }
 
 bool print_name_pair_record(ScriptSession* session, const ScriptRecordHeader& header, const char* keyword) {
-  unsigned char library[256] = {}, item[256] = {};
+  unsigned char library[256] = {}, item[256] = {}, portable[256] = {};
   if (!read_name_pair_record(session, header, library, item)) return false;
-  std::vector<char> portable(static_cast<size_t>(item[0]) * 4 + 4, 0);
-  const int32_t n = tbx_text_to_portable_charset(item + 1, portable.data(), item[0], 0);
-  script_print_line(std::string(keyword) + " " +
-                    quoted_script_pstring(library) + " " +
-                    quoted_script_text(std::string(portable.data(), static_cast<size_t>(std::max(0, n)))) + "\n");
+  // The conversion keeps the length: one byte for each.
+  const int32_t n = tbx_text_to_portable_charset(item + 1, portable + 1, item[0], 0);
+  portable[0] = static_cast<unsigned char>(std::clamp<int32_t>(n, 0, 255));
+  script_print_name_pair_line(keyword, library, portable);
   return true;
 }
 

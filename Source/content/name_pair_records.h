@@ -16,8 +16,10 @@ void put_name_pair_record(ScriptSession* session, int16_t opcode, const unsigned
 bool read_name_pair_record(ScriptSession* session, const ScriptRecordHeader& header, unsigned char* library,
                            unsigned char* item);
 
-// The text form: keyword "library" "item", the item in the portable character set. Parsing
-// gives the item in the system's; false on a parse error.
+// The text form: keyword "library" "item", the item in the portable character set; names that
+// would take the line past the script line limit stand there by their lengths and follow in
+// path_data lines. Parsing gives the item in the system's; false on a parse error or an empty
+// item name.
 bool parse_name_pair_line(ScriptTextCursor* cursor, const char* keyword, unsigned char* library, unsigned char* item);
 bool print_name_pair_record(ScriptSession* session, const ScriptRecordHeader& header, const char* keyword);
 // The two names as the script list's data blocks of the labels.

@@ -2,7 +2,6 @@
 // portfolio_place places an item at a point, and floater_body carries an item's pixels inside a
 // script so that playing it back can restore an item the library lacks.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -25,6 +24,7 @@
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
+#include "scripts/session_paths.h"
 #include "scripts/session_script.h"
 #include "tbx_text.h"
 
@@ -39,12 +39,6 @@ constexpr int16_t kSubstitutableNames = 17601;
 // Labels of the recorded values (items of string list 24).
 constexpr int16_t kChangedLibraryLabel = 233, kXLabel = 234, kYLabel = 235, kItemLabel = 236;
 constexpr int16_t kBodyLibraryLabel = 340, kBodyItemLabel = 341;
-
-std::string c_text(const unsigned char* name) {
-  char text[257] = {};
-  tbx_pstr_to_cstr(name, text);
-  return text;
-}
 
 bool same_pstring(const unsigned char* a, const unsigned char* b) {
   return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0;
@@ -201,14 +195,14 @@ bool portfolio_change_handler(int16_t mode, ScriptSession* session, ScriptRecord
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       unsigned char name[256] = {};
-      if (!script_parse_quoted_pstring(cursor, name) || !script_expect_end_of_line(cursor)) return false;
+      if (!script_parse_paths_line(cursor, {name})) return false;
       put_change(cursor->session ? cursor->session : session, name);
       return true;
     }
     case kScriptPrint: {
       unsigned char name[256] = {};
       if (!header || !session_get_padded_pstring(session, header->length - 8, name, true)) return false;
-      script_print_line("portfolio_change " + quoted_script_text(c_text(name)) + "\n");
+      script_print_path_line(name, [](const std::string& text) { return "portfolio_change " + text + "\n"; });
       return true;
     }
     case kScriptPlay: {
@@ -238,8 +232,10 @@ bool portfolio_place_handler(int16_t mode, ScriptSession* session, ScriptRecordH
       unsigned char name[256] = {};
       // Read wide, so that a coordinate beyond the 16 bits is clamped rather than refused.
       int32_t x = 0, y = 0;
-      if (!script_parse_quoted_pstring(cursor, name) || !script_parse_long_arg(cursor, "x", &x, -32767, 32767) ||
-          !script_parse_long_arg(cursor, "y", &y, -32767, 32767) || !script_expect_end_of_line(cursor))
+      if (!script_parse_paths_line(cursor, {name}, [&] {
+            return script_parse_long_arg(cursor, "x", &x, -32767, 32767) &&
+                   script_parse_long_arg(cursor, "y", &y, -32767, 32767);
+          }))
         return false;
       const std::vector<uint8_t> padded = padded_pstring(name);
       const ScriptRecordHeader record{kPortfolioPlaceOpcode, 0, static_cast<int32_t>(12 + padded.size())};
@@ -258,10 +254,9 @@ bool portfolio_place_handler(int16_t mode, ScriptSession* session, ScriptRecordH
           !session_get_padded_pstring(session, header->length - 12, name, true))
         return false;
       if (mode == kScriptPrint) {
-        char line[800];
-        std::snprintf(line, sizeof line, "portfolio_place %s x %d y %d\n", quoted_script_text(c_text(name)).c_str(),
-                      words[0], words[1]);
-        script_print_line(line);
+        script_print_path_line(name, [&](const std::string& text) {
+          return "portfolio_place " + text + " x " + std::to_string(words[0]) + " y " + std::to_string(words[1]) + "\n";
+        });
         return true;
       }
       ShortPoint point{words[1], words[0]};

@@ -76,10 +76,9 @@ bool session_get_pieces(ScriptSession* session, uint8_t* data, int32_t count, in
 
 bool script_parse_name_pair_body(ScriptTextCursor* cursor, unsigned char* first, unsigned char* second, int32_t largest,
                                  std::vector<uint8_t>& data) {
-  int32_t size = 0, first_bytes = 0, second_bytes = 0;
-  if (!script_parse_path_arg(cursor, first, &first_bytes) || !script_parse_path_arg(cursor, second, &second_bytes) ||
-      !script_parse_long_arg(cursor, "size", &size, 0, largest) || !script_expect_end_of_line(cursor) ||
-      !script_read_path_lines(cursor, first, first_bytes) || !script_read_path_lines(cursor, second, second_bytes))
+  int32_t size = 0;
+  if (!script_parse_paths_line(cursor, {first, second},
+                               [&] { return script_parse_long_arg(cursor, "size", &size, 0, largest); }))
     return false;
   try {
     data.resize(static_cast<size_t>(size));
@@ -91,10 +90,15 @@ bool script_parse_name_pair_body(ScriptTextCursor* cursor, unsigned char* first,
 }
 
 void script_print_name_pair_line(const char* keyword, const unsigned char* first, const unsigned char* second,
-                                 size_t size) {
+                                 const std::string& rest) {
   script_print_paths_line({first, second}, [&](const std::vector<std::string>& names) {
-    return std::string(keyword) + " " + names[0] + " " + names[1] + " size " + std::to_string(size) + "\n";
+    return std::string(keyword) + " " + names[0] + " " + names[1] + rest + "\n";
   });
+}
+
+void script_print_name_pair_line(const char* keyword, const unsigned char* first, const unsigned char* second,
+                                 size_t size) {
+  script_print_name_pair_line(keyword, first, second, " size " + std::to_string(size));
 }
 
 void session_put_name_pair_body(ScriptSession* session, int16_t opcode, const unsigned char* first,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "tbx_basics.h"
@@ -40,6 +41,10 @@ bool script_parse_name_pair_body(ScriptTextCursor* cursor, unsigned char* first,
 // lengths and written out in path_data lines after it (before the data lines), as a long path is.
 void script_print_name_pair_line(const char* keyword, const unsigned char* first, const unsigned char* second,
                                  size_t size);
+// The same line with what follows the names given (rest, from its leading blank, without the
+// line break): a record that names a library's item and carries no data ends after the names.
+void script_print_name_pair_line(const char* keyword, const unsigned char* first, const unsigned char* second,
+                                 const std::string& rest = std::string());
 // Writes such a record of the opcode: the names padded, then the data in pieces of 32000, into
 // the session or, with none, into every recording session.
 void session_put_name_pair_body(ScriptSession* session, int16_t opcode, const unsigned char* first,

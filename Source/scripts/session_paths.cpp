@@ -138,6 +138,17 @@ bool script_parse_path_arg(ScriptTextCursor* cursor, unsigned char* out, int32_t
   return true;
 }
 
+bool script_parse_paths_line(ScriptTextCursor* cursor, const std::vector<unsigned char*>& colon_paths,
+                             const std::function<bool()>& rest) {
+  std::vector<int32_t> data_bytes(colon_paths.size(), 0);
+  for (size_t i = 0; i < colon_paths.size(); ++i)
+    if (!script_parse_path_arg(cursor, colon_paths[i], &data_bytes[i])) return false;
+  if ((rest && !rest()) || !script_expect_end_of_line(cursor)) return false;
+  for (size_t i = 0; i < colon_paths.size(); ++i)
+    if (!script_read_path_lines(cursor, colon_paths[i], data_bytes[i])) return false;
+  return true;
+}
+
 bool script_read_path_lines(ScriptTextCursor* cursor, unsigned char* out, int32_t data_bytes) {
   std::string path;
   while (static_cast<int32_t>(path.size()) < data_bytes) {

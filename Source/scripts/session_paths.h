@@ -56,6 +56,11 @@ void script_print_path_line(const unsigned char* colon_path,
 // order. A name is written as a path is: a record holds both alike.
 void script_print_paths_line(const std::vector<const unsigned char*>& colon_paths,
                              const std::function<std::string(const std::vector<std::string>& path_texts)>& line_with);
+// Reads back a line that such a printer wrote with its texts first, in their order: each text
+// (quoted, or by its length), then what rest reads of the line (when given), the end of the line
+// and the path_data lines of the texts named by their lengths. False on a parse error.
+bool script_parse_paths_line(ScriptTextCursor* cursor, const std::vector<unsigned char*>& colon_paths,
+                             const std::function<bool()>& rest = {});
 // The path of a record line: quoted (*data_bytes 0), or "path_bytes <length>", whose path is read
 // by script_read_path_lines once the rest of the line is (*data_bytes the length, 1 to 255).
 bool script_parse_path_arg(ScriptTextCursor* cursor, unsigned char* out, int32_t* data_bytes);

@@ -1,15 +1,17 @@
-// The records that carry a library item's data (a paper's, a weave's, a floater's, a path's)
-// print their names in lines that the script text keeps whole: names that leave the first line
-// within the limit stand quoted on it, longer ones (or ones whose quotes are doubled) are named
-// there by their lengths and written out in the lines after it, and the printed text compiles
-// back into the same record.
+// The records that carry a library item's data (a paper's, a weave's, a floater's, a path's),
+// and those that choose a library or an item by name, print their names in lines that the
+// script text keeps whole: names that leave the first line within the limit stand quoted on it,
+// longer ones (or ones whose quotes are doubled) are named there by their lengths and written
+// out in the lines after it, and the printed text compiles back into the same record.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "content/library_change_scripts.h"
+#include "content/name_pair_records.h"
 #include "content/papers/paper_scripts.h"
 #include "content/portfolio_place.h"
 #include "effects/gradients/gradient_records.h"
@@ -67,6 +69,91 @@ TEST(ItemBodyLines, NamesOfAnyLengthARecordHoldsPrintInWholeLinesThatCompileBack
                                                std::to_string(k.item.size());
       const std::string first = std::string(keyword) + " " + names + " size 24\n";
       EXPECT_EQ(text.substr(0, first.size()), first) << text;
+      testkit::expect_whole_lines_compiling_to(text, made.bytes);
+    }
+  }
+}
+
+// A record that chooses by names, made as recording makes it.
+struct NamedRecord {
+  const char* keyword;
+  size_t names;
+  // What its first line holds after the names, its line break included.
+  const char* after;
+  std::function<void(ScriptSession*, const unsigned char* first, const unsigned char* second)> make;
+};
+
+std::function<void(ScriptSession*, const unsigned char*, const unsigned char*)> name_pair(int16_t opcode) {
+  return [opcode](ScriptSession* s, const unsigned char* library, const unsigned char* item) {
+    put_name_pair_record(s, opcode, library, item);
+  };
+}
+
+void make_portfolio_place(ScriptSession* s, const unsigned char* name, const unsigned char*) {
+  const std::vector<uint8_t> padded = padded_pstring(name);
+  const ScriptRecordHeader record{kPortfolioPlaceOpcode, 0, static_cast<int32_t>(12 + padded.size())};
+  const int16_t words[2] = {-5, 7};
+  put_or_record(s, &record, 8, kScriptHeader);
+  put_or_record(s, words, 4, kScriptWords);
+  put_or_record(s, padded.data(), static_cast<int32_t>(padded.size()), kScriptRaw);
+}
+
+TEST(ItemBodyLines, ChoicesByNamesOfAnyLengthPrintInWholeLinesThatCompileBack) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  const NamedRecord records[] = {
+      {"texture", 2, "\n", name_pair(kTextureOpcode)},
+      {"gradation", 2, "\n", name_pair(kGradationOpcode)},
+      {"weaving", 2, "\n", name_pair(kWeavingOpcode)},
+      {"pattern_change", 2, "\n", name_pair(kPatternChangeOpcode)},
+      {"nozzle_change", 2, "\n", name_pair(kNozzleChangeOpcode)},
+      {"portfolio_change", 1, "\n",
+       [](ScriptSession* s, const unsigned char* name, const unsigned char*) { write_portfolio_change(s, name); }},
+      {"path_library_change", 1, "\n",
+       [](ScriptSession* s, const unsigned char* name, const unsigned char*) { write_path_library_change(s, name); }},
+      {"portfolio_place", 1, " x -5 y 7\n", make_portfolio_place}};
+  // Each case makes the names from the bytes they have together on a line of the limit, quoted.
+  struct Names {
+    const char* what;
+    std::function<std::vector<std::string>(size_t room)> of;
+    bool quoted;
+  };
+  const auto letters = [](size_t total) {
+    return std::vector<std::string>{std::string(total - 30, 'l'), std::string(30, 'i')};
+  };
+  const Names cases[] = {
+      {"short, with quotes", [](size_t) { return std::vector<std::string>{"My \"Best\"", "A \"B\""}; }, true},
+      {"at the limit", [&](size_t room) { return letters(room); }, true},
+      {"one past the limit", [&](size_t room) { return letters(room + 1); }, false},
+      {"255 bytes", [](size_t) { return std::vector<std::string>{std::string(255, 'l'), std::string(255, 'i')}; },
+       false},
+      {"made of quotes",
+       [](size_t) { return std::vector<std::string>{std::string(255, '"'), std::string(255, '"')}; }, false}};
+  for (const NamedRecord& record : records) {
+    for (const Names& k : cases) {
+      SCOPED_TRACE(std::string(record.keyword) + ", " + k.what);
+      const std::string after = record.after;
+      const size_t room = static_cast<size_t>(kScriptLineLimit) - std::strlen(record.keyword) - 3 * record.names -
+                          after.size();
+      std::vector<std::string> names = k.of(room);
+      // A record of one name takes them together.
+      if (record.names == 1) names = {names[0] + names[1]};
+      if (names[0].size() > 255) names[0].resize(255);
+      names.resize(2);
+      const std::vector<unsigned char> first = pstring_of(names[0]), second = pstring_of(names[1]);
+      ScriptSession made;
+      record.make(&made, first.data(), second.data());
+      ScriptSession recorded;
+      recorded.bytes = made.bytes;
+      std::string text;
+      ASSERT_TRUE(print_session(&recorded, &text));
+      std::string line = record.keyword;
+      for (size_t i = 0; i < record.names; ++i)
+        line += " " + (k.quoted ? quoted_script_text(names[i]) : "path_bytes " + std::to_string(names[i].size()));
+      line += after;
+      EXPECT_EQ(text.substr(0, line.size()), line) << text;
+      if (std::string(k.what) == "at the limit") {
+        EXPECT_EQ(line.size(), static_cast<size_t>(kScriptLineLimit));
+      }
       testkit::expect_whole_lines_compiling_to(text, made.bytes);
     }
   }

@@ -9,6 +9,7 @@
 #include "app/files/resource_flipper.h"
 #include "scripts/pstring_records.h"
 #include "scripts/script_text.h"
+#include "scripts/session_paths.h"
 #include "scripts/session_script.h"
 #include "selection/library/path_images.h"
 #include "selection/library/selection_library.h"
@@ -32,12 +33,6 @@ int16_t path_type_index() {
 void flip_path_data(int direction, std::vector<uint8_t>& data) {
   const int16_t index = path_type_index();
   if (index >= 0 && !data.empty()) flip_resource_by_kind(direction, index, static_cast<int32_t>(data.size()), data.data());
-}
-
-std::string c_text(const unsigned char* name) {
-  char text[257] = {};
-  tbx_pstr_to_cstr(name, text);
-  return text;
 }
 
 // Writes to the session, or to every recording session without one.
@@ -177,7 +172,7 @@ bool path_library_change_handler(int16_t mode, ScriptSession* session, ScriptRec
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       unsigned char portable[256] = {};
-      if (!script_parse_quoted_pstring(cursor, portable) || !script_expect_end_of_line(cursor)) return false;
+      if (!script_parse_paths_line(cursor, {portable})) return false;
       unsigned char name[256] = {};
       name[0] = static_cast<unsigned char>(tbx_text_from_portable_charset(portable + 1, name + 1, portable[0]));
       put_library_change(cursor->session ? cursor->session : session, name);
@@ -188,7 +183,7 @@ bool path_library_change_handler(int16_t mode, ScriptSession* session, ScriptRec
       if (!header || !read_library_name(session, *header, name)) return false;
       unsigned char portable[256] = {};
       portable[0] = static_cast<unsigned char>(std::min<int32_t>(255, tbx_text_to_portable_charset(name + 1, portable + 1, name[0], 0)));
-      script_print_line("path_library_change " + quoted_script_text(c_text(portable)) + "\n");
+      script_print_path_line(portable, [](const std::string& text) { return "path_library_change " + text + "\n"; });
       return true;
     }
     case kScriptPlay: {
