@@ -45,8 +45,11 @@ constexpr int32_t kDepthCombineScale = 0x78000;
 constexpr int32_t kNoDifference = static_cast<int32_t>(0xF0000000u);
 // How many window rows ahead a turned view's reads are asked for.
 constexpr int32_t kSlantAhead = 3;
-// How many source rows ahead a zoomed-out view's reads are asked for.
+// How many source rows ahead a zoomed-out view's reads of a reduced copy's rows are asked for.
 constexpr int32_t kZoomedOutAhead = 3;
+// Zoomed out, a row read from the tile itself: its first cache line is asked for this many rows
+// ahead, the rest of it one row ahead (see combine_tile_rows).
+constexpr int32_t kZoomedOutLeadAhead = 4;
 
 // The steps it takes to cover a distance (both positive, 16.16), rounded up exactly: rounding
 // the quotient to 16.16 first lost a remainder below step / 65536, so that zoomed out a point
@@ -860,25 +863,60 @@ void combine_tile_rows(TileCombineJob job) {
       // fetching starts over on nearly every row and waits for memory at its start.
       // Zoomed in, that is done on the first window row of a source row (those below it may be
       // copied down and never reach here). Zoomed out, a row is sampled quicker than memory
-      // answers, so the rows are asked for kZoomedOutAhead rows ahead, those up to it all at once
-      // on the piece's first row.
+      // answers, so the reduced copy's rows are asked for kZoomedOutAhead rows ahead, those up to
+      // it all at once on the piece's first row. A row read from the tile itself is a short run of
+      // cache lines with the lines of the rows stepped over after it (two rows' worth at 33 %):
+      // asked for whole three rows ahead, those lines filled the reads the processor keeps going
+      // at once, and the rows waited on memory one after another. Its first line is asked for
+      // kZoomedOutLeadAhead rows ahead instead, which sets the processor's own fetching going
+      // along the row, and the rest one row ahead: the first redraw at 33 % after every tile was
+      // taken for writing measured some 5 % quicker on one thread.
       if (rows_align && row_dy > 0 && y + 1 < last_row && !extra) {
-        auto ask_for = [&](int32_t next) {
+        // What is asked for of a row read from the tile: none of it, its first line, all but
+        // that, or all of it.
+        enum class Lines { none, lead, rest, all };
+        // copy_too: the row is asked for if the reduced copy holds it.
+        auto ask_for = [&](int32_t next, bool copy_too, Lines lines) {
           // A row the reduced copy already holds is read from there.
           const int32_t next_reduced = reduced_first >= 0 && next < s.bounds.ymax ? reduced_row_of(*reduced, next) : -1;
-          if (next_reduced >= 0 && reduced_copy_row_made(*reduced, next_reduced))
-            prefetch_span(reduced->values() + static_cast<ptrdiff_t>(next_reduced) * reduced->pitch + reduced_first, k);
-          else if (next < s.bounds.ymax && (row_dy >= 0x10000 || ((py - row_dy) >> 16) != (py >> 16)))
-            prefetch_span(s.source + static_cast<ptrdiff_t>(next >> 16) * s.stride + (sx >> 16),
-                          ((k - 1) * static_cast<int64_t>(dx) >> 16) + 1);
+          if (next_reduced >= 0 && reduced_copy_row_made(*reduced, next_reduced)) {
+            if (copy_too)
+              prefetch_span(reduced->values() + static_cast<ptrdiff_t>(next_reduced) * reduced->pitch + reduced_first, k);
+            return;
+          }
+          if (lines == Lines::none || next >= s.bounds.ymax || (row_dy < 0x10000 && ((py - row_dy) >> 16) == (py >> 16)))
+            return;
+          constexpr int64_t kLine = 16;  // pixels a cache line
+          const uint32_t* from = s.source + static_cast<ptrdiff_t>(next >> 16) * s.stride + (sx >> 16);
+          const int64_t count = ((k - 1) * static_cast<int64_t>(dx) >> 16) + 1;
+          if (lines == Lines::lead)
+            __builtin_prefetch(from);
+          else if (lines == Lines::rest)
+            prefetch_span(from + kLine, count - kLine);
+          else
+            prefetch_span(from, count);
         };
-        if (row_dy > 0x10000) {
+        if (row_dy > 0x10000 && reduced_values) {
+          // A row read from the reduced copy: the next ones most likely are too, and asking for
+          // them as the tile's rows, two looks more a row, made every redraw that reads the copies
+          // some 10 % slower.
           const int32_t rows_left = last_row - 1 - y;
           for (int32_t a = asked_ahead ? kZoomedOutAhead : 1; a <= kZoomedOutAhead && a <= rows_left; ++a)
-            ask_for(py + a * row_dy);
+            ask_for(py + a * row_dy, true, Lines::all);
+          asked_ahead = true;
+        } else if (row_dy > 0x10000) {
+          const int32_t rows_left = last_row - 1 - y;
+          if (!asked_ahead) {
+            for (int32_t a = 1; a <= std::max(kZoomedOutAhead, kZoomedOutLeadAhead) && a <= rows_left; ++a)
+              ask_for(py + a * row_dy, a <= kZoomedOutAhead, a == 1 ? Lines::all : a <= kZoomedOutLeadAhead ? Lines::lead : Lines::none);
+          } else {
+            if (kZoomedOutAhead <= rows_left) ask_for(py + kZoomedOutAhead * row_dy, true, Lines::none);
+            if (kZoomedOutLeadAhead <= rows_left) ask_for(py + kZoomedOutLeadAhead * row_dy, false, Lines::lead);
+            ask_for(py + row_dy, false, Lines::rest);
+          }
           asked_ahead = true;
         } else {
-          ask_for(((py >> 16) + 1) << 16);
+          ask_for(((py >> 16) + 1) << 16, true, Lines::all);
         }
       }
       // Turned, a row's pixels lie on a slant through the tile, where neither the processor's own
