@@ -11,9 +11,21 @@
 
 HelperThreads::~HelperThreads() {
   stop_.store(true);
-  wake_.fetch_add(1);
-  wake_.notify_all();
+  for (int32_t i = 0; i < static_cast<int32_t>(helpers_.size()); ++i) wake(i);
   for (std::thread& t : helpers_) t.join();
+}
+
+void HelperThreads::wake(int32_t index) {
+  Sleeper& s = sleepers_[static_cast<size_t>(index)];
+  // A helper counts itself asleep before its last look for work: one that this misses sees the
+  // new generation (or the stop), and one it counts either sees its word moved or is woken.
+  s.word.fetch_add(1);
+  if (s.asleep.load()) s.word.notify_one();
+}
+
+void HelperThreads::wake_after(int32_t index, int32_t wanted) {
+  const int32_t first = (index + 1) * kWakesAWaker;
+  for (int32_t i = first; i < first + kWakesAWaker && i < wanted; ++i) wake(i);
 }
 
 void HelperThreads::run(int32_t threads, int32_t count, const std::function<void(int32_t)>& piece) {
@@ -27,6 +39,7 @@ void HelperThreads::run(int32_t threads, int32_t count, const std::function<void
 }
 
 bool HelperThreads::begin(int32_t helpers, int32_t count, const std::function<void(int32_t)>& piece) {
+  helpers = std::min(helpers, kMostHelpers);
   if (helpers <= 0 || count < 0 || static_cast<uint32_t>(count) > kMostPieces || taken_.exchange(true)) return false;
   while (static_cast<int32_t>(helpers_.size()) < helpers)
     helpers_.emplace_back([this, index = static_cast<int32_t>(helpers_.size())] { serve(index); });
@@ -37,10 +50,7 @@ bool HelperThreads::begin(int32_t helpers, int32_t count, const std::function<vo
   const uint64_t work = generation_.load() + 1;
   claim_.store(claim_word(work & 0xFFFFFFFFu, static_cast<uint32_t>(count), 0));
   generation_.store(work);
-  // A helper counts itself asleep before its last look for work: one that this misses sees the
-  // new generation, and one it counts either sees the wake word moved or is woken.
-  wake_.fetch_add(1);
-  if (sleeping_.load() > 0) wake_.notify_all();
+  wake_after(-1, helpers);
   return true;
 }
 
@@ -100,7 +110,7 @@ void HelperThreads::note_wait(bool long_wait) {
   }
 }
 
-bool HelperThreads::await_work(uint64_t seen) {
+bool HelperThreads::await_work(int32_t index, uint64_t seen) {
   const int32_t most = awake_looks_.load(std::memory_order_relaxed);
   for (int32_t looks = 1; looks <= most; ++looks) {
     if (stop_.load()) return false;
@@ -109,24 +119,28 @@ bool HelperThreads::await_work(uint64_t seen) {
     // Give a thread with real work the core now and then.
     if (looks % kLooksAYield == 0) std::this_thread::yield();
   }
-  // Asleep on the wake word rather than under a lock: a helper that the system puts aside while
-  // it holds a lock would hold up the caller's wake-up for a time slice.
-  sleeping_.fetch_add(1);
+  // Asleep on its word rather than under a lock: a helper that the system puts aside while it
+  // holds a lock would hold up the caller's wake-up for a time slice.
+  Sleeper& s = sleepers_[static_cast<size_t>(index)];
+  s.asleep.store(true);
   for (;;) {
-    const uint32_t word = wake_.load();
+    const uint32_t word = s.word.load();
     if (stop_.load() || generation_.load() != seen) break;
-    wake_.wait(word);
+    s.word.wait(word);
   }
-  sleeping_.fetch_sub(1);
+  s.asleep.store(false);
   return !stop_.load();
 }
 
 void HelperThreads::serve(int32_t index) {
   uint64_t seen = 0;
   for (;;) {
-    if (!await_work(seen)) return;
+    if (!await_work(index, seen)) return;
     seen = generation_.load();
-    if (index >= wanted_.load()) continue;
+    const int32_t wanted = wanted_.load();
+    if (index >= wanted) continue;
+    // The ones after this helper are woken before its pieces, which they would otherwise wait on.
+    wake_after(index, wanted);
     take_of(seen);
   }
 }

@@ -14,8 +14,15 @@
 // waits that long the helpers sleep at once after their pieces, and watch again only after a
 // run of works without such a wait (a run that doubles each time watching brings the waits back
 // soon).
+//
+// A sleeping helper sleeps on a word of its own, and only the helpers a work wants are woken:
+// the caller wakes the first two, and each helper woken wakes two more before its pieces, so
+// that the caller pays for two wake-ups whatever the team (each costs it a system call, and a
+// few microseconds where the kernel has to reach another core), the wake-ups spread over the
+// team in a few steps, and helpers the work does not want sleep on.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -40,6 +47,10 @@ class HelperThreads {
   static constexpr int32_t kMostCalmWorks = 1 << 20;
   // The most pieces one work can be cut into.
   static constexpr uint32_t kMostPieces = 0xFFFF;
+  // The most helpers one work is handed to.
+  static constexpr int32_t kMostHelpers = 64;
+  // How many helpers each waker wakes.
+  static constexpr int32_t kWakesAWaker = 2;
 
   HelperThreads() = default;
   HelperThreads(const HelperThreads&) = delete;
@@ -67,12 +78,16 @@ class HelperThreads {
 
  private:
   void serve(int32_t index);
-  // Waits for work newer than `seen` (true) or the end of the helpers (false).
-  bool await_work(uint64_t seen);
+  // Helper `index` waits for work newer than `seen` (true) or the end of the helpers (false).
+  bool await_work(int32_t index, uint64_t seen);
   // Whether the helpers watch for the next work, told from how long the end of a call waited.
   void note_wait(bool long_wait);
   // Runs pieces of the work of generation `work` while it has any left.
   void take_of(uint64_t work);
+  // Wakes helper `index` if it sleeps (and tells it to look again if it is about to).
+  void wake(int32_t index);
+  // The helpers that helper `index` wakes (the caller counting as -1) for a work wanting `wanted`.
+  void wake_after(int32_t index, int32_t wanted);
 
   // The pieces still to hand out, as one word so that a piece is only ever taken from the work
   // it belongs to: the work's generation (its low half) in the high 32 bits, its count of pieces
@@ -82,14 +97,20 @@ class HelperThreads {
     return (generation << 32) | (static_cast<uint64_t>(count) << 16) | next;
   }
 
+  // Where a helper sleeps: its word, moved to wake it, and whether it sleeps on it (a cache
+  // line each, so that a wake-up touches nobody else's).
+  struct alignas(64) Sleeper {
+    std::atomic<uint32_t> word{0};
+    std::atomic<bool> asleep{false};
+  };
+
   std::atomic<bool> taken_{false};
-  std::atomic<uint32_t> wake_{0};     // moved on each new work, and what sleeping helpers wait on
+  std::array<Sleeper, kMostHelpers> sleepers_;
   std::vector<std::thread> helpers_;
   const std::function<void(int32_t)>* piece_ = nullptr;
   std::atomic<uint64_t> claim_{0};
   std::atomic<int32_t> done_{0};       // pieces of the current work done
   std::atomic<int32_t> wanted_{0};
-  std::atomic<int32_t> sleeping_{0};   // helpers asleep on wake_
   std::atomic<uint64_t> generation_{0};
   std::atomic<bool> stop_{false};
   std::atomic<int32_t> awake_looks_{kAwakeLooks};

@@ -14,13 +14,17 @@
 
 namespace dabworks {
 
-inline constexpr size_t kDabAreaAThread = 64 * 64;
+// (Helpers woken a few at a time, in steps, made the hand-over cheap enough that dabs of radius
+// 100 painted a fifth faster on a thread for each half of this than for each whole 64 x 64
+// share, and those of radius 150, on as many threads either way, no slower.)
+inline constexpr size_t kDabAreaAThread = 32 * 64;
 // Measured on pen strokes of round dabs, fifteen cores against one: dabs of radius 50 (two
-// shares) painted slower shared than alone, by up to a fifth (the hand-over and the waits cost
-// more than the one helper saves); radius 75 (five shares) gained 6-20% on a quiet machine but
-// lost 5-14% with a few other jobs running; 100 (ten) gained up to nearly twice and 150 three
-// and a half times. So a dab shares from six shares of its box up, about radius 75.
-inline constexpr size_t kSharedDabArea = 6 * kDabAreaAThread;
+// 64 x 64 shares) painted slower shared than alone, by up to a fifth (the hand-over and the
+// waits cost more than the one helper saves), and shared among five threads still a few
+// percent slower; radius 75 (five such shares) gained 6-20% on a quiet machine but lost 5-14%
+// with a few other jobs running; 100 (ten) gained up to nearly twice and 150 three and a half
+// times. So a dab shares from six 64 x 64 shares of its box up, about radius 75.
+inline constexpr size_t kSharedDabArea = 12 * kDabAreaAThread;
 // The least a dab can be shared at all: two shares. Only tests that must see the helpers at work
 // on mid-size dabs (always_share_dabs) share from here up.
 inline constexpr size_t kLeastSharedDabArea = 2 * kDabAreaAThread;

@@ -41,6 +41,34 @@ TEST(HelperThreads, WorkFindsTheHelpersAwakeOrWakesThemFromSleep) {
   }
 }
 
+// Every helper a work wants comes to it, whether it watched for the work or slept (woken by the
+// caller or by a helper woken before it), for teams small and large: each helper's piece waits
+// until all of them are in hand at once, which takes as many helpers as pieces, while the caller
+// takes none. A helper never woken leaves the pieces short of that (the wait gives up after a
+// long while instead of hanging).
+TEST(HelperThreads, EveryWantedHelperComesAwakeOrAsleep) {
+  for (int32_t wanted : {1, 2, 3, 6, 13}) {
+    HelperThreads helpers;
+    for (int round = 0; round < 6; ++round) {
+      if (round % 2 == 1) std::this_thread::sleep_for(std::chrono::milliseconds(20));   // asleep
+      std::atomic<int32_t> in_hand{0};
+      std::atomic<bool> release{false};
+      const std::function<void(int32_t)> piece = [&](int32_t) {
+        in_hand.fetch_add(1);
+        while (!release.load()) std::this_thread::yield();
+      };
+      ASSERT_TRUE(helpers.begin(wanted, wanted, piece));
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (in_hand.load() < wanted && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      const int32_t came = in_hand.load();
+      release.store(true);
+      helpers.end();
+      ASSERT_EQ(came, wanted) << wanted << " helpers wanted, round " << round;
+    }
+  }
+}
+
 // A piece that shares work of its own does it on its own thread.
 TEST(HelperThreads, APieceThatSharesWorkDoesItItself) {
   HelperThreads helpers;

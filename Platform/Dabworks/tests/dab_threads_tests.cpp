@@ -118,12 +118,13 @@ TEST(DabThreads, OnlyDabsBigEnoughToGainAreShared) {
       {36 * 36, 1, 1},                               // radius 15
       {2 * kDabAreaAThread - 1, 1, 1},
       {2 * kDabAreaAThread, 1, 2},
-      {106 * 106, 1, 2},                             // radius 50
-      {154 * 154, 1, 5},                             // radius 75
-      {kSharedDabArea - 1, 1, 5},
-      {kSharedDabArea, 6, 6},
-      {206 * 206, 10, 10},                           // radius 100
-      {306 * 306, 15, 15},                           // radius 150: as many as the team
+      {106 * 106, 1, 5},                             // radius 50
+      {154 * 154, 1, 11},                            // radius 75
+      {kSharedDabArea - 1, 1, 11},
+      {kSharedDabArea, 12, 12},
+      {160 * 160, 12, 12},
+      {206 * 206, 15, 15},                           // radius 100: as many as the team
+      {306 * 306, 15, 15},                           // radius 150
   };
   for (const Case& c : cases) {
     EXPECT_EQ(dab_threads(c.area), c.everyday) << c.area;
