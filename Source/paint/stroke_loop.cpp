@@ -167,17 +167,24 @@ StrokeParams params_for_call() {
   return p;
 }
 
-void call_first_point(BrushSavePnt* p) {
+void update_screen();
+
+// One point call of the engine; the step of the wet paint that fell due while it painted runs
+// after its last dab, a fraction of a tick late at most.
+void call_point(void (*point)(BrushSavePnt*, StrokeParams&, StructuredCloneParams&, bool), BrushSavePnt* p) {
   StrokeParams params = params_for_call();
   StructuredCloneParams clone = nozzle_params;
-  stroke_engine().first_point(p, params, clone, option_key_down());
+  StrokeState& st = stroke_state;
+  st.painting_point = 1;
+  point(p, params, clone, option_key_down());
+  st.painting_point = 0;
+  if (!st.wet_step_due) return;
+  st.wet_step_due = 0;
+  update_screen();
 }
 
-void call_next_point(BrushSavePnt* p) {
-  StrokeParams params = params_for_call();
-  StructuredCloneParams clone = nozzle_params;
-  stroke_engine().next_point(p, params, clone, option_key_down());
-}
+void call_first_point(BrushSavePnt* p) { call_point(stroke_engine().first_point, p); }
+void call_next_point(BrushSavePnt* p) { call_point(stroke_engine().next_point, p); }
 
 void reload_fpu() { set_fpu_control_word(saved_fpu_control_word()); }
 
@@ -231,6 +238,9 @@ void update_screen() {
     if (current_brush_variant.delayed_diffuse) {
       watercolour->last_paint_time = now_ticks();
       watercolour->rect_empty = 1;
+    } else if (st.painting_point) {
+      // A recording writes the step after the whole point, and a replay runs it there.
+      st.wet_step_due = 1;
     } else {
       ShortRect ran;
       advance_wet_paint(watercolour, ran);

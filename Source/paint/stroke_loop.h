@@ -54,6 +54,11 @@ struct StrokeState {
   uint8_t defer_painting = 0;
   uint8_t stroke_aborted = 0;
   uint8_t live_redraw = 0;
+  // Set while the engine paints one point's dabs; a spreading step of the wet paint that falls
+  // due meanwhile waits for the point's last dab (wet_step_due), so that it lands between points
+  // as a replay of the recorded stroke runs it.
+  uint8_t painting_point = 0;
+  uint8_t wet_step_due = 0;
   // Target coordinates, each with the byte that says the next rectangle starts it.
   ShortRect pending_rect{};
   uint8_t pending_empty = 1;

@@ -232,6 +232,10 @@ void play_water_color_diffusion_step() {
   if (!c || !c->current_layer) return;
   water_color_layer* l = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
   if (!l) return;
+  // A session recording the playback (the background one) gets the step after the points played
+  // before it, as the recording had it; its next run then starts whole there as well, so the
+  // played points keep the precision they were recorded with.
+  record_painted_points();
   ShortRect changed;
   l->diffuse_step(changed);
   l->composite_rect(&changed, false);

@@ -10,6 +10,7 @@
 #include "brushes/controls/brush_kind.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "paint/water_color_random.h"
 #include "scripts/recording.h"
 #include "scripts/script_library.h"
 #include "scripts/script_player.h"
@@ -137,6 +138,10 @@ void set_script_program_random_seed(int32_t seed) {
   // The generator's state must lie inside its modulus: a seed outside it would stop it at 0.
   g_random_state = seed > 0 && seed < kRandomModulus ? seed : kRandomSeedWhenNoTicks;
   g_random_seeded = 1;
+  // The watercolour spreading draws from its own prepared values, whose cursor otherwise runs
+  // on from whatever the session painted before: they restart from the same seed, so that a
+  // recording and its replay spread the paint alike.
+  water_color_random_reseter.reset(g_random_state);
 }
 
 bool script_version_number_command(int16_t mode, ScriptSession* s, ScriptRecordHeader*, void* argument) {

@@ -30,5 +30,6 @@ bool start_time_command(int16_t mode, ScriptSession* session, ScriptRecordHeader
 
 // The seeds a start_random record carries: the program's generator's (random_seed_value), and
 // the brush controls' dab generator's (dab_random_seed, set_brush_random_seed). Setting one
-// outside its range gives the generator its seed for a start without ticks.
+// outside its range gives the generator its seed for a start without ticks. The watercolour
+// spreading's prepared values restart from the program seed with it.
 void set_script_program_random_seed(int32_t seed);

@@ -191,6 +191,8 @@ void session_put_artist_name(ScriptSession* session) {
 void set_artist_name(const std::string& name) { artist() = name.substr(0, 255); }
 
 void session_put_random_seeds(ScriptSession* session) {
+  // The sequences start here as the record's replay starts them.
+  set_script_program_random_seed(random_seed_value());
   const int32_t seeds[2] = {random_seed_value(), static_cast<int32_t>(dab_random_seed())};
   const ScriptRecordHeader h{kStartRandomOpcode, 0, 16};
   session_put_bytes(session, &h, sizeof h, kScriptHeader);

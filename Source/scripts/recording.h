@@ -28,6 +28,7 @@ void session_put_artist_name(ScriptSession* session);
 // painting switches; record_tool_state writes it to every recording session.
 void session_put_tool_state(ScriptSession* session);
 void record_tool_state();
-// The program's random seed and the brush controls' one ("start_random").
+// The program's random seed and the brush controls' one ("start_random"); the sequences drawn
+// from the program seed are restarted from it, as a replay of the record restarts them.
 void session_put_random_seeds(ScriptSession* session);
 void set_artist_name(const std::string& name);

@@ -323,7 +323,8 @@ std::vector<uint32_t> water_color_pixels(canvas* c) {
 
 // A watercolour stroke recorded with its paint running as it goes: each step of the running is
 // recorded after the points painted before it, and a playing script runs the recorded steps
-// alone, neither stepping as it paints the stroke nor at idle between its records.
+// alone, neither stepping as it paints the stroke nor at idle between its records. With the
+// spreading's random values restarted by the script's seeds, the replay lays the recorded wash.
 TEST_F(ScriptPlayback, ARecordedWatercolourStrokeKeepsItsStepsInPlaceAndPlaysOnlyThose) {
   std::vector<uint32_t> recorded, played;
   canvas* c = nullptr;
@@ -373,7 +374,8 @@ TEST_F(ScriptPlayback, ARecordedWatercolourStrokeKeepsItsStepsInPlaceAndPlaysOnl
   ASSERT_GT(painted(recorded), 200u);
   std::string text;
   ScriptSession compiled;
-  int32_t cursor_before = -1, cursor_after = -2;
+  std::vector<uint32_t> replayed;
+  int32_t cursor_after = -2, random_count = 0;
   int phase = 0;
   run_steps([&](int) {
     if (script_playing()) return false;
@@ -396,12 +398,20 @@ TEST_F(ScriptPlayback, ARecordedWatercolourStrokeKeepsItsStepsInPlaceAndPlaysOnl
         }
         EXPECT_TRUE(compile_script_string(stroke_only, &compiled)) << script_error_code << " " << script_error_detail;
         c = make_document();
-        cursor_before = water_color_random_cursor();
         return !c || !start_session_playback(&compiled, kOrdinaryPlayback);
       }
-      default:
+      case 1: {
         cursor_after = water_color_random_cursor();
+        random_count = water_color_random_count();
         played = water_color_pixels(c);
+        close_all_documents(false);
+        // The stored script, steps and all, into a fresh document (its text keeps the points to
+        // two decimals only).
+        c = make_document();
+        return !c || !start_playback(find_script_resource_by_name("Untitled Script"), kOrdinaryPlayback);
+      }
+      default:
+        replayed = water_color_pixels(c);
         close_all_documents(false);
         return true;
     }
@@ -411,8 +421,18 @@ TEST_F(ScriptPlayback, ARecordedWatercolourStrokeKeepsItsStepsInPlaceAndPlaysOnl
   ASSERT_NE(start, std::string::npos) << text;
   EXPECT_EQ(text.compare(start + 13, 3, "pnt"), 0) << text.substr(start, 200);
   EXPECT_NE(text.find("diffuse_water_color_layer\n", start), std::string::npos);
-  EXPECT_EQ(cursor_after, cursor_before) << "the paint ran while the script played";
+  // The script's seeds place the spreading's random cursor; no step moved it on from there.
+  const size_t seeds = text.find("start_random ");
+  ASSERT_NE(seeds, std::string::npos) << text;
+  const long long program_seed = std::atoll(text.c_str() + seeds + 13);
+  ASSERT_GT(random_count, 0);
+  EXPECT_EQ(cursor_after, static_cast<int32_t>(program_seed % random_count))
+      << "the paint ran while the script played";
   EXPECT_GT(painted(played), 200u);
+  // With its steps, where they ran and drawing the values they drew, the replay lays the
+  // recorded wash pixel for pixel.
+  ASSERT_EQ(replayed.size(), recorded.size());
+  EXPECT_EQ(worst_difference(replayed, recorded), 0);
 }
 
 // The whole of a person's session recorded into a script library data file: File > New through

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/values/random_numbers.h"
+#include "paint/water_color_random.h"
 #include "scripts/header_commands.h"
+#include "scripts/recording.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
@@ -104,6 +106,37 @@ TEST_F(HeaderCommands, PlayingTheSeedsRecordRestartsTheProgramsRandomNumbersWher
     EXPECT_EQ(random_seed_value(), kRandomSeedWhenNoTicks) << line;
     EXPECT_NE(random16(), 0) << line;
   }
+}
+
+// The watercolour spreading draws from prepared values whose cursor runs on across everything
+// painted: the start of a recording and the replay of its seeds record put them in one state.
+TEST_F(HeaderCommands, ARecordingStartAndTheReplayOfItsSeedsGiveTheSpreadingTheSameValues) {
+  ASSERT_TRUE(create_water_color_random_buffer(1000));
+  const auto draws = [] {
+    std::vector<float> values;
+    for (int i = 0; i < 6; ++i) values.push_back(next_water_color_random());
+    return values;
+  };
+  ScriptSession recorded;
+  session_put_random_seeds(&recorded);
+  const int32_t cursor = water_color_random_cursor();
+  const std::vector<float> at_recording = draws();
+  EXPECT_EQ(cursor, random_seed_value() % water_color_random_count());
+  // The session paints on, and something else refills the values from a seed of its own.
+  for (int i = 0; i < 500; ++i) next_water_color_random();
+  water_color_random_reseter.reset(777);
+  ASSERT_NE(draws(), at_recording);
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&recorded, &state));
+  EXPECT_EQ(water_color_random_cursor(), cursor);
+  EXPECT_EQ(draws(), at_recording);
+  // A compiled start_random line restarts them as its replay does.
+  ScriptSession compiled;
+  ASSERT_TRUE(compile_script_string("start_random 4242 9\n", &compiled));
+  const std::vector<float> compiling = draws();
+  ASSERT_TRUE(play_session(&compiled, &state));
+  EXPECT_EQ(water_color_random_cursor(), 4242 % water_color_random_count());
+  EXPECT_EQ(draws(), compiling);
 }
 
 TEST_F(HeaderCommands, PlayingTheVersionAndMarkerRecordsSetsTheScriptsVersion) {
