@@ -535,6 +535,10 @@ void parse_command_line(const char* line, std::vector<std::string>* words) {
 
 namespace plat {
 
+TbxResult tbx_store_file_info(const std::string& posix, uint32_t type, uint32_t creator) {
+  return store_file_info(posix, type, creator);
+}
+
 std::string tbx_posix_path(const char* native) {
   if (!native || !*native || tbx_lost_letters(native)) return "";
   // Dots go before the case-insensitive look-up, so that it walks only folders that exist.

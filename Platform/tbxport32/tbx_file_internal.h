@@ -27,6 +27,8 @@ TbxResult tbx_location_path(int16_t volume, uint32_t folder_id, const unsigned c
 // Volume and parent folder id of a POSIX path (the path need not exist; its folder should).
 void tbx_location_of(const std::string& posix, int16_t* volume, uint32_t* parent_id);
 TbxResult tbx_result_from_errno(int error);
+// Records a file's type and creator beside it, its file time kept (as tbx_set_file_info does).
+TbxResult tbx_store_file_info(const std::string& posix, uint32_t type, uint32_t creator);
 
 // File reference numbers: data forks and resource files share one space of positive numbers.
 // 0 when every number is in use.

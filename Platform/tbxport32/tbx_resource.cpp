@@ -611,6 +611,25 @@ void tbx_flush_resource_file(int16_t ref) {
   set_result(write_file(*f));
 }
 
+TbxResult tbx_set_resource_file_kind(int16_t ref, uint32_t type, uint32_t creator) {
+  std::lock_guard lock(state().mutex);
+  OpenFile* f = file_of(ref);
+  if (!f) return kTbxResFileNotFoundErr;
+  TbxResult r = kTbxNoErr;
+  if (f->map->file_type() != type || f->map->file_creator() != creator) {
+    f->map->set_file_type(type);
+    f->map->set_file_creator(creator);
+    if (f->writable) {
+      f->dirty = true;
+      r = write_file(*f);
+    }
+  }
+  // After the write: the file written is a new one, without the old one's attributes. A file
+  // system without extended attributes keeps none; the header still tells.
+  plat::tbx_store_file_info(f->path, type, creator);
+  return r;
+}
+
 void tbx_close_resource_file(int16_t ref) {
   ResourceState& s = state();
   std::lock_guard lock(s.mutex);

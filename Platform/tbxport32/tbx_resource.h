@@ -51,6 +51,9 @@ int16_t tbx_resource_file_precheck(const FileLocation* location, int16_t* result
 // nonzero when the program's file (or, for "0", the layer's) is open and current.
 int16_t tbx_open_app_resource_file(const unsigned char* path);
 void tbx_flush_resource_file(int16_t ref);
+// Gives an open resource file the type and creator: at once to the file system, and to its own
+// header, which is what a rewritten file keeps (written now when the file can be written).
+TbxResult tbx_set_resource_file_kind(int16_t ref, uint32_t type, uint32_t creator);
 // Writes pending changes, then frees the handles of the file's loaded resources.
 void tbx_close_resource_file(int16_t ref);
 // Closes every open file; the built-in number format goes with them.

@@ -9,6 +9,8 @@
 
 #include "QZResourceFile.h"
 #include "resource_file.h"
+#include "TbxFileInfo.h"
+#include "tbx_file.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -137,6 +139,37 @@ TEST_F(ResourceFiles, WrittenClosedReopenedAndReadBack) {
   EXPECT_EQ(data(again), std::string("\0\1\2", 3));
   EXPECT_EQ(tbx_get_resource_attrs(again), kTbxResPurgeable);
   EXPECT_EQ(tbx_resource_data_size(again), 3);
+}
+
+// A file without a type given one while open keeps it in its header, so that it stays when the
+// file is written again as a new file (which records nothing beside it); a read-only file gets
+// it recorded beside it only.
+TEST_F(ResourceFiles, AKindGivenToAnOpenFileStaysWhenTheFileIsWrittenAgain) {
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "read-write" : "read-only");
+    const std::string name = writable ? "untyped.rsr" : "untyped-read.rsr";
+    ASSERT_TRUE(plat::ResourceFile().write(dir_ + "/" + name));
+    int16_t ref = open(name, writable ? kTbxPermSharedReadWrite : kTbxPermRead);
+    ASSERT_GT(ref, 0);
+    EXPECT_EQ(tbx_set_resource_file_kind(ref, fourcc("KWPP"), fourcc("VOV1")), kTbxNoErr);
+    TbxFileInfo info;
+    ASSERT_EQ(tbx_get_file_info(volume_, folder_, PStr(name), &info), kTbxNoErr);
+    EXPECT_EQ(info.type, fourcc("KWPP"));
+    EXPECT_EQ(info.creator, fourcc("VOV1"));
+    uint32_t type = 0, creator = 0;
+    ASSERT_TRUE(plat::ResourceFile::peek_file_kind(dir_ + "/" + name, &type, &creator));
+    EXPECT_EQ(type, writable ? fourcc("KWPP") : 0u);
+    if (!writable) continue;
+    tbx_add_resource_to_file(handle_with("later"), kText, 128, nullptr);
+    tbx_close_resource_file(ref);
+    ASSERT_EQ(tbx_last_resource_result(), kTbxNoErr);
+    auto stored = plat::ResourceFile::open(dir_ + "/" + name);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), 1u);
+    EXPECT_EQ(stored->file_type(), fourcc("KWPP"));
+    EXPECT_EQ(stored->file_creator(), fourcc("VOV1"));
+  }
+  EXPECT_EQ(tbx_set_resource_file_kind(kTbxNoResourceFile, fourcc("KWPP"), 0), kTbxResFileNotFoundErr);
 }
 
 TEST_F(ResourceFiles, FlipperRunsOnEachCopyWithTheTypeIndex) {

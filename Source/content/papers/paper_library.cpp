@@ -119,6 +119,11 @@ bool open_named_paper_library(const TQZStringUTF8& name) {
   }
   // The user's own copy also keeps the papers' grain settings between runs.
   const bool opened = open_library(location.name, location.volume, location.parentId, true);
+  // A copy made from an older shipped library that had no file type would stay refused by
+  // Open Paper Library; its papers have just shown it to be a paper library, so it becomes one.
+  TbxFileInfo kind;
+  if (opened && tbx_get_file_info(&location, &kind) == kTbxNoErr && kind.type == 0)
+    tbx_set_resource_file_kind(item.GetRefNum(), kPaperLibraryFileType, kPaperCreator);
   refresh_paper_selector();
   return opened;
 }

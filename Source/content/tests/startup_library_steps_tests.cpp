@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/files/preferences.h"
 #include "content/contents_manager.h"
@@ -19,7 +21,11 @@
 #include "paint/brush_host.h"
 #include "prefs/brush_tracking.h"
 #include "prefs/tablet_packet_reader.h"
+#include "program_alerts.h"
 #include "program_flipper.h"
+#include "resource_file.h"
+#include "QZErrors.h"
+#include "QZFile.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
 #include "TbxInitRecord.h"
@@ -202,6 +208,72 @@ TEST_F(StartupSteps, ThePaperLibraryNamedInThePreferencesOpensAtStartElseTheDefa
   EXPECT_EQ(plat::message_box_answers().shown().size(), alerts);
   close_paper_library();
   // The selector's cells hold the library's icons until the selectors go.
+  destroy_paper_selectors();
+  preference_record() = kept;
+}
+
+// A user's copy made from an older shipped paper library, which had no file type, becomes a
+// paper library once it opens at start, in its header too, which is what stays when the file is
+// written again; a file of that name holding no papers is refused and stays as it was.
+TEST_F(StartupSteps, AnUntypedCopyOfTheShippedPapersIsGivenThePaperLibrarysTypeWhenItOpens) {
+  testkit::install_program_flipper();
+  ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
+  const PreferenceRecord kept = preference_record();
+  // The library the last run used, remembered by name in the user's folder.
+  std::memset(preference_record().paper_library_name, 0, sizeof preference_record().paper_library_name);
+  std::strcpy(preference_record().paper_library_name, "Old Papers");
+  const std::string user_folder = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes();
+  const std::string copy = user_folder + "Old Papers";
+  const auto header_kind = [&] {  // the creator, then the type, as the header holds them
+    std::ifstream in(copy, std::ios::binary);
+    std::string bytes(36, '\0');
+    in.read(bytes.data(), 36);
+    return bytes.substr(28, 8);
+  };
+  // The type recorded beside the file, as the open dialogs read it first.
+  const auto type_beside = [&] {
+    TQZFile* file = TQZFile::Create(TQZStringUTF8(copy));
+    TQZFileInfo info;
+    EXPECT_EQ(file->GetFileInfo(&info), kQZNoErr);
+    file->Dispose();
+    return info.type;
+  };
+  // The copy holds the file's bytes, with no type in its header nor recorded beside it.
+  const auto untyped = [&](const std::string& from) {
+    std::filesystem::copy_file(from, copy, std::filesystem::copy_options::overwrite_existing);
+    std::fstream out(copy, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(28);
+    out.write(std::string(8, '\0').data(), 8);
+    out.close();
+    TQZFile* file = TQZFile::Create(TQZStringUTF8(copy));
+    EXPECT_EQ(file->SetFileInfo(TQZFileInfo{}), kQZNoErr);
+    file->Dispose();
+  };
+  // A library of the program's own kind without papers: no paper library however it is named.
+  const std::string empty = user_folder + "Empty";
+  {
+    plat::ResourceFile file;
+    ASSERT_TRUE(file.write(empty));
+  }
+  untyped(empty);
+  {
+    testkit::ProgramAlerts alerts({1});
+    open_start_paper_library();  // the shipped library in its place
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kLibraryWithoutPapersAlert});
+    EXPECT_NE(pstr_text(current_paper_library_name()), "Old Papers");
+  }
+  EXPECT_EQ(type_beside(), 0u);
+  EXPECT_EQ(header_kind(), std::string(8, '\0'));
+  close_paper_library();
+
+  untyped(BRISAL_SHIPPED_PAPERS);
+  ASSERT_EQ(type_beside(), 0u);
+  ASSERT_TRUE(open_start_paper_library());
+  EXPECT_EQ(pstr_text(current_paper_library_name()), "Old Papers");
+  EXPECT_EQ(type_beside(), kPaperLibraryFileType);
+  EXPECT_EQ(header_kind(), "VOV1KWPP");
+  close_paper_library();
+  EXPECT_EQ(header_kind(), "VOV1KWPP");
   destroy_paper_selectors();
   preference_record() = kept;
 }

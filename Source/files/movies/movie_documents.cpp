@@ -244,7 +244,11 @@ bool make_movie_from_document(int16_t frames) {
   if (!room_for_frames(path, true, frames, document->height, document->width, depth)) return false;
   if (!create_frame_stack_file(path, document->height, document->width, depth, 0, true)) return false;
   MovieRecord* movie = open_movie_record(path, true, slots, static_cast<int16_t>(slots - 1));
-  if (!movie) return false;
+  if (!movie) {
+    // The document is the artist's own and stays open; only the empty frame stack goes.
+    give_up_new_movie(nullptr, path);
+    return false;
+  }
   movie->clear_new_frames = 1;
   attach_movie(document, movie);
   // The document's own picture is stored as frame 0 by the first step.

@@ -794,26 +794,30 @@ int rename_cut_to_nothing(const char* from, const char* to) {
   return renamed;
 }
 
-// A new movie (File New, or numbered pictures opened as one) whose frame stack cannot be made,
-// or is made and cannot be opened, is told once and leaves nothing behind: no document to ask
-// about, no movie, no empty frame stack file. An earlier file the stack was to replace stays.
+// A new movie (File New, numbered pictures opened as one, or the current picture made into one)
+// whose frame stack cannot be made, or is made and cannot be opened, is told once and leaves
+// nothing behind: no document to ask about, no movie, no empty frame stack file. An earlier file
+// the stack was to replace stays, and so does the artist's picture that was to become frame 0.
 TEST_F(MovieEdits, ANewMovieThatCannotBeMadeLeavesNoDocumentNorEmptyFrameStackBehind) {
   const std::string out = folder + "/given-up/";
   std::filesystem::create_directory(out);
   const std::vector<png_byte> row(static_cast<size_t>(kW) * 3, 0x60);
   for (const char* name : {"n01.png", "n02.png"})
     ASSERT_TRUE(write_png(out + name, kW, kH, false, [&](int) { return row; }));
+  enum class From { FileNew, NumberedFiles, Document };
   struct Case {
     const char* what;
-    bool numbered;  // else File New
+    From from;
     bool made;      // the stack is made and cannot be opened, else it cannot be made
     bool earlier;   // a file of the artist's stands where the stack was to go
   } const cases[] = {
-      {"File New, no frame stack made", false, false, false},
-      {"File New, no frame stack made over an earlier file", false, false, true},
-      {"File New, the frame stack made and not opened", false, true, false},
-      {"numbered files, no frame stack made", true, false, false},
-      {"numbered files, the frame stack made and not opened", true, true, false},
+      {"File New, no frame stack made", From::FileNew, false, false},
+      {"File New, no frame stack made over an earlier file", From::FileNew, false, true},
+      {"File New, the frame stack made and not opened", From::FileNew, true, false},
+      {"numbered files, no frame stack made", From::NumberedFiles, false, false},
+      {"numbered files, the frame stack made and not opened", From::NumberedFiles, true, false},
+      {"the picture, no frame stack made", From::Document, false, false},
+      {"the picture, the frame stack made and not opened", From::Document, true, false},
   };
   const auto documents = [] {
     size_t n = 0;
@@ -840,16 +844,21 @@ TEST_F(MovieEdits, ANewMovieThatCannotBeMadeLeavesNoDocumentNorEmptyFrameStackBe
       testkit::ScopedOverride write(file_system_calls().write, k.made ? default_file_system_calls().write : failing_write);
       testkit::ScopedOverride rename(file_system_calls().rename,
                                      k.made ? rename_cut_to_nothing : default_file_system_calls().rename);
-      if (k.numbered) {
+      if (k.from == From::FileNew) {
+        opened = new_movie_document(2, kW, kH, 72.0, 1, 1, 1, 0xFFFFFFFF, stack);
+      } else {
         plat::CommonDialogAnswer chosen;
         chosen.kind = plat::CommonDialogAnswer::Kind::File;
         chosen.path = TQZStringUTF8(stack).GetWide();
         plat::common_dialog_answers().push(chosen);
         tbxtest_push_answer(1);  // the onion skin as it is
-        opened = open_numbered_files_as_movie("n01.png", "n02.png", out);
-      } else {
-        opened = new_movie_document(2, kW, kH, 72.0, 1, 1, 1, 0xFFFFFFFF, stack);
+        opened = k.from == From::NumberedFiles ? open_numbered_files_as_movie("n01.png", "n02.png", out)
+                                               : make_movie_from_document(2);
       }
+    }
+    if (k.from == From::Document) {
+      EXPECT_EQ(current_canvas, doc);
+      EXPECT_EQ(doc->frame_stack, nullptr);
     }
     EXPECT_FALSE(opened);
     EXPECT_EQ(alerts->messages(), k.made ? std::vector<int16_t>{kDamagedFileMessage} : std::vector<int16_t>{});
