@@ -10,10 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/app_services.h"
+#include "brushes/method_categories.h"
+#include "color/sets/color_set_scripts.h"
 #include "content/library_change_scripts.h"
+#include "content/loaded_nozzle.h"
 #include "content/name_pair_records.h"
 #include "content/papers/paper_scripts.h"
 #include "content/portfolio_place.h"
+#include "effects/gradients/capture_gradient.h"
 #include "effects/gradients/gradient_records.h"
 #include "effects/weaves/weave_scripts.h"
 #include "scripts/builtin_script_commands.h"
@@ -23,6 +28,7 @@
 #include "scripts/session_script.h"
 #include "script_lines.h"
 #include "selection/library/library_records.h"
+#include "windows/clone_commands.h"
 
 namespace {
 
@@ -98,6 +104,12 @@ void make_portfolio_place(ScriptSession* s, const unsigned char* name, const uns
   put_or_record(s, padded.data(), static_cast<int32_t>(padded.size()), kScriptRaw);
 }
 
+std::function<void(ScriptSession*, const unsigned char*, const unsigned char*)> name_record(int16_t opcode) {
+  return [opcode](ScriptSession* s, const unsigned char* name, const unsigned char*) {
+    session_put_pstring_record(s, opcode, name);
+  };
+}
+
 TEST(ItemBodyLines, ChoicesByNamesOfAnyLengthPrintInWholeLinesThatCompileBack) {
   ASSERT_TRUE(register_builtin_script_commands());
   const NamedRecord records[] = {
@@ -110,7 +122,13 @@ TEST(ItemBodyLines, ChoicesByNamesOfAnyLengthPrintInWholeLinesThatCompileBack) {
        [](ScriptSession* s, const unsigned char* name, const unsigned char*) { write_portfolio_change(s, name); }},
       {"path_library_change", 1, "\n",
        [](ScriptSession* s, const unsigned char* name, const unsigned char*) { write_path_library_change(s, name); }},
-      {"portfolio_place", 1, " x -5 y 7\n", make_portfolio_place}};
+      {"portfolio_place", 1, " x -5 y 7\n", make_portfolio_place},
+      {"capture_gradation", 1, "\n", name_record(kCaptureGradationOpcode)},
+      {"change_file", 1, "\n", name_record(kChangeFileOpcode)},
+      {"load_nozzle", 1, "\n", name_record(kLoadNozzleOpcode)},
+      {"plugin_method", 1, "\n", name_record(kPluginMethodOpcode)},
+      {"clone_open", 1, "\n", name_record(kCloneOpenOpcode)},
+      {"open_color_set", 1, "\n", name_record(kOpenColorSetOpcode)}};
   // Each case makes the names from the bytes they have together on a line of the limit, quoted.
   struct Names {
     const char* what;
