@@ -17,11 +17,14 @@
 #include "content/loaded_nozzle.h"
 #include "content/name_pair_records.h"
 #include "content/papers/paper_scripts.h"
+#include "document/layers/layer_dialog_fields.h"
+#include "document/layers/layer_select_command.h"
 #include "content/portfolio_place.h"
 #include "effects/gradients/capture_gradient.h"
 #include "effects/gradients/gradient_records.h"
 #include "effects/weaves/weave_scripts.h"
 #include "scripts/builtin_script_commands.h"
+#include "scripts/header_commands.h"
 #include "scripts/pstring_records.h"
 #include "scripts/script_player.h"
 #include "scripts/script_text.h"
@@ -128,7 +131,15 @@ TEST(ItemBodyLines, ChoicesByNamesOfAnyLengthPrintInWholeLinesThatCompileBack) {
       {"load_nozzle", 1, "\n", name_record(kLoadNozzleOpcode)},
       {"plugin_method", 1, "\n", name_record(kPluginMethodOpcode)},
       {"clone_open", 1, "\n", name_record(kCloneOpenOpcode)},
-      {"open_color_set", 1, "\n", name_record(kOpenColorSetOpcode)}};
+      {"open_color_set", 1, "\n", name_record(kOpenColorSetOpcode)},
+      {"instruction_string", 1, "\n", name_record(kInstructionStringOpcode)},
+      {"artist_name", 1, "\n", name_record(kArtistNameCommandOpcode)},
+      {"playback_session", 1, "\n", name_record(kPlaybackSessionOpcode)},
+      {"floating_select", 1, "\n", name_record(kOpFloatingSelect)},
+      {"floating_name_and_options", 1, " top 3 left -4 algorithm 2\n",
+       [](ScriptSession* s, const unsigned char* name, const unsigned char*) {
+         record_layer_attributes(s, std::string(reinterpret_cast<const char*>(name + 1), name[0]), 3, -4, 2);
+       }}};
   // Each case makes the names from the bytes they have together on a line of the limit, quoted.
   struct Names {
     const char* what;
