@@ -12,6 +12,7 @@
 
 #include "app/frame/app_services.h"
 #include "brushes/method_categories.h"
+#include "brushes/sessions/variant_commands.h"
 #include "color/sets/color_set_scripts.h"
 #include "content/library_change_scripts.h"
 #include "content/loaded_nozzle.h"
@@ -185,6 +186,38 @@ TEST(ItemBodyLines, ChoicesByNamesOfAnyLengthPrintInWholeLinesThatCompileBack) {
       }
       testkit::expect_whole_lines_compiling_to(text, made.bytes);
     }
+  }
+}
+
+// A brush variant's choice names its library, category and variant on one line: all three
+// stand quoted while the line keeps within the limit, and all by their lengths once it would not.
+TEST(ItemBodyLines, VariantChoicesOfAnyLengthPrintInWholeLinesThatCompileBack) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  // The keyword, three blanks, six quotes and the line break leave this much for the names.
+  const size_t room = static_cast<size_t>(kScriptLineLimit) - std::strlen("variant") - 10;
+  const struct {
+    std::string library, category, variant;
+    bool quoted;
+  } cases[] = {{"My \"Pens\"", "A \"B\"", "C", true},
+               {std::string(room - 20, 'l'), std::string(10, 'c'), std::string(10, 'v'), true},
+               {std::string(room - 19, 'l'), std::string(10, 'c'), std::string(10, 'v'), false},
+               {std::string(255, 'l'), std::string(255, 'c'), std::string(255, 'v'), false},
+               {std::string(255, '"'), "c", std::string(200, '"'), false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::to_string(k.library.size()));
+    ScriptSession made;
+    write_variant_record(&made, pstring_of(k.library).data(), pstring_of(k.category).data(),
+                         pstring_of(k.variant).data());
+    ScriptSession recorded;
+    recorded.bytes = made.bytes;
+    std::string text;
+    ASSERT_TRUE(print_session(&recorded, &text));
+    std::string line = "variant";
+    for (const std::string* name : {&k.library, &k.category, &k.variant})
+      line += " " + (k.quoted ? quoted_script_text(*name) : "path_bytes " + std::to_string(name->size()));
+    line += "\n";
+    EXPECT_EQ(text.substr(0, line.size()), line) << text;
+    testkit::expect_whole_lines_compiling_to(text, made.bytes);
   }
 }
 
