@@ -24,6 +24,7 @@
 #include "effects/gradients/capture_gradient.h"
 #include "effects/gradients/gradient_records.h"
 #include "effects/weaves/weave_scripts.h"
+#include "plugins/plugin_filter_script.h"
 #include "scripts/builtin_script_commands.h"
 #include "scripts/header_commands.h"
 #include "scripts/pstring_records.h"
@@ -31,6 +32,7 @@
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
 #include "script_lines.h"
+#include "selection/library/library_paths.h"
 #include "selection/library/library_records.h"
 #include "windows/clone_commands.h"
 
@@ -218,6 +220,49 @@ TEST(ItemBodyLines, VariantChoicesOfAnyLengthPrintInWholeLinesThatCompileBack) {
     line += "\n";
     EXPECT_EQ(text.substr(0, line.size()), line) << text;
     testkit::expect_whole_lines_compiling_to(text, made.bytes);
+  }
+}
+
+// A path's placing and a plug-in filter's step, read from lines whose names are long (as a
+// recording could hold them), print back in whole lines that compile into the same records.
+TEST(ItemBodyLines, PlacedPathsAndPluginFiltersOfAnyLengthPrintInWholeLinesThatCompileBack) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  const auto quoted = [](const std::string& name) { return quoted_script_text(name); };
+  const std::string place_after = " x    1.500 y   -2.000\n";
+  const size_t place_room = static_cast<size_t>(kScriptLineLimit) - std::strlen("place_path ") - 2 - place_after.size();
+  const size_t filter_room = static_cast<size_t>(kScriptLineLimit) - std::strlen("plugin_filter ") - 6 - 7;
+  const struct {
+    ScriptCommandHandler handler;
+    std::string keyword, rest, printed_names;
+  } cases[] = {
+      {place_path_handler, "place_path", quoted("My \"Path\"") + place_after, quoted("My \"Path\"")},
+      {place_path_handler, "place_path", quoted(std::string(place_room, 'p')) + place_after,
+       quoted(std::string(place_room, 'p'))},
+      {place_path_handler, "place_path", quoted(std::string(place_room + 1, 'p')) + place_after,
+       "path_bytes " + std::to_string(place_room + 1)},
+      {place_path_handler, "place_path", quoted(std::string(255, 'p')) + place_after, "path_bytes 255"},
+      {record_plugin_filter, "plugin_filter", quoted("A \"B\"") + " " + quoted("C") + " size 0\n",
+       quoted("A \"B\"") + " " + quoted("C")},
+      {record_plugin_filter, "plugin_filter",
+       quoted(std::string(filter_room - 10, 'c')) + " " + quoted(std::string(10, 'n')) + " size 0\n",
+       quoted(std::string(filter_room - 10, 'c')) + " " + quoted(std::string(10, 'n'))},
+      {record_plugin_filter, "plugin_filter",
+       quoted(std::string(filter_room - 9, 'c')) + " " + quoted(std::string(10, 'n')) + " size 0\n",
+       "path_bytes " + std::to_string(filter_room - 9) + " path_bytes 10"},
+      {record_plugin_filter, "plugin_filter",
+       quoted(std::string(255, 'c')) + " " + quoted(std::string(255, 'n')) + " size 0\n",
+       "path_bytes 255 path_bytes 255"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.keyword + " " + k.printed_names.substr(0, 40));
+    const std::vector<uint8_t> records = testkit::parse_script_line(k.handler, k.rest);
+    ASSERT_FALSE(records.empty());
+    ScriptSession recorded;
+    recorded.bytes = records;
+    std::string text;
+    ASSERT_TRUE(print_session(&recorded, &text));
+    const std::string first = k.keyword + " " + k.printed_names;
+    EXPECT_EQ(text.substr(0, first.size()), first) << text;
+    testkit::expect_whole_lines_compiling_to(text, records);
   }
 }
 
