@@ -11,6 +11,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "scripts/session_paths.h"
 
 namespace {
 
@@ -83,13 +84,13 @@ bool plugin_method_command(int16_t mode, ScriptSession* session, ScriptRecordHea
              register_script_opcode(kPluginMethodOpcode, plugin_method_command, 0) == 0;
     case 1: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      if (!cursor || !script_parse_quoted_pstring(cursor, name) || !script_expect_end_of_line(cursor)) return false;
+      if (!cursor || !script_parse_paths_line(cursor, {name})) return false;
       session_put_pstring_record(cursor->session ? cursor->session : session, kPluginMethodOpcode, name);
       return true;
     }
     case 2:
       if (!read_name(session, header, name)) return false;
-      script_print_line("plugin_method " + quoted_script_pstring(name) + "\n");
+      script_print_path_line(name, [](const std::string& text) { return "plugin_method " + text + "\n"; });
       return true;
     case 3: {
       if (!read_name(session, header, name)) return false;

@@ -28,6 +28,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "scripts/session_paths.h"
 #include "tbx_dialog.h"
 #include "tbx_event.h"
 #include "tbx_text.h"
@@ -358,9 +359,7 @@ bool load_nozzle_handler(int16_t mode, ScriptSession* session, ScriptRecordHeade
     case kScriptPrint: {
       unsigned char name[256] = {};
       if (!header || !session_get_padded_pstring(session, header->length - kRecordHeaderBytes, name, true)) return false;
-      char text[257] = {};
-      tbx_pstr_to_cstr(name, text);
-      script_print_line(std::string("load_nozzle ") + quoted_script_text(text) + "\n");
+      script_print_path_line(name, [](const std::string& text) { return "load_nozzle " + text + "\n"; });
       return true;
     }
     case kScriptPlay: {

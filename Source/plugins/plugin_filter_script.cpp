@@ -1,7 +1,6 @@
 #include "plugins/plugin_filter_script.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
@@ -17,6 +16,8 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "scripts/session_paths.h"
+#include "scripts/pstring_records.h"
 #include "tbx_alert.h"
 #include "win32_strings.h"
 
@@ -99,8 +100,8 @@ std::string text_of(const std::vector<uint8_t>& p) { return std::string(reinterp
 bool compile(ScriptSession* session, ScriptTextCursor* cursor) {
   unsigned char category[256] = {}, name[256] = {};
   int32_t n = 0;
-  if (!script_parse_quoted_pstring(cursor, category) || !script_parse_quoted_pstring(cursor, name) ||
-      !script_parse_long_arg(cursor, "size", &n, 0, kPluginFilterSizeLimit) || !script_expect_end_of_line(cursor))
+  if (!script_parse_paths_line(cursor, {category, name},
+                               [&] { return script_parse_long_arg(cursor, "size", &n, 0, kPluginFilterSizeLimit); }))
     return false;
   std::vector<uint8_t> bytes;
   try {
@@ -116,10 +117,7 @@ bool compile(ScriptSession* session, ScriptTextCursor* cursor) {
 }
 
 void print(const FilterRecord& r) {
-  char line[1200];
-  std::snprintf(line, sizeof line, "plugin_filter %s %s size %ld\n", quoted_script_text(text_of(r.category)).c_str(),
-                quoted_script_text(text_of(r.name)).c_str(), static_cast<long>(r.parameters.size()));
-  script_print_line(line);
+  script_print_name_pair_line("plugin_filter", r.category.data(), r.name.data(), r.parameters.size());
   script_print_hex_lines(r.parameters.data(), r.parameters.size());
 }
 

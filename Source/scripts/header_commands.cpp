@@ -15,6 +15,7 @@
 #include "scripts/script_library.h"
 #include "scripts/script_player.h"
 #include "scripts/script_text.h"
+#include "scripts/session_paths.h"
 #include "selection/selection_state.h"
 #include "tbx_event.h"
 
@@ -67,15 +68,14 @@ bool string_command(int16_t mode, ScriptSession* s, ScriptRecordHeader* h, void*
       return registered(keyword, opcode, self, preconditions);
     case kScriptParse: {
       std::string text;
-      if (!script_parse_quoted_pstring(cursor_of(argument), &text)) return false;
-      if (!script_expect_end_of_line(cursor_of(argument))) return false;
+      if (!script_parse_paths_line(cursor_of(argument), &text)) return false;
       session_put_pstring_record(s, opcode, text);
       return true;
     }
     case kScriptPrint: {
       std::string text;
       if (!read_record_pstring(s, *h, &text)) return false;
-      script_print_line(std::string(keyword) + " " + quoted_script_text(text) + "\n");
+      script_print_path_line(text, [&](const std::string& quoted) { return std::string(keyword) + " " + quoted + "\n"; });
       return true;
     }
     case kScriptPlay:

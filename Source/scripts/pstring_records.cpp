@@ -38,18 +38,14 @@ bool session_get_pstring_payload(ScriptSession* session, const ScriptRecordHeade
 }
 
 bool script_parse_quoted_pstring(ScriptTextCursor* cursor, unsigned char* name, const char* keyword) {
-  script_skip_blanks(cursor);
-  // A name longer than a length-prefixed string holds names no document of the program, and the
-  // scanner refuses it; a doubled quote is one quote of the name, as the printer writes it.
-  char text[kScriptQuotedMax + 1];
-  if (!script_scan_quoted(cursor, text) || text[0] == '\0') {
+  // A name too long for its line stands there by its length and follows in path_data lines, as
+  // script_print_path_line writes it; a doubled quote is one quote of the name.
+  if (!script_parse_paths_line(cursor, {name})) return false;
+  if (name[0] == 0) {
     set_script_error(kScriptErrorNoValue, keyword);
     return false;
   }
-  const size_t length = std::strlen(text);
-  name[0] = static_cast<unsigned char>(length);
-  std::memcpy(name + 1, text, length);
-  return script_expect_end_of_line(cursor);
+  return true;
 }
 
 bool session_get_name_pair(ScriptSession* session, const ScriptRecordHeader& header, unsigned char* first,

@@ -19,8 +19,9 @@ struct ScriptTextCursor;
 bool session_get_padded_pstring(ScriptSession* session, int32_t body, unsigned char* name, bool empty_allowed);
 // The name the record behind the header holds; false when the record is not a name record.
 bool session_get_pstring_payload(ScriptSession* session, const ScriptRecordHeader* header, unsigned char* name);
-// A double-quoted name (blanks allowed; neither a quote nor a line end) and then nothing but the
-// end of the line; the keyword names the command in the parse error.
+// A name as script_print_path_line prints it (double-quoted, or by its length with its path_data
+// lines after the line) and then nothing but the end of the line; an empty name is refused, the
+// keyword naming the command in the parse error.
 bool script_parse_quoted_pstring(ScriptTextCursor* cursor, unsigned char* name, const char* keyword);
 
 // The records that carry a library item's data in a script (a path's, a layer's pixels) start

@@ -149,6 +149,22 @@ bool script_parse_paths_line(ScriptTextCursor* cursor, const std::vector<unsigne
   return true;
 }
 
+bool script_parse_paths_line(ScriptTextCursor* cursor, std::string* text, const std::function<bool()>& rest) {
+  unsigned char name[256] = {};
+  if (!script_parse_paths_line(cursor, {name}, rest)) return false;
+  text->assign(reinterpret_cast<const char*>(name + 1), name[0]);
+  return true;
+}
+
+void script_print_path_line(const std::string& text,
+                            const std::function<std::string(const std::string& path_text)>& line_with) {
+  // A record holds at most 255 bytes of it.
+  unsigned char name[256] = {};
+  name[0] = static_cast<unsigned char>(std::min<size_t>(text.size(), 255));
+  std::memcpy(name + 1, text.data(), name[0]);
+  script_print_path_line(name, line_with);
+}
+
 bool script_read_path_lines(ScriptTextCursor* cursor, unsigned char* out, int32_t data_bytes) {
   std::string path;
   while (static_cast<int32_t>(path.size()) < data_bytes) {

@@ -61,6 +61,10 @@ void script_print_paths_line(const std::vector<const unsigned char*>& colon_path
 // and the path_data lines of the texts named by their lengths. False on a parse error.
 bool script_parse_paths_line(ScriptTextCursor* cursor, const std::vector<unsigned char*>& colon_paths,
                              const std::function<bool()>& rest = {});
+// The same for a record whose one name is kept as text (at most its first 255 bytes print).
+bool script_parse_paths_line(ScriptTextCursor* cursor, std::string* text, const std::function<bool()>& rest = {});
+void script_print_path_line(const std::string& text,
+                            const std::function<std::string(const std::string& path_text)>& line_with);
 // The path of a record line: quoted (*data_bytes 0), or "path_bytes <length>", whose path is read
 // by script_read_path_lines once the rest of the line is (*data_bytes the length, 1 to 255).
 bool script_parse_path_arg(ScriptTextCursor* cursor, unsigned char* out, int32_t* data_bytes);

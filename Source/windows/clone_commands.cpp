@@ -300,13 +300,13 @@ bool clone_open_command(int16_t mode, ScriptSession* session, ScriptRecordHeader
       return true;
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      if (!cursor || !script_parse_quoted_pstring(cursor, name) || !script_expect_end_of_line(cursor)) return false;
+      if (!cursor || !script_parse_paths_line(cursor, {name})) return false;
       session_put_pstring_record(cursor->session ? cursor->session : session, kCloneOpenOpcode, name);
       return true;
     }
     case kScriptPrint:
       if (!session_get_pstring_payload(session, header, name)) return false;
-      script_print_line("clone_open " + quoted_script_pstring(name) + "\n");
+      script_print_path_line(name, [](const std::string& text) { return "clone_open " + text + "\n"; });
       return true;
     case kScriptPlay:
       if (!session_get_pstring_payload(session, header, name)) return false;

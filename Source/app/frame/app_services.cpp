@@ -22,6 +22,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "scripts/session_paths.h"
 #include "selection/private_clipboard.h"
 #include "ShortRect.h"
 #include "tbx_file.h"
@@ -204,7 +205,7 @@ bool change_file_command(int16_t mode, ScriptSession* session, ScriptRecordHeade
     }
     case kScriptPrint: {
       if (!session_get_pstring_payload(session, header, name)) return false;
-      script_print_line("change_file " + quoted_script_pstring(name) + "\n");
+      script_print_path_line(name, [](const std::string& text) { return "change_file " + text + "\n"; });
       return true;
     }
     case kScriptPlay: {

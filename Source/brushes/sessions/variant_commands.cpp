@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <cstring>
 #include <string>
@@ -38,6 +39,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "scripts/session_paths.h"
 
 namespace {
 
@@ -93,9 +95,10 @@ void put_names(ScriptSession* session, const unsigned char* library, const unsig
 
 std::string c_text(const unsigned char* p) { return std::string(reinterpret_cast<const char*>(p + 1), p[0]); }
 
-bool parse_three_names(ScriptTextCursor* cursor, Names& names) {
-  for (unsigned char* target : {names.library, names.category, names.variant})
-    if (!script_parse_quoted_pstring(cursor, target)) return false;
+// The three names, then what rest reads of the line (when given), the end of the line and the
+// path_data lines of names printed by their lengths.
+bool parse_three_names(ScriptTextCursor* cursor, Names& names, const std::function<bool()>& rest = {}) {
+  if (!script_parse_paths_line(cursor, {names.library, names.category, names.variant}, rest)) return false;
   convert_pstring_text(names.library, 1);
   convert_pstring_text(names.category, 1);
   convert_pstring_text(names.variant, 1);
@@ -113,10 +116,12 @@ void replace_slashes(unsigned char* name) {
     if (name[i] == '/') name[i] = '-';
 }
 
-// The three names as the printed line holds them, each quoted so that it reads back.
-std::string quoted_names(const Names& names) {
-  return quoted_script_text(c_text(names.library)) + " " + quoted_script_text(c_text(names.category)) + " " +
-         quoted_script_text(c_text(names.variant));
+// The line of the keyword, the three names and rest (the line break included): names that would
+// take it past the script line limit stand there by their lengths and follow in path_data lines.
+void print_names_line(const char* keyword, const Names& names, const std::string& rest) {
+  script_print_paths_line({names.library, names.category, names.variant}, [&](const std::vector<std::string>& texts) {
+    return std::string(keyword) + " " + texts[0] + " " + texts[1] + " " + texts[2] + rest;
+  });
 }
 
 void describe_names(ScriptSession* session, size_t start, const Names& names) {
@@ -250,7 +255,7 @@ bool variant_command_handler(int16_t mode, ScriptSession* session, ScriptRecordH
              register_script_opcode(kVariantCommandOpcode, variant_command_handler, kVariantCommandFlags) == 0;
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      if (!cursor || !parse_three_names(cursor, names) || !script_expect_end_of_line(cursor)) return false;
+      if (!cursor || !parse_three_names(cursor, names)) return false;
       put_names(cursor->session ? cursor->session : session, names.library, names.category, names.variant,
                 kVariantCommandOpcode, 0, nullptr);
       return true;
@@ -266,7 +271,7 @@ bool variant_command_handler(int16_t mode, ScriptSession* session, ScriptRecordH
   switch (mode) {
     case kScriptPrint:
       to_portable(names);
-      script_print_line("variant " + quoted_names(names) + "\n");
+      print_names_line("variant", names, "\n");
       return true;
     case kScriptPlay:
       return play_variant(names, static_cast<const PlaybackState*>(argument));
@@ -304,10 +309,10 @@ bool variant_body_command_handler(int16_t mode, ScriptSession* session, ScriptRe
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       int32_t size = 0;
-      if (!cursor || !parse_three_names(cursor, names) ||
-          !script_parse_long_arg(cursor, "size", &size, 1, 0))
+      if (!cursor || !parse_three_names(cursor, names, [&] {
+            return script_parse_long_arg(cursor, "size", &size, 1, 0) && size >= 0 && size <= kVariantBodyLimit;
+          }))
         return false;
-      if (size < 0 || size > kVariantBodyLimit || !script_expect_end_of_line(cursor)) return false;
       std::vector<uint8_t> body;
       try {
         body.resize(static_cast<size_t>(size));
@@ -366,9 +371,7 @@ bool variant_body_command_handler(int16_t mode, ScriptSession* session, ScriptRe
     library_name_to_script_form(names.library);
     ensure_file_type_extension(names.library, kLegacyBrushLibraryType, 1, 256);
     to_portable(names);
-    char line[64];
-    std::snprintf(line, sizeof line, " size %ld\n", static_cast<long>(size));
-    script_print_line("variant_body " + quoted_names(names) + line);
+    print_names_line("variant_body", names, " size " + std::to_string(static_cast<long>(size)) + "\n");
     script_print_hex_lines(body.data(), static_cast<size_t>(size));
     return true;
   }

@@ -12,6 +12,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "scripts/session_paths.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ bool open_color_set_command(int16_t mode, ScriptSession* session, ScriptRecordHe
   switch (mode) {
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      if (!cursor || !script_parse_quoted_pstring(cursor, name) || !script_expect_end_of_line(cursor)) return false;
+      if (!cursor || !script_parse_paths_line(cursor, {name})) return false;
       ScriptSession* target = cursor->session ? cursor->session : session;
       const int32_t body = padded_name_bytes(name);
       const ScriptRecordHeader record{kOpenColorSetOpcode, 0, kRecordHeaderBytes + body};
@@ -113,7 +114,7 @@ bool open_color_set_command(int16_t mode, ScriptSession* session, ScriptRecordHe
     }
     case kScriptPrint:
       if (!read_name()) return false;
-      script_print_line("open_color_set " + quoted_script_pstring(name) + "\n");
+      script_print_path_line(name, [](const std::string& text) { return "open_color_set " + text + "\n"; });
       return true;
     case kScriptPlay: {
       if (!read_name()) return false;

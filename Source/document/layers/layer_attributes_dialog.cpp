@@ -26,6 +26,7 @@
 #include "document/undo/undo_record.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "scripts/session_paths.h"
 #include "selection/layer_moves.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
@@ -208,18 +209,21 @@ bool floating_name_and_options_handler(int16_t mode, ScriptSession* session, Scr
   switch (mode) {
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      if (!script_parse_quoted_pstring(cursor, &name) || !script_parse_short_arg(cursor, "top", &values[0], -32767, 32767) ||
-          !script_parse_short_arg(cursor, "left", &values[1], -32767, 32767) ||
-          !script_parse_short_arg(cursor, "algorithm", &values[2], 0, kAlgorithmLimit) || !script_expect_end_of_line(cursor))
+      if (!script_parse_paths_line(cursor, &name, [&] {
+            return script_parse_short_arg(cursor, "top", &values[0], -32767, 32767) &&
+                   script_parse_short_arg(cursor, "left", &values[1], -32767, 32767) &&
+                   script_parse_short_arg(cursor, "algorithm", &values[2], 0, kAlgorithmLimit);
+          }))
         return false;
       record_layer_attributes(session, name, values[0], values[1], values[2]);
       return true;
     }
     case kScriptPrint:
       if (!read_record(session, values, &name)) return false;
-      script_print_line("floating_name_and_options " + quoted_script_text(name.substr(0, name.find('\0'))) + " top " +
-                        std::to_string(values[0]) + " left " + std::to_string(values[1]) + " algorithm " +
-                        std::to_string(values[2]) + "\n");
+      script_print_path_line(name.substr(0, name.find('\0')), [&](const std::string& text) {
+        return "floating_name_and_options " + text + " top " + std::to_string(values[0]) + " left " +
+               std::to_string(values[1]) + " algorithm " + std::to_string(values[2]) + "\n";
+      });
       return true;
     case kScriptPlay: {
       if (!read_record(session, values, &name)) return false;

@@ -7,6 +7,7 @@
 #include "document/tree/LayerTreeIterator.h"
 #include "scripts/layer_paths.h"
 #include "scripts/script_text.h"
+#include "scripts/session_paths.h"
 #include "shapes/item_paths.h"
 
 void record_selected_layer_paths() {
@@ -30,13 +31,13 @@ bool floating_select_handler(int16_t mode, ScriptSession* session, ScriptRecordH
   switch (mode) {
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      if (!script_parse_quoted_pstring(cursor, &path) || !script_expect_end_of_line(cursor)) return false;
+      if (!script_parse_paths_line(cursor, &path)) return false;
       session_put_pstring_record(session, kOpFloatingSelect, path);
       return true;
     }
     case kScriptPrint:
       if (session_get_pstring(session, &path) != kSessionDelivered) return false;
-      script_print_line("floating_select " + quoted_script_text(path.substr(0, path.find('\0'))) + "\n");
+      script_print_path_line(path.substr(0, path.find('\0')), [](const std::string& text) { return "floating_select " + text + "\n"; });
       return true;
     case kScriptPlay:
       if (session_get_pstring(session, &path) != kSessionDelivered) return false;

@@ -27,6 +27,7 @@
 #include "scripts/script_registry.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "scripts/session_paths.h"
 #include "selection/operation_rect.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
@@ -171,7 +172,7 @@ bool capture_gradation_handler(int16_t mode, ScriptSession* session, ScriptRecor
     }
     case kScriptPrint:
       if (!session_get_pstring_payload(session, header, name)) return false;
-      script_print_line("capture_gradation " + quoted_script_text(pstr_bytes(name)) + "\n");
+      script_print_path_line(name, [](const std::string& text) { return "capture_gradation " + text + "\n"; });
       return true;
     case kScriptPlay:
       if (!session_get_pstring_payload(session, header, name)) return false;

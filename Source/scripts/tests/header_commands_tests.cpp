@@ -167,7 +167,10 @@ TEST_F(HeaderCommands, AnOverlongStringPayloadIsCutAndPassedOver) {
   session_put_opcode(&s, kIsBrisal3Opcode);
   std::string text;
   ASSERT_TRUE(print_session(&s, &text));
-  EXPECT_EQ(text, "artist_name \"" + std::string(255, 'z') + "\"\nis_brisal_3\n");
+  // The 255 bytes kept would take the line past the limit: they follow in path_data lines.
+  const std::string piece = "  path_data  \"" + std::string(64, 'z') + "\"\n";
+  EXPECT_EQ(text, "artist_name path_bytes 255\n" + piece + piece + piece + "  path_data  \"" + std::string(63, 'z') +
+                      "\"\nis_brisal_3\n");
 }
 
 }  // namespace

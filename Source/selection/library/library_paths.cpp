@@ -15,6 +15,7 @@
 #include "scripts/script_player.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
+#include "scripts/session_paths.h"
 #include "selection/draw_mode.h"
 #include "selection/frisket.h"
 #include "selection/frisket_outlines.h"
@@ -191,8 +192,9 @@ bool place_path_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader
       unsigned char name[256] = {};
       int32_t x = 0, y = 0;
       // The lower limit above the upper one: no limits.
-      if (!script_parse_quoted_pstring(cursor, name) || !script_parse_fixed_arg(cursor, "x", &x, 1.0, 0.0) ||
-          !script_parse_fixed_arg(cursor, "y", &y, 1.0, 0.0) || !script_expect_end_of_line(cursor))
+      if (!script_parse_paths_line(cursor, {name}, [&] {
+            return script_parse_fixed_arg(cursor, "x", &x, 1.0, 0.0) && script_parse_fixed_arg(cursor, "y", &y, 1.0, 0.0);
+          }))
         return false;
       put_place_record(session, FixedPoint{x, y}, name);
       return true;
@@ -201,12 +203,9 @@ bool place_path_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader
       int32_t point[2] = {};
       unsigned char name[256] = {};
       if (!header || !read_place_record(session, *header, point, name)) return false;
-      char text[257] = {};
-      tbx_pstr_to_cstr(name, text);
-      char line[800];
-      std::snprintf(line, sizeof line, "place_path %s x %8.3f y %8.3f\n", quoted_script_text(text).c_str(),
-                    point[0] / 65536.0, point[1] / 65536.0);
-      script_print_line(line);
+      char numbers[64];
+      std::snprintf(numbers, sizeof numbers, " x %8.3f y %8.3f\n", point[0] / 65536.0, point[1] / 65536.0);
+      script_print_path_line(name, [&](const std::string& text) { return "place_path " + text + numbers; });
       return true;
     }
     case kScriptPlay:
