@@ -20,7 +20,6 @@
 #include "paint/brush_host.h"
 #include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
-#include "paint/stroke_records.h"
 #include "scripts/keyword_commands.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
@@ -232,10 +231,6 @@ void play_water_color_diffusion_step() {
   if (!c || !c->current_layer) return;
   water_color_layer* l = as_water_color_layer(static_cast<picture*>(dynamic_cast<layer*>(c->current_layer)));
   if (!l) return;
-  // A session recording the playback (the background one) gets the step after the points played
-  // before it, as the recording had it; its next run then starts whole there as well, so the
-  // played points keep the precision they were recorded with.
-  record_painted_points();
   ShortRect changed;
   l->diffuse_step(changed);
   l->composite_rect(&changed, false);
@@ -301,8 +296,6 @@ bool diffuse_water_color_layer_at_idle(canvas* c) {
   if (!list_head_empty(c->redo_records)) return false;
   // A playing script repeats the steps that ran while it was recorded, each in its place.
   if (script_playing()) return false;
-  // A step in the middle of a recorded stroke plays back after the points painted before it.
-  record_painted_points();
   ShortRect changed;
   if (!l->diffuse_step(changed)) return false;
   l->composite_rect(&changed, true);

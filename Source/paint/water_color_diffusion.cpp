@@ -13,6 +13,7 @@
 #include "document/tree/document_globals.h"
 #include "paint/brush_host.h"
 #include "paint/plane_tile_grid.h"
+#include "paint/stroke_records.h"
 #include "paint/water_color_icon_animation.h"
 #include "paint/water_color_flow_rows.h"
 #include "paint/water_color_layer.h"
@@ -472,6 +473,10 @@ bool water_color_layer::diffuse_step(ShortRect& changed) {
     changed = ShortRect{0, 0, 0, 0};
     return false;
   }
+  // A step that comes in the middle of a recorded stroke plays back after the points painted
+  // before it; a playing script's own points go out first too, so a session recording the
+  // playback breaks their runs where the recording did and keeps their precision.
+  record_painted_points();
   record_opcode(kDiffuseWaterColorOpcode);
   const ShortRect old = wet_rect;
   evaporate_and_deposit();

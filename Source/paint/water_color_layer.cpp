@@ -11,7 +11,6 @@
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
 #include "paint/brush_host.h"
-#include "paint/stroke_records.h"
 #include "paint/wet_media_layers.h"
 #include "PicDB/picture_database.h"
 #include "scripts/script_player.h"
@@ -345,7 +344,6 @@ int32_t advance_wet_paint(water_color_layer* target, ShortRect& out) {
     target->rect_empty = 1;
     return 1;
   }
-  record_painted_points();
   ShortRect changed;
   target->diffuse_step(changed);
   if (!target->dry && !tbx_empty_rect(target->wet_rect)) out = unite_rects(out, target->wet_rect);
