@@ -44,49 +44,71 @@ bool HelperThreads::begin(int32_t helpers, int32_t count, const std::function<vo
   while (static_cast<int32_t>(helpers_.size()) < helpers)
     helpers_.emplace_back([this, index = static_cast<int32_t>(helpers_.size())] { serve(index); });
   piece_ = &piece;
-  done_.store(0);
   wanted_.store(helpers);
   // The pieces are in place before the new generation shows (its stores release them).
   const uint64_t work = generation_.load() + 1;
-  claim_.store(claim_word(work & 0xFFFFFFFFu, static_cast<uint32_t>(count), 0));
+  const int32_t slots = helpers + 1;
+  count_ = count;
+  for (int32_t s = 0; s < slots; ++s) {
+    Range& r = ranges_[static_cast<size_t>(s)];
+    r.done.store(0, std::memory_order_relaxed);
+    r.claim.store(claim_word(work & 0xFFFFFFFFu, range_start(s + 1, slots, count), range_start(s, slots, count)));
+  }
+  slots_.store(slots);
   generation_.store(work);
   wake_after(-1, helpers);
   return true;
 }
 
-void HelperThreads::take_of(uint64_t work) {
-  const uint64_t mine = work & 0xFFFFFFFFu;
-  uint64_t seen = claim_.load();
+void HelperThreads::take_range(uint64_t mine, int32_t slot) {
+  Range& r = ranges_[static_cast<size_t>(slot)];
+  uint64_t seen = r.claim.load();
   for (;;) {
-    const uint32_t count = static_cast<uint32_t>(seen >> 16) & 0xFFFF, next = static_cast<uint32_t>(seen) & 0xFFFF;
-    if ((seen >> 32) != mine || next >= count) return;
-    if (!claim_.compare_exchange_weak(seen, seen + 1)) continue;
+    const uint32_t end = static_cast<uint32_t>(seen >> 16) & 0xFFFF, next = static_cast<uint32_t>(seen) & 0xFFFF;
+    if ((seen >> 32) != mine || next >= end) return;
+    if (!r.claim.compare_exchange_weak(seen, seen + 1)) continue;
     // Taken from this work, which cannot end before the piece is done: the piece is this work's.
     (*piece_)(static_cast<int32_t>(next));
-    done_.fetch_add(1);
-    seen = claim_.load();
+    r.done.fetch_add(1);
+    seen = r.claim.load();
   }
 }
 
-void HelperThreads::take() { take_of(generation_.load()); }
+void HelperThreads::take_of(uint64_t work, int32_t slot) {
+  const uint64_t mine = work & 0xFFFFFFFFu;
+  // (The ranges of a later work, if one began meanwhile, hold its generation: nothing is taken.)
+  const int32_t slots = slots_.load();
+  if (slot >= slots) return;
+  for (int32_t i = 0; i < slots; ++i) take_range(mine, (slot + i) % slots);
+}
+
+void HelperThreads::take() { take_of(generation_.load(), 0); }
 
 void HelperThreads::end(const std::function<void()>& while_waiting) {
   // No piece is handed out after this: the ones taken are waited for.
-  uint64_t seen = claim_.load();
-  uint32_t taken;
-  for (;;) {
-    const uint32_t count = static_cast<uint32_t>(seen >> 16) & 0xFFFF;
-    taken = std::min(static_cast<uint32_t>(seen) & 0xFFFF, count);
-    if (claim_.compare_exchange_weak(seen, (seen & ~uint64_t{0xFFFF}) | count)) break;
+  const int32_t slots = slots_.load();
+  std::array<uint32_t, kMostHelpers + 1> taken{};
+  for (int32_t s = 0; s < slots; ++s) {
+    std::atomic<uint64_t>& claim = ranges_[static_cast<size_t>(s)].claim;
+    uint64_t seen = claim.load();
+    for (;;) {
+      const uint32_t end = static_cast<uint32_t>(seen >> 16) & 0xFFFF;
+      taken[static_cast<size_t>(s)] = std::min(static_cast<uint32_t>(seen) & 0xFFFF, end) - range_start(s, slots, count_);
+      if (claim.compare_exchange_weak(seen, (seen & ~uint64_t{0xFFFF}) | end)) break;
+    }
   }
   bool long_wait = false;
-  for (int32_t spins = 0; static_cast<uint32_t>(done_.load()) < taken; ++spins) {
-    if (while_waiting) while_waiting();
-    if (spins < kLongWaitSpins) {
-      HELPER_PAUSE();
-    } else {
-      long_wait = true;
-      std::this_thread::yield();
+  int32_t spins = 0;
+  for (int32_t s = 0; s < slots; ++s) {
+    const std::atomic<int32_t>& done = ranges_[static_cast<size_t>(s)].done;
+    for (; static_cast<uint32_t>(done.load()) < taken[static_cast<size_t>(s)]; ++spins) {
+      if (while_waiting) while_waiting();
+      if (spins < kLongWaitSpins) {
+        HELPER_PAUSE();
+      } else {
+        long_wait = true;
+        std::this_thread::yield();
+      }
     }
   }
   note_wait(long_wait);
@@ -141,6 +163,6 @@ void HelperThreads::serve(int32_t index) {
     if (index >= wanted) continue;
     // The ones after this helper are woken before its pieces, which they would otherwise wait on.
     wake_after(index, wanted);
-    take_of(seen);
+    take_of(seen, index + 1);
   }
 }

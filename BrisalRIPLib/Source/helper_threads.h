@@ -58,7 +58,8 @@ class HelperThreads {
   ~HelperThreads();
 
   // Runs piece(k) for every k in [0, count) once, on up to `threads` threads counting the
-  // caller, pieces going out in the order of k as threads come free; returns when all are done.
+  // caller, each thread taking pieces of neighbouring k in order, its own run of them first
+  // (see Range); returns when all are done.
   // While the helpers serve one caller, another (or a piece itself) does its pieces alone.
   void run(int32_t threads, int32_t count, const std::function<void(int32_t)>& piece);
 
@@ -82,20 +83,40 @@ class HelperThreads {
   bool await_work(int32_t index, uint64_t seen);
   // Whether the helpers watch for the next work, told from how long the end of a call waited.
   void note_wait(bool long_wait);
-  // Runs pieces of the work of generation `work` while it has any left.
-  void take_of(uint64_t work);
+  // Runs pieces of the work of generation `work` while it has any left: those of range `slot`
+  // first, then those left in the others.
+  void take_of(uint64_t work, int32_t slot);
+  // Runs pieces of range `slot` of the work of generation `mine` while it has any left.
+  void take_range(uint64_t mine, int32_t slot);
   // Wakes helper `index` if it sleeps (and tells it to look again if it is about to).
   void wake(int32_t index);
   // The helpers that helper `index` wakes (the caller counting as -1) for a work wanting `wanted`.
   void wake_after(int32_t index, int32_t wanted);
 
-  // The pieces still to hand out, as one word so that a piece is only ever taken from the work
-  // it belongs to: the work's generation (its low half) in the high 32 bits, its count of pieces
-  // and the next piece in 16 bits each. A helper that comes late to old work finds its
+  // A work's pieces are cut into one run of neighbouring pieces for each thread (the caller's
+  // first, then helper 0's, and so on), each thread taking its own first and then what is left
+  // of the others'. A thread so gets about the same part of each work: the rows of a stroke's
+  // dabs, which follow each other a few pixels apart, stay in the cache of the core that painted
+  // them last, and no two threads take pieces through one cache line. (Handed out from one
+  // counter, each dab's rows went to whichever thread came first: a helper then took more than
+  // twice as long over a dab's rows as one thread alone, waiting on pixels other cores held,
+  // and the threads queued on the counter's line.)
+  //
+  // A range's pieces still to hand out are one word, so that a piece is only ever taken from
+  // the work it belongs to: the work's generation (its low half) in the high 32 bits, the end of
+  // the range and its next piece in 16 bits each. A helper that comes late to old work finds its
   // generation gone and takes nothing.
-  static uint64_t claim_word(uint64_t generation, uint32_t count, uint32_t next) {
-    return (generation << 32) | (static_cast<uint64_t>(count) << 16) | next;
+  static uint64_t claim_word(uint64_t generation, uint32_t end, uint32_t next) {
+    return (generation << 32) | (static_cast<uint64_t>(end) << 16) | next;
   }
+  // The first piece of range `slot` of `slots` over `count` pieces.
+  static uint32_t range_start(int32_t slot, int32_t slots, int32_t count) {
+    return static_cast<uint32_t>(static_cast<int64_t>(slot) * count / slots);
+  }
+  struct alignas(64) Range {
+    std::atomic<uint64_t> claim{0};
+    std::atomic<int32_t> done{0};   // pieces of the range done, by any thread
+  };
 
   // Where a helper sleeps: its word, moved to wake it, and whether it sleeps on it (a cache
   // line each, so that a wake-up touches nobody else's).
@@ -108,8 +129,9 @@ class HelperThreads {
   std::array<Sleeper, kMostHelpers> sleepers_;
   std::vector<std::thread> helpers_;
   const std::function<void(int32_t)>* piece_ = nullptr;
-  std::atomic<uint64_t> claim_{0};
-  std::atomic<int32_t> done_{0};       // pieces of the current work done
+  std::array<Range, kMostHelpers + 1> ranges_;
+  std::atomic<int32_t> slots_{0};      // ranges of the current work: the helpers it wants and the caller
+  int32_t count_ = 0;                  // pieces of the current work (kept by the caller)
   std::atomic<int32_t> wanted_{0};
   std::atomic<uint64_t> generation_{0};
   std::atomic<bool> stop_{false};

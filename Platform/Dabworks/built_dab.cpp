@@ -437,7 +437,14 @@ void BuiltDab::stamp_shape(double cx, double cy, double radius, double angle, co
   const bool weighted_fits = weighted_ready_ && weighted_for_.opacity == strength.opacity && weighted_for_.flat == strength.flat;
   const bool steady = strength.opacity == previous_strength_.opacity && strength.flat == previous_strength_.flat;
   previous_strength_ = strength;
-  const bool use_weighted = gain == 1.0 && (!wide || weighted_fits || steady || a * b * k.whole2 >= kWeightedArea);
+  // A profile on a line costs the eight lanes about as little at the rim as inside it, where
+  // the runs of whole share add a root to every four rows' placing and a loop of their own to
+  // every row: its rows are laid by the rim's lanes throughout (a sixth fewer of the time of a
+  // pen's stroke of dabs of radius 50 to 150, measured; the same weights, as the lanes are
+  // exact). The sixteen lanes keep the runs they were measured with.
+  const bool rim_throughout = wide && !g_sixteen_stamp && k.line;
+  const bool use_weighted =
+      gain == 1.0 && !rim_throughout && (!wide || weighted_fits || steady || a * b * k.whole2 >= kWeightedArea);
   if (use_weighted && !weighted_fits) weigh_profile(strength);
   k.inside_runs = use_weighted;
   // On the wide lanes a row's pixels of whole share pay for their own groups only in long runs.

@@ -13,7 +13,21 @@ namespace {
 
 std::atomic<bool> g_always_share{false};
 
+// One pace for the process, as there is one team of helpers: how crowded the cores are is the
+// machine's. (Two callers at once take turns at it; it only paces the next tries.)
+std::mutex g_pace_mutex;
+DabPace g_pace;
+
 }  // namespace
+
+void DabPace::new_stroke() {
+  alone_known_ = shared_known_ = helpers_awake_ = false;
+}
+
+void new_stroke_pace() {
+  std::lock_guard<std::mutex> lock(g_pace_mutex);
+  g_pace.new_stroke();
+}
 
 bool DabPace::go_alone() {
   if (alone_for_ <= 0) return false;
@@ -57,9 +71,6 @@ size_t shared_dab_area() { return g_always_share.load(std::memory_order_relaxed)
 void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::function<void(int32_t)>& piece,
                       const std::function<void()>& while_waiting) {
   static HelperThreads helpers;
-  // (Two callers at once take turns at the pace; it only paces the next tries.)
-  static std::mutex pace_mutex;
-  static DabPace pace;
   const int32_t wanted = std::min(threads, count) - 1;
   if (wanted <= 0) {
     for (int32_t k = 0; k < count; ++k) piece(k);
@@ -70,8 +81,8 @@ void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::fu
   const bool always = g_always_share.load(std::memory_order_relaxed);
   bool go_alone;
   {
-    std::lock_guard<std::mutex> lock(pace_mutex);
-    go_alone = !always && pace.go_alone();
+    std::lock_guard<std::mutex> lock(g_pace_mutex);
+    go_alone = !always && g_pace.go_alone();
   }
   const uint64_t start = clock.now_us();
   const bool shared = !go_alone && helpers.begin(wanted, count, piece);
@@ -82,11 +93,11 @@ void share_dab_pieces(int32_t threads, int32_t count, size_t work, const std::fu
     for (int32_t k = 0; k < count; ++k) piece(k);
   }
   const double cost = static_cast<double>(clock.now_us() - start) / pixels;
-  std::lock_guard<std::mutex> lock(pace_mutex);
+  std::lock_guard<std::mutex> lock(g_pace_mutex);
   if (shared)
-    pace.shared(cost);
+    g_pace.shared(cost);
   else
-    pace.alone(cost);
+    g_pace.alone(cost);
 }
 
 }  // namespace dabworks

@@ -76,6 +76,11 @@ class DabPace {
   static constexpr int32_t kLongestStretch = 2048;
   static constexpr double kNewestWeight = 0.25;   // of the newest dab in a running mean
 
+  // A new stroke: what its dabs cost a pixel depends on its brush and where it paints, so the
+  // costs of the strokes before are forgotten, and its first shared dab, which finds the helpers
+  // asleep after the pause between strokes, is not counted. How crowded the cores were (the
+  // stretch alone under way, and how long the next one is) still holds.
+  void new_stroke();
   // Whether the next dab goes alone (counting it off the stretch).
   bool go_alone();
   // What a dab cost a pixel, shared or alone.
@@ -91,6 +96,9 @@ class DabPace {
   int32_t alone_for_ = 0;
   int32_t next_stretch_ = kFirstStretch;
 };
+
+// Tells the pace of the dabs shared with the helpers that a new stroke begins (DabPace::new_stroke).
+void new_stroke_pace();
 
 // For tests that must see the helpers at work: every dab of kLeastSharedDabArea or more is
 // shared, whatever it costs.

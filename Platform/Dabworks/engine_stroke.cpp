@@ -8,6 +8,7 @@
 #include "PicDB/picture_database.h"
 #include "brush_parameters.h"
 #include "dab_chain_body.h"
+#include "dab_threads.h"
 #include "dabworks.h"
 #include "engine.h"
 #include "exact_round.h"
@@ -177,6 +178,7 @@ void Engine::first_point(const PenState& p, uint32_t replay_colour, bool replayi
   if (!bound_ || refusal_ != kBuildOk || !can_paint() || !context_.paint_target || !*context_.paint_target)
     return;
   in_stroke_ = true;
+  new_stroke_pace();
   take_stroke_frame();
   option_ = option;
   touched_.clear();

@@ -10,6 +10,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "Tiles/copy_memory.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_manager.h"
 
@@ -106,7 +107,7 @@ ReducedCopy* copy_for(ITile* tile, ReducedKind kind, int32_t step, int32_t outpu
   if (!copy) {
     const size_t bytes = bytes_for(values);
     if (held_bytes().load(std::memory_order_relaxed) + bytes > most_bytes()) return nullptr;
-    void* memory = std::aligned_alloc(64, bytes);
+    void* memory = take_copy_memory(bytes);
     if (!memory) return nullptr;
     copy = new (memory) ReducedCopy;
     copy->capacity = values;
@@ -413,7 +414,7 @@ void free_reduced_copy(ITile* tile) {
   if (!tile || !tile->reduced_copy) return;
   const size_t bytes = bytes_for(tile->reduced_copy->capacity);
   tile->reduced_copy->~ReducedCopy();
-  std::free(tile->reduced_copy);
+  give_back_copy_memory(tile->reduced_copy, bytes);
   tile->reduced_copy = nullptr;
   tile->clear_flags(kTileReduced);
   held_bytes() -= bytes;

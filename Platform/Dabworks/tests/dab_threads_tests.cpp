@@ -101,6 +101,29 @@ TEST(DabPace, TheShareThatWakesTheHelpersIsNotCounted) {
   EXPECT_TRUE(pace.go_alone()) << "a share that loses with the helpers awake counts";
 }
 
+// A new stroke, whose brush or layer may cost a pixel quite otherwise, is not judged by the
+// costs of the stroke before it: its first share (finding the helpers asleep after the pause)
+// is not counted, and its dab alone is sampled again for the comparison. A stretch alone that
+// crowded cores began goes on across the strokes.
+TEST(DabPace, ANewStrokeJudgesSharingByItsOwnDabs) {
+  DabPace pace;
+  // A cheap stroke that shares on, the helpers awake at its end.
+  ASSERT_EQ(paced(pace, 10, 1.0, 3.0), "SSA" + repeated('S', 7));
+  pace.new_stroke();
+  pace.shared(100.0);
+  EXPECT_FALSE(pace.go_alone()) << "the new stroke's first share wakes the helpers";
+  pace.shared(5.0);
+  ASSERT_TRUE(pace.go_alone()) << "a dab alone of this stroke, for the comparison";
+  pace.alone(8.0);
+  EXPECT_EQ(paced(pace, 10, 5.0, 8.0), "S" + repeated('S', 9)) << "sharing pays against this stroke's own dab alone";
+
+  DabPace crowded;
+  ASSERT_EQ(paced(crowded, 5, 3.0, 1.0), "SSASS");
+  crowded.new_stroke();
+  EXPECT_EQ(paced(crowded, DabPace::kFirstStretch, 3.0, 1.0), repeated('A', DabPace::kFirstStretch))
+      << "the stretch alone under way goes on in the next stroke";
+}
+
 // A mid-size dab stays on the calling thread however many threads there are (sharing it costs
 // more than it saves), a big one is shared, one thread a share; tests that must see the helpers
 // share from two shares up.

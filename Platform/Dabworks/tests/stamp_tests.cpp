@@ -49,6 +49,9 @@ const Shape kShapes[] = {
     {4.4, 1.0, 0.0, brush::kProfileFlat, {40000, true}},
     {60.0, 1.0, 0.0, brush::kProfileWedge, {52428, false}},
     {45.0, 0.8, 0.4, brush::kProfilePencil, {30000, true}},
+    // One whose rows' runs of whole share are longer than a hundred pixels, which the eight
+    // lanes lay with the rim's lanes as the four-lane form looks them up in the weighted table.
+    {120.0, 1.0, 0.0, brush::kProfileFlat, {40000, false}},
 };
 
 std::unique_ptr<BuiltDab> build(const Shape& shape) {

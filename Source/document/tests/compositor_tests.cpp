@@ -716,13 +716,24 @@ TEST_F(CompositorModesTest, ZoomedOutViewsShowEveryChangeToTheTilesTheyRead) {
 
 // The bands of a window area go to the threads whole while the next are walked: on any number
 // of threads, through any view, they come back in order, each once, with the pixels of one thread
-// band by band.
+// band by band; one thread's bands, of a tile's height too, show what the redraw's own bands
+// drawn one by one show.
 TEST_F(CompositorModesTest, BandsOnEveryThreadGiveThePixelsOfOneInOrder) {
   add_layer(0, 10, 20, 280, 300, 0x00FF0000);
   add_layer(9, 40, 200, 200, 280, 0x0000FF00);
   add_layer(0, 0, 0, 300, 500, 0x80336699);
   const ShortRect area{0, 0, 290, 517};
   auto composite = [&](int32_t rows) { return in_bands(area, rows, std::max<int32_t>(rows, RIP::kTileSide)); };
+  auto band_by_band = [&](int16_t rows) {
+    const size_t width = static_cast<size_t>(area.right - area.left);
+    std::vector<uint32_t> out;
+    for (int16_t top = area.top; top < area.bottom; top = static_cast<int16_t>(top + rows)) {
+      const std::vector<uint32_t> band = draw(ShortRect{top, area.left, std::min<int16_t>(static_cast<int16_t>(top + rows), area.bottom), area.right});
+      out.insert(out.end(), band.begin(), band.end());
+    }
+    EXPECT_EQ(out.size(), width * static_cast<size_t>(area.bottom - area.top));
+    return out;
+  };
   struct View {
     int32_t zoom;
     double angle;
@@ -731,6 +742,7 @@ TEST_F(CompositorModesTest, BandsOnEveryThreadGiveThePixelsOfOneInOrder) {
     show_view(v.zoom, v.angle);
     compositor_settings().threads = 1;
     const std::vector<uint32_t> one = composite(64);
+    EXPECT_EQ(one, band_by_band(64)) << "zoom " << v.zoom << ", angle " << v.angle;
     for (int32_t threads : {2, 4, 13}) {
       compositor_settings().threads = threads;
       EXPECT_EQ(composite(64), one) << threads << " threads, zoom " << v.zoom;
@@ -812,7 +824,8 @@ TEST_F(CompositorModesTest, AveragedViewsOnEveryThreadGiveThePixelsOfOne) {
     show_view(v.zoom, v.angle);
     compositor_settings().threads = 1;
     bits = static_cast<uint8_t>(bits & ~kAveragedZoomedOutBit);
-    const std::vector<uint32_t> sampled = composite(64);
+    // Sampled, not averaged, one thread takes bands of a tile's height.
+    const std::vector<uint32_t> sampled = in_bands(area, 64, RIP::kTileSide);
     bits = static_cast<uint8_t>(bits | kAveragedZoomedOutBit);
     const std::vector<uint32_t> one = composite(64), one_short = composite(7);
     EXPECT_NE(one, sampled) << "zoom " << v.zoom;
@@ -1195,7 +1208,7 @@ TEST_F(CompositorModesTest, ManyBandsInHandGiveThePixelsOfOneInOrder) {
 }
 
 // What is done with a band may composite again (a nested redraw): that call goes one band at a
-// time in its own buffer and leaves the bands in hand as they were.
+// time in its own buffer and leaves the bands in hand as they were, on one thread as on several.
 TEST_F(CompositorModesTest, ACompositeInsideAShownBandLeavesTheBandsInHandAlone) {
   add_layer(0, 10, 20, 280, 300, 0x80FF0000);
   const ShortRect area{0, 0, 290, 500};
@@ -1219,9 +1232,11 @@ TEST_F(CompositorModesTest, ACompositeInsideAShownBandLeavesTheBandsInHandAlone)
     }
     return out;
   };
-  compositor_settings().threads = 4;
-  const std::vector<uint32_t> plain = composite(false);
-  EXPECT_EQ(composite(true), plain);
+  for (int32_t threads : {1, 4}) {
+    compositor_settings().threads = threads;
+    const std::vector<uint32_t> plain = composite(false);
+    EXPECT_EQ(composite(true), plain) << threads << " threads";
+  }
 }
 
 TEST_F(CompositorModesTest, ChannelShownAloneDrawsItInGreyAndNoLayer) {
