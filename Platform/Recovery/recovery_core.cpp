@@ -107,27 +107,6 @@ std::string text_at(const uint8_t* record, size_t offset, size_t* next) {
   return plat::to_utf8(plat::from_utf16(units));
 }
 
-// A copy of a large document runs to many megabytes and the round holds the interface thread:
-// files of different sizes differ without a read, and a difference ends the reading there.
-bool same_contents(const std::string& a, const std::string& b) {
-  std::error_code error;
-  const std::uintmax_t size = std::filesystem::file_size(a, error);
-  if (error || std::filesystem::file_size(b, error) != size || error) return false;
-  std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
-  if (!first || !second) return false;
-  constexpr size_t kBlockBytes = 64 * 1024;
-  std::vector<char> one(kBlockBytes), two(kBlockBytes);
-  for (std::uintmax_t left = size; left > 0;) {
-    const auto n = static_cast<std::streamsize>(std::min<std::uintmax_t>(left, kBlockBytes));
-    // A file that changed size since it was measured reads short or long: not the same.
-    if (!first.read(one.data(), n) || !second.read(two.data(), n)) return false;
-    if (std::memcmp(one.data(), two.data(), static_cast<size_t>(n)) != 0) return false;
-    left -= static_cast<std::uintmax_t>(n);
-  }
-  using Traits = std::ifstream::traits_type;
-  return Traits::eq_int_type(first.peek(), Traits::eof()) && Traits::eq_int_type(second.peek(), Traits::eof());
-}
-
 void delete_made_here(const std::string& path) {
   Core& c = core();
   std::error_code error;
@@ -175,7 +154,7 @@ int run_round() {
         std::find(c.opened.begin(), c.opened.end(), path) == c.opened.end())
       earlier.push_back(path);
   for (std::string& path : fresh) {
-    auto same = std::find_if(earlier.begin(), earlier.end(), [&](const std::string& old) { return same_contents(old, path); });
+    auto same = std::find_if(earlier.begin(), earlier.end(), [&](const std::string& old) { return plat::same_file_contents(old, path); });
     if (same == earlier.end()) continue;
     delete_made_here(path);
     path = *same;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "app/dialogs/alerts.h"
@@ -61,6 +62,27 @@ const NewLibraryKind* new_library_kind(int16_t kind) {
 }
 
 bool is_data_file_kind(int16_t kind) { return kind == 4 || kind == 5 || kind == 9 || kind == 10; }
+
+// The kinds whose opener looks into the file for what it holds (papers, which a copy of an older
+// shipped paper library without a file type has): a chosen file with no recorded type goes on to
+// it, which takes it or tells why not, as for the library it opens at start by name.
+constexpr int16_t kKindsCheckedByContents[] = {1};
+
+bool checked_by_contents(int16_t kind) {
+  return std::find(std::begin(kKindsCheckedByContents), std::end(kKindsCheckedByContents), kind) !=
+         std::end(kKindsCheckedByContents);
+}
+
+// A chosen file of no recorded type is let past the dialog's type check.
+void pass_untyped_file(HWND dialog, const char* path) {
+  FileLocation chosen;
+  uint8_t is_folder = 0;
+  TbxFileInfo info;
+  if (!path || file_spec_from_path(path, &chosen, &is_folder) != 0 || is_folder ||
+      tbx_get_file_info(&chosen, &info) != kTbxNoErr || info.type != 0)
+    return;
+  tbx_file_dialog_skip_existence_check(dialog);
+}
 
 FolderRef* remembered_folder(int16_t kind) {
   // The slot and the dialog's remembered folder share one layout: folder id, negated volume.
@@ -140,6 +162,8 @@ INT_PTR library_open_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARA
           return 0;
         case kTbxFileDialogFileOk:
           // The chooser's OK on a name: the dialog goes on to confirm it.
+          if (checked_by_contents(s.kind))
+            pass_untyped_file(s.dialog ? s.dialog : dialog, reinterpret_cast<const char*>(lparam));
           if (!s.pressing_ok) s.done = 1;
           return 0;
         case kTbxFileDialogCancel:

@@ -101,12 +101,19 @@ bool file_spec_from_path_setting(const char* path, FileLocation* out) {
   return true;
 }
 
-const char* remembered_library_path(RememberedLibraryEntry entry) {
+namespace {
+
+char* remembered_entry(RememberedLibraryEntry entry) {
+  if (entry == kRememberedPaperLibrary) return paper_library_path_record().path;
   return library_preference_record().library_paths[entry];
 }
 
+}  // namespace
+
+const char* remembered_library_path(RememberedLibraryEntry entry) { return remembered_entry(entry); }
+
 void remember_library_path(RememberedLibraryEntry entry, const char* path) {
-  char* kept = library_preference_record().library_paths[entry];
+  char* kept = remembered_entry(entry);
   const size_t n = path ? std::min(std::strlen(path), static_cast<size_t>(kLibraryEntrySize - 1)) : 0;
   if (n) std::memcpy(kept, path, n);
   std::memset(kept + n, 0, kLibraryEntrySize - n);

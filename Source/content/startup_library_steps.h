@@ -10,7 +10,7 @@
 #include "TbxFileLocation.h"
 #include "tbx_basics.h"
 
-// The remembered library paths ('PLIB' 2), by library.
+// The remembered library paths ('PLIB' 2, and 'PLIB' 3 for the paper library), by library.
 enum RememberedLibraryEntry : int {
   kRememberedPortfolio = 0,
   kRememberedSelectionPaths = 1,
@@ -19,6 +19,7 @@ enum RememberedLibraryEntry : int {
   kRememberedWeaves = 4,
   kRememberedNozzleFolder = 5,
   kRememberedPatternFolder = 6,
+  kRememberedPaperLibrary = 7,
 };
 // The start-up message shown when the built-in script commands cannot be registered.
 constexpr int16_t kScriptCommandsMessage = 2;

@@ -40,6 +40,7 @@
 #include "Framework/StringTable.h"
 #include "QZFile.h"
 #include "scripts/session_script.h"
+#include "kernel_files.h"
 #include "tbx_file.h"
 #include "tbx_stdfile.h"
 #include "win32_user.h"
@@ -158,11 +159,20 @@ bool copy_file(const std::string& from, const std::string& to) {
   return ok;
 }
 
+// The name the earlier file waits under, beside its backup name, while the new contents take
+// the document's name: one a save of another name never uses and the temporary names never
+// clear, so that a save cut off before the file has its backup name leaves it where the
+// document's next save finds it.
+std::string pending_backup_path(const std::string& folder, const std::string& base, const std::string& extension) {
+  const std::string dot = extension.empty() ? std::string() : "." + extension;
+  return SyncedOutputFile::partial_path_of(folder + base + list_text(kSaveNamesList, kBackupNameItem) + dot);
+}
+
 // Puts the earlier file, waiting at aside, under its backup name in its folder: base + the backup
 // text + the extension, or with "_001" ... when that name is taken by a file that cannot be
 // replaced. The rename replaces an older backup in one step, so that one goes only once the new
-// backup has its name.
-void move_to_backup_name(const std::string& aside, const std::string& folder, const std::string& base,
+// backup has its name. false when every name refused it (it then stays at aside).
+bool move_to_backup_name(const std::string& aside, const std::string& folder, const std::string& base,
                          const std::string& extension) {
   const std::string text = list_text(kSaveNamesList, kBackupNameItem);
   const std::string dot = extension.empty() ? std::string() : "." + extension;
@@ -172,15 +182,32 @@ void move_to_backup_name(const std::string& aside, const std::string& folder, co
       // Two names of one file (an older backup that was a second link to the same contents): the
       // rename leaves both, and the backup name already holds them.
       if (path_exists(aside)) file_system_calls().unlink(aside.c_str());
-      return;
+      return true;
     }
     char counter[8];
     std::snprintf(counter, sizeof counter, "_%03d", n);
     candidate = folder + base + text + counter + dot;
   }
-  // Every name refused it; the document's file is in place, and a backup nobody could find under
-  // a stray name would only take room.
-  file_system_calls().unlink(aside.c_str());
+  return false;
+}
+
+// Finishes what a save of target_name in folder that was cut off (killed, or the machine
+// stopping) left of its backup. Cut off once the new contents had the document's name, the
+// earlier file still waits under its pending name and is the artist's only copy of it: it takes
+// its backup name now, as that save would have given it. Cut off before, it is only a second
+// name (or a copy) of the document's file, which is still in place, and goes; so does a copy of
+// it that was cut off half-made.
+void settle_backup_of_cut_off_save(const std::string& folder, const std::string& target_name) {
+  std::string base, extension;
+  split_name(target_name, base, extension);
+  const std::string pending = pending_backup_path(folder, base, extension);
+  const std::string half_copy = SyncedOutputFile::partial_path_of(pending);
+  if (path_exists(half_copy)) file_system_calls().unlink(half_copy.c_str());
+  if (!path_exists(pending)) return;
+  if (plat::same_file_contents(pending, folder + target_name))
+    file_system_calls().unlink(pending.c_str());
+  else
+    move_to_backup_name(pending, folder, base, extension);
 }
 
 HWND g_save_dialog = nullptr;
@@ -318,6 +345,9 @@ int16_t make_temp_save_name(canvas* c) {
     }
     const std::string name = candidate + dot;
     const std::string path = c->folder_path() + name;
+    // What a format plug-in's save cut off under this name left of its folder beside it is never
+    // the document's: it goes, whether or not the name is free.
+    clear_plugin_save_folder(path);
     if (path_exists(path)) continue;
     // A partial file with no whole one beside it is what a save cut off by the end of the run
     // (killed, or the machine stopping) left half-written: it never held the document, and no
@@ -420,14 +450,14 @@ int16_t finish_safe_save(canvas* c, const std::string& target_name, bool keep_ba
   // under the temporary name (the rename below would replace it regardless of the attribute).
   if (replaced && !(keep_backup && type != kDocFileEps) && file_is_read_only(target.c_str()))
     return static_cast<int16_t>(-EACCES);
-  // The earlier file waits for its backup name beside the temporary file (whose partial name the
-  // temporary name was chosen to leave free). An older backup of that name stays as it is until
-  // the new contents have the document's name: a save that fails keeps it.
+  // The earlier file waits for its backup name under its pending name beside it (which the
+  // start of the save left free). An older backup of that name stays as it is until the new
+  // contents have the document's name: a save that fails keeps it.
   std::string aside;
   std::string base, extension;
   if (replaced && keep_backup && type != kDocFileEps) {
     split_name(target_name, base, extension);
-    aside = SyncedOutputFile::partial_path_of(temp);
+    aside = pending_backup_path(c->folder_path(), base, extension);
     if (!keep_file_aside(target, aside)) return static_cast<int16_t>(errno ? -errno : -1);
   }
   // The rename replaces the old file in one step; a failure leaves it as it was, and the copy
@@ -437,7 +467,10 @@ int16_t finish_safe_save(canvas* c, const std::string& target_name, bool keep_ba
     if (!aside.empty()) file_system_calls().unlink(aside.c_str());
     return static_cast<int16_t>(error ? -error : -1);
   }
-  if (!aside.empty()) move_to_backup_name(aside, c->folder_path(), base, extension);
+  // Every backup name refusing it, the document's file is in place, and a backup nobody could
+  // find under a stray name would only take room.
+  if (!aside.empty() && !move_to_backup_name(aside, c->folder_path(), base, extension))
+    file_system_calls().unlink(aside.c_str());
   sync_folder_of(target);
   return 0;
 }
@@ -461,6 +494,7 @@ int16_t save_document(canvas* c, int16_t alpha, bool interactive, bool keep_back
   set_cursor_by_id(kBusyCursorId, 0);
   const SaveThroughLink through_link(c);
   const std::string target = c->file_name;
+  settle_backup_of_cut_off_save(c->folder_path(), target);
   if (make_temp_save_name(c) != 0) return kSaveFailed;
   // Nothing half-written stays behind under the temporary name, and plates written with the
   // composite give their places back to the earlier ones.

@@ -9,6 +9,7 @@
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/file_choosing.h"
 #include "app/files/FolderRef.h"
+#include "app/files/file_system_calls.h"
 #include "app/text/string_lists.h"
 #include "app/text/text_conversions.h"
 #include "document/layers/dynamic_layers.h"
@@ -348,26 +349,57 @@ PluginEntry* file_format_item_for_type(PluginItemList& list, uint32_t type) {
   return nullptr;
 }
 
+namespace {
+
+// The folder of a format plug-in's save beside the path the save writes to: the plug-in names the
+// file by what it writes to, so it writes under the file's own name in there.
+std::filesystem::path plugin_save_folder_of(const std::string& path) {
+  return std::filesystem::path(path).concat(".dir");
+}
+
+}  // namespace
+
+void clear_plugin_save_folder(const std::string& path) {
+  std::error_code error;
+  std::filesystem::remove_all(plugin_save_folder_of(path), error);
+}
+
 int16_t write_document_with_plugin(uint32_t type, const std::string& path, const std::string& name) {
   PluginEntry* item = file_format_item_for_type(export_plugin_list(), type);
-  if (!item) return -1;
-  // The plug-in names the file by what it writes to, so it writes under the file's own name, in
-  // a folder of the save's own beside the temporary path, and the file then takes that path.
-  std::error_code error;
-  const std::filesystem::path staging = std::filesystem::path(path).concat(".dir");
-  const bool staged = !name.empty() && std::filesystem::create_directory(staging, error);
-  const std::string written = staged ? (staging / name).string() : path;
-  FileLocation file;
-  int32_t result = -1;
-  if (tbx_path_to_file_location(written.c_str(), &file, nullptr) == 0) result = export_item_to_file(item, file);
-  if (staged) {
-    if (result == 0) {
-      std::filesystem::rename(written, path, error);
-      if (error) result = -1;
-    }
-    std::filesystem::remove_all(staging, error);
-    // The item remembers the file where it stays, not the folder that is gone.
-    tbx_path_to_file_location(path.c_str(), &item->last_file, nullptr);
+  if (!item) {
+    // The format's plug-in is gone (not loaded this run): nothing was written, the earlier file
+    // stays, and the artist learns the document was not saved.
+    error_alert(kWriteFailedMessage);
+    return -1;
   }
+  // The file then takes the temporary path; a folder a save cut off left under this name goes
+  // first, or the plug-in would write under the temporary name.
+  clear_plugin_save_folder(path);
+  const std::filesystem::path staging = plugin_save_folder_of(path);
+  const bool staged = !name.empty() && file_system_calls().mkdir(staging.c_str(), 0777) == 0;
+  const std::string written = staged ? (staging / name).string() : path;
+  // The file the document stays in once the save settles: its own name beside the temporary
+  // path, which the written file takes; the path itself when no name is given.
+  const std::string kept = name.empty() ? path : (std::filesystem::path(path).parent_path() / name).string();
+  FileLocation file;
+  const FileLocation earlier_file = item->last_file;
+  int32_t result = -1;
+  bool reported = false;  // the plug-in tells of its own failures
+  if (tbx_path_to_file_location(written.c_str(), &file, nullptr) == 0) {
+    result = export_item_to_file(item, file);
+    reported = result != 0;
+  }
+  if (staged) {
+    if (result == 0 && file_system_calls().rename(written.c_str(), path.c_str()) != 0) result = -1;
+    // Whatever the outcome, nothing of the save's folder stays beside the document.
+    clear_plugin_save_folder(path);
+  }
+  // The item remembers the file where it stays, not the temporary path or the folder that is
+  // gone; a failed save's file is deleted, so the item keeps the file it named before.
+  if (result == 0)
+    tbx_path_to_file_location(kept.c_str(), &item->last_file, nullptr);
+  else
+    item->last_file = earlier_file;
+  if (result != 0 && !reported) error_alert(kWriteFailedMessage);
   return result == 0 ? 0 : result == kPluginStopped ? 3 : -1;
 }

@@ -66,7 +66,12 @@ int32_t export_item_to_file(PluginEntry* item, const FileLocation& file);
 // The first reader (acquire list) or writer (export list) item of the file type, or null.
 PluginEntry* file_format_item_for_type(PluginItemList& list, uint32_t type);
 // Save As of the current document through the writer item of the type, into the full path:
-// 0 written, 3 cancelled, -1 failed (reported by the plug-in). A save writes under a temporary
-// path first; name is the file's own name, which the writer hands on (a file's title) and the
-// temporary one would stand for.
+// 0 written, 3 cancelled, -1 failed (told by the plug-in, or here when the plug-in could not
+// tell: no writer of the type loaded, or the file it wrote not taking path). A save writes under a temporary path first; name is
+// the file's own name, which the writer hands on (a file's title) and the temporary one would
+// stand for: the plug-in writes under it in a folder of the save's own beside path, which goes
+// whatever the outcome.
 int16_t write_document_with_plugin(uint32_t type, const std::string& path, const std::string& name);
+// Removes the folder a format plug-in's save to path makes beside it, left there when the save
+// was cut off (the program killed, the machine stopping): done when a save of that name begins.
+void clear_plugin_save_folder(const std::string& path);

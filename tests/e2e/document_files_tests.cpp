@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -44,6 +45,11 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/DocFileInfo.h"
 #include "document/tree/layer.h"
+#include "text/text_layer_records.h"
+#include "text/TextRecord.h"
+#include "text/text_record.h"
+#include "document/tree/text_cruiser.h"
+#include "document/tree/LayerMask.h"
 #include "document/tree/MaskChannel.h"
 #include "files/doc_file_types.h"
 #include "files/file_commands.h"
@@ -58,6 +64,7 @@
 #include "selection/mask_channels.h"
 #include "app/values/circular_lists.h"
 #include "PicDB/picture_database.h"
+#include "layer_canvas.h"
 #include "older_native_file.h"
 #include "program_run.h"
 #include "recovery_runs.h"
@@ -87,7 +94,8 @@ uint32_t pattern(int32_t x, int32_t y, uint32_t seed) {
   return (static_cast<uint32_t>(x * 7 + y * 13) * 2654435761u ^ seed * 40503u) & 0x00FFFFFF;
 }
 
-// What is compared of one item: its place, name, attributes and colour pixels.
+// What is compared of one item: its place, name, note, address, flags, attributes and colour
+// pixels.
 struct ItemState {
   std::string name;
   int16_t kind = 0;
@@ -97,9 +105,15 @@ struct ItemState {
   ShortRect bounds{};
   bool hidden = false;
   bool has_mask = false;
+  bool mask_enabled = false;
+  std::string note;
+  std::string link;
+  uint32_t flags = 0;
+  int16_t depth_method = 0;
   std::vector<uint32_t> pixels;
   bool operator==(const ItemState& o) const {
-    return name == o.name && kind == o.kind && depth == o.depth && method == o.method && opacity == o.opacity &&
+    return name == o.name && mask_enabled == o.mask_enabled && note == o.note && link == o.link && flags == o.flags &&
+           depth_method == o.depth_method && kind == o.kind && depth == o.depth && method == o.method && opacity == o.opacity &&
            bounds.top == o.bounds.top && bounds.left == o.bounds.left && bounds.bottom == o.bounds.bottom &&
            bounds.right == o.bounds.right && hidden == o.hidden && has_mask == o.has_mask && pixels == o.pixels;
   }
@@ -126,10 +140,15 @@ void collect(ListNode& children, int16_t depth, std::vector<ItemState>& out) {
     s.depth = depth;
     s.hidden = (item->flags & kItemHidden) != 0;
     s.has_mask = item->layer_mask != nullptr;
+    s.mask_enabled = item->layer_mask && item->layer_mask->enabled;
+    s.note = item->note;
+    s.link = item->link_text;
+    s.flags = item->flags;
     s.bounds = item->bounds;
     if (auto* l = dynamic_cast<layer*>(item)) {
       s.method = l->composite_method;
       s.opacity = l->attributes.opacity;
+      s.depth_method = l->depth_composite_method;
       s.pixels = pixels_of(l);
     }
     out.push_back(s);
@@ -208,6 +227,13 @@ bool make_and_save(const std::string& path, DocumentState* saved) {
   top->composite_method = 3;
   top->flags |= kItemHidden;
   if (!create_layer_mask(top, top->bounds, c->bounds, 200)) return false;
+  top->layer_mask->enabled = 0;  // switched off in the Channels palette
+  bottom->flags |= kItemLocked;
+  bottom->set_note("Wash under the sky");
+  bottom->depth_composite_method = 2;
+  inside->link_text = "https://example.org/inside";
+  inside->flags |= kItemMapArea | kItemMapOval;
+  group->link_text = "https://example.org/group";
   c->set_current_layer(inside);
   c->file_info->SetType(kDocFileNative);
   *saved = state_of(c);
@@ -330,6 +356,60 @@ TEST_F(DocumentFiles, ASavedDocumentOpensFromTheCommandLineAndFromFileOpenAsItWa
   for (size_t i = 0; i < saved.items.size(); ++i) EXPECT_TRUE(from_dialog.items[i] == saved.items[i]) << saved.items[i].name;
   EXPECT_EQ(from_dialog.selected, saved.selected);
   EXPECT_FALSE(from_dialog.canvas_selected);
+}
+
+// The document's default address and its switch, set in Get Info, and a text layer's address,
+// typed in Layer Attributes, saved with File > Save, come back when the file is opened again.
+TEST_F(DocumentFiles, TheImageMapSettingsSetInTheDialogsComeBackAfterSaving) {
+  const std::string folder = e2e::fresh_folder("image-map-settings");
+  const std::string path = folder + "/mapped.rif";
+  std::remove(path.c_str());
+  constexpr int16_t kOk = 1, kWriteDefault = 5, kAddressLabel = 14;
+  DocumentState saved;
+  bool made = false, set = false, reopened = false, switch_back = false;
+  std::string address_back, text_address_set, text_address_back;
+  run_until_up([&](HWND) {
+    made = make_and_save(path, &saved);
+    tbxtest_push_file_answer(1, path.c_str());
+    file_open_command();
+    canvas* c = current_canvas;
+    if (!made || !c) return;
+    tbxtest_push_answer(kWriteDefault);
+    tbxtest_push_text_answer(kOk, "https://example.org/home");
+    e2e::command("MenuFile|Get_Info");
+    set = (c->flags & kItemCanvasAttribute) && c->link_text == "https://example.org/home";
+    text_cruiser* t = create_text_layer(12 * 65536, 20 * 65536, c, &c->view.viewTransform);
+    if (!t) return;
+    std::strcpy(t->text_record->requested_text, "Harbour");
+    t->text_record->retype_text();
+    layout_text_layer(t);
+    t->tree_level = 1;
+    c->append_child(t);
+    c->set_current_layer(t);
+    tbxtest_push_answer(kAddressLabel);
+    tbxtest_push_text_answer(kOk, "https://example.org/harbour");
+    e2e::command("MenuLayers|Layer_Attributes");
+    text_address_set = t->link_text;
+    save_current_document(true, true, true);
+    close_all_documents(false);
+    tbxtest_push_file_answer(1, path.c_str());
+    file_open_command();
+    if ((c = current_canvas)) {
+      reopened = true;
+      switch_back = (c->flags & kItemCanvasAttribute) != 0;
+      address_back = c->link_text;
+      for (ListNode* n = c->children.next; n && n != &c->children; n = n->next)
+        if (cruiser* item = cruiser::from_link(n); item->kind == kind_text) text_address_back = item->link_text;
+    }
+    tbxtest_clear_answers();
+  });
+  ASSERT_TRUE(made);
+  ASSERT_TRUE(set);
+  ASSERT_TRUE(reopened);
+  EXPECT_TRUE(switch_back);
+  EXPECT_EQ(address_back, "https://example.org/home");
+  ASSERT_EQ(text_address_set, "https://example.org/harbour");
+  EXPECT_EQ(text_address_back, "https://example.org/harbour");
 }
 
 size_t open_document_count() {

@@ -43,6 +43,8 @@
 #include "paint/captured_dab.h"
 #include "paint/dab_rebuild.h"
 #include "tbx_file_sandbox.h"
+#include "files/file_paths.h"
+#include "QZStringUTF8.h"
 
 namespace {
 
@@ -646,4 +648,57 @@ TEST_F(ProgramRun, APlayedGrainPositionMovesTheGrainTheCharcoalCatchesOn) {
   EXPECT_GT(std::abs(still.on - still.off), 20.0);
   EXPECT_EQ(moved.on > moved.off, still.on > still.off);
   EXPECT_GT(std::abs(moved.on - moved.off), 20.0);
+}
+
+// A paper library the artist opens from a folder of their own is the one the next run starts
+// with, found there by its whole path; once that file is gone, the run after starts with the
+// shipped library, its papers all there, without a word.
+TEST_F(ProgramRun, APaperLibraryOpenedFromAnotherFolderIsOpenAgainInTheNextRun) {
+  const std::string folder = e2e::fresh_folder("papers-elsewhere");
+  const std::string library = folder + "/Studio Papers";
+  std::filesystem::copy_file(std::string(BRISAL_PROGRAM_FOLDER) + "Resources/Brisal Papers", library);
+  std::string opened_name;
+  run_until_up([&](HWND) {
+    try {
+      tbxtest_push_file_answer(1, library.c_str());
+      ASSERT_TRUE(testkit::run_command_row("MenuGradientsPal|Open_Paper_Library"));
+      opened_name = cell_text(current_paper_library_name());
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+  });
+  ASSERT_EQ(opened_name, "Studio Papers");
+
+  std::string name_again, place_again;
+  int32_t cells_again = 0;
+  run_until_up([&](HWND) {
+    name_again = cell_text(current_paper_library_name());
+    TQZStringUTF8 path;
+    if (path_from_folder_and_name(path, paper_library_volume(), paper_library_folder_id(), current_paper_library_name()))
+      place_again = path.Bytes();
+    cells_again = paper_selector()->cell_count;
+  });
+  EXPECT_EQ(name_again, "Studio Papers");
+  EXPECT_EQ(std::filesystem::weakly_canonical(place_again), std::filesystem::weakly_canonical(library));
+  EXPECT_EQ(cells_again, 3);
+
+  std::filesystem::remove(library);
+  tbxtest_clear_shown_dialogs();
+  std::string name_after, current_after;
+  int32_t cells_after = 0;
+  size_t shown_after = 1;
+  bool came_up = false;
+  run_until_up(
+      [&](HWND) {
+        shown_after = tbxtest_shown_dialogs().size();
+        name_after = cell_text(current_paper_library_name());
+        current_after = current_paper_name();
+        cells_after = paper_selector()->cell_count;
+      },
+      &came_up);
+  ASSERT_TRUE(came_up);
+  EXPECT_EQ(shown_after, 0u);
+  EXPECT_EQ(name_after, "Brisal Papers");
+  EXPECT_EQ(current_after, "Basic Paper");
+  EXPECT_EQ(cells_after, 3);
 }

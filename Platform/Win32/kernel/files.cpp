@@ -2,10 +2,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <deque>
+#include <cstring>
+#include <fstream>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "clock.h"
 #include "kernel_files.h"
@@ -541,4 +546,27 @@ BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* last_access, FILETIM
   if (last_access) *last_access = filetime_from_timespec(st.st_atim);
   if (last_write) *last_write = filetime_from_timespec(st.st_mtim);
   return TRUE;
+}
+
+// A file runs to many megabytes and callers hold the interface thread: two names of one file are
+// the same without a read, files of different sizes differ without one, and a difference ends the
+// reading there.
+bool plat::same_file_contents(const std::string& a, const std::string& b) {
+  struct stat sa{}, sb{};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+  if (sa.st_size != sb.st_size) return false;
+  std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+  if (!first || !second) return false;
+  constexpr size_t kBlockBytes = 64 * 1024;
+  std::vector<char> one(kBlockBytes), two(kBlockBytes);
+  for (auto left = static_cast<uintmax_t>(sa.st_size); left > 0;) {
+    const auto n = static_cast<std::streamsize>(std::min<uintmax_t>(left, kBlockBytes));
+    // A file that changed size since it was measured reads short or long: not the same.
+    if (!first.read(one.data(), n) || !second.read(two.data(), n)) return false;
+    if (std::memcmp(one.data(), two.data(), static_cast<size_t>(n)) != 0) return false;
+    left -= static_cast<uintmax_t>(n);
+  }
+  using Traits = std::ifstream::traits_type;
+  return Traits::eq_int_type(first.peek(), Traits::eof()) && Traits::eq_int_type(second.peek(), Traits::eof());
 }

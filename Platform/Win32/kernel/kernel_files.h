@@ -288,4 +288,8 @@ void hold_overlapped_io(bool hold);
 // The folder GetWindowsDirectory reports (a POSIX path); "" returns to the program folder.
 void set_windows_directory(const std::string& folder);
 
+// Whether two files (POSIX paths) hold the same bytes: two names of one file, or a copy of it.
+// false when either cannot be read.
+bool same_file_contents(const std::string& a, const std::string& b);
+
 }  // namespace plat

@@ -1,6 +1,7 @@
 #include "resource_file.h"
 
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,6 +22,28 @@ constexpr uint32_t kNoName = 0xFFFFFFFFu;
 bool fail(std::string* error, std::string what) {
   if (error) *error = std::move(what);
   return false;
+}
+
+// A rewrite makes a new file: what the file system records beside the old one (among it the
+// file's type and creator, which a file whose own header has none keeps only there) goes over to
+// the new one, which takes the old one's place. Attributes the file system refuses to copy (of
+// another owner's namespace) are left out. A header that names a type speaks for the file, and a
+// type recorded beside the old file (read before the header) must not outvote it, so then nothing
+// goes over.
+void copy_attributes(const std::string& from, int to) {
+  ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+  if (size <= 0) return;
+  std::vector<char> names(static_cast<size_t>(size));
+  size = ::listxattr(from.c_str(), names.data(), names.size());
+  if (size <= 0) return;
+  std::vector<char> value;
+  for (const char* name = names.data(); name < names.data() + size; name += std::strlen(name) + 1) {
+    const ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
+    if (length < 0) continue;
+    value.resize(static_cast<size_t>(length));
+    if (::getxattr(from.c_str(), name, value.data(), value.size()) == length)
+      ::fsetxattr(to, name, value.data(), value.size(), 0);
+  }
 }
 
 bool ascii_iequals(std::string_view a, std::string_view b) {
@@ -265,6 +288,7 @@ bool ResourceFile::write(const std::string& path, std::string* error) const {
     }
     done += static_cast<size_t>(n);
   }
+  if (file_type_ == 0) copy_attributes(path, fd);
   bool synced = ::fsync(fd) == 0;
   int err = errno;
   if (::close(fd) != 0 && synced) {

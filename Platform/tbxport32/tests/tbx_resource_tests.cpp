@@ -172,6 +172,46 @@ TEST_F(ResourceFiles, AKindGivenToAnOpenFileStaysWhenTheFileIsWrittenAgain) {
   EXPECT_EQ(tbx_set_resource_file_kind(kTbxNoResourceFile, fourcc("KWPP"), 0), kTbxResFileNotFoundErr);
 }
 
+// A file whose type and creator are recorded only beside it (its header has none, as in a
+// library copied from an older one) keeps them when it is written again as a new file.
+TEST_F(ResourceFiles, AKindRecordedOnlyBesideTheFileStaysWhenTheFileIsWrittenAgain) {
+  const std::string name = "untyped";
+  ASSERT_TRUE(plat::ResourceFile().write(dir_ + "/" + name));
+  TbxFileInfo info;
+  info.type = fourcc("KWPP");
+  info.creator = fourcc("VOV1");
+  if (tbx_set_file_info(volume_, folder_, PStr(name), &info) != kTbxNoErr)
+    GTEST_SKIP() << "the file system keeps no extended attributes";
+  int16_t ref = open(name);
+  ASSERT_GT(ref, 0);
+  tbx_add_resource_to_file(handle_with("later"), kText, 128, nullptr);
+  tbx_close_resource_file(ref);
+  ASSERT_EQ(tbx_last_resource_result(), kTbxNoErr);
+  auto stored = plat::ResourceFile::open(dir_ + "/" + name);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->size(), 1u) << "the file was written again";
+  EXPECT_EQ(stored->file_type(), 0u);
+  TbxFileInfo kept;
+  ASSERT_EQ(tbx_get_file_info(volume_, folder_, PStr(name), &kept), kTbxNoErr);
+  EXPECT_EQ(kept.type, fourcc("KWPP"));
+  EXPECT_EQ(kept.creator, fourcc("VOV1"));
+
+  // A file whose header names its type keeps that one, not a different type left beside it.
+  const std::string typed = "typed";
+  plat::ResourceFile header;
+  header.set_file_type(fourcc("KWST"));
+  header.set_file_creator(fourcc("VOV1"));
+  ASSERT_TRUE(header.write(dir_ + "/" + typed));
+  ASSERT_EQ(tbx_set_file_info(volume_, folder_, PStr(typed), &info), kTbxNoErr);
+  ref = open(typed);
+  ASSERT_GT(ref, 0);
+  tbx_add_resource_to_file(handle_with("later"), kText, 128, nullptr);
+  tbx_close_resource_file(ref);
+  ASSERT_EQ(tbx_last_resource_result(), kTbxNoErr);
+  ASSERT_EQ(tbx_get_file_info(volume_, folder_, PStr(typed), &kept), kTbxNoErr);
+  EXPECT_EQ(kept.type, fourcc("KWST"));
+}
+
 TEST_F(ResourceFiles, FlipperRunsOnEachCopyWithTheTypeIndex) {
   int16_t ref = make("flip.rsr", {});
   uint32_t value = 0x01020304;

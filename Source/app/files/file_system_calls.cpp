@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -12,8 +13,8 @@ int statvfs_of(const char* path, struct statvfs* out) { return ::statvfs(path, o
 }  // namespace
 
 const FileSystemCalls& default_file_system_calls() {
-  static const FileSystemCalls calls{open_file, ::write, ::lseek, ::fsync, ::close,
-                                     ::rename,  ::link,  ::unlink, statvfs_of};
+  static const FileSystemCalls calls{open_file, ::write, ::lseek,  ::fsync,    ::close,
+                                     ::rename,  ::link,  ::unlink, statvfs_of, ::mkdir};
   return calls;
 }
 

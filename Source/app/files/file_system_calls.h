@@ -16,6 +16,7 @@ struct FileSystemCalls {
   int (*link)(const char* from, const char* to);
   int (*unlink)(const char* path);
   int (*statvfs)(const char* path, struct statvfs* out);
+  int (*mkdir)(const char* path, mode_t mode);
 };
 
 FileSystemCalls& file_system_calls();

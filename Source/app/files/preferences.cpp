@@ -60,6 +60,7 @@ constexpr int16_t kSettingsNotSavedMessage = 700;
 
 PreferenceRecord g_preferences;
 LibraryPreferenceRecord g_library_preferences;
+PaperLibraryPathRecord g_paper_library_path;
 ShapePreferenceRecord g_shape_preferences;
 uint8_t g_mmx = 0;
 uint8_t g_extended_mmx = 0;
@@ -206,6 +207,7 @@ bool replace_values_out_of_range(PreferenceRecord& r) {
 
 PreferenceRecord& preference_record() { return g_preferences; }
 LibraryPreferenceRecord& library_preference_record() { return g_library_preferences; }
+PaperLibraryPathRecord& paper_library_path_record() { return g_paper_library_path; }
 ShapePreferenceRecord& shape_preference_record() { return g_shape_preferences; }
 int16_t default_unit_code() { return g_preferences.default_units; }
 uint8_t mmx_in_use() { return g_mmx; }
@@ -369,21 +371,35 @@ void store_shape_preferences(const ShapePreferenceRecord& record) {
   tell_of_failed_store();
 }
 
-void load_library_preference_record() {
-  ContentsFileScope scope;
-  TbxHandle stored = tbx_find_resource_in_current_file(kLibraryPreferenceType, kLibraryPreferenceId);
-  if (stored && tbx_resource_data_size(stored) == static_cast<int32_t>(sizeof(LibraryPreferenceRecord))) {
+namespace {
+
+// The stored record of (type, id) read into record when it has the record's size; cleared
+// otherwise. False when cleared.
+bool read_whole_record(int16_t id, void* record, size_t size) {
+  TbxHandle stored = tbx_find_resource_in_current_file(kLibraryPreferenceType, id);
+  if (stored && tbx_resource_data_size(stored) == static_cast<int32_t>(size)) {
     tbx_load_resource_data(stored);
     if (*stored) {
-      std::memcpy(&g_library_preferences, *stored, sizeof g_library_preferences);
-      // An entry whose path runs past its 514 bytes names no file: it is empty.
-      for (char(&entry)[kLibraryEntrySize] : g_library_preferences.library_paths)
-        if (!terminated(entry)) std::memset(entry, 0, sizeof entry);
-      return;
+      std::memcpy(record, *stored, size);
+      return true;
     }
   }
   if (stored) detach_and_free(stored);
-  std::memset(&g_library_preferences, 0, sizeof g_library_preferences);
+  std::memset(record, 0, size);
+  return false;
+}
+
+}  // namespace
+
+void load_library_preference_record() {
+  ContentsFileScope scope;
+  // An entry whose path runs past its 514 bytes names no file: it is empty.
+  if (read_whole_record(kLibraryPreferenceId, &g_library_preferences, sizeof g_library_preferences))
+    for (char(&entry)[kLibraryEntrySize] : g_library_preferences.library_paths)
+      if (!terminated(entry)) std::memset(entry, 0, sizeof entry);
+  if (read_whole_record(kPaperLibraryPathId, &g_paper_library_path, sizeof g_paper_library_path) &&
+      !terminated(g_paper_library_path.path))
+    std::memset(g_paper_library_path.path, 0, sizeof g_paper_library_path.path);
 }
 
 void save_preference_records() {
@@ -391,6 +407,7 @@ void save_preference_records() {
     ContentsFileScope scope;
     store_record(kPreferenceType, kPreferenceId, &g_preferences, sizeof g_preferences);
     store_record(kLibraryPreferenceType, kLibraryPreferenceId, &g_library_preferences, sizeof g_library_preferences);
+    store_record(kLibraryPreferenceType, kPaperLibraryPathId, &g_paper_library_path, sizeof g_paper_library_path);
   }
   tell_of_failed_store();
   save_current_grid();

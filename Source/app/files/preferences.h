@@ -19,6 +19,9 @@ constexpr int16_t kShapePreferenceId = 1;
 constexpr uint8_t kPreferenceVersion = 9;
 constexpr int kLibraryEntryCount = 7;
 constexpr int kLibraryEntrySize = 514;
+// The whole path of the paper library the run starts with, kept beside the seven remembered
+// library paths (whose record keeps its size) in a record of one such entry.
+constexpr int16_t kPaperLibraryPathId = 3;
 
 #pragma pack(push, 1)
 struct PreferenceRecord {
@@ -76,6 +79,10 @@ struct LibraryPreferenceRecord {
   char library_paths[kLibraryEntryCount][kLibraryEntrySize];  // UTF-8, empty when byte 0 is 0
 };
 
+struct PaperLibraryPathRecord {
+  char path[kLibraryEntrySize];  // UTF-8, empty when byte 0 is 0
+};
+
 struct ShapePreferenceRecord {
   int32_t curve_paint_flags;
   uint32_t flags;  // 4
@@ -101,6 +108,7 @@ struct ShapePreferenceRecord {
 
 static_assert(sizeof(PreferenceRecord) == 712);
 static_assert(sizeof(LibraryPreferenceRecord) == 3598);
+static_assert(sizeof(PaperLibraryPathRecord) == kLibraryEntrySize);
 static_assert(sizeof(ShapePreferenceRecord) == 62);
 
 // What a stored shape record sets in the attributes new shapes are copied from.
@@ -118,6 +126,7 @@ struct ShapeDefaultsUpdate {
 
 PreferenceRecord& preference_record();
 LibraryPreferenceRecord& library_preference_record();
+PaperLibraryPathRecord& paper_library_path_record();
 ShapePreferenceRecord& shape_preference_record();
 // The unit code new documents show their sizes in (the General preferences' default units).
 int16_t default_unit_code();

@@ -298,6 +298,25 @@ TEST_F(PreferencesTest, LibraryRecordIsResetButNotStoredWhenUnusable) {
   EXPECT_STREQ(library_preference_record().library_paths[2], "/home/u/looks.rsr");
 }
 
+// The paper library's whole path has a record of its own: the seven remembered paths keep the
+// size other runs read them at, and a path that runs past its field names no file.
+TEST_F(PreferencesTest, ThePaperLibraryPathIsKeptInARecordOfItsOwn) {
+  std::string unterminated(kLibraryEntrySize, 'p');
+  store(kLibraryPreferenceType, kPaperLibraryPathId, unterminated.data(), kLibraryEntrySize);
+  std::strcpy(paper_library_path_record().path, "/home/u/Older Papers");
+  load_library_preference_record();
+  EXPECT_EQ(paper_library_path_record().path[0], 0);
+
+  std::memset(&library_preference_record(), 0, sizeof(LibraryPreferenceRecord));
+  std::strcpy(paper_library_path_record().path, "/home/u/Studio Papers");
+  save_preference_records();
+  EXPECT_EQ(stored_size(kLibraryPreferenceType, kLibraryPreferenceId), 3598);
+  EXPECT_EQ(stored_size(kLibraryPreferenceType, kPaperLibraryPathId), kLibraryEntrySize);
+  std::memset(&paper_library_path_record(), 0, sizeof(PaperLibraryPathRecord));
+  load_library_preference_record();
+  EXPECT_STREQ(paper_library_path_record().path, "/home/u/Studio Papers");
+}
+
 TEST_F(PreferencesTest, ResourcesLoadOnlyWhenTheTileMemoryCanHoldThem) {
   std::string data(64, 'd');
   store(fourcc("PIKT"), 900, data.data(), 64);

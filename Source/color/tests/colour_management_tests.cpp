@@ -35,6 +35,7 @@
 #include "icm_test_profiles.h"
 #include "Framework/Win/Dialog.h"
 #include "QZStringUTF8.h"
+#include "question_keys.h"
 #include "PicDB/picture_database.h"
 #include "rip.h"
 #include "tile_engine_run.h"
@@ -517,14 +518,22 @@ TEST_F(DocumentColour, TheMismatchQuestionIsAnsweredOrCancelled) {
   settings.mismatchProfile.SetValue(true);
   // A cancel leaves colour management as the document had it, switched off here.
   cm->SetColorManaged(false);
-  desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
-  EXPECT_FALSE(resolve(linear, true));
+  {
+    testkit::QuestionKeys cancelling({"Dialog-ProfileMismatch-Selector"}, VK_ESCAPE);
+    ASSERT_TRUE(cancelling.hooked());
+    EXPECT_FALSE(resolve(linear, true));
+    EXPECT_EQ(cancelling.answered(), 1);
+  }
   EXPECT_FALSE(cm->ProfileChanged());
   EXPECT_FALSE(cm->IsColorManaged());
   EXPECT_EQ(cm->GetProfile()->path, cmtest::srgb_path());
   // OK on the untouched dialog takes the default profile.
-  desktop.input().at(plat::test::ms(50)).key(VK_RETURN, 13);
-  EXPECT_TRUE(resolve(linear, true));
+  {
+    testkit::QuestionKeys confirming({"Dialog-ProfileMismatch-Selector"}, VK_RETURN);
+    ASSERT_TRUE(confirming.hooked());
+    EXPECT_TRUE(resolve(linear, true));
+    EXPECT_EQ(confirming.answered(), 1);
+  }
   EXPECT_EQ(cm->GetProfile()->path, cmtest::srgb_path());
   EXPECT_TRUE(cm->ProfileChanged());
   // The same description as the default's asks nothing.
@@ -545,13 +554,19 @@ TEST_F(DocumentColour, PickingAProfileInTheMismatchListOpensTheFileInIt) {
 
 TEST_F(DocumentColour, TheMissingProfileQuestionOffersDefaultListAndNone) {
   settings.missingProfile.SetValue(true);
-  desktop.input().at(plat::test::ms(50)).key(VK_RETURN, 13);
-  EXPECT_TRUE(resolve({}, true));
+  {
+    testkit::QuestionKeys confirming({"Dialog-MissingProfile-Selector"}, VK_RETURN);
+    ASSERT_TRUE(confirming.hooked());
+    EXPECT_TRUE(resolve({}, true));
+    EXPECT_EQ(confirming.answered(), 1);
+  }
   EXPECT_EQ(cm->GetProfile()->path, cmtest::srgb_path());
   EXPECT_TRUE(cm->ProfileChanged());
   std::wstring picked = L"left";
-  desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
+  testkit::QuestionKeys cancelling({"Dialog-MissingProfile-Selector"}, VK_ESCAPE);
+  ASSERT_TRUE(cancelling.hooked());
   EXPECT_EQ(run_missing_profile_dialog(L"x", picked), Cancelled);
+  EXPECT_EQ(cancelling.answered(), 1);
   EXPECT_EQ(picked, L"left");
 }
 
@@ -566,8 +581,12 @@ TEST_F(DocumentColour, PlacingFollowsTheReceivingDocument) {
   ASSERT_TRUE(resolve({}, true, true, &receiving));
   EXPECT_EQ(convert, 1);
   // Another profile asks; Escape abandons the placing.
-  desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
-  EXPECT_FALSE(resolve(icmtest::linear_rgb_profile(cmtest::kLinearDescription), true, true, &receiving));
+  {
+    testkit::QuestionKeys cancelling({"Dialog-PlaceProfileMismatch-Selector"}, VK_ESCAPE);
+    ASSERT_TRUE(cancelling.hooked());
+    EXPECT_FALSE(resolve(icmtest::linear_rgb_profile(cmtest::kLinearDescription), true, true, &receiving));
+    EXPECT_EQ(cancelling.answered(), 1);
+  }
   current_canvas = before;
 }
 
@@ -690,9 +709,11 @@ TEST_F(DocumentColour, CmykImportsConvertFromTheProfileTheSettingsChoose) {
     // Policy 0 without a usable profile asks; Escape refuses, as the artist's Cancel.
     settings.cmykPolicy.SetValue(0);
     CmykImportConverter converter(L"scan.tif");
-    desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
+    testkit::QuestionKeys cancelling({"Dialog-CMConvertFromCMYK-Info"}, VK_ESCAPE);
+    ASSERT_TRUE(cancelling.hooked());
     EXPECT_FALSE(converter.Prepare(cm, nullptr, 0, false, true));
     EXPECT_TRUE(converter.cancelled);
+    EXPECT_EQ(cancelling.answered(), 1);
   }
 }
 
@@ -753,8 +774,12 @@ TEST_F(DocumentColour, TheProofingDialogConfirmsTheCurrentDocumentsSwitch) {
     EXPECT_EQ(data.profiles.GetValue(), (std::vector<std::wstring>{cmtest::kSrgbDescription, cmtest::kLinearDescription,
                                                                    cmtest::kPressDescription}));
   }
-  desktop.input().at(plat::test::ms(50)).key(VK_RETURN, 13);
-  run_color_proofing_dialog();
+  {
+    testkit::QuestionKeys confirming({"Dialog-CMProofing-TurnOn"}, VK_RETURN);
+    ASSERT_TRUE(confirming.hooked());
+    run_color_proofing_dialog();
+    EXPECT_EQ(confirming.answered(), 1);
+  }
   EXPECT_TRUE(document.colour_document->IsProofing());
   EXPECT_NE(document.colour_document->GetTransform()->handle, nullptr);
   current_canvas = before;

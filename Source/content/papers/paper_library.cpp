@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/dialogs/alerts.h"
@@ -19,6 +20,8 @@
 #include "content/papers/paper_scripts.h"
 #include "content/papers/paper_selector.h"
 #include "content/current_paper.h"
+#include "content/startup_library_steps.h"
+#include "files/file_paths.h"
 #include "app/files/volumes.h"
 #include "document/tree/document_changes.h"
 #include "palettes/small_pixmap.h"
@@ -79,6 +82,12 @@ bool open_library(const unsigned char* name, int16_t volume, uint32_t folder, bo
     }
     kind = 1;
   }
+  // A copy made from an older shipped library that had no file type would stay refused by the
+  // open dialogs; its papers have just shown it to be a paper library, so it becomes one, however
+  // it was chosen.
+  TbxFileInfo file_kind;
+  if (!same && tbx_get_file_info(volume, folder, name, &file_kind) == kTbxNoErr && file_kind.type == 0)
+    tbx_set_resource_file_kind(ref, kPaperLibraryFileType, kPaperCreator);
   library_texture_kind() = kind;
   paper_library_modified() = count_resources_in_file(ref, kPaperLibraryMarkerType) > 0 ? 1 : 0;
   if (ref != open_now) {
@@ -92,12 +101,50 @@ bool open_library(const unsigned char* name, int16_t volume, uint32_t folder, bo
   return true;
 }
 
+// The preferences name the paper library the run starts with by its file name, found in the
+// user's folder; one of another folder is found by the whole path remembered beside it.
+void remember_start_paper_library(const std::string& file_name, const std::string& path) {
+  char* kept = preference_record().paper_library_name;
+  const size_t n = std::min(file_name.size(), sizeof preference_record().paper_library_name - 1);
+  std::memcpy(kept, file_name.data(), n);
+  std::memset(kept + n, 0, sizeof preference_record().paper_library_name - n);
+  remember_library_path(kRememberedPaperLibrary, path.c_str());
+}
+
+std::string remembered_start_name() {
+  const PreferenceRecord& r = preference_record();
+  return std::string(r.paper_library_name, strnlen(r.paper_library_name, sizeof r.paper_library_name));
+}
+
+// The name the preferences keep for the library at the path: its file name as the field holds it.
+std::string start_name_of(const std::string& path) {
+  const std::string file_name = std::filesystem::path(path).filename().string();
+  return file_name.substr(0, sizeof preference_record().paper_library_name - 1);
+}
+
+bool in_user_folder(const std::string& path) {
+  const std::string user_folder = ContentsManager::Instance()->GetFolderPath(kUserContentFolder).Bytes();
+  std::error_code error;
+  return !user_folder.empty() &&
+         std::filesystem::equivalent(std::filesystem::path(path).parent_path(), user_folder, error);
+}
+
+// The library just opened is the one the next run starts with.
+void remember_open_paper_library(const unsigned char* name, int16_t volume, uint32_t folder) {
+  TQZStringUTF8 path;
+  if (!path_from_folder_and_name(path, volume, folder, name)) return;
+  const std::string& whole = path.Bytes();
+  remember_start_paper_library(start_name_of(whole), in_user_folder(whole) ? std::string() : whole);
+}
+
 }  // namespace
 
 bool open_paper_library_file(const unsigned char* name, int16_t volume, uint32_t folder) {
   // Papers captured or made afterwards, their thumbnails and their grain settings go into the
   // library chosen; one that cannot be written is opened for reading.
-  return open_library(name, volume, folder, true);
+  if (!open_library(name, volume, folder, true)) return false;
+  remember_open_paper_library(name, volume, folder);
+  return true;
 }
 
 namespace {
@@ -119,11 +166,6 @@ bool open_named_paper_library(const TQZStringUTF8& name) {
   }
   // The user's own copy also keeps the papers' grain settings between runs.
   const bool opened = open_library(location.name, location.volume, location.parentId, true);
-  // A copy made from an older shipped library that had no file type would stay refused by
-  // Open Paper Library; its papers have just shown it to be a paper library, so it becomes one.
-  TbxFileInfo kind;
-  if (opened && tbx_get_file_info(&location, &kind) == kTbxNoErr && kind.type == 0)
-    tbx_set_resource_file_kind(item.GetRefNum(), kPaperLibraryFileType, kPaperCreator);
   refresh_paper_selector();
   return opened;
 }
@@ -133,14 +175,29 @@ bool open_named_paper_library(const TQZStringUTF8& name) {
 bool open_default_paper_library() {
   TQZStringUTF8 name;
   ContentsManager::GetContentName(name, kPaperLibraryContent, 0);
-  return open_named_paper_library(name);
+  if (!open_named_paper_library(name)) return false;
+  remember_start_paper_library(name.Bytes(), std::string());
+  return true;
 }
 
 bool open_start_paper_library() {
-  const PreferenceRecord& r = preference_record();
-  const TQZStringUTF8 remembered(std::string(r.paper_library_name, strnlen(r.paper_library_name, sizeof r.paper_library_name)));
   TQZStringUTF8 fallback;
   ContentsManager::GetContentName(fallback, kPaperLibraryContent, 0);
+  // The library of another folder opened last, while the preferences still name it.
+  const std::string path = remembered_library_path(kRememberedPaperLibrary);
+  if (!path.empty()) {
+    const bool named = start_name_of(path) == remembered_start_name();
+    FileLocation location{};
+    if (named && file_spec_from_path_setting(path.c_str(), &location) &&
+        open_library(location.name, location.volume, location.parentId, true)) {
+      refresh_paper_selector();
+      return true;
+    }
+    // A library that is gone leaves the shipped one, whose papers are all still there; a path the
+    // preferences no longer name gives way to the library they name now.
+    remember_start_paper_library(named ? fallback.Bytes() : remembered_start_name(), std::string());
+  }
+  const TQZStringUTF8 remembered(remembered_start_name());
   if (!remembered.Empty() && remembered.Bytes() != fallback.Bytes() && open_named_paper_library(remembered)) return true;
   return open_named_paper_library(fallback);
 }

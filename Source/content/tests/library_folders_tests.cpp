@@ -464,12 +464,23 @@ TEST_F(LibraryChangeScripts, DefinePatternTurnsTheDocumentIntoAPatternAndBack) {
   EXPECT_EQ(document->wrap_around, 1);
   EXPECT_EQ(document->wrap_values[0], 1);
   EXPECT_EQ(clone_source, document);
-  EXPECT_EQ(recorded(), "toggle_pattern\n");
-  // A pattern only stops being one.
+  std::string made = recorded();
+  EXPECT_EQ(made, "toggle_pattern\n");
+  // A pattern only stops being one, and says so to the recording: a replay paints the strokes
+  // that follow without the wrap, as they were painted.
   toggle_pattern_mode(false);
   EXPECT_EQ(document->wrap_around, 0);
   EXPECT_EQ(clone_source, document);
-  EXPECT_EQ(recorded(), "");
+  made += recorded();
+  EXPECT_EQ(made, "toggle_pattern\ntoggle_pattern\n");
+  {
+    ScriptSession replay;
+    ASSERT_TRUE(compile_script_string(made.c_str(), &replay));
+    PlaybackState state;
+    ASSERT_TRUE(play_session(&replay, &state));
+    EXPECT_EQ(document->wrap_around, 0) << "the replay leaves the document as the artist did";
+    EXPECT_EQ(recorded(), made);
+  }
   ScriptSession compiled;
   ASSERT_TRUE(compile_script_string("define_pattern\n", &compiled));
   PlaybackState state;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <utility>
 #include <vector>
 
 #include "app/files/resource_flipper.h"
@@ -38,6 +40,9 @@
 #include "PicDB/picture_database.h"
 #include "program_alerts.h"
 #include "program_flipper.h"
+#include "QZErrors.h"
+#include "QZFile.h"
+#include "resource_file.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
 #include "scripts/session_script.h"
@@ -981,6 +986,60 @@ TEST_F(PaperCommands, OpenPaperLibraryMakesTheChosenFileThePaperLibraryAndAsksFi
   EXPECT_NE(recorded().find("texture \"Other Papers\""), std::string::npos);
   tbxtest_push_answer(2);
   EXPECT_EQ(open_paper_library_command(), 0);
+}
+
+// A paper library without a file type (a copy made from an older shipped one) is taken by Open
+// Paper Library when it holds papers, and becomes a paper library beside it and in its header, as
+// the library opened at start by name does; a file of no type holding no papers is refused with
+// the same alert and stays as it was.
+TEST_F(PaperCommands, OpenPaperLibraryTakesAnUntypedFileHoldingPapersAsTheStartDoes) {
+  const std::string folder = tbxtest::test_folder("paper-open-untyped-");
+  const auto kind_of = [&](const std::string& path) {  // the type beside the file, then the header's
+    TQZFile* file = TQZFile::Create(TQZStringUTF8(path));  // creator and type
+    TQZFileInfo info;
+    EXPECT_EQ(file->GetFileInfo(&info), kQZNoErr);
+    file->Dispose();
+    std::ifstream in(path, std::ios::binary);
+    std::string header(36, '\0');
+    in.read(header.data(), 36);
+    return std::make_pair(info.type, header.substr(28, 8));
+  };
+  const auto untyped_copy = [&](const std::string& from, const std::string& path) {
+    std::filesystem::copy_file(from, path);
+    std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp(28);
+    out.write(std::string(8, '\0').data(), 8);
+    out.close();
+    TQZFile* file = TQZFile::Create(TQZStringUTF8(path));
+    EXPECT_EQ(file->SetFileInfo(TQZFileInfo{}), kQZNoErr);
+    file->Dispose();
+    ASSERT_EQ(kind_of(path), std::make_pair(0u, std::string(8, '\0')));
+  };
+  paper_library_modified() = 0;
+  const std::string before(reinterpret_cast<const char*>(current_paper_library_name() + 1), current_paper_library_name()[0]);
+  {
+    const std::string empty = folder + "/Empty Source";
+    ASSERT_TRUE(plat::ResourceFile().write(empty));
+    untyped_copy(empty, folder + "/No Papers");
+    testkit::ProgramAlerts alerts;
+    tbxtest_push_file_answer(1, (folder + "/No Papers").c_str());
+    alerts.answer({1});
+    EXPECT_EQ(open_paper_library_command(), 1);
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kLibraryWithoutPapersAlert});
+  }
+  const unsigned char* name = current_paper_library_name();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), before);
+  EXPECT_EQ(kind_of(folder + "/No Papers"), std::make_pair(0u, std::string(8, '\0')));
+
+  untyped_copy(BRISAL_SHIPPED_PAPERS, folder + "/Old Papers");
+  testkit::ProgramAlerts alerts;
+  tbxtest_push_file_answer(1, (folder + "/Old Papers").c_str());
+  EXPECT_EQ(open_paper_library_command(), 1);
+  EXPECT_TRUE(alerts.messages().empty());
+  name = current_paper_library_name();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Old Papers");
+  EXPECT_EQ(paper_selector()->cell_count, 3);
+  EXPECT_EQ(kind_of(folder + "/Old Papers"), std::make_pair(kPaperLibraryFileType, std::string("VOV1KWPP")));
 }
 
 // The library the artist opens takes the papers captured afterwards; one the program can only

@@ -12,6 +12,7 @@
 #include "document/undo/undo_redo.h"
 #include "program_alerts.h"
 #include "program_strings.h"
+#include "question_keys.h"
 #include "QZFont.h"
 #include "tbx_dialog.h"
 #include "tbx_list.h"
@@ -252,6 +253,8 @@ class FontMenuSelector : public FontSelector {
     font_name_record().source.SetValue({});
     FontSelector::TearDown();
   }
+  // The selector is up while its style menu is installed.
+  static bool selector_up() { return tbx_find_menu(kFontStyleMenu) != nullptr; }
   // The selector's item: after the 25 fonts and the line, or just past the fonts the menu lists.
   static int16_t selector_item() {
     const FontMenuState& state = font_menu_state();
@@ -265,7 +268,8 @@ TEST_F(FontMenuSelector, EscapeInTheSelectorLeavesTheCheckAndTheLayer) {
   FontMenuState& state = font_menu_state();
   const int16_t checked = state.checked_item;
   TQZFont* before = r->font;
-  desktop.input().at(plat::test::ms(20)).key(VK_ESCAPE, 27);
+  testkit::QuestionKeys cancelling(selector_up, VK_ESCAPE, testkit::QuestionKeys::kToFocus);
+  ASSERT_TRUE(cancelling.hooked());
   set_font_menu_index(selector_item());
   apply_font_menu_choice();
   EXPECT_EQ(state.current_item, checked);
@@ -273,6 +277,7 @@ TEST_F(FontMenuSelector, EscapeInTheSelectorLeavesTheCheckAndTheLayer) {
   EXPECT_NE(tbx_get_menu_item_mark(state.menu, checked), 0);
   EXPECT_EQ(r->font, before);
   EXPECT_EQ(tbx_find_menu(kFontStyleMenu), nullptr);  // the selector's style menu went with it
+  EXPECT_EQ(cancelling.answered(), 1);
   EXPECT_TRUE(alerts_.messages().empty());
 }
 
@@ -280,13 +285,15 @@ TEST_F(FontMenuSelector, OkMakesTheSelectorsFontTheCurrentItem) {
   if (styled_.empty()) GTEST_SKIP() << "no installed family has three styles";
   FontMenuState& state = font_menu_state();
   ASSERT_EQ(r->set_font(styled_[2]), 1);
-  desktop.input().at(plat::test::ms(20)).key(VK_RETURN, L'\r');
+  testkit::QuestionKeys confirming(selector_up, VK_RETURN, testkit::QuestionKeys::kToFocus);
+  ASSERT_TRUE(confirming.hooked());
   set_font_menu_index(selector_item());
   apply_font_menu_choice();
   ASSERT_GE(state.current_item, 1);
   EXPECT_EQ(state.checked_item, state.current_item);
   EXPECT_EQ(current_font_menu_font(), styled_[2]);
   EXPECT_EQ(r->font, styled_[2]);
+  EXPECT_EQ(confirming.answered(), 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/dialogs/alerts.h"
+#include "app/dialogs/dialog_loop.h"
 #include "app/dialogs/dialog_items.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/graphics/pixmaps.h"
@@ -54,6 +55,14 @@ void read_name(unsigned char* name) {
 void dim_ok_without_name(const unsigned char* name) {
   if (TbxControlHandle ok = dialog_state().frame.control(SliderEffectDialog::kOk))
     tbx_set_control_highlight(ok, name[0] == 0 ? 255 : 0);
+}
+
+// The next item a person ends the turn with, or the next answer queued for the dialog.
+int16_t next_dialog_item(QueuedDialogAnswers* answers) {
+  MakePaperDialog& st = dialog_state();
+  const int16_t item =
+      queued_dialog_item(st.frame.dialog(), kMakePaperDialog, kNameItem, answers, [&st] { st.frame.close(); });
+  return answers->from_queue ? item : st.frame.next_item();
 }
 
 void redraw_preview() {
@@ -118,8 +127,9 @@ bool make_paper_dialog(unsigned char* name, float* spacing, float* angle, int16_
   unsigned char typed[256] = {};
   read_name(typed);
   dim_ok_without_name(typed);
+  QueuedDialogAnswers answers;
   for (;;) {
-    const int16_t item = st.frame.next_item();
+    const int16_t item = next_dialog_item(&answers);
     read_name(typed);
     dim_ok_without_name(typed);
     if (item == SliderEffectDialog::kOk) {
@@ -139,6 +149,8 @@ bool make_paper_dialog(unsigned char* name, float* spacing, float* angle, int16_
       st.frame.close();
       return false;
     }
+    // The sliders and the pop-up follow the mouse: an answer from the queue has none to give.
+    if (answers.from_queue) continue;
     if ((item == kSpacingItem || item == kAngleItem) && st.frame.track_slider(item)) {
       st.preview.spacing = static_cast<float>(st.spacing / 65536.0);
       st.preview.angle = static_cast<float>(st.angle / 65536.0);

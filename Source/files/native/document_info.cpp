@@ -59,6 +59,7 @@ void write_document_info_resources(canvas* doc, RiffStreamState* s, bool include
   // The canvas keeps its annotations resource even when it has none.
   add(s, build_annotation_resource(*doc), fourcc("ANNO"), kAnnotationsName);
   add(s, build_note_record(doc->note), fourcc("NOTE"), kNoteName);
+  add(s, build_link_record(doc->link_text), fourcc("INET"));
   // The canvas's selection paths are not kept: a canvas section with paths is what files of an
   // earlier version hold, and reading one asks whether to turn them into shape layers.
   WrapFields wrap;
@@ -116,9 +117,11 @@ void write_document_info_resources(canvas* doc, RiffStreamState* s, bool include
   }
   const bool hidden = (doc->flags & kItemHidden) != 0;
   const bool follows = cm && (cm->HasNoProfile() || !cm->EmbedProfile());
-  if (hidden || follows) {
+  const bool default_address = (doc->flags & kItemCanvasAttribute) != 0;
+  if (hidden || follows || default_address) {
     std::vector<uint8_t> flags(kCflgBytes, 0);
     if (hidden) flags[0] |= kCflgHidden;
+    if (default_address) flags[0] |= kCflgDefaultAddress;
     if (follows || !cm || !cm->embedded_profile()) flags[0] |= kCflgFollowsWorkingProfile;
     add_bytes(s, flags, fourcc("CFLG"));
   }

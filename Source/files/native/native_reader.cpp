@@ -457,6 +457,7 @@ void read_item_parameters(Read& r, cruiser* item, int16_t kind, bool transparenc
       });
   }
   with_resource(r, "NOTE", [&](TbxHandle h) { item->note = parse_note_record(h); });
+  with_resource(r, "INET", [&](TbxHandle h) { item->link_text = parse_link_record(h); });
 }
 
 Outcome read_text_layer(Read& r, text_cruiser* t) {
@@ -470,6 +471,7 @@ Outcome read_text_layer(Read& r, text_cruiser* t) {
   with_resource(r, "TXGL", [&](TbxHandle h) {
     if (tbx_get_handle_size(h) >= 2) t->tree_level = static_cast<int16_t>(get_be16(reinterpret_cast<uint8_t*>(*h)));
   });
+  with_resource(r, "INET", [&](TbxHandle h) { t->link_text = parse_link_record(h); });
   name_text_layer_from_text(t);
   layout_text_layer(t);
   // The stored rectangle takes in the caret and frame as the view the text was typed in drew
@@ -912,6 +914,7 @@ bool read_document_resources(canvas* c, RiffStreamState* s, bool frisket_prompt,
   c->annotations.clear();
   with_resource(r, "ANNO", [&](TbxHandle h) { read_annotation_resource(c, h); });
   with_resource(r, "NOTE", [&](TbxHandle h) { c->note = parse_note_record(h); });
+  with_resource(r, "INET", [&](TbxHandle h) { c->link_text = parse_link_record(h); });
   WrapFields wrap;
   with_resource(r, "WRAP", [&](TbxHandle h) { wrap = parse_wrap_record(h); });
   c->wrap_around = static_cast<uint8_t>(wrap.on);
@@ -1036,6 +1039,7 @@ canvas* read_native_document(std::istream& in, const TQZStringUTF8& path, bool i
     if (tbx_get_handle_size(f) < 1) return;
     const uint8_t bits = static_cast<uint8_t>(**f);
     if (bits & kCflgHidden) c->flags |= kItemHidden;
+    if (bits & kCflgDefaultAddress) c->flags |= kItemCanvasAttribute;
     if (c->colour_document) c->colour_document->SetNoProfile((bits & kCflgFollowsWorkingProfile) != 0);
   });
   unsigned char title[256] = {};

@@ -178,6 +178,23 @@ std::string parse_note_record(TbxHandle record) {
   return text;
 }
 
+TbxHandle build_link_record(const std::string& link) {
+  if (link.empty()) return nullptr;
+  TbxHandle h = tbx_alloc_handle(static_cast<int32_t>(link.size()));
+  if (!h) return nullptr;
+  std::memcpy(*h, link.data(), link.size());
+  return h;
+}
+
+std::string parse_link_record(TbxHandle record) {
+  int32_t size = 0;
+  const uint8_t* b = bytes_of(record, 1, &size);
+  if (!b) return {};
+  // A text that stops early (a zero byte) ends there.
+  const auto* end = static_cast<const uint8_t*>(std::memchr(b, 0, static_cast<size_t>(size)));
+  return std::string(reinterpret_cast<const char*>(b), end ? static_cast<size_t>(end - b) : static_cast<size_t>(size));
+}
+
 TbxHandle build_wrap_record(const WrapFields& f) {
   TbxHandle h = tbx_alloc_handle_clear(kWrapBytes);
   if (!h) return nullptr;

@@ -23,6 +23,9 @@ constexpr int32_t kMaskNameLimit = 63;
 
 constexpr uint8_t kCflgHidden = 0x01;
 constexpr uint8_t kCflgFollowsWorkingProfile = 0x04;
+// The canvas's default-address switch (its flag 0x800): the image maps end with the canvas's
+// address as their default area. Files without it read as switched off.
+constexpr uint8_t kCflgDefaultAddress = 0x08;
 
 // 'IPAR': groups use only the fields marked so.
 struct IparFields {
@@ -59,6 +62,11 @@ MaskRecordFields parse_mask_record(TbxHandle record);
 // A note as the length-prefixed text of the UTF-8 note in 256 zeroed bytes; null when empty.
 TbxHandle build_note_record(const std::string& note);
 std::string parse_note_record(TbxHandle record);
+
+// 'INET': the address an item's image-map area leads to, its UTF-8 bytes as they stand (no
+// length, no terminator; the byte-order table converts nothing of it); null when empty.
+TbxHandle build_link_record(const std::string& link);
+std::string parse_link_record(TbxHandle record);
 
 // 'WRAP': six 16-bit values, little-endian in the file (the catalogue does not convert them).
 struct WrapFields {

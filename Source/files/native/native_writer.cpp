@@ -319,9 +319,11 @@ RiffStreamState* write_record(Write& w, const Record& r) {
     if (!list_head_empty(p->frisket_list))
       add_handle_resource(s, make_frisket_list_image(p->frisket_list, 0, true), fourcc("KWKT"), 0, kFrisketsName);
     add_handle_resource(s, build_note_record(item->note), fourcc("NOTE"), 0, kNoteName);
+    add_handle_resource(s, build_link_record(item->link_text), fourcc("INET"), 0, nullptr);
   } else if (r.kind == kind_group) {
     add_handle_resource(s, build_ipar_record(group_ipar_of(*item), true), fourcc("IPAR"), 0, nullptr);
     add_handle_resource(s, build_note_record(item->note), fourcc("NOTE"), 0, kNoteName);
+    add_handle_resource(s, build_link_record(item->link_text), fourcc("INET"), 0, nullptr);
   } else if (r.kind == kind_shape) {
     if (!write_shape_data(w, static_cast<shape*>(item))) {
       riff_finish_section(s, false);
@@ -347,6 +349,7 @@ RiffStreamState* write_record(Write& w, const Record& r) {
     put_be16(reinterpret_cast<uint8_t*>(*depth), static_cast<uint16_t>(item->tree_level));
     add_handle_resource(s, text, fourcc("TEXT"), 0, nullptr);
     add_handle_resource(s, depth, fourcc("TXGL"), 0, nullptr);
+    add_handle_resource(s, build_link_record(item->link_text), fourcc("INET"), 0, nullptr);
   }
   return s;
 }

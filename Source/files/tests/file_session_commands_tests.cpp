@@ -266,7 +266,9 @@ TEST(FileSessionCommands, ARecordedPathOfAnyLengthPrintsInWholeLinesThatCompileB
                                                                    {"save_as", save_as_script_command},
                                                                    {"save_as_eps", save_as_eps_command}};
   for (const auto& [keyword, handler] : commands)
-    if (script_command_handler(keyword) != handler) ASSERT_TRUE(handler(kScriptRegister, nullptr, nullptr, nullptr));
+    if (script_command_handler(keyword) != handler) {
+      ASSERT_TRUE(handler(kScriptRegister, nullptr, nullptr, nullptr));
+    }
   // Besides the path, the open record's line takes 31 characters and its line break, the save
   // record's 25 and its line break.
   struct Case {
@@ -302,9 +304,10 @@ TEST(FileSessionCommands, ARecordedPathOfAnyLengthPrintsInWholeLinesThatCompileB
     const std::string save_line = "\nsave_as " + (k.save_line_quoted ? quoted_script_text(colon) : length) +
                                   " type 1 flags 0\n";
     EXPECT_NE(text.find(save_line), std::string::npos) << text;
-    if (!k.open_line_quoted)
+    if (!k.open_line_quoted) {
       EXPECT_EQ(text.substr(open_line.size(), 13 + quoted_script_text(colon.substr(0, kPrintedPathPiece)).size()),
                 "  path_data  " + quoted_script_text(colon.substr(0, kPrintedPathPiece)));
+    }
     testkit::expect_whole_lines_compiling_to(text, session.bytes);
   }
 }
@@ -315,8 +318,9 @@ TEST(FileSessionCommands, ARecordedPathOfAnyLengthPrintsInWholeLinesThatCompileB
 // recorded whole and prints in lines that the script text keeps whole (named by its length where
 // the quoted name would take the line past the limit), which compile back into the same record.
 TEST(FileSessionCommands, ANewDocumentsNameIsRecordedWholeOrToldAndLeftOut) {
-  if (script_command_handler("new_3") != new_3_command)
+  if (script_command_handler("new_3") != new_3_command) {
     ASSERT_TRUE(new_3_command(kScriptRegister, nullptr, nullptr, nullptr));
+  }
   NewImageSettings settings;
   settings.width = 20;
   settings.height = 10;
@@ -377,8 +381,9 @@ TEST(FileSessionCommands, ANewDocumentsNameIsRecordedWholeOrToldAndLeftOut) {
 // The path lines are read as the path's length says: too few lines, or lines holding more than
 // it, fail the line and write nothing.
 TEST(FileSessionCommands, PathLinesThatDoNotMakeTheNamedLengthFail) {
-  if (script_command_handler("save_as") != save_as_script_command)
+  if (script_command_handler("save_as") != save_as_script_command) {
     ASSERT_TRUE(save_as_script_command(kScriptRegister, nullptr, nullptr, nullptr));
+  }
   const std::string head = "save_as path_bytes 5 type 1 flags 0\n";
   ScriptSession whole;
   ASSERT_TRUE(compile_script_string(head + "  path_data  \":tmp\"\n  path_data  \":\"\n", &whole));

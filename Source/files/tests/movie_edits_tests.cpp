@@ -866,7 +866,7 @@ TEST_F(MovieEdits, ANewMovieThatCannotBeMadeLeavesNoDocumentNorEmptyFrameStackBe
     EXPECT_EQ(documents(), before);
     EXPECT_EQ(current_movie, movie);
     EXPECT_EQ(std::filesystem::exists(stack), k.earlier);
-    if (k.earlier) EXPECT_EQ(bytes_of(stack), "the artist's");
+    if (k.earlier) { EXPECT_EQ(bytes_of(stack), "the artist's"); }
     tbxtest_clear_answers();
     plat::message_box_answers().clear();
     current_canvas = current;

@@ -310,6 +310,7 @@ TEST_F(NativeRoundTrip, ChannelsLayerMasksAndDocumentSettingsSurvive) {
   c->resolution = 300.0f;
   c->paper_colour = 0x00102030;
   c->note = "Canvas note";
+  c->link_text = "https://example.org/";
   c->wrap_around = 1;
   c->wrap_values[0] = 2;
   c->wrap_values[1] = 50;
@@ -319,6 +320,7 @@ TEST_F(NativeRoundTrip, ChannelsLayerMasksAndDocumentSettingsSurvive) {
   EXPECT_FLOAT_EQ(back->resolution, 300.0f);
   EXPECT_EQ(back->paper_colour, 0x00102030u);
   EXPECT_EQ(back->note, "Canvas note");
+  EXPECT_EQ(back->link_text, "https://example.org/");
   EXPECT_EQ(back->wrap_around, 1);
   EXPECT_EQ(back->wrap_values[0], 2);
   EXPECT_EQ(back->wrap_values[1], 50);
@@ -354,6 +356,34 @@ TEST_F(NativeRoundTrip, ChannelsLayerMasksAndDocumentSettingsSurvive) {
   EXPECT_EQ(beyond[1], 200);
   release_cruiser(back);
   release_cruiser(c);
+}
+
+// The canvas's default-address switch comes back whether or not the canvas is hidden; in a
+// document with a profile of its own, the switch alone keeps its colour flags and leaves the
+// profile its own. A file with the hidden canvas alone (as earlier versions wrote it) reopens
+// with the switch off.
+TEST_F(NativeRoundTrip, TheDefaultAddressSwitchComesBackBesideTheHiddenCanvas) {
+  const struct {
+    bool hidden, default_address;
+  } cases[] = {{false, true}, {true, true}, {true, false}, {false, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "hidden " << k.hidden << ", default address " << k.default_address);
+    canvas* c = make_canvas(8, 8, folder + "/mapped.rif", 11);
+    ASSERT_NE(c->colour_document, nullptr);
+    c->colour_document->AssignProfileFile(cmtest::linear_path());
+    c->link_text = "https://example.org/home";
+    if (k.hidden) c->flags |= kItemHidden;
+    if (k.default_address) c->flags |= kItemCanvasAttribute;
+    canvas* back = read_from_string(write_to_string(c, true));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ((back->flags & kItemCanvasAttribute) != 0, k.default_address);
+    EXPECT_EQ((back->flags & kItemHidden) != 0, k.hidden);
+    EXPECT_EQ(back->link_text, "https://example.org/home");
+    EXPECT_FALSE(back->colour_document->HasNoProfile());
+    EXPECT_EQ(back->colour_document->GetProfile()->description, cmtest::kLinearDescription);
+    release_cruiser(back);
+    release_cruiser(c);
+  }
 }
 
 // The rulers' and guides' records keep their fields in little-endian order inside the file.
@@ -562,6 +592,7 @@ TEST_F(NativeRoundTrip, ShapesAndTextLayersComeBackWithTheirRecords) {
   t->text_record->set_color(0x00ABCDEF);
   layout_text_layer(t);
   t->tree_level = 1;
+  t->link_text = "https://example.org/hi";
   c->append_child(t);
   canvas* back = read_from_string(write_to_string(c));
   ASSERT_NE(back, nullptr);
@@ -581,6 +612,7 @@ TEST_F(NativeRoundTrip, ShapesAndTextLayersComeBackWithTheirRecords) {
   auto* rt = static_cast<text_cruiser*>(top[1]);
   EXPECT_EQ(std::string(rt->text_record->requested_text), "Hi");
   EXPECT_EQ(rt->text_record->color, 0x00ABCDEFu);
+  EXPECT_EQ(rt->link_text, "https://example.org/hi");
   EXPECT_EQ(rt->bounds.top, t->bounds.top);
   EXPECT_EQ(rt->bounds.left, t->bounds.left);
   release_cruiser(back);

@@ -21,12 +21,17 @@
 #include "files/save_flow.h"
 #include "files_fixture.h"
 #include "prefs/recent_files.h"
+#include "question_keys.h"
 #include "QZCharset.h"
 #include "scripts/session_script.h"
 #include "user_answers.h"
 #include "win32_user.h"
 
 namespace {
+
+// The questions an opened file's profile can bring up, by a data source each one's dialog holds.
+constexpr const char* kMismatchQuestion = "Dialog-ProfileMismatch-Selector";
+constexpr const char* kCmykQuestion = "Dialog-CMConvertFromCMYK-Info";
 
 class ProfileFiles : public filestest::DocumentFilesTest {
  protected:
@@ -119,11 +124,15 @@ TEST_F(ProfileFiles, CancellingTheProfileQuestionOfRevertKeepsTheDocument) {
     const std::vector<uint32_t> canvas_pixels = pixels_of(c);
     ASSERT_FALSE(list_head_empty(c->children));
     const std::vector<uint32_t> layer_pixels = pixels_of(static_cast<picture*>(cruiser::from_link(c->children.next)));
-    asked.desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
     ScriptSession recorded;
     recorded.flags = kSessionOpen | kSessionRecording;
     attach_recording_session(&recorded);
-    revert_document(true);
+    {
+      testkit::QuestionKeys cancelling({kMismatchQuestion}, VK_ESCAPE);
+      ASSERT_TRUE(cancelling.hooked());
+      revert_document(true);
+      EXPECT_EQ(cancelling.answered(), 1) << extension << ": the file read back asks once";
+    }
     detach_recording_session(&recorded);
     EXPECT_TRUE(recorded.bytes.empty()) << extension;  // nothing reverted, so nothing to replay
     EXPECT_EQ(pixels_of(c), canvas_pixels) << extension;
@@ -159,9 +168,11 @@ TEST_F(ProfileFiles, CancellingTheProfileQuestionOfAnOpenSaysNothing) {
     ASSERT_NE(saved, nullptr);
     release_cruiser(saved);
     alerts->clear();
-    asked.desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
+    testkit::QuestionKeys cancelling({kMismatchQuestion}, VK_ESCAPE);
+    ASSERT_TRUE(cancelling.hooked());
     std::ifstream in(path, std::ios::binary);
     EXPECT_EQ(read_foreign_document(code, in, path, false, 0, 0, false, true), nullptr) << extension;
+    EXPECT_EQ(cancelling.answered(), 1) << extension;
     EXPECT_TRUE(alerts->messages().empty()) << extension << " " << (alerts->messages().empty() ? 0 : alerts->messages().front());
   }
 }
@@ -248,8 +259,12 @@ TEST_F(ProfileFiles, CancellingTheProfileQuestionOfARecentFileKeepsItListed) {
     list.entries[0] = RecentFileEntry{utf8_to_w(path), utf8_to_w("recent" + extension), false, ""};
     list.count = 1;
     alerts->clear();
-    asked.desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
-    open_recent_file(1, true);
+    {
+      testkit::QuestionKeys cancelling({kMismatchQuestion, kCmykQuestion}, VK_ESCAPE);
+      ASSERT_TRUE(cancelling.hooked());
+      open_recent_file(1, true);
+      EXPECT_EQ(cancelling.answered(), 1) << extension;
+    }
     EXPECT_EQ(current_canvas, nullptr) << extension;
     ASSERT_EQ(list.count, 1) << extension;
     EXPECT_EQ(w_to_utf8(list.entries[0].path), path) << extension;

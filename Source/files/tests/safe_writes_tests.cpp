@@ -232,11 +232,11 @@ TEST_F(SafeWrites, ASaveThatFailsHalfWayKeepsTheFileSavedBeforeAndAGoodOneReplac
     }
     EXPECT_EQ(tbxtest::read_file(path), kOldBytes);
     EXPECT_EQ(others_in(folder_of, {path}), before) << "nothing of the new file is left beside it";
-    if (said) EXPECT_FALSE(*said);
+    if (said) { EXPECT_FALSE(*said); }
 
     plat::message_box_answers().clear();
     said = w.write(*this, path);
-    if (said) EXPECT_TRUE(*said);
+    if (said) { EXPECT_TRUE(*said); }
     const std::string saved = tbxtest::read_file(path);
     EXPECT_NE(saved, kOldBytes);
     EXPECT_FALSE(saved.empty());
@@ -267,7 +267,7 @@ TEST_F(SafeWrites, AWriteThroughASymbolicLinkReplacesTheLinkedFileAndKeepsTheLin
     const std::vector<std::string> before = others_in(fs::path(path).parent_path().string(), {path});
     plat::message_box_answers().clear();
     const std::optional<bool> said = w.write(*this, path);
-    if (said) EXPECT_TRUE(*said);
+    if (said) { EXPECT_TRUE(*said); }
     EXPECT_TRUE(fs::is_symlink(path));
     const std::string saved = tbxtest::read_file(linked);
     EXPECT_NE(saved, kOldBytes);
@@ -364,7 +364,7 @@ TEST_F(SafeWrites, TheWriterTellsHowTheWriteEnded) {
     refused.reset();
     unflushed.reset();
     EXPECT_EQ(result, c.result);
-    if (!c.content.empty()) EXPECT_EQ(tbxtest::read_file(c.path), c.content);
+    if (!c.content.empty()) { EXPECT_EQ(tbxtest::read_file(c.path), c.content); }
     EXPECT_EQ(others_in(dir, {path}), std::vector<std::string>{});
   }
 }

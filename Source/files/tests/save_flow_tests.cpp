@@ -170,6 +170,13 @@ class SaveFlow : public DocumentFilesTest {
   }
   // The document as it stands, saved without a dialog.
   int16_t save(canvas* c, bool keep_backup = false) { return save_document(c, 1, false, keep_backup, false); }
+  // In an emptied folder, a first document saved, then a second one saved under its name with
+  // the run ending where the armed hooks end it; the folder is then put back as the run left it,
+  // as the next start finds it. The earlier file's contents and the new file's.
+  struct CutOffSave {
+    std::string earlier, whole;
+  };
+  CutOffSave save_cut_off(bool keep_backup);
   std::vector<uint32_t> pixels_in_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     canvas* back = read_native_document(in, TQZStringUTF8(path), false, true, false, false, false, false, true);
@@ -318,7 +325,7 @@ TEST_F(SaveFlow, TheTemporaryNameSkipsNamesThatAreTaken) {
 std::map<std::string, std::string> g_cut_off;  // the folder at the end of the run, by name
 std::string g_cut_off_folder;
 int g_writes_before_end = -1;  // the write half of which is all the run gets out; -1: none
-bool g_end_at_final_rename = false;
+std::string g_end_at_rename_to;  // the name whose rename ends the run, before it is made; empty: none
 
 void take_cut_off_folder() {
   g_cut_off.clear();
@@ -336,11 +343,34 @@ ssize_t write_that_ends_the_run(int fd, const void* data, size_t count) {
 }
 int rename_that_ends_the_run(const char* from, const char* to) {
   const std::string target = to;
-  if (g_end_at_final_rename && target.size() >= 12 && target.compare(target.size() - 12, 12, "/picture.rif") == 0) {
-    g_end_at_final_rename = false;
+  if (!g_end_at_rename_to.empty() && target == g_cut_off_folder + "/" + g_end_at_rename_to) {
+    g_end_at_rename_to.clear();
     take_cut_off_folder();
   }
   return default_file_system_calls().rename(from, to);
+}
+
+SaveFlow::CutOffSave SaveFlow::save_cut_off(bool keep_backup) {
+  for (const std::string& n : names_in(folder)) std::remove((folder + "/" + n).c_str());
+  if (doc) release_cruiser(doc);
+  doc = new_document("picture.rif", 1);
+  CutOffSave saved;
+  EXPECT_EQ(save(doc), kSaveWritten);
+  saved.earlier = contents_of(folder + "/picture.rif");
+  release_cruiser(doc);
+  doc = new_document("picture.rif", 2);
+  g_cut_off_folder = folder;
+  g_cut_off.clear();
+  file_system_calls().write = write_that_ends_the_run;
+  file_system_calls().rename = rename_that_ends_the_run;
+  EXPECT_EQ(save(doc, keep_backup), kSaveWritten);
+  file_system_calls().write = faulty_write;
+  file_system_calls().rename = faulty_rename;
+  saved.whole = contents_of(folder + "/picture.rif");
+  EXPECT_FALSE(g_cut_off.empty()) << "the run ended";
+  for (const std::string& n : names_in(folder)) std::remove((folder + "/" + n).c_str());
+  for (const auto& [name, bytes] : g_cut_off) tbxtest::write_file(folder + "/" + name, bytes);
+  return saved;
 }
 
 TEST_F(SaveFlow, ASaveCutOffHalfWayLeavesTheEarlierFileAndNothingThatLooksWhole) {
@@ -355,36 +385,19 @@ TEST_F(SaveFlow, ASaveCutOffHalfWayLeavesTheEarlierFileAndNothingThatLooksWhole)
       {"before the new file took the name", -1, true, {"picture.rif", "picture_saving_001.rif"},
        {"picture.rif", "picture_saving_001.rif"}},
   };
-  g_cut_off_folder = folder;
   for (const Case& k : cases) {
     SCOPED_TRACE(k.when);
-    for (const std::string& n : names_in(folder)) std::remove((folder + "/" + n).c_str());
-    if (doc) release_cruiser(doc);
-    doc = new_document("picture.rif", 1);
-    ASSERT_EQ(save(doc), kSaveWritten);
-    const std::string earlier = contents_of(folder + "/picture.rif");
-    release_cruiser(doc);
-    doc = new_document("picture.rif", 2);
-    g_cut_off.clear();
     g_writes_before_end = k.writes_before_end;
-    g_end_at_final_rename = k.end_at_final_rename;
-    file_system_calls().write = write_that_ends_the_run;
-    file_system_calls().rename = rename_that_ends_the_run;
-    ASSERT_EQ(save(doc), kSaveWritten);
-    file_system_calls().write = faulty_write;
-    file_system_calls().rename = faulty_rename;
-    const std::string whole = contents_of(folder + "/picture.rif");
-    // The next start finds the folder as the run left it.
-    for (const std::string& n : names_in(folder)) std::remove((folder + "/" + n).c_str());
+    g_end_at_rename_to = k.end_at_final_rename ? "picture.rif" : "";
+    const auto [earlier, whole] = save_cut_off(false);
+    if (HasFatalFailure()) return;
     std::set<std::string> left;
-    for (const auto& [name, bytes] : g_cut_off) {
-      left.insert(name);
-      tbxtest::write_file(folder + "/" + name, bytes);
-    }
+    for (const auto& [name, bytes] : g_cut_off) left.insert(name);
     EXPECT_EQ(left, k.left);
     EXPECT_TRUE(contents_of(folder + "/picture.rif") == earlier);
-    if (g_cut_off.count("picture_saving_001.rif.part"))
+    if (g_cut_off.count("picture_saving_001.rif.part")) {
       EXPECT_LT(g_cut_off["picture_saving_001.rif.part"].size(), whole.size());
+    }
     const std::string cut_off_whole = g_cut_off.count("picture_saving_001.rif") ? g_cut_off["picture_saving_001.rif"] : "";
     // The document's next save.
     release_cruiser(doc);
@@ -395,6 +408,46 @@ TEST_F(SaveFlow, ASaveCutOffHalfWayLeavesTheEarlierFileAndNothingThatLooksWhole)
     if (!cut_off_whole.empty()) {
       EXPECT_TRUE(contents_of(folder + "/picture_saving_001.rif") == cut_off_whole);
       EXPECT_FALSE(pixels_in_file(folder + "/picture_saving_001.rif").empty());
+    }
+  }
+}
+
+// A save keeping a backup cut off between its renames: the document's name holds the earlier
+// file or the new one, and the earlier file is never lost. Cut off once the new contents have
+// the name, the earlier file waits beside them, and the document's next save (even one keeping
+// no backup) gives it the backup name that save would have; cut off before, the next save drops
+// the second copy it finds of the file still in place.
+TEST_F(SaveFlow, ASaveKeepingABackupCutOffBeforeItsLastRenameLosesNoFile) {
+  struct Case {
+    const char* when;
+    const char* rename_to;  // the rename the run ends at
+    bool new_file_in_place;  // once the run ended
+    std::set<std::string> after_next;
+  } const cases[] = {
+      {"before the new file took the name", "picture.rif", false, {"picture.rif", "picture_saving_001.rif"}},
+      {"before the earlier file took its backup name", "picture_backup.rif", true,
+       {"picture.rif", "picture_backup.rif"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.when);
+    g_writes_before_end = -1;
+    g_end_at_rename_to = k.rename_to;
+    const auto [earlier, whole] = save_cut_off(true);
+    if (HasFatalFailure()) return;
+    int earlier_copies = 0;
+    for (const auto& [name, bytes] : g_cut_off) earlier_copies += bytes == earlier ? 1 : 0;
+    EXPECT_TRUE(contents_of(folder + "/picture.rif") == (k.new_file_in_place ? whole : earlier));
+    EXPECT_GE(earlier_copies, 1) << "the earlier file is somewhere in the folder";
+    // The document's next save, keeping no backup of its own.
+    release_cruiser(doc);
+    doc = new_document("picture.rif", 3);
+    ASSERT_EQ(save(doc), kSaveWritten);
+    EXPECT_EQ(names_in(folder), k.after_next);
+    EXPECT_EQ(pixels_in_file(folder + "/picture.rif"), pixels_of(doc));
+    if (k.new_file_in_place) {
+      EXPECT_TRUE(contents_of(folder + "/picture_backup.rif") == earlier);
+    } else {
+      EXPECT_TRUE(contents_of(folder + "/picture_saving_001.rif") == whole);
     }
   }
 }

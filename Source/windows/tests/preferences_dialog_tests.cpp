@@ -22,6 +22,7 @@
 #include "paint/stroke_loop.h"
 #include "prefs/tracking_preferences.h"
 #include "program_alerts.h"
+#include "question_keys.h"
 #include "tbx_control.h"
 #include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
@@ -464,12 +465,20 @@ TEST_F(PreferencesDialog, TheTrackingSlidersReachTheProgramOnOkInALaterPage) {
   get_brush_tracking(&saved);
   g_tracking = TrackingClicks{&desktop, false, {kTrackingVelocityScale, kTrackingPagePopup}};
   choose_panel(kPanelShortcuts);
-  // Page 3 is the shortcut editor, which reads the keyboard itself: Return is its OK.
-  desktop.input().at(plat::test::ms(400)).key(VK_RETURN, L'\r');
+  // Page 3 is the shortcut editor, which reads the keyboard itself: Return is its OK, once the
+  // clicks on the tracking page brought it to the front (its 24 items tell it).
+  testkit::QuestionKeys confirming(
+      [] {
+        TbxWindowRecord* front = tbx_front_window();
+        return g_tracking.scheduled && front && tbx_count_dialog_items(front) == 24;
+      },
+      VK_RETURN, testkit::QuestionKeys::kToFocus);
+  ASSERT_TRUE(confirming.hooked());
   const UINT_PTR timer = SetTimer(nullptr, 0, 5, click_tracking_page);
   run_preferences_dialog(kPanelTracking);
   KillTimer(nullptr, timer);
   EXPECT_TRUE(g_tracking.scheduled);
+  EXPECT_EQ(confirming.answered(), 1);
   // The middle of the velocity-scale slider is far above the 4.0 it started at.
   EXPECT_GT(brush_host_globals.velocity_scale, 20 * 65536);
   EXPECT_LT(brush_host_globals.velocity_scale, 80 * 65536);
