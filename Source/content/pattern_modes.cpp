@@ -61,7 +61,9 @@ void toggle_pattern_mode(bool keep) {
   canvas* document = current_canvas;
   if (!document) return;
   if (document->wrap_around) {
+    // Recorded too: a replay would otherwise go on painting the strokes after it with the wrap.
     document->wrap_around = 0;
+    record_header(kTogglePatternOpcode);
     return;
   }
   make_document_pattern(document, keep);

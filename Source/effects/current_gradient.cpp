@@ -25,7 +25,10 @@ GradientRecord* current_gradient_record() { return gradient_of(gradient_state().
 
 void replace_current_gradient(TbxHandle record) {
   GradientState& s = gradient_state();
-  if (s.current && s.current != record) tbx_free_handle(s.current);
+  if (s.current != record) {
+    if (s.current) tbx_free_handle(s.current);
+    ++s.replacements;
+  }
   s.current = record;
   s.library_entry = 0;
   mark_gradient_ramp_stale();

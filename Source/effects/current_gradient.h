@@ -26,6 +26,9 @@ struct GradientState {
   // The library entry the current record was loaded from (the library code's stamp), 0 once the
   // record came from anywhere else: tells a reload whether the library still holds that entry.
   uint64_t library_entry = 0;
+  // Counts the records made current in place of another: a dialog working on the current
+  // gradient tells by it that the palettes put another in its place while it was open.
+  uint32_t replacements = 0;
 };
 
 GradientState& gradient_state();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/dialogs/dialog_items.h"
+#include "app/dialogs/dialog_loop.h"
 #include "app/dialogs/alerts.h"
 #include "app/dialogs/dialog_services.h"
 #include "app/dialogs/effect_preview.h"
@@ -59,6 +60,12 @@ struct FillDialogState {
   int16_t drawn_source = -1;
   uint32_t drawn_colour = 0;
   bool drawn_ramp_stale = false;
+  uint32_t drawn_weave_changes = 0;
+  const picture* drawn_clone_source = nullptr;
+  // The clone source and weave buttons as last set: live while there is one to fill with.
+  bool clone_live = true, weave_live = true;
+  bool nozzle_title = false;                   // the clone source button names the nozzle
+  unsigned char clone_button_title[256] = {};  // the template's, for a clone source not the nozzle
 };
 
 FillDialogState& dialog_state() {
@@ -89,6 +96,39 @@ void note_preview_inputs() {
   st.drawn_colour = painting_colour();
   st.drawn_ramp_stale = ramp.stale != 0;
   ramp.built = 0;
+  st.drawn_weave_changes = current_weave_state().changes;
+  st.drawn_clone_source = clone_source;
+}
+
+void set_button_live(TbxDialogPtr d, int16_t item, bool live) {
+  if (TbxControlHandle b = button(d, item)) tbx_set_control_highlight(b, live ? 0 : 255);
+}
+
+// The clone source and weave buttons are dimmed while there is none to fill with (a source that
+// goes gives way to the current colour) and live again once the palettes give one; the clone
+// source button names the nozzle while the nozzle is the clone source.
+void show_fillable_sources(TbxDialogPtr d) {
+  FillDialogState& st = dialog_state();
+  if (const bool live = clone_source != nullptr; live != st.clone_live) {
+    set_button_live(d, kCloneSourceButton, live);
+    st.clone_live = live;
+  }
+  if (const bool live = current_weave() != nullptr; live != st.weave_live) {
+    set_button_live(d, kWeaveButton, live);
+    st.weave_live = live;
+  }
+  if ((!st.clone_live && st.selected == kFillWithCloneSource) || (!st.weave_live && st.selected == kFillWithWeave))
+    choose(kFillWithColour);
+  const bool nozzle = clone_source && clone_source == current_nozzle_picture();
+  TbxControlHandle b = button(d, kCloneSourceButton);
+  if (!b || nozzle == st.nozzle_title) return;
+  st.nozzle_title = nozzle;
+  unsigned char title[256] = {};
+  if (!nozzle) {
+    tbx_set_control_title(b, st.clone_button_title);
+  } else if (get_indexed_pstring(title, kMessageList, kNozzleButtonTitle) && title[0]) {
+    tbx_set_control_title(b, title);
+  }
 }
 
 // A palette control may have changed the source while the dialog is open: its button follows.
@@ -101,15 +141,22 @@ void follow_palette_source(TbxDialogPtr d) {
 }
 
 // After the palettes had an event: the preview is drawn again when they changed the source, the
-// colour, or the gradient it shows (another gradient chosen, its options or its colours changed,
-// which rebuild its ramp or mark it due), so that it shows what OK fills with.
+// colour, or the gradient, weave or clone source it shows (another one chosen; for a gradient its
+// options or colours changed, which rebuild its ramp or mark it due; for a weave its sizes, fibre
+// or colours), so that it shows what OK fills with.
 void follow_the_palettes(TbxDialogPtr d) {
   FillDialogState& st = dialog_state();
+  show_fillable_sources(d);
   follow_palette_source(d);
   const GradientRampState& ramp = gradient_ramp_state();
   const bool gradient_changed =
       fill_with_setting == kFillWithGradient && (ramp.built || (ramp.stale && !st.drawn_ramp_stale));
-  if (fill_with_setting == st.drawn_source && painting_colour() == st.drawn_colour && !gradient_changed) return;
+  const bool weave_changed =
+      fill_with_setting == kFillWithWeave && current_weave_state().changes != st.drawn_weave_changes;
+  const bool clone_source_changed = fill_with_setting == kFillWithCloneSource && clone_source != st.drawn_clone_source;
+  if (fill_with_setting == st.drawn_source && painting_colour() == st.drawn_colour && !gradient_changed &&
+      !weave_changed && !clone_source_changed)
+    return;
   note_preview_inputs();
   invalidate_effect_preview();
 }
@@ -209,51 +256,54 @@ bool run_fill_dialog(int16_t remembered_source, double remembered_opacity, uint8
     return false;
   }
   install_user_item(d, kOpacityItem);
-  if (!clone_source) {
-    if (TbxControlHandle b = button(d, kCloneSourceButton)) tbx_set_control_highlight(b, 255);
-    if (st.selected == kFillWithCloneSource) st.selected = fill_with_setting = kFillWithColour;
-  } else if (clone_source == current_nozzle_picture()) {
-    unsigned char title_text[256] = {};
-    if (get_indexed_pstring(title_text, kMessageList, kNozzleButtonTitle) && title_text[0])
-      if (TbxControlHandle b = button(d, kCloneSourceButton)) tbx_set_control_title(b, title_text);
-  }
-  // Without a current weave its button is dimmed too, as the clone source's is without one.
-  if (!current_weave()) {
-    if (TbxControlHandle b = button(d, kWeaveButton)) tbx_set_control_highlight(b, 255);
-    if (st.selected == kFillWithWeave) st.selected = fill_with_setting = kFillWithColour;
-  }
+  // The template's buttons are live and the clone source's bears its own title; without a current
+  // weave its button is dimmed too, as the clone source's is without one.
+  st.clone_live = st.weave_live = true;
+  st.nozzle_title = false;
+  st.clone_button_title[0] = 0;
+  if (TbxControlHandle b = button(d, kCloneSourceButton)) tbx_get_control_title(b, st.clone_button_title);
+  show_fillable_sources(d);
   switch_button(d, st.selected, 1);
   set_cursor_by_id(kDefaultCursorId, 0);
   tbx_show_window(d);
   draw_default_button_ring(d);
   disable_main_menus(true);
 
+  const auto cancel = [&] {
+    fill_opacity_setting = remembered_opacity;
+    fill_with_setting = remembered_source;
+    close_dialog();
+    layer_preserve_transparency = preserve_transparency;
+  };
   TbxEventRecord event{};
+  QueuedDialogAnswers answers;
   for (;;) {
-    get_next_event(kTbxEveryEvent, &event);
-    int16_t item = 0;
-    bool to_dispatcher = event.what == kTbxOsEvent || event.what == kTbxUpdateEvent || !tbx_event_is_for_dialog(&event);
-    bool hit = false;
-    if (!to_dispatcher) {
-      hit = dialog_key_filter(&event, d, &item);
-      if (!hit) {
-        if (event.what == kTbxMouseDown) preview_track_click(&event);
-        follow_palette_source(d);
-        TbxDialogPtr which = nullptr;
-        if (tbx_dialog_handle_event(&event, &which, &item) && which == d)
-          hit = true;
-        else if (event.what == kTbxNullEvent)
-          to_dispatcher = true;
-        else
+    int16_t item = queued_dialog_item(d, kFillDialog, 0, &answers, cancel);
+    if (!answers.from_queue) {
+      get_next_event(kTbxEveryEvent, &event);
+      bool to_dispatcher = event.what == kTbxOsEvent || event.what == kTbxUpdateEvent || !tbx_event_is_for_dialog(&event);
+      bool hit = false;
+      if (!to_dispatcher) {
+        hit = dialog_key_filter(&event, d, &item);
+        if (!hit) {
+          if (event.what == kTbxMouseDown) preview_track_click(&event);
+          follow_palette_source(d);
+          TbxDialogPtr which = nullptr;
+          if (tbx_dialog_handle_event(&event, &which, &item) && which == d)
+            hit = true;
+          else if (event.what == kTbxNullEvent)
+            to_dispatcher = true;
+          else
+            continue;
+        }
+      }
+      if (to_dispatcher) {
+        if (dispatch_event(&event, d, 0, nullptr)) {
+          follow_the_palettes(d);
           continue;
+        }
+        item = kCancelItem;
       }
-    }
-    if (to_dispatcher) {
-      if (dispatch_event(&event, d, 0, nullptr)) {
-        follow_the_palettes(d);
-        continue;
-      }
-      item = kCancelItem;
     }
     switch (item) {
       case kOkItem:
@@ -262,13 +312,11 @@ bool run_fill_dialog(int16_t remembered_source, double remembered_opacity, uint8
         close_dialog();
         return true;
       case kCancelItem:
-        fill_opacity_setting = remembered_opacity;
-        fill_with_setting = remembered_source;
-        close_dialog();
-        layer_preserve_transparency = preserve_transparency;
+        cancel();
         return false;
       case kOpacityItem:
-        track_opacity(d);
+        // The slider follows the mouse: an answer from the queue has none to give.
+        if (!answers.from_queue) track_opacity(d);
         break;
       default:
         if (item >= kColourButton && item <= kWeaveButton) {

@@ -365,8 +365,12 @@ bool run_surface_texture_dialog(picture* target, const ShortRect& area, bool mer
   if (!make_sliders(d)) return fail_opening(kOutOfMemoryAlert);
   settings.show_indicators = 1;
   set_check(kIndicatorsItem, true);
+  // Without a clone source a stored clone relief shows as the paper grain, which OK applies: the
+  // preview uses it too, or it would show a relief the pop-up does not offer. Cancel keeps the
+  // stored source.
+  const int16_t stored_source = settings.using_source;
   if (!has_clone_source() && (st.popup_value == kReliefCloneDifference || st.popup_value == kReliefCloneLuminance))
-    st.popup_value = kReliefPaperGrain;
+    st.popup_value = settings.using_source = kReliefPaperGrain;
   st.invert = settings.inv;
   set_check(kInvertItem, st.invert != 0);
   popup_attach(&st.popup, tbx_selected_resource_file(), d, kSurfaceTextureDialog, kSourcePopupItem, kSourceTitleItem,
@@ -379,6 +383,7 @@ bool run_surface_texture_dialog(picture* target, const ShortRect& area, bool mer
   }
   sphere.selected_light = 0;
   save_for_cancel();
+  st.saved.settings.using_source = stored_source;
   place_light_indicators();
   if (map->light_count > 0) set_light_sliders(map->lights[0]);
   settings.sphere_needs_rendering = 1;

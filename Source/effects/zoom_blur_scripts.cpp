@@ -1,6 +1,8 @@
 // The zoom_blur session command: amount, direction and centre, recorded after every completed
 // zoom blur and played back without the dialog.
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "effects/zoom_blur.h"
 #include "scripts/script_registry.h"
@@ -30,6 +32,17 @@ bool read_record(ScriptSession* s, ZoomBlurRecord& r) {
          get(s, &r.cen_y, 4, kScriptLongs);
 }
 
+// The dialog's slider leaves the amount in steps of 1/65536, finer than the line's five decimals:
+// an amount the line gives as such a step prints is read as that step, so that a record printed
+// and read back blurs as the recorded one did. Any other amount stays as written.
+double slider_step_amount(double written) {
+  const double step = std::round(written * 65536.0) / 65536.0;
+  char as_written[32], as_step[32];
+  std::snprintf(as_written, sizeof as_written, "%8.5f", written);
+  std::snprintf(as_step, sizeof as_step, "%8.5f", step);
+  return std::strcmp(as_written, as_step) == 0 ? step : written;
+}
+
 bool parse(ScriptSession* session, ScriptTextCursor* cursor) {
   ZoomBlurRecord r;
   // The centre is not clamped: a minimum above the maximum turns clamping off.
@@ -37,6 +50,7 @@ bool parse(ScriptSession* session, ScriptTextCursor* cursor) {
       !script_parse_short_arg(cursor, "in", &r.in, 0, 1) || !script_parse_fixed_arg(cursor, "cen_x", &r.cen_x, 1.0, 0.0) ||
       !script_parse_fixed_arg(cursor, "cen_y", &r.cen_y, 1.0, 0.0) || !script_expect_end_of_line(cursor))
     return false;
+  r.amount = slider_step_amount(r.amount);
   const ScriptRecordHeader h{kZoomBlurOpcode, 0, kZoomBlurRecordLength};
   return session_put_bytes(session, &h, sizeof h, kScriptHeader) &&
          session_put_bytes(session, &r.amount, 8, kScriptExtended) && session_put_bytes(session, &r.in, 2, kScriptWords) &&

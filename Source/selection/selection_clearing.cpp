@@ -6,6 +6,7 @@
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
+#include "tbx_rect.h"
 
 ShortRect selection_clearing_area(const canvas* c) {
   if (!c) return ShortRect{};
@@ -13,6 +14,13 @@ ShortRect selection_clearing_area(const canvas* c) {
   // has its paper's top byte there): the whole mask is reset.
   const bool recorded = c->selection_active || c->selection_state.mask_selection || c->selection_state.pixel_mask;
   return recorded ? c->mask_bounds : ShortRect{0, 0, c->height, c->width};
+}
+
+ShortRect selection_replacing_area(const canvas* c, const ShortRect& written) {
+  const ShortRect cleared = selection_clearing_area(c);
+  if (tbx_empty_rect(cleared)) return written;
+  if (tbx_empty_rect(written)) return cleared;
+  return tbx_united_rect(cleared, written);
 }
 
 void clear_canvas_selection(canvas* c) {

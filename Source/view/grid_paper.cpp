@@ -166,6 +166,9 @@ bool apply_grid_paper(bool interactive) {
   get_indexed_pstring(title, 1, kGridPaperProgressTitle);
   begin_progress(title);
   set_cursor_by_id(kBusyCursor, 0);
+  // Painting set to go outside the selection paints where the mask leaves the pixels unselected,
+  // as the other effects do.
+  const bool outside = !plain && painting_outside_selection(c);
   for (int16_t v = area.top; v < area.bottom; ++v) {
     db->pb_get(v, area.left, static_cast<int16_t>(width), rows.pixels);
     const ShortRect row{static_cast<int16_t>(v + offset_v), static_cast<int16_t>(area.left + offset_h),
@@ -179,7 +182,8 @@ bool apply_grid_paper(bool interactive) {
       selection = rows.selection;
     }
     for (int32_t i = 0; i < width; ++i) {
-      const uint32_t pixel = rows.pixels[i], top = pixel & 0xFF000000u, mask = selection[i] >> 24;
+      const uint32_t pixel = rows.pixels[i], top = pixel & 0xFF000000u;
+      const uint32_t mask = outside ? 0xFF - (selection[i] >> 24) : selection[i] >> 24;
       const uint32_t paint = rows.pattern[i] & 0x00FFFFFFu;
       if (plain || mask == 0) rows.pixels[i] = paint | top;
       else if (mask != 0xFF) rows.pixels[i] = blend_rgb(pixel, paint, 65535 - 257 * mask) | top;

@@ -49,6 +49,9 @@ struct EffectOnScreen {
   bool answer_done = false;
   RECT preview{};  // in the dialog picture
   plat::test::RgbImage dialog, after;
+  // The dialog again once what the person did with it up has been drawn, before the answer
+  // (taken when the test asks for it).
+  plat::test::RgbImage dialog_after_while_up;
 };
 
 class EffectDialogsX11 : public ProgramRun {
@@ -78,21 +81,37 @@ class EffectDialogsX11 : public ProgramRun {
     HWND canvas_window = nullptr;
     plat::test::RgbImage before;
     TickWait wait(120);
-    XStillScreen document_drawn, dialog_drawn;
+    XStillScreen document_drawn, dialog_drawn, dialog_redrawn;
+    bool answer_waits = false;
+    RECT dialog_on_screen{};
+    const auto send_answer = [&] {
+      const KeyCode enter = XKeysymToKeycode(probe, answer);
+      XTestFakeKeyEvent(probe, enter, True, 0);
+      XTestFakeKeyEvent(probe, enter, False, 20);
+      XFlush(probe);
+    };
     Ticker::start(250, [&] {
       HWND main = main_window();
       if (!main) return;
       TbxWindowRecord* front = tbx_front_window();
       const bool dialog_up = front && tbx_count_dialog_items(front) == item_count;
+      if (answer_waits) {
+        // The dialog drawn again after what the person did, then the answer.
+        if (dialog_up && wait.pending(dialog_redrawn.still(probe, dialog_on_screen, seen.dialog_after_while_up)))
+          return;
+        answer_waits = false;
+        send_answer();
+        return;
+      }
       if (dialog_up && !seen.dialog_seen) {
         step = 100;
         // The dialog drawn whole before its picture.
         // A dialog kept where it was last placed can lie against the screen's edge, with less of
         // the size asked for on the screen.
         const int h = front->port.globalOriginH, v = front->port.globalOriginV;
-        const RECT on_screen{h, v, std::min(h + width, DisplayWidth(probe, DefaultScreen(probe))),
-                             std::min(v + height, DisplayHeight(probe, DefaultScreen(probe)))};
-        if (wait.pending(dialog_drawn.still(probe, on_screen, seen.dialog))) return;
+        dialog_on_screen = RECT{h, v, std::min(h + width, DisplayWidth(probe, DefaultScreen(probe))),
+                                std::min(v + height, DisplayHeight(probe, DefaultScreen(probe)))};
+        if (wait.pending(dialog_drawn.still(probe, dialog_on_screen, seen.dialog))) return;
         seen.dialog_seen = true;
         step = 101;
         ShortRect r{};
@@ -100,10 +119,11 @@ class EffectDialogsX11 : public ProgramRun {
         seen.preview = RECT{r.left, r.top, r.right, r.bottom};
         // What the person does with the dialog up, before the answer.
         if (while_up) while_up(front);
-        const KeyCode enter = XKeysymToKeycode(probe, answer);
-        XTestFakeKeyEvent(probe, enter, True, 0);
-        XTestFakeKeyEvent(probe, enter, False, 20);
-        XFlush(probe);
+        if (picture_after_while_up_) {
+          answer_waits = true;
+          return;
+        }
+        send_answer();
         return;
       }
       if (dialog_up && ++waited > 80) {
@@ -190,6 +210,9 @@ class EffectDialogsX11 : public ProgramRun {
     return seen;
   }
   std::string skipped_;
+  // Set by a test that looks at the dialog again after what it did with the dialog up
+  // (EffectOnScreen::dialog_after_while_up).
+  bool picture_after_while_up_ = false;
   // The test's connection to its X server while run_effect runs: what the person does with the
   // dialog up goes through it.
   Display* probe_ = nullptr;

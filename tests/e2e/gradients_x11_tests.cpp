@@ -1,8 +1,9 @@
 // The gradient dialogs on the X11 backend: Express in Image previews a grey ramp recoloured
 // through the current gradient (the shipped library's first) and OK recolours the document; the
 // gradient editor shows the gradient's points on its strip, takes clicks, keys and colours for
-// them, and OK shows the edit on the palettes; Save Gradient asks for the name. The dialogs are
-// written as PNG files for people to look at (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
+// them, follows a gradient chosen in the palette, and OK shows the edit on the palettes; Save
+// Gradient asks for the name. The dialogs are written as PNG files for people to look at
+// (BRISAL_SCREENSHOT_DIR or the test's scratch folder).
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -183,6 +184,53 @@ TEST_F(EffectDialogsX11, CancelInTheGradientEditorOpenedOnNoGradientLeavesNone) 
   ASSERT_TRUE(edited);
   ASSERT_TRUE(looked);
   EXPECT_TRUE(none_after);
+}
+
+// Columns of one row of the picture, from left up to right, whose blue clearly outweighs their
+// red: the sea's blues, not the fire's reds and yellows.
+int blue_columns(const plat::test::RgbImage& picture, int row, int left, int right) {
+  int n = 0;
+  for (int x = left; x < right && x < picture.width && row < picture.height; ++x) {
+    const size_t i = (static_cast<size_t>(row) * picture.width + x) * 3;
+    if (picture.rgb[i + 2] > picture.rgb[i] + 40) ++n;
+  }
+  return n;
+}
+
+// A gradient chosen in the Gradients palette while the editor is up is the one its strip shows
+// and the one it edits: OK keeps that gradient's colours as points, not those of the gradient the
+// editor opened on, and Cancel gives back the chosen gradient as the library holds it.
+TEST_F(EffectDialogsX11, AGradientChosenInThePaletteWithTheEditorUpIsTheOneItShowsAndEdits) {
+  picture_after_while_up_ = true;
+  for (const KeySym answer : {XK_Return, XK_Escape}) {
+    SCOPED_TRACE(answer == XK_Return ? "OK" : "Cancel");
+    int16_t kind = 0, count = 0;
+    uint32_t first = 0;
+    const EffectOnScreen seen = run_effect(
+        0x00FFFFFF, [](canvas*) { select_gradient_in_selector(reinterpret_cast<const unsigned char*>("\x04" "Fire")); },
+        "MenuGradientsPal|Edit_Gradient", 7, 300, 170, answer, e2e::DocumentAfter::Kept,
+        [](TbxWindowRecord*) { select_gradient_in_selector(reinterpret_cast<const unsigned char*>("\x03" "Sea")); },
+        [&] {
+          GradientRecord* g = current_gradient_record();
+          if (!g) return;
+          kind = g->kind;
+          count = g->count;
+          if (kind == kGradientControlPoints) first = gradient_points(g)[0].colour & 0x00FFFFFF;
+          if (kind == kGradientColourTable) first = gradient_colours(g)[0] & 0x00FFFFFF;
+        });
+    if (!skipped_.empty()) GTEST_SKIP() << skipped_;
+    ASSERT_TRUE(seen.dialog_seen);
+    ASSERT_FALSE(seen.dialog_after_while_up.rgb.empty());
+    ASSERT_TRUE(plat::test::write_png(picture_dir() + "gradient_editor_other_gradient_x11.png", seen.dialog_after_while_up));
+    // A row through the strip, clear of the point markers below it: 185 columns from 7 pixels in.
+    const int row = seen.preview.top + 20, left = seen.preview.left + 7, right = seen.preview.left + 192;
+    EXPECT_EQ(blue_columns(seen.dialog, row, left, right), 0);
+    EXPECT_GT(blue_columns(seen.dialog_after_while_up, row, left, right), 170);
+    // OK: the sea's four colours, evenly spaced, became the points; Cancel: the sea's colour table.
+    EXPECT_EQ(kind, answer == XK_Return ? kGradientControlPoints : kGradientColourTable);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(first, 0x00002F4Bu);
+  }
 }
 
 TEST_F(EffectDialogsX11, SaveGradientAsksForTheNameAndStoresTheGradient) {

@@ -1,7 +1,8 @@
 // The layer adjuster through the whole program: a drag shorter than the threshold leaves the
 // layer where it is, a longer one moves it and Undo moves it back, and a rubber band dragged
 // over the canvas with no layer current selects the layers it meets; a layer dragged from one
-// document's window into another's is copied there, and its own document keeps it in place.
+// document's window into another's is copied there, and its own document keeps it in place; its
+// moves by the arrow keys are recorded and replay to the same place.
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "input_script.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
+#include "scripts/session_script.h"
+#include "scripts/script_player.h"
 #include "view_events.h"
 #include "tbx_dialog_answers.h"
 #include "selection/selection_commands.h"
@@ -340,6 +343,74 @@ TEST_F(LayerAdjusterRun, SelectedLayersAndAGroupMoveTogetherByDragAndKeysAndUndo
   EXPECT_EQ(a_key_undone.top, 10);
   EXPECT_EQ(tool_after_lift,
             (std::vector<int16_t>{tools::kRectSelectionTool, tools::kLassoTool, tools::kRectSelectionTool}));
+}
+
+// A layer moved with the arrow keys while a session records: the recording, played into a new
+// document where the same paste makes the same layer, moves it to the same place.
+TEST_F(LayerAdjusterRun, ALayerMovedByTheArrowKeysReplaysToTheSamePlace) {
+  int step = 0;
+  ScriptSession recording;
+  std::string printed;
+  ShortRect keyed{}, played{};
+  bool through = false;
+  const auto start = [](const char* path) -> canvas* {
+    canvas* c = create_canvas(150, 200, path, 0x00FFFFFF, false);
+    if (!c || !open_document_window(c, false, "")) return nullptr;
+    return c;
+  };
+  const auto paste = [] {
+    CommandInvocation invocation = performed_invocation();
+    for (const char* name : {"MenuSelect|All", "MenuEdit|Copy", "MenuSelect|None"})
+      run_command_by_name(name, &invocation);
+  };
+  Ticker::start(400, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    switch (step++) {
+      case 0:
+        return;
+      case 1: {
+        canvas* c = start("/tmp/layer-adjuster-keys.rif");
+        ASSERT_NE(c, nullptr);
+        paste();
+        recording.flags = kSessionOpen | kSessionRecording;
+        attach_recording_session(&recording);
+        CommandInvocation invocation = performed_invocation();
+        run_command_by_name("MenuEdit|Paste_In_Place", &invocation);
+        set_tool_by_index(tools::kLayerAdjusterTool - 1);
+        SetForegroundWindow(current_edit_area()->GetToolboxWindow()->nativeWindow);
+        desktop->input().after(ms(5)).key(VK_RIGHT).after(ms(5)).key_down(VK_SHIFT).key(VK_DOWN).key_up(VK_SHIFT)
+            .after(ms(5)).key(VK_LEFT).after(ms(5)).key(VK_UP);
+        return;
+      }
+      case 2: {
+        detach_recording_session(&recording);
+        print_session(&recording, &printed);
+        ASSERT_NE(current_canvas->current_layer, nullptr);
+        keyed = current_canvas->current_layer->bounds;
+        canvas* d = start("/tmp/layer-adjuster-keys-played.rif");
+        ASSERT_NE(d, nullptr);
+        paste();
+        recording.read_position = 0;
+        PlaybackState state;
+        through = play_session(&recording, &state);
+        if (d->current_layer) played = d->current_layer->bounds;
+        return;
+      }
+      default:
+        step = 100;
+        close_all_documents(false);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return;
+    }
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  EXPECT_TRUE(through) << printed;
+  EXPECT_EQ(keyed.left, 0);
+  EXPECT_EQ(keyed.top, -9);
+  EXPECT_EQ(played.left, keyed.left) << printed;
+  EXPECT_EQ(played.top, keyed.top) << printed;
 }
 
 }  // namespace

@@ -1,21 +1,27 @@
 // The transform tool through the whole program, dragged with the mouse as an artist drags it: a
 // drag inside the layer moves its handles, a drag of a corner scales them about the opposite
 // corner, and the commit leaves the layer's pixels where the handles went.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
+#include "commands/menu_item_refs.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "document/tree/document_globals.h"
 #include "document/layers/layer_creation.h"
 #include "document/tree/layer.h"
 #include "input_script.h"
+#include "menu_titles.h"
 #include "PicDB/picture_database.h"
 #include "program_run.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_dialog.h"
+#include "tbx_menu.h"
+#include "tbx_window.h"
 #include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 #include "transform/tool/transform_tool.h"
@@ -300,6 +306,72 @@ TEST_F(TransformToolKeysRun, AKeyBetweenThePressAndTheFirstMoveLeavesTheModeAsIt
     EXPECT_EQ(mode_at_press[i], Move);
     EXPECT_EQ(mode_after[i], Move);
     EXPECT_TRUE(pending[i]);  // the drag did scale
+  }
+}
+
+// Rotate... and Scale..., chosen from Effects > Orientation over a layer, take up the transform
+// tool and open their numeric dialogs (the angle's, and the two percentages' with the constrain
+// box), each taken down again by Escape.
+TEST_F(TransformToolKeysRun, RotateAndScaleFromTheMenuOpenTheirDialogs) {
+  struct Choice {
+    const char* command;
+    int16_t least_items;  // the dialog's items reach at least so far
+  };
+  const Choice kChoices[] = {{"MenuOrientation|RotateDlg", 3}, {"MenuOrientation|ScaleDlg", 10}};
+  int16_t items_up[std::size(kChoices)] = {};
+  bool chosen[std::size(kChoices)] = {};
+  size_t next = 0;
+  int step = 0, waited = 0;
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main || step >= 100) return;
+    if (step == 0) {
+      canvas* c = create_canvas(150, 200, "/tmp/transform-dialogs.rif", kPaper, false);
+      ASSERT_NE(c, nullptr);
+      ASSERT_TRUE(open_document_window(c, false, ""));
+      ASSERT_NE(painted_layer(c, ShortRect{20, 20, 50, 60}, kRed), nullptr);
+      step = 1;
+      return;
+    }
+    TbxWindowRecord* front = tbx_front_window();
+    const int16_t items = front ? tbx_count_dialog_items(front) : 0;
+    if (step == 2) {
+      // The chosen item's dialog, up and waiting: taken down by Escape.
+      if (items > 0) {
+        items_up[next - 1] = items;
+        desktop->input().at(plat::test::ms(0)).key(VK_ESCAPE, 27);
+        step = 1;
+        return;
+      }
+      if (++waited < 10) return;
+      step = 1;
+    }
+    waited = 0;
+    if (items > 0) return;  // a dialog still closing
+    if (next < std::size(kChoices)) {
+      // Chosen as the artist chooses it: the item of the Orientation menu sends its own command
+      // to the frame window.
+      const MenuItemRef& orientation = menu_item_ref_by_name("MenuOrientation|Orientation");
+      auto* menu = static_cast<TbxMenuHandle>(orientation.menu);
+      const int16_t item = menu ? e2e::item_of_text(menu, kChoices[next].command) : 0;
+      const uint32_t command = item ? tbx::native_command_of(orientation.menuId, item) : 0;
+      chosen[next] = command != 0 && PostMessageA(main, WM_COMMAND, command, 0);
+      ++next;
+      step = 2;
+      return;
+    }
+    step = 100;
+    // The cancelled dialogs leave the transformation started: it is committed before the quit.
+    run_menu_command("MenuOrientation|Commit");
+    tbxtest_push_answer(3);  // the changed document is not saved
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run("");
+  ASSERT_GE(step, 100);
+  for (size_t i = 0; i < std::size(kChoices); ++i) {
+    SCOPED_TRACE(kChoices[i].command);
+    EXPECT_TRUE(chosen[i]) << "the menu holds the item";
+    EXPECT_GE(items_up[i], kChoices[i].least_items) << "the dialog was shown";
   }
 }
 

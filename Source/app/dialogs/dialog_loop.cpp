@@ -1,8 +1,13 @@
 #include "app/dialogs/dialog_loop.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "app/dialogs/dialog_items.h"
 #include "app/dialogs/dialog_services.h"
 #include "commands/main_dispatcher.h"
+#include "tbx_dialog_answers.h"
 #include "tbx_event.h"
 #include "win32_user.h"
 
@@ -24,4 +29,26 @@ int16_t next_dialog_item(TbxDialogPtr dialog, TbxEventRecord* event, int16_t can
   if (!to_dispatcher) return item;
   if (hooks.elsewhere && hooks.elsewhere(*event)) return 0;
   return dispatch_event(event, dialog, 0, nullptr) ? 0 : cancel_item;
+}
+
+int16_t queued_dialog_item(TbxDialogPtr dialog, int16_t template_id, int16_t edit_item, QueuedDialogAnswers* answers,
+                           const std::function<void()>& close_dialog) {
+  tbx::ModalAnswer answer;
+  answers->from_queue = tbx::take_answer("dialog", template_id, tbx::dialog_text(dialog), &answer);
+  if (answers->from_queue) {
+    answers->answered = true;
+    if (answer.typed && edit_item > 0) {
+      unsigned char text[256] = {};
+      text[0] = static_cast<unsigned char>(std::min<size_t>(answer.text.size(), 255));
+      std::memcpy(text + 1, answer.text.data(), text[0]);
+      tbx_set_item_text(dialog_item_handle(dialog, edit_item), text);
+    }
+    return answer.item;
+  }
+  if (answers->answered && tbx::unattended()) {
+    const std::string shown = tbx::dialog_text(dialog);
+    if (close_dialog) close_dialog();
+    tbx::unexpected_modal("dialog", template_id, shown);
+  }
+  return 0;
 }

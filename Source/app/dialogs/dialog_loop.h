@@ -22,3 +22,17 @@ struct DialogLoopHooks {
 // The item of the dialog the event hit, 0 for an event that was none of its items, or
 // cancel_item when the dispatcher says the modal state must end.
 int16_t next_dialog_item(TbxDialogPtr dialog, TbxEventRecord* event, int16_t cancel_item, const DialogLoopHooks& hooks = {});
+
+// Where a run without a person queued answers for an effect dialog, they are taken turn by turn
+// (the text typed into the edit item, then the button) as the modal dialogs take theirs.
+struct QueuedDialogAnswers {
+  bool answered = false;    // some turn of this dialog was answered from the queue
+  bool from_queue = false;  // this turn's item came from the queue
+};
+// The item the next queued answer ends this turn with, after writing what it typed into
+// edit_item; 0 when nothing is queued. A turn that finds the queue empty once the dialog was
+// answered from it is a question nobody will answer: close_dialog puts the dialog away and
+// TbxUnexpectedModal is thrown. A dialog opened with nothing queued takes its events as on a
+// person's desktop.
+int16_t queued_dialog_item(TbxDialogPtr dialog, int16_t template_id, int16_t edit_item, QueuedDialogAnswers* answers,
+                           const std::function<void()>& close_dialog);

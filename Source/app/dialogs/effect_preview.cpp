@@ -250,6 +250,12 @@ void copy_preview_source_rows(uint32_t* next_row, int16_t rows_written) {
                                   p.top_bytes_changed, p.previewed, p.top_bytes_changed);
 }
 
+void show_preview_unchanged() {
+  if (!fill_preview_source_pixmap()) return;
+  // Every row of the result map already holds the source.
+  copy_preview_source_rows(nullptr, map_height(g_preview.result_map));
+}
+
 void draw_effect_preview() {
   EffectPreviewState& p = g_preview;
   if (!p.dialog) return;

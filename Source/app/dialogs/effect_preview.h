@@ -65,6 +65,8 @@ uint32_t* fill_preview_source_pixmap();
 int16_t fill_row_tail_white(uint32_t* row, int16_t count);
 // Whites the rows the effect did not write (from next_row on) and builds the display map.
 void copy_preview_source_rows(uint32_t* next_row, int16_t rows_written);
+// The preview shows the visible area as it stands: for an effect that has nothing to render.
+void show_preview_unchanged();
 void draw_effect_preview();
 // The usual redraw of an effect's preview item: render runs the effect over the visible area of
 // the previewed picture (when there is one) under the busy cursor, then the result is drawn.

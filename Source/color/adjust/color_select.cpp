@@ -212,7 +212,9 @@ void apply() {
   canvas* c = r.owner;
   clear_user_abort();
   if (r.select) {
-    begin_mask_undo(c, &r.canvas_rect, kColorRangeOpcode);
+    // The selection before goes wherever it lay, not only over the layer's area.
+    const ShortRect changed = selection_replacing_area(c, r.canvas_rect);
+    begin_mask_undo(c, &changed, kColorRangeOpcode);
     clear_canvas_selection(c);
     apply_selection_draw_mode(2);
   }

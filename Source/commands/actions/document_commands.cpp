@@ -42,6 +42,7 @@
 #include "document/layers/layer_commands.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/canvas_size.h"
 #include "effects/flips/flip_commands.h"
@@ -148,9 +149,11 @@ void float_selection(bool copy) {
   uint8_t rectangular = 0;
   if (!c || !canvas_has_selection(c, &rectangular)) return;
   cruiser* source = c->current_layer ? c->current_layer : c;
+  const uint32_t undo_order = newest_undo_order(c);
   cruiser* floated = make_floating_selection(c, source, rectangular != 0, copy, true, true);
   make_layer_current(c, floated);
-  select_none(c);
+  // The lift's own step switches the selection off again when it is redone.
+  select_none_with_step(c, undo_record_taken_after(c, undo_order));
 }
 
 void set_layer_thumbnails(int16_t size) { set_layer_thumbnail_size(thumb_list_settings(), size); }

@@ -117,6 +117,7 @@
 #include "Framework/StringTable.h"
 #include "tbx_file_sandbox.h"
 #include "modal_state_watch.h"
+#include "question_keys.h"
 #include "app/files/resource_files.h"
 #include "windows/view_toggles.h"
 #include "commands/custom/custom_palettes.h"
@@ -2453,9 +2454,12 @@ TEST_F(DocumentRowCalls, TheFileScriptNozzlePluginAndBrushRowsDoWhatTheirRowsSay
                            "MenuCanvas|CM_ColorProofingSettings"}) {
     SCOPED_TRACE(name);
     testkit::ModalStateWatch modal;
-    desktop.input().at(plat::test::ms(50)).key(VK_ESCAPE, 27);
+    // Each dialog disables the menus as it comes up; the Escape waits for that.
+    testkit::QuestionKeys cancelling([&modal] { return modal.changes() == std::vector<bool>{true}; }, VK_ESCAPE);
+    ASSERT_TRUE(cancelling.hooked());
     run(*row_named(name), true);
     EXPECT_EQ(modal.changes(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(cancelling.answered(), 1);
   }
   set_program_folder(TQZStringUTF8(""));
   EXPECT_EQ(desktop.recorded().shell_execute.size(), opened + 1);

@@ -62,7 +62,9 @@ constexpr uint32_t kMapShapeBits = kItemMapRectangle | kItemMapOval | kItemMapPo
 constexpr int16_t kTopParamLabel = 122;
 constexpr int16_t kLeftParamLabel = 123;
 constexpr int16_t kNameParamLabel = 124;
-constexpr int16_t kAlgorithmLimit = 5;
+// The record carries the layer's own composite method, any of them: a printed script read back
+// must give the method it printed, not the lighter-luminance one a narrower limit clamps to.
+constexpr int16_t kAlgorithmLimit = kCompositeMethodCount - 1;
 
 void check(TbxDialogPtr dialog, int16_t item, bool on) { tbx_set_dialog_item_value(dialog, item, on ? 1 : 0); }
 

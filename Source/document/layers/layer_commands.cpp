@@ -32,6 +32,8 @@
 #include "scripts/session_script.h"
 #include "document/layers/layer_commit.h"
 #include "document/layers/layer_conversion.h"
+#include "document/layers/layer_select_command.h"
+#include "shapes/item_paths.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/layers/layer_groups.h"
 #include "document/layers/layer_order.h"
@@ -205,6 +207,23 @@ void collapse_layers() { collapse_selected_layers(); }
 
 void convert_shapes_to_layer() { convert_selected_shapes_to_layers(); }
 
+namespace {
+
+// A watercolour or liquid-ink layer made into pixels is recorded as the conversion of the
+// selected items, whose replay converts it the same way. That record converts what is selected,
+// so when the selection is not this layer alone the script selects it alone first and gives the
+// selection back after.
+void record_default_layer_conversion(canvas* c, cruiser* made) {
+  if (!any_session_recording()) return;
+  const std::vector<cruiser*> units = selected_layer_units(*c);
+  const bool alone = units.size() == 1 && units.front() == made;
+  if (!alone) record_pstring(kOpFloatingSelect, build_item_path(made));
+  record_opcode(kOpConvertShape);
+  if (!alone) record_selected_layer_paths();
+}
+
+}  // namespace
+
 // The current layer's kind decides: shapes convert every selected item, plug-in layers commit
 // them all, and a watercolour, liquid-ink or text layer converts the current layer itself, which
 // need not be selected; its image layer stays current.
@@ -226,14 +245,18 @@ void convert_to_default_layer() {
       const bool text = current->kind == kind_text;
       convert_undo_begun = 0;
       convert_item_to_layer(current);
+      const bool converted = before && before->next != &current->link;
       // The command has no record of its own: a text that became pixels is recorded as
       // text_to_layers, whose replay comes back through here and so makes the same layer.
-      if (text && before && before->next != &current->link) record_opcode(kTextToLayersOpcode);
+      if (text && converted) record_opcode(kTextToLayersOpcode);
       // The image layer takes the converted layer's place in the stack.
       if (!c->current_layer && before && before->next) {
         cruiser* made = cruiser::from_link(before->next);
         if (made->kind == kind_image_layer) c->set_current_layer(made);
       }
+      // A watercolour or liquid-ink layer's conversion leaves its image layer current.
+      if (!text && converted && c->current_layer && c->current_layer != current)
+        record_default_layer_conversion(c, c->current_layer);
       set_document_changed(c->document_changed, true);
       refresh_layers_palette();
       return;

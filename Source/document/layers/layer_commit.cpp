@@ -200,6 +200,11 @@ bool replace_dynamic_layer(layer* d, bool from_itself) {
   t->kind = kind;
   t->selected = 0;
   if (!fresh) return false;
+  // The copy carries the pixels and their attributes only: the layer that takes the dynamic
+  // layer's place stays hidden or locked as it was, and keeps its image-map area.
+  fresh->flags = t->flags;
+  fresh->attribute_word = t->attribute_word;
+  fresh->link_text = d->link_text;
   ListNode* before = d->link.prev;
   remove_layer_with_undo(d, nullptr);
   note_layer_inserted_undo(fresh, nullptr, nullptr);

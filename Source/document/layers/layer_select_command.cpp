@@ -1,6 +1,8 @@
 #include "document/layers/layer_select_command.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
@@ -15,9 +17,13 @@ void record_selected_layer_paths() {
   if (!c || !any_session_recording()) return;
   std::string text;
   const std::vector<cruiser*> units = selected_layer_units(*c);
-  // Topmost first, as the Layers list shows them.
-  for (auto it = units.rbegin(); it != units.rend(); ++it) {
-    const std::string path = build_item_path(*it);
+  // Topmost first, as the Layers list shows them, but the current layer leads: the replay makes
+  // the first item it names current, and the artist's current layer need not be the topmost.
+  std::vector<cruiser*> ordered(units.rbegin(), units.rend());
+  if (const auto current = std::find(ordered.begin(), ordered.end(), c->current_layer); current != ordered.end())
+    std::rotate(ordered.begin(), current, current + 1);
+  for (cruiser* unit : ordered) {
+    const std::string path = build_item_path(unit);
     if (path.empty()) continue;
     if (!text.empty()) text += ',';
     text += path;

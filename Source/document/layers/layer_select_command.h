@@ -8,6 +8,7 @@
 
 constexpr int16_t kOpFloatingSelect = 90;
 
-// Records the paths of the current canvas's selected items (in list order) as one record.
+// Records the paths of the current canvas's selected items as one record: the current layer's
+// first, then the others topmost first.
 void record_selected_layer_paths();
 bool floating_select_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -165,12 +165,17 @@ TEST_F(LayerAttributesDialog, TheMaskButtonsNameWhatAPlainLayerDoesWithItsMask) 
 
 TEST_F(LayerAttributesDialog, TheRecordCompilesPrintsAndReplaysOnTheCurrentLayer) {
   ScriptSession s;
-  ASSERT_TRUE(compile_script_string("floating_name_and_options \"ab\" top -32768 left -4 algorithm 9\n", &s)) << script_error_code;
-  // An even name length gets its pad byte; the top is clamped and the algorithm kept to 5.
-  EXPECT_EQ(s.bytes, (std::vector<uint8_t>{0, 91, 0, 0, 0, 0, 0, 18, 0x80, 0x01, 0xFF, 0xFC, 0, 5, 2, 'a', 'b', 0}));
+  ASSERT_TRUE(compile_script_string("floating_name_and_options \"ab\" top -32768 left -4 algorithm 12\n", &s)) << script_error_code;
+  // An even name length gets its pad byte; the top is clamped and the algorithm, the layer's
+  // screen method, kept as it was printed.
+  EXPECT_EQ(s.bytes, (std::vector<uint8_t>{0, 91, 0, 0, 0, 0, 0, 18, 0x80, 0x01, 0xFF, 0xFC, 0, 12, 2, 'a', 'b', 0}));
   std::string text;
   ASSERT_TRUE(print_session(&s, &text));
-  EXPECT_EQ(text, "floating_name_and_options \"ab\" top -32767 left -4 algorithm 5\n");
+  EXPECT_EQ(text, "floating_name_and_options \"ab\" top -32767 left -4 algorithm 12\n");
+  // Past the last method it is kept to the last one.
+  ScriptSession past;
+  ASSERT_TRUE(compile_script_string("floating_name_and_options \"ab\" top 0 left 0 algorithm 40\n", &past));
+  EXPECT_EQ(past.bytes[13], 25);
   ScriptSession move;
   ASSERT_TRUE(compile_script_string("floating_name_and_options \"Moved\" top 5 left -3 algorithm 0\n", &move));
   ScriptRecordHeader h;

@@ -11,10 +11,12 @@
 #include "document/layers/layer_order.h"
 #include "document/layers/layer_select_command.h"
 #include "document/layers/current_layer.h"
+#include "document/layers/layer_controls.h"
 #include "document/undo/undo_redo.h"
 #include "scripts/layer_paths.h"
 #include "scripts/script_player.h"
 #include "scripts/script_registry.h"
+#include "scoped_override.h"
 #include "shapes/item_paths.h"
 #include "undo_fixture.h"
 
@@ -260,6 +262,35 @@ TEST_F(LayerOrder, ARootedLayerPathNumbersTheFirstMember0AndTheLast1AndEntersGro
   EXPECT_EQ(g->open, 1);
 }
 
+// Both forms of path make a layer current alike: a layer with a mask brings its mask switches to
+// the document's copies, one without leaves them off, and only the first layer named counts. The
+// layer controls are held still, as while the Layers list is dragged, so the copies show what the
+// path itself brought and not what a refresh of the controls reads back.
+TEST_F(LayerOrder, EitherFormOfPathBringsTheCurrentLayersMaskSwitchesToTheDocument) {
+  const testkit::ScopedOverride held(layer_controls_frozen, uint8_t{1});
+  stack({at(0, 0, 10, 10), at(0, 0, 10, 10)});
+  layer* plain = named[0];
+  layer* masked = named[1];
+  masked->attributes.mask_present = 1;
+  masked->attributes.mask_enabled = 1;
+  masked->attributes.mask_inverted = 1;
+  // Rooted paths number the first member 0 and the last 1; the recorded form counts from the top.
+  const struct {
+    const char* path;
+    const cruiser* current;
+    uint8_t switches;
+  } cases[] = {
+      {"/1", masked, 1}, {"1", masked, 1}, {"/0", plain, 0}, {"2", plain, 0},
+      {"/1,0", masked, 1}, {"1,2", masked, 1}, {"/0,1", plain, 0}, {"2,1", plain, 0},
+  };
+  for (const auto& k : cases) {
+    ASSERT_TRUE(select_layers_by_path(k.path)) << k.path;
+    EXPECT_EQ(c->current_layer, k.current) << k.path;
+    EXPECT_EQ(c->current_mask_enabled, k.switches) << k.path;
+    EXPECT_EQ(c->current_mask_inverted, k.switches) << k.path;
+  }
+}
+
 TEST_F(LayerOrder, OneGroupLevelOfAPathAddsItsMembersToWhatIsSelected) {
   stack({at(0, 0, 10, 10)});
   cruiser_group* g = group(false);
@@ -300,6 +331,44 @@ TEST_F(LayerOrder, ASelectionByPathsSelectsTheItemsNamedAndRefusesOnesThatAreNot
     ASSERT_TRUE(compile_script_string(std::string("floating_select ") + bad + "\n", &b)) << bad;
     ASSERT_EQ(session_get_bytes(&b, &h, sizeof h, kScriptHeader), kSessionDelivered);
     EXPECT_FALSE(floating_select_handler(kScriptPlay, &b, &h, nullptr)) << bad;
+  }
+}
+
+// An artist who adds a lower layer to a selection makes it current; the recorded selection,
+// replayed, gives back the same layers selected and the same one current, not the topmost.
+TEST_F(LayerOrder, AReplayedSelectionKeepsTheCurrentLayerThatWasNotTheTopmost) {
+  stack({at(0, 0, 10, 10), at(0, 0, 10, 10), at(0, 0, 10, 10)});
+  cruiser_group* g = group(true);
+  stack({at(0, 0, 10, 10), at(0, 0, 10, 10)}, g);
+  // Bottom to top: a, b, c, then G holding d and e. Each case: the layers selected first, then
+  // the one added, which becomes current.
+  const struct {
+    std::vector<int> before;
+    int added;
+  } cases[] = {{{2}, 0}, {{3, 1}, 0}, {{2, 0}, 1}, {{0}, 4}, {{4}, 2}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.added);
+    ASSERT_TRUE(select_layers_by_path(""));
+    for (int i : k.before) select_layer(c, named[i], false, true, false);
+    undotest::start_recording_session();
+    select_layer(c, named[k.added], false, true, true);
+    ASSERT_EQ(c->current_layer, named[k.added]);
+    std::vector<int> selected;
+    for (size_t i = 0; i < named.size(); ++i)
+      if (named[i]->selected) selected.push_back(static_cast<int>(i));
+    ScriptSession s;
+    s.bytes = recorded();
+    ASSERT_EQ(recorded_opcodes(), std::vector<int16_t>{kOpFloatingSelect});
+
+    ASSERT_TRUE(select_layers_by_path(""));
+    ScriptRecordHeader h;
+    ASSERT_EQ(session_get_bytes(&s, &h, sizeof h, kScriptHeader), kSessionDelivered);
+    ASSERT_TRUE(floating_select_handler(kScriptPlay, &s, &h, nullptr));
+    EXPECT_EQ(c->current_layer, named[k.added]);
+    std::vector<int> replayed;
+    for (size_t i = 0; i < named.size(); ++i)
+      if (named[i]->selected) replayed.push_back(static_cast<int>(i));
+    EXPECT_EQ(replayed, selected);
   }
 }
 

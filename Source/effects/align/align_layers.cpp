@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/dialogs/dialog_loop.h"
 #include "app/graphics/cursor_registry.h"
 #include "app/values/long_rects.h"
 #include "commands/menu_state.h"
@@ -275,8 +276,10 @@ bool align_dialog(int16_t* h_just, int16_t* v_just) {
   st.frame.draw_user_item(kPictureItem);
   show_choice(st.frame, st.h, st.v);
   st.frame.show();
+  QueuedDialogAnswers answers;
   for (;;) {
-    const int16_t item = st.frame.next_item();
+    int16_t item = queued_dialog_item(st.frame.dialog(), kAlignDialog, 0, &answers, [&st] { st.frame.close(); });
+    if (!answers.from_queue) item = st.frame.next_item();
     if (item == SliderEffectDialog::kOk) {
       align_choice() = AlignChoice{st.h, st.v};
       *h_just = st.h;

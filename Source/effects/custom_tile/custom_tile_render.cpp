@@ -80,8 +80,17 @@ int32_t render_custom_tile(picture* target, const ShortRect& area, bool preview)
   layer* work = create_layer(target->height, target->width, 0x00FFFFFF);
   if (!work) return 0;
   work->draw_restricted = target->draw_restricted;
+  // The work copy stands where a layer stands, so that what it writes is bounded by the selection
+  // over the layer's pixels, as the run bounds the layer itself.
+  if (!target->is_canvas) {
+    work->origin_h = target->origin_h;
+    work->origin_v = target->origin_v;
+  }
+  // The shown area's tiles take their colours from around it as the run's do, but no further than
+  // the area the run works on: beyond it a tile would average pixels the run never reads.
   ShortRect grown = area;
   tbx_inset_rect(&grown, -kCustomTilePreviewMargin, -kCustomTilePreviewMargin);
+  if (effect_preview_state().previewed) grown = tbx_sect_rect(grown, effect_preview_state().source_rect);
   copy_picture_rect(&grown, grown.left, grown.top, 0xFFFFFFFF, target, work);
   int32_t sx = grown.left, sy = grown.top, w = grown.right - grown.left, h = grown.bottom - grown.top;
   int32_t dx = sx, dy = sy;

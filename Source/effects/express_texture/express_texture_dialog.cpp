@@ -92,6 +92,10 @@ bool express_texture_dialog(picture* target, const ShortRect& area) {
   }
   if (s.using_source >= kExpressNoSource && !nth_channel_entry(static_cast<int16_t>(s.using_source - 4), false))
     s.using_source = kExpressPaperGrain;
+  // Without a clone source its luminance is dimmed in the pop-up: a stored choice of it falls to
+  // the paper grain, which the preview shows and OK renders. Cancel keeps the stored choice.
+  const int16_t stored_source = s.using_source;
+  if (!clone_source && s.using_source == kExpressCloneLuminance) s.using_source = kExpressPaperGrain;
   st.frame.attach_popup(kSourceItem, kSourceTitleItem, kExpressTextureSourceMenu, menu, &s.using_source);
   if (clone_source)
     tbx_enable_menu_item(menu, kCloneLuminanceItem);
@@ -99,7 +103,8 @@ bool express_texture_dialog(picture* target, const ShortRect& area) {
     tbx_disable_menu_item(menu, kCloneLuminanceItem);
   set_cursor_by_id(kDefaultCursorId, 0);
   st.frame.show();
-  const ExpressTextureSettings kept = s;
+  ExpressTextureSettings kept = s;
+  kept.using_source = stored_source;
   for (;;) {
     const int16_t item = st.frame.next_item();
     if (item == SliderEffectDialog::kOk) {

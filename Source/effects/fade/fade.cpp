@@ -30,6 +30,7 @@
 #include "scripts/session_script.h"
 #include "selection/selection_commands.h"
 #include "tbx_fixed.h"
+#include "tbx_rect.h"
 #include "Tiles/tile.h"
 #include "Tiles/tile_control.h"
 
@@ -73,8 +74,17 @@ SliderEffectDialog* open_dialog = nullptr;
 
 int16_t rounded_percent(int32_t fixed) { return static_cast<int16_t>((fixed * 100 + 0x8000) / 65536); }
 
+// The preview shows an area of the faded picture in that picture's own coordinates, while the
+// fade's rectangle and its rows are the canvas's: a layer's are moved by its position between them
+// (direction 1 onto the canvas, -1 into the layer).
+ShortRect moved_by_layer_position(const picture* p, const ShortRect& r, int32_t direction) {
+  return p && !p->is_canvas ? tbx_moved_rect(r, direction * p->origin_h, direction * p->origin_v) : r;
+}
+
 void rerender_preview() {
-  render_effect_preview([](picture* shown, const ShortRect& rect) { render_fade_preview(shown, rect, fade_percent() / 100.0); });
+  render_effect_preview([](picture* shown, const ShortRect& rect) {
+    render_fade_preview(shown, moved_by_layer_position(shown, rect, 1), fade_percent() / 100.0);
+  });
 }
 
 void fade_item_proc(TbxDialogPtr, int16_t item) {
@@ -279,7 +289,8 @@ void render_fade_preview(picture*, const ShortRect& rect, double fraction) {
 bool run_fade_dialog(const ShortRect& rect, picture* target) {
   SliderEffectDialog frame;
   const bool layer = target && !target->is_canvas;
-  if (!frame.open(kFadeDialog, target, rect, kPreviewItem, layer ? 1 : 0, fade_item_proc)) return false;
+  if (!frame.open(kFadeDialog, target, moved_by_layer_position(target, rect, -1), kPreviewItem, layer ? 1 : 0, fade_item_proc))
+    return false;
   open_dialog = &frame;
   const int16_t kept = fade_percent();
   fade_value = tbx_fixed_ratio(fade_percent(), 100);

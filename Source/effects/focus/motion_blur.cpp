@@ -95,9 +95,13 @@ bool blur_dialog(int16_t mode, picture* target, const ShortRect& area, float* ra
   st.settings[2] = thinness;
   if (!st.frame.open(kMotionBlurDialog, target, area, kPreviewItem, preserve_transparency_on() ? 0 : 1, blur_dialog_item))
     return false;
+  const float kept[3] = {*radius, *angle, *thinness};
   st.radius = to_fixed(*radius);
   st.angle = to_fixed(*angle);
   st.thinness = to_fixed(*thinness);
+  // The sliders hold their values in 16.16 steps, which OK hands on: the preview shows the same
+  // values from its first drawing, or it shows a blur of another kernel than OK makes.
+  take_slider_values();
   const std::vector<EffectSliderRow> sliders = {
       {kRadiusItem, kRadiusTitle, 0x10000, 0x640000, tbx_fixed_ratio(1, 2), slider_text_fixed2, blur_dialog_slider_moved,
        &st.radius},
@@ -107,7 +111,6 @@ bool blur_dialog(int16_t mode, picture* target, const ShortRect& area, float* ra
   };
   if (!st.frame.add_sliders(sliders, {kRadiusTitle, kAngleTitle, kThinnessTitle}, "99.00")) return false;
   st.frame.show();
-  const float kept[3] = {*radius, *angle, *thinness};
   for (;;) {
     const int16_t item = st.frame.next_item();
     if (item == SliderEffectDialog::kOk) {

@@ -49,6 +49,8 @@ constexpr char kHome = 1, kEnd = 4, kTab = 9, kBackspace = 8, kDelete = 127, kLe
 constexpr const char* kPointMarker[7] = {"---W---", "--WLK--", "-WLFDK-", "WLFFFDK", "WFFFFFK", "WFFFFFK", "KKKKKKK"};
 constexpr const char* kSegmentMarker[7] = {"WWWWWWW", "WFFFFFK", "WFFFFFK", "WFFFFFK", "WFFFFFK", "WFFFFFK", "WKKKKKK"};
 
+class GradientBeforeEdit;
+
 struct EditorState {
   SliderEffectDialog* frame = nullptr;  // the open dialog, else null
   ShortRect strip_item{};               // item 3 in dialog coordinates
@@ -57,6 +59,10 @@ struct EditorState {
   int32_t slider_value = 0;  // 16.16, 0 to 1; slope = 3 - 3 x value
   int16_t blend_value = 1;
   TbxMenuHandle blend_menu = nullptr;
+  // The current gradient's replacement count as the working copy was taken from it: another
+  // count means the palettes made another gradient current while the dialog was open.
+  uint32_t replacements_seen = 0;
+  GradientBeforeEdit* before = nullptr;  // what Cancel gives back
 };
 EditorState& editor() {
   static EditorState state;
@@ -244,15 +250,20 @@ void drag_point() {
 // user last accepted it in the editor.
 class GradientBeforeEdit {
  public:
-  GradientBeforeEdit()
-      : record_(gradient_state().current), entry_(gradient_state().library_entry), had_none_(!record_) {
-    if (record_ && tbx_duplicate_handle(&record_) != 0) record_ = nullptr;
-  }
+  GradientBeforeEdit() { take_current(); }
   ~GradientBeforeEdit() {
     if (record_) tbx_free_handle(record_);
   }
   GradientBeforeEdit(const GradientBeforeEdit&) = delete;
   GradientBeforeEdit& operator=(const GradientBeforeEdit&) = delete;
+  // The current gradient as it is now becomes what Cancel gives back.
+  void take_current() {
+    if (record_) tbx_free_handle(record_);
+    record_ = gradient_state().current;
+    entry_ = gradient_state().library_entry;
+    had_none_ = !record_;
+    if (record_ && tbx_duplicate_handle(&record_) != 0) record_ = nullptr;
+  }
   void put_back() {
     if (had_none_) {
       // The points placed since opening made a gradient of their own: it goes again.
@@ -272,10 +283,35 @@ class GradientBeforeEdit {
   }
 
  private:
-  TbxHandle record_;
-  uint64_t entry_;
-  bool had_none_;
+  TbxHandle record_ = nullptr;
+  uint64_t entry_ = 0;
+  bool had_none_ = true;
 };
+
+// The working copy taken from the current gradient and stored back, so that the gradient is
+// made of points from here on; the straight box follows its first segment, nothing is selected.
+void start_editing_current() {
+  EditorState& e = editor();
+  begin_gradient_edit();
+  store_gradient_edit_points();
+  e.replacements_seen = gradient_state().replacements;
+  const GradientEditCopy& w = copy();
+  e.straight = w.count > 1 && (w.segments[0].flags & kSegmentStraight) != 0;
+}
+
+// After the palettes had an event: a gradient they made current (one chosen in the Gradients
+// palette) is the one the editor now shows and edits, and the one Cancel gives back; the points
+// of the gradient before it are no part of it.
+void follow_current_gradient() {
+  EditorState& e = editor();
+  if (!e.frame || gradient_state().replacements == e.replacements_seen) return;
+  if (e.before) e.before->take_current();
+  start_editing_current();
+  tbx_set_control_value(e.frame->control(kStraightItem), e.straight ? 1 : 0);
+  show_slider(false);
+  show_blend(false);
+  refill();
+}
 
 }  // namespace
 
@@ -448,8 +484,7 @@ void edit_gradient_command() {
   EditorState& e = editor();
   if (e.frame) return;  // one editor at a time
   GradientBeforeEdit before;
-  begin_gradient_edit();
-  store_gradient_edit_points();
+  start_editing_current();
   refill();
   SliderEffectDialog frame;
   if (!frame.open_plain(kGradientEditorDialog, gradient_editor_item_draw)) {
@@ -472,12 +507,12 @@ void edit_gradient_command() {
     tbx_install_menu(e.blend_menu, -1);
     frame.attach_popup(kBlendItem, kBlendTitleItem, kGradientBlendMenu, e.blend_menu, &e.blend_value);
   }
-  const GradientEditCopy& w = copy();
-  e.straight = w.count > 1 && (w.segments[0].flags & kSegmentStraight) != 0;
   tbx_set_control_value(frame.control(kStraightItem), e.straight ? 1 : 0);
   tbx_hide_dialog_item(frame.dialog(), kSlopeItem);
   show_blend(false);
   frame.key_handler = editor_key;
+  frame.after_dispatch = follow_current_gradient;
+  e.before = &before;
   frame.show();
   bool accepted = false;
   for (bool open = true; open;) {
@@ -532,6 +567,7 @@ void edit_gradient_command() {
   }
   frame.close();
   e.frame = nullptr;
+  e.before = nullptr;
   e.blend_menu = nullptr;
   // Cancel: the gradient as it was when the editor opened.
   if (!accepted) before.put_back();

@@ -178,7 +178,9 @@ void run_generate_selection(int16_t play) {
   const TileLossWatch watch;
   // New From shares the step's number: the Edit menu names this one after the selection it makes.
   const UndoGroupScope named(c, L"Canvas", L"Generate Selection");
-  begin_mask_undo(c, &area, kGenerateMaskOpcode);
+  // The selection before goes wherever it lay, not only over the generated area.
+  const ShortRect changed = selection_replacing_area(c, area);
+  begin_mask_undo(c, &changed, kGenerateMaskOpcode);
   if (stop_on_abort()) return;
   clear_canvas_selection(c);
   const ShortRect rows = target == c ? area

@@ -177,7 +177,12 @@ bool render_pop_art(picture* target, const ShortRect& rect, int16_t using_source
   const PopArtPattern& pattern = pop_art_pattern();
   IPictureDatabase* pixels = pixels_of(target);
   const int32_t n = rect.right - rect.left;
-  if (!pixels || pattern.block.empty()) return false;
+  if (!pixels || pattern.block.empty()) {
+    // Nothing to render (the alert has said why): the preview shows the picture unchanged
+    // rather than what its pixel maps held before.
+    if (preview) show_preview_unchanged();
+    return false;
+  }
   if (n <= 0 || rect.bottom <= rect.top) return true;
   std::vector<uint32_t> values, saved, row;
   std::vector<uint8_t> texture;

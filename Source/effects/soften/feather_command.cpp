@@ -23,6 +23,7 @@
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
 #include "tbx_fixed.h"
+#include "tbx_rect.h"
 
 namespace {
 
@@ -43,6 +44,15 @@ void record_feather(int16_t sub_code) {
   const ScriptRecordHeader h{kFeatherOpcode, sub_code, kFeatherRecordLength};
   record_to_all_sessions(&h, sizeof h, kScriptHeader);
   record_to_all_sessions(&feather_setting(), 4, kScriptLongs);
+}
+
+// The area a feathering of the rectangle changes, for its undo step to keep: the feathered edge
+// spreads past the rectangle, into tiles of its own.
+ShortRect feathered_reach(const ShortRect& area, int32_t width) {
+  ShortRect reach = area;
+  const int16_t spread = feather_spread(width);
+  tbx_inset_rect(&reach, static_cast<int16_t>(-spread), static_cast<int16_t>(-spread));
+  return reach;
 }
 
 }  // namespace
@@ -74,7 +84,8 @@ int16_t run_feather(ChannelEntry* entry, int16_t play, int16_t selection) {
   const UndoGroupScope one_step(c);
   if (selection) {
     ShortRect area = c->mask_bounds;
-    begin_mask_undo(c, &area, kFeatherOpcode);
+    const ShortRect reach = feathered_reach(area, width);
+    begin_mask_undo(c, &reach, kFeatherOpcode);
     // The vector selection goes: only the pixel mask is feathered.
     clear_picture_friskets(c);
     feather_picture_mask(&area, width, c, false, false);
@@ -91,7 +102,8 @@ int16_t run_feather(ChannelEntry* entry, int16_t play, int16_t selection) {
     ShortRect area{static_cast<int16_t>(l->bounds.top - l->origin_v), static_cast<int16_t>(l->bounds.left - l->origin_h),
                    static_cast<int16_t>(l->bounds.bottom - l->origin_v),
                    static_cast<int16_t>(l->bounds.right - l->origin_h)};
-    checkpoint_layer_rect(c, &area, false, kFeatherOpcode);
+    const ShortRect reach = feathered_reach(area, width);
+    checkpoint_layer_rect(c, &reach, false, kFeatherOpcode);
     if (UndoRecord* r = newest_undo_record(c)) r->selection = 1;
     save_selection_to_undo(c);
     mark_selection_edited(l);

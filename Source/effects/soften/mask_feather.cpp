@@ -60,10 +60,12 @@ class EditedMaskLines final : public BoxBlurLines {
   IPictureDatabase* db_;
 };
 
+int32_t whole_pixels(int32_t radius) { return static_cast<int32_t>(static_cast<float>(radius) / 65536.0f); }
+
 void feather(BoxBlurLines& lines, ShortRect* rect, int32_t radius) {
   bool two_stages = false;
   const int16_t b = feather_box_radius(radius, &two_stages);
-  const int32_t r = static_cast<int32_t>(static_cast<float>(radius) / 65536.0f);
+  const int32_t r = whole_pixels(radius);
   // The filtered rows and columns reach r beyond the rectangle, the reads b further per stage.
   ShortRect inner{static_cast<int16_t>(rect->top - (r - b)), static_cast<int16_t>(rect->left - (r - b)),
                   static_cast<int16_t>(rect->bottom + (r - b)), static_cast<int16_t>(rect->right + (r - b))};
@@ -76,6 +78,14 @@ int16_t feather_box_radius(int32_t radius, bool* two_stages) {
   const auto r = static_cast<int32_t>(std::max(0.0f, static_cast<float>(radius) / 65536.0f));
   *two_stages = r >= 3;
   return static_cast<int16_t>(*two_stages ? 71 * r / 100 : r);
+}
+
+int16_t feather_spread(int32_t radius) {
+  bool two_stages = false;
+  const int16_t b = feather_box_radius(radius, &two_stages);
+  // The lines filtered reach r - b beyond the rectangle, and each is written across its window's
+  // reach: b for the reads and b for the window of each stage after the first.
+  return static_cast<int16_t>(std::max<int32_t>(whole_pixels(radius), 0) - b + b * (two_stages ? 3 : 2));
 }
 
 void feather_edit_mask(canvas* c, ShortRect* rect, int32_t radius) {

@@ -14,6 +14,9 @@ class picture;
 // The box half-width and stage count for a 16.16 radius: one stage below 3 pixels, else two
 // of 71 percent of it.
 int16_t feather_box_radius(int32_t radius, bool* two_stages);
+// How far beyond the rectangle given a feathering of that 16.16 radius changes the mask: the
+// reach of its filtered lines and of the further stage's window.
+int16_t feather_spread(int32_t radius);
 // Feathers the mask that the canvas's selected channel row edits (a mask channel or a layer
 // mask); nothing, rect unchanged, for any other row. rect (canvas coordinates) becomes the
 // changed area.

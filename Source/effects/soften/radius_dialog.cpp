@@ -45,8 +45,16 @@ bool run_radius_dialog(const RadiusDialogSpec& spec, double* value, uint8_t* che
   force_roman_key_script(&saved_script);
   bool result = false;
   TbxEventRecord event{};
+  QueuedDialogAnswers answers;
+  const auto put_away = [&] {
+    restore_key_script(saved_script);
+    tbx_free_dialog(d);
+    disable_main_menus(false);
+  };
   for (bool done = false; !done;) {
-    switch (next_dialog_item(d, &event, kCancelItem)) {
+    int16_t item = queued_dialog_item(d, spec.template_id, kValueItem, &answers, put_away);
+    if (!answers.from_queue) item = next_dialog_item(d, &event, kCancelItem);
+    switch (item) {
       case kOkItem: {
         double typed = 0;
         // The field names its own refusal; the dialog stays for another try.
@@ -82,8 +90,6 @@ bool run_radius_dialog(const RadiusDialogSpec& spec, double* value, uint8_t* che
         break;
     }
   }
-  restore_key_script(saved_script);
-  tbx_free_dialog(d);
-  disable_main_menus(false);
+  put_away();
   return result;
 }

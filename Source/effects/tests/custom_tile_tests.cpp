@@ -5,6 +5,7 @@
 
 #include "dialog_answer.h"
 #include "document_window_test.h"
+#include "preview_pixels.h"
 
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
 #include "selection/channels/channel_lookup.h"
+#include "selection/draw_mode.h"
+#include "selection/selection_commands.h"
 #include "selection/layer_masks.h"
 #include "selection/masks/mask_rows.h"
 #include "selection/tile_colouring.h"
@@ -410,6 +413,54 @@ TEST_F(CustomTileRendering, TheRowShowsTheDialogCancelRestoresAndOkRenders) {
   EXPECT_EQ(newest_undo_record(c)->operation, kCustomTileOpcode);
   EXPECT_EQ(custom_tile_settings().use_grout, 0);
   EXPECT_EQ(recorded_words(kCustomTileOpcode).size(), 1u);
+}
+
+// Inside a selection, on the canvas and on a layer placed away from its corner, with the painting
+// set to go inside or outside the selection, the dialog's preview shows what OK then renders: the
+// tiles bounded by the selection over the target's pixels, their colours taken from the area the
+// run works on.
+TEST_F(CustomTileRendering, ThePreviewInASelectionShowsWhatOkRenders) {
+  struct Case {
+    const char* name;
+    bool on_layer;
+    int16_t draw_mode;
+  };
+  for (const Case& k : {Case{"a layer, inside the selection", true, 2}, Case{"the canvas, outside the selection", false, 1},
+                        Case{"a layer, outside the selection", true, 1}}) {
+    SCOPED_TRACE(k.name);
+    close_all_documents(false);
+    tbx_flush_events(kTbxEveryEvent, 0);
+    c = create_canvas(140, 140, "/tmp/effects-document.rif", kWhite, false);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(open_document_window(c, false, ""));
+    picture* target = c;
+    if (k.on_layer) {
+      layer* l = add_layer(12, 8, 124, 120, 0);
+      ASSERT_NE(l, nullptr);
+      make_layer_current(c, l);
+      target = l;
+    }
+    for (int16_t v = 0; v < target->height; ++v)
+      for (int16_t h = 0; h < target->width; ++h) {
+        const uint32_t colour = static_cast<uint32_t>((h * 23 + v * 7) & 0xFF) << 16 | static_cast<uint32_t>((h * v) & 0xFF) << 8 | 0x40;
+        target->plane_database(plane_colour)->pb_put(v, h, 1, &colour);
+      }
+    // The canvas's mask selects a rectangle across the middle.
+    const ShortRect selected{50, 46, 84, 96};
+    for (int16_t v = 0; v < c->height; ++v)
+      for (int16_t h = 0; h < c->width; ++h) {
+        const bool inside = v >= selected.top && v < selected.bottom && h >= selected.left && h < selected.right;
+        const uint32_t value = (at(c, h, v) & 0x00FFFFFFu) | (inside ? 0u : 0xFF000000u);
+        c->plane_database(plane_colour)->pb_put(v, h, 1, &value);
+      }
+    c->selection_active = 1;
+    c->selection_state.mask_selection = 1;
+    c->mask_bounds = selected;
+    apply_draw_mode(c, k.draw_mode);
+    ASSERT_TRUE(effectstest::run_row_keeping_preview(desktop_, "MenuEsoterica|Custom_Tile", 15, {1}));
+    ASSERT_NE(newest_undo_record(c), nullptr) << "OK rendered";
+    EXPECT_EQ(effectstest::preview_differs_from_document(c, target), 0);
+  }
 }
 
 TEST(CustomTileSliderSets, FollowTheTileSource) {

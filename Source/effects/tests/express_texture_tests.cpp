@@ -5,10 +5,12 @@
 
 #include "dialog_answer.h"
 #include "document_window_test.h"
+#include "preview_pixels.h"
 
 #include <string>
 
 #include "command_rows.h"
+#include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
 #include "effects/express_texture/express_texture.h"
@@ -152,6 +154,22 @@ TEST_F(ExpressTexture, TheRowShowsTheDialogCancelKeepsTheImageAndOkRendersIt) {
   ASSERT_NE(newest_undo_record(c), nullptr);
   EXPECT_EQ(newest_undo_record(c)->operation, kExpressTextureOpcode);
   EXPECT_EQ(at(c, 10, 10) & kWhite, 26u * 0x010101u);
+}
+
+// Without a clone source its luminance cannot be chosen: a stored choice of it falls to the
+// paper grain, which the preview shows and OK renders, while Cancel leaves the stored choice.
+TEST_F(ExpressTexture, WithoutACloneSourceThePreviewShowsThePaperGrainOkRenders) {
+  ASSERT_EQ(clone_source, nullptr);
+  express_texture_settings().using_source = kExpressCloneLuminance;
+  testkit::DialogAnswer answer(desktop_, 8);
+  answer.clicks({2});
+  testkit::run_command_row("MenuSurfaceControl|Express_Texture");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(express_texture_settings().using_source, kExpressCloneLuminance) << "Cancel";
+  ASSERT_TRUE(effectstest::run_row_keeping_preview(desktop_, "MenuSurfaceControl|Express_Texture", 8, {1}));
+  EXPECT_EQ(express_texture_settings().using_source, kExpressPaperGrain);
+  ASSERT_NE(newest_undo_record(c), nullptr);
+  EXPECT_EQ(effectstest::preview_differs_from_document(c, c), 0);
 }
 
 }  // namespace

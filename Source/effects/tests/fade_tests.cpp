@@ -6,6 +6,7 @@
 
 #include "dialog_answer.h"
 #include "document_window_test.h"
+#include "preview_pixels.h"
 
 #include <string>
 #include <vector>
@@ -46,6 +47,18 @@ class Fade : public effectstest::DocumentWindowTest {
     fade_percent() = 50;
     DocumentWindowTest::TearDown();
   }
+  // An empty 100 x 100 layer at (h, v) of the canvas, on top and current.
+  layer* current_empty_layer(int16_t h, int16_t v) {
+    layer* l = create_layer(100, 100, 0xFF000000);
+    EXPECT_NE(l, nullptr);
+    if (!l) return nullptr;
+    l->origin_h = h;
+    l->origin_v = v;
+    l->bounds = ShortRect{v, h, static_cast<int16_t>(v + 100), static_cast<int16_t>(h + 100)};
+    c->append_child(l);
+    make_layer_current(c, l);
+    return l;
+  }
   // The canvas's area painted blue after it was saved for undo.
   void blue_over_red(ShortRect r) {
     checkpoint_canvas_pixels(c, r, 48);
@@ -78,13 +91,8 @@ TEST_F(Fade, TheCanvasMovesBackByTheFractionAndKeepsItsSelectionByte) {
 }
 
 TEST_F(Fade, ALayersMaskByteFadesTooAndTheRectangleIsItsSavedTiles) {
-  layer* l = create_layer(100, 100, 0xFF000000);
+  layer* l = current_empty_layer(250, 100);
   ASSERT_NE(l, nullptr);
-  l->origin_h = 250;
-  l->origin_v = 100;
-  l->bounds = ShortRect{100, 250, 200, 350};
-  c->append_child(l);
-  make_layer_current(c, l);
   checkpoint_current_layer(c, nullptr, 48);
   const std::vector<uint32_t> white(50, 0x00FFFFFF);  // opaque white over an empty layer
   for (int16_t y = 0; y < 50; ++y) l->plane_database(plane_colour)->pb_put(y, 0, 50, white.data());
@@ -117,14 +125,27 @@ TEST_F(Fade, TheRowShowsTheDialogAndFadesByItsPercentOnOk) {
   EXPECT_EQ(recorded_words(kFadeOpcode), (std::vector<std::vector<int16_t>>{{100}})) << "OK alone is recorded";
 }
 
+// On a layer placed away from the canvas's corner the dialog's preview shows, pixel for pixel,
+// the document as OK then leaves it: the faded layer where it lies over the canvas.
+TEST_F(Fade, ThePreviewOfAFadedLayerShowsWhatOkLeaves) {
+  layer* l = current_empty_layer(30, 20);
+  ASSERT_NE(l, nullptr);
+  checkpoint_current_layer(c, nullptr, 48);
+  std::vector<uint32_t> row(60);
+  for (int16_t y = 0; y < 60; ++y) {
+    for (int16_t x = 0; x < 60; ++x) row[static_cast<size_t>(x)] = (x + y) % 3 ? kBlue : 0x00FFFF00u;
+    l->plane_database(plane_colour)->pb_put(y, 0, 60, row.data());
+  }
+  ASSERT_TRUE(effectstest::run_row_keeping_preview(desktop_, "MenuEdit|Fade", 4, {1}));
+  ASSERT_EQ(at(l, 10, 10) >> 24, 0x7Fu) << "OK faded the layer halfway";
+  EXPECT_EQ(effectstest::preview_differs_from_document(c, l), 0);
+}
+
 // A faded layer that already is the current one is shown again in the window at once, also when
 // the record faded is the one below a step taken back.
 TEST_F(Fade, AFadedLayerIsShownAgainInTheWindow) {
-  layer* l = create_layer(100, 100, 0xFF000000);
+  layer* l = current_empty_layer(0, 0);
   ASSERT_NE(l, nullptr);
-  l->bounds = ShortRect{0, 0, 100, 100};
-  c->append_child(l);
-  make_layer_current(c, l);
   const std::vector<uint32_t> white(50, 0x00FFFFFF), black(50, 0x00000000);
   checkpoint_current_layer(c, nullptr, 48);
   for (int16_t y = 0; y < 50; ++y) l->plane_database(plane_colour)->pb_put(y, 0, 50, white.data());

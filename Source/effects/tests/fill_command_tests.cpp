@@ -864,6 +864,7 @@ TEST_F(FillDialog, AWeaveButtonIsLiveWhileThereIsACurrentWeave) {
 struct PaletteChangeLog {
   std::vector<std::function<void()>> changes;  // one a look, the first once the dialog is up
   std::vector<uint32_t> seen;                  // the preview's pixel a while after each change
+  std::vector<int16_t> weave_button;           // and the weave button's highlight
   int ticks = 0;
 };
 PaletteChangeLog g_changes;
@@ -878,6 +879,9 @@ void CALLBACK change_palettes_under_fill_dialog(HWND, UINT, UINT_PTR, DWORD) {
     uint32_t pixel = 0;
     get_preview_pixel(ShortPoint{static_cast<int16_t>(shown.top + 20), static_cast<int16_t>(shown.left + 20)}, &pixel);
     g_changes.seen.push_back(pixel & 0x00FFFFFF);
+    void* handle = nullptr;
+    tbx_get_dialog_item(dialog, 3 + kFillWithWeave, nullptr, &handle, nullptr);
+    g_changes.weave_button.push_back(static_cast<TbxControlHandle>(handle)->contrlHilite);
   }
   if (g_changes.seen.size() < g_changes.changes.size()) {
     g_changes.changes[g_changes.seen.size()]();
@@ -924,6 +928,33 @@ TEST_F(FillDialog, ThePreviewFollowsWhatAPaletteChangesWhileTheDialogIsOpen) {
   EXPECT_NE(g_changes.seen[2], 0x00A0C0E0u);
   EXPECT_NE(g_changes.seen[2], 0x00204060u);
   EXPECT_EQ(g_changes.seen[3], 0x0030A050u);
+}
+
+// The weave button is live while there is a weave to fill with: a weave made current under the
+// dialog can be filled with (and is previewed), and a weave that goes gives way to the colour.
+TEST_F(FillDialog, TheWeaveButtonFollowsAWeaveMadeCurrentOrGoneWhileTheDialogIsOpen) {
+  KillTimer(nullptr, timer_);
+  timer_ = SetTimer(nullptr, 0, 5, change_palettes_under_fill_dialog);
+  replace_current_weave(nullptr);
+  fill_with_setting = kFillWithColour;
+  g_changes = PaletteChangeLog{};
+  g_changes.changes = {
+      [] {},  // the dialog as it opens, without a weave
+      [] {
+        replace_current_weave(new_default_weave());
+        set_bucket_fill_source(kFillWithWeave);
+      },
+      [] { replace_current_weave(nullptr); },
+  };
+  g_dialog.desktop = &desktop_;
+  EXPECT_FALSE(run_fill(-1, true));
+  ASSERT_EQ(g_changes.seen.size(), 3u);
+  EXPECT_EQ(g_changes.weave_button, (std::vector<int16_t>{255, 0, 255}));
+  EXPECT_EQ(g_changes.seen[0], 0x00204060u);
+  // The default twill's black ends or white picks.
+  EXPECT_TRUE(g_changes.seen[1] == 0 || g_changes.seen[1] == 0x00FFFFFFu) << std::hex << g_changes.seen[1];
+  EXPECT_EQ(g_changes.seen[2], 0x00204060u);
+  EXPECT_EQ(fill_with_setting, kFillWithColour);
 }
 
 TEST_F(FillDialog, ASourceChosenInAPaletteWhileTheDialogIsOpenIsTheOneFilledWith) {

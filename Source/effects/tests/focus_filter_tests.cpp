@@ -418,7 +418,9 @@ DialogClicks g_clicks;
 
 void CALLBACK click_blur_dialog(HWND, UINT, UINT_PTR, DWORD) {
   TbxWindowRecord* dialog = tbx_front_window();
-  if (!dialog || tbx_count_dialog_items(dialog) != g_clicks.item_count || g_clicks.scheduled) return;
+  if (!dialog || tbx_count_dialog_items(dialog) != g_clicks.item_count) return;
+  effectstest::keep_shown_preview(nullptr, 0, 0, 0);
+  if (g_clicks.scheduled) return;
   g_clicks.scheduled = true;
   for (int16_t i = 5; i <= g_clicks.item_count; ++i) {
     void* handle = nullptr;
@@ -553,6 +555,17 @@ TEST_F(MotionBlurDialog, ThePreviewShowsWhatOkPaints) {
               0);
   }
   preference_record().preserve_transparency = kept_preference;
+}
+
+// The dialog's sliders keep 16.16 steps, which OK hands on: its very first preview, of the
+// settings as they stood, shows what OK then paints.
+TEST_F(MotionBlurDialog, TheFirstPreviewOfTheSettingsShowsWhatOkPaints) {
+  paint_pattern();
+  ASSERT_EQ(motion_blur_settings().thinness, 0.1f) << "the settings the dialog opens with";
+  g_clicks.items = {1};
+  effectstest::last_shown_preview() = effectstest::ShownPreview{};
+  apply_motion_blur(0);
+  EXPECT_EQ(effectstest::preview_differs_from_document(c, c), 0);
 }
 
 TEST_F(FocusFilter, ImageProcessorLinesParsePrintAndPlayBack) {

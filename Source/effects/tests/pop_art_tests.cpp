@@ -5,6 +5,7 @@
 #include "command_rows.h"
 #include "dialog_answer.h"
 #include "document_window_test.h"
+#include "preview_pixels.h"
 
 #include <algorithm>
 #include <string>
@@ -120,6 +121,19 @@ TEST_F(PopArt, WithoutAPatternTheFillLeavesNoTrace) {
   EXPECT_FALSE(c->document_changed.changed);
   EXPECT_EQ(c->document_changed.marks, 0u);
   EXPECT_EQ(rgb(c, 30, 10), 0x808080u);
+}
+
+// Nor has the preview: it shows the picture as it stands, not whatever its pixel maps held.
+TEST_F(PopArt, WithoutAPatternThePreviewShowsThePictureUnchanged) {
+  pop_art_pattern() = PopArtPattern{};
+  const ShortRect area{0, 0, 30, 40};
+  const std::vector<uint32_t> shown = effectstest::previewed_pixels(c, area, 0, [](TbxDialogPtr) {
+    picture* p = nullptr;
+    ShortRect r{};
+    preview_source_rect(&p, &r, false);
+    EXPECT_FALSE(render_pop_art(p, r, kPopArtOwnPixels, false, true));
+  });
+  EXPECT_EQ(effectstest::differing_colours(shown, effectstest::composite_pixels(c, c, area), 40), 0);
 }
 
 TEST_F(PopArt, ALayerAboveAndLeftOfTheCanvasStillGetsASeamlessTexture) {

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
+
+#include "command_rows.h"
+#include "dialog_answer.h"
 
 #include "app/dialogs/effect_preview.h"
 #include "document/compositing/layer_composite.h"
@@ -76,6 +80,56 @@ inline int differing_colours(const std::vector<uint32_t>& shown, const std::vect
       ADD_FAILURE() << "at " << i % width << ", " << i / width << ": preview " << std::hex << shown[i] << ", applied "
                     << applied[i];
   return differing;
+}
+
+// What the active preview last showed of its visible area, pixel for pixel (colours only), with the
+// area in the previewed picture's own coordinates. keep_shown_preview, run from a timer of the
+// test while a dialog's loop waits, takes it again on every tick the preview is active.
+struct ShownPreview {
+  std::vector<uint32_t> pixels;
+  ShortRect area{};
+};
+inline ShownPreview& last_shown_preview() {
+  static ShownPreview shown;
+  return shown;
+}
+inline void CALLBACK keep_shown_preview(HWND, UINT, UINT_PTR, DWORD) {
+  picture* p = nullptr;
+  ShortRect area{};
+  preview_source_rect(&p, &area, false);
+  if (!p || !effect_preview_state().display_map) return;
+  ShownPreview& shown = last_shown_preview();
+  const ShortRect& to = effect_preview_state().preview_rect;
+  shown.area = area;
+  shown.pixels.clear();
+  for (int16_t v = area.top; v < area.bottom; ++v)
+    for (int16_t h = area.left; h < area.right; ++h) {
+      uint32_t pixel = 0;
+      get_preview_pixel(ShortPoint{static_cast<int16_t>(to.top + v - area.top), static_cast<int16_t>(to.left + h - area.left)},
+                        &pixel);
+      shown.pixels.push_back(pixel & 0x00FFFFFFu);
+    }
+}
+
+// Runs the command row as a menu choice does, its dialog of item_count items answered by the
+// clicks, keeping what the preview showed while the dialog was up; false when no such dialog came.
+inline bool run_row_keeping_preview(plat::test::Desktop& desktop, const char* row, int16_t item_count,
+                                    std::vector<int16_t> clicks) {
+  last_shown_preview() = ShownPreview{};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, keep_shown_preview);
+  testkit::DialogAnswer answer(desktop, item_count);
+  answer.clicks(std::move(clicks));
+  testkit::run_command_row(row);
+  KillTimer(nullptr, timer);
+  return answer.seen();
+}
+
+// How many pixels of the last shown preview differ from the document's composite over its area.
+inline int preview_differs_from_document(canvas* c, picture* previewed) {
+  const ShownPreview& shown = last_shown_preview();
+  EXPECT_FALSE(shown.pixels.empty()) << "no preview was shown";
+  return differing_colours(shown.pixels, composite_pixels(c, previewed, shown.area),
+                           static_cast<int16_t>(shown.area.right - shown.area.left));
 }
 
 }  // namespace effectstest

@@ -5,6 +5,7 @@
 
 #include "dialog_answer.h"
 #include "document_window_test.h"
+#include "preview_pixels.h"
 
 #include <bit>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "rip.h"
 #include "color/serigraphy/serigraphy_command.h"
 #include "color/serigraphy/spot_color.h"
+#include "color/current_colours.h"
 #include "document/layers/current_layer.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
@@ -108,7 +110,7 @@ TEST(ContourCoverage, TheCellAreaByItsInsideCorners) {
 
 class Serigraphy : public effectstest::DocumentWindowTest {
  protected:
-  Serigraphy() : DocumentWindowTest(40, 60, kBlue) {}
+  explicit Serigraphy(int16_t height = 40, int16_t width = 60) : DocumentWindowTest(height, width, kBlue) {}
   void SetUp() override {
     DocumentWindowTest::SetUp();
     kept_ = spot_color_params();
@@ -247,6 +249,55 @@ TEST_F(Serigraphy, TheRowShowsTheDialogCancelUndoesItsSeparationsAndOkKeepsThem)
   ASSERT_NE(spot_layer(), nullptr);
   // Each separation is recorded as it is made; Cancel takes back the layers, not the record.
   EXPECT_EQ(recorded_words(kSpotColorOpcode).size(), 2u);
+}
+
+// A picture larger than the preview, which shows its middle part.
+class SerigraphyOfALargePicture : public Serigraphy {
+ protected:
+  SerigraphyOfALargePicture() : Serigraphy(300, 400) {}
+  // Rings of red shades about the point, so that the separated ink has soft edges everywhere.
+  static void paint_rings(picture* p, int16_t h, int16_t v, uint32_t top_bytes_from_left) {
+    std::vector<uint32_t> row(static_cast<size_t>(p->width));
+    for (int16_t y = 0; y < p->height; ++y) {
+      for (int16_t x = 0; x < p->width; ++x) {
+        const int dx = x - h, dy = y - v;
+        const auto top = static_cast<uint32_t>(std::clamp((x - static_cast<int>(top_bytes_from_left)) * 3, 0, 255));
+        row[static_cast<size_t>(x)] = 0x00FF0000u | static_cast<uint32_t>((dx * dx + dy * dy) / 4 % 256) | top << 24;
+      }
+      p->plane_database(plane_colour)->pb_put(y, 0, p->width, row.data());
+    }
+  }
+};
+
+// The preview shows what the separation paints, pixel for pixel, at the soft edges of the ink
+// too: without smoothing and with it, from the canvas, through a soft selection and from a layer.
+TEST_F(SerigraphyOfALargePicture, ThePreviewShowsWhatTheSeparationPaints) {
+  const uint32_t kept_colour = current_colours().current;
+  layer* source_layer = nullptr;  // made once, for the last case
+  for (const int where : {0, 1, 2})
+    for (const float edge : {0.0f, 2.5f, 10.0f}) {
+      SCOPED_TRACE(::testing::Message() << (where == 0 ? "on the canvas" : where == 1 ? "through a soft selection" : "on a layer")
+                                        << ", edge " << edge);
+      paint_rings(c, 201, 149, where == 1 ? 150 : 0x7FFF);
+      c->selection_active = where == 1 ? 1 : 0;
+      c->selection_state.mask_selection = where == 1 ? 1 : 0;
+      c->mask_bounds = ShortRect{0, 0, 300, 235};
+      if (where == 2 && !source_layer) {
+        source_layer = add_layer(20, 30, 250, 300, kBlue);
+        ASSERT_NE(source_layer, nullptr);
+        paint_rings(source_layer, 151, 119, 0x7FFF);
+      }
+      if (source_layer) select_layer(c, source_layer, true, false, false);
+      picture* source = source_layer ? static_cast<picture*>(source_layer) : c;
+      spot_color_params().edge = edge;
+      // The dialog separates the main colour, in itself.
+      current_colours().current = 0x00FF0040;
+      ASSERT_TRUE(effectstest::run_row_keeping_preview(desktop_, "MenuSurfaceControl|Serigraphy", 14, {12, 1}));
+      ASSERT_NE(spot_layer(), nullptr);
+      EXPECT_EQ(effectstest::preview_differs_from_document(c, source), 0);
+      undo_last_operation(false);
+    }
+  current_colours().current = kept_colour;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "preview_pixels.h"
 #include "shown_document.h"
 
 #include <cmath>
@@ -441,6 +442,26 @@ TEST_F(SurfaceTextureDialog, OkAppliesWhatTheDialogShowsAndRecordsTheNewLight) {
 }  // namespace
 
 namespace {
+
+// Without a clone source the pop-up shows the paper grain for a stored clone source: the preview
+// shows that relief and OK applies it, while Cancel leaves the stored source as it was.
+TEST_F(SurfaceTextureDialog, WithoutACloneSourceThePreviewShowsThePaperGrainOkApplies) {
+  ASSERT_EQ(clone_source, nullptr);
+  surface_texture_settings().using_source = kReliefCloneDifference;
+  g_dialog.clicks = {{2}};
+  run_surface_texture(false);
+  EXPECT_EQ(g_dialog.popup_value, kReliefPaperGrain);
+  EXPECT_EQ(surface_texture_settings().using_source, kReliefCloneDifference) << "Cancel";
+  g_dialog = DialogLog{};
+  g_dialog.desktop = &desktop_;
+  g_dialog.clicks = {{1}};
+  effectstest::last_shown_preview() = effectstest::ShownPreview{};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 5, effectstest::keep_shown_preview);
+  run_surface_texture(false);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(surface_texture_settings().using_source, kReliefPaperGrain);
+  EXPECT_EQ(effectstest::preview_differs_from_document(c, c), 0);
+}
 
 // The pop-up offers the canvas's channels after the four sources and a line: a stored channel
 // source shows as chosen and OK keeps it.

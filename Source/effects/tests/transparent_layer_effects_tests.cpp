@@ -253,6 +253,33 @@ TEST_F(TransparentLayerEffects, GridPaperUnderASelectionFollowsTheSelectionNotTh
   EXPECT_EQ(over(12, 25), unselected) << "below the selection";
 }
 
+// With the painting set to go outside the selection, Grid Paper paints the unselected pixels of
+// its area (the hole of the selection) and leaves the selected ones, on the canvas and on a layer.
+TEST_F(TransparentLayerEffects, GridPaperPaintingOutsideTheSelectionPaintsItsHoleAndLeavesTheSelected) {
+  const GridSettings kept = grid_paper_settings();
+  for (const bool on_layer : {false, true}) {
+    SCOPED_TRACE(on_layer ? "on a layer" : "on the canvas");
+    close_all_documents(false);
+    tbx_flush_events(kTbxEveryEvent, 0);
+    c = create_canvas(40, 60, "/tmp/effects-document.rif", 0x00808080, false);
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(open_document_window(c, false, ""));
+    if (on_layer) make_layer();
+    select_top(15, 20);
+    apply_draw_mode(c, 1);
+    grid_paper_settings().kind = 0;  // the background only
+    grid_paper_settings().background_colour = 0xFFFFFF;
+    const auto colour = [&](int16_t x, int16_t y) { return (on_layer ? over(x, y) : at(c, x, y)) & 0x00FFFFFFu; };
+    const uint32_t selected = colour(12, 10), below = colour(12, 25);
+    ASSERT_NE(selected, 0x00FFFFFFu);
+    ASSERT_TRUE(apply_grid_paper(false));
+    EXPECT_EQ(colour(17, 10), 0x00FFFFFFu) << "in the hole of the selection";
+    EXPECT_EQ(colour(12, 10), selected) << "selected";
+    EXPECT_EQ(colour(12, 25), below) << "below the selection's bounds";
+  }
+  grid_paper_settings() = kept;
+}
+
 }  // namespace
 
 namespace {

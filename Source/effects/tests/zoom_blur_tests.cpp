@@ -50,6 +50,37 @@ TEST(ZoomBlurScript, ClampsAmountAndDirectionButLeavesAnyCentre) {
   EXPECT_TRUE(bad.bytes.empty());
 }
 
+// The dialog's slider leaves the amount in steps of 1/65536, which the line prints to five
+// decimals: read back, the line gives the recorded step again, and an amount written by hand stays.
+TEST(ZoomBlurScript, ARecordedSliderAmountReadsBackFromItsLineUnchanged) {
+  for (const double slider_amount : {6554 / 65536.0, 1 / 65536.0, 45875 / 65536.0, 65535 / 65536.0}) {
+    SCOPED_TRACE(slider_amount);
+    ZoomBlurSettings& s = zoom_blur_settings();
+    const ZoomBlurSettings kept = s;
+    s.amount = slider_amount;
+    s.centre_x = 100 << 16;
+    s.centre_y = 75 << 16;
+    ScriptSession recorded;
+    recorded.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recorded);
+    record_zoom_blur();
+    detach_recording_session(&recorded);
+    s = kept;
+    const std::string text = printed(recorded);
+    ScriptSession again;
+    ASSERT_TRUE(parse(text.substr(std::string("zoom_blur").size(), text.size() - 10), &again)) << text;
+    EXPECT_EQ(again.bytes, recorded.bytes) << text;
+  }
+  ScriptSession typed;
+  ASSERT_TRUE(parse(" amount 0.1 in 0 cen_x 1 cen_y 1", &typed));
+  typed.read_position = 0;
+  ScriptRecordHeader h;
+  double amount = 0;
+  ASSERT_EQ(session_get_bytes(&typed, &h, sizeof h, kScriptHeader), kSessionDelivered);
+  ASSERT_EQ(session_get_bytes(&typed, &amount, 8, kScriptExtended), kSessionDelivered);
+  EXPECT_EQ(amount, 0.1) << "an amount written by hand is kept as written";
+}
+
 TEST(ZoomBlurScales, FollowTheAmountAndTheDirection) {
   int32_t s0 = 0, s1 = 0;
   zoom_blur_scales(0.0, true, &s0, &s1);

@@ -143,6 +143,7 @@ void replace_current_weave(WeaveDraft* weave) {
   if (s.weave != weave) free_weave(s.weave);
   s.weave = weave;
   s.library_entry = 0;
+  ++s.changes;
 }
 
 int16_t weave_thread_pixels(int32_t value) {
@@ -151,6 +152,7 @@ int16_t weave_thread_pixels(int32_t value) {
 }
 
 void show_weave_changed(bool now) {
+  ++current_weave_state().changes;
   redraw_bound_controls(kWeavePreviewControl, now);
   show_repeat(now);
   redraw_bound_controls(kFillPreviewControl, now);
@@ -300,6 +302,7 @@ void put_color_set_in_weave() {
   }
   for (int16_t i = 0; i < w->warp_colour_count; ++i) w->warp_colours[i] = w->colour_table[w->warp_colour_values[i]];
   for (int16_t i = 0; i < w->weft_colour_count; ++i) w->weft_colours[i] = w->colour_table[w->weft_colour_values[i]];
+  ++current_weave_state().changes;
   redraw_bound_controls(kWeavePreviewControl, false);
   redraw_bound_controls(kFillPreviewControl, false);
   record_short_setting(kPutColorSetSetting, 0);

@@ -48,6 +48,9 @@ struct CurrentWeaveState {
   // weave came from anywhere else: a refill keeps the weave as the user has it (its scales,
   // thicknesses, fibre type and colours) while the library still holds that entry.
   uint64_t library_entry = 0;
+  // Counts the changes to the current weave (another made current, its sizes, fibre or colours
+  // changed): what shows the weave outside the palettes tells by it that it is out of date.
+  uint32_t changes = 0;
 };
 CurrentWeaveState& current_weave_state();
 WeaveDraft* current_weave();

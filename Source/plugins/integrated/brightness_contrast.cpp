@@ -136,8 +136,13 @@ void RenderFloater(cruiser_plugin* layer) {
 }
 
 int32_t OnRender(PluginMessage* message) {
-  if (tone_state().busy) return 0;
   auto* m = reinterpret_cast<FloaterSelectorMessage*>(message);
+  ToneState& s = tone_state();
+  if (s.busy && m->layer == s.dialog_layer) return 0;
+  // Another layer rendered while the dialog runs (its preview redraws the layers above) builds
+  // tables of its own and leaves the dialog its curve and its sliders' values.
+  const ToneState dialog = s;
+  const bool keep_dialog = s.busy;
   TbxHandle h = nullptr;
   frame().suites.floater->kmwGetFloaterData(m->layer, &h);
   BrightnessContrastParams* record = record_of(h);
@@ -148,11 +153,13 @@ int32_t OnRender(PluginMessage* message) {
   }
   if (const int32_t result = AllocateToneTables(params)) {
     SwapParams(record);
+    if (keep_dialog) s = dialog;
     return result;
   }
   RenderFloater(m->layer);
   FreeToneTables();
   SwapParams(record);
+  if (keep_dialog) s = dialog;
   return 0;
 }
 
@@ -174,8 +181,10 @@ int32_t OnMenuHit(PluginMessage* message) {
     return result;
   }
   int32_t status = 0;
+  tone_state().dialog_layer = m->layer;
   edit_layer_record_copy(g, m->layer, tone_state().busy, copy_of_layer_record, nullptr,
                          [&](TbxHandle copy) { return RunOptionsDialog(m->layer, copy, true, &status); });
+  tone_state().dialog_layer = nullptr;
   if (status == kPluginStopped) undo_to_record(checkpoint);
   return result;
 }
@@ -184,8 +193,10 @@ int32_t OnOptions(PluginMessage* message) {
   auto* m = reinterpret_cast<FloaterSelectorMessage*>(message);
   if (!m->layer) return kPluginErrorParameter;
   int32_t status = 0;
+  tone_state().dialog_layer = m->layer;
   edit_layer_record_copy(frame().suites, m->layer, tone_state().busy, copy_of_layer_record, layer_name().c_str(),
                          [&](TbxHandle copy) { return RunOptionsDialog(m->layer, copy, false, &status); });
+  tone_state().dialog_layer = nullptr;
   return 0;
 }
 

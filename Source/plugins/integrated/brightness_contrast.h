@@ -47,7 +47,8 @@ struct ToneState {
   int32_t brightness_exponent = 0;
   int32_t product = 0;
   bool identity = true;
-  bool busy = false;  // the options dialog runs and renders itself
+  bool busy = false;  // the options dialog runs and renders its layer itself
+  cruiser_plugin* dialog_layer = nullptr;  // the layer the options dialog runs on
   ToneTables tables;
 };
 ToneState& tone_state();

@@ -223,8 +223,13 @@ void AutomaticPoints(const uint32_t counts[256], int16_t& black, int16_t& white)
 
 int32_t OnRender(PluginMessage* message) {
   LevelsState& s = levels_state();
-  if (s.busy) return 0;
   auto* m = reinterpret_cast<FloaterSelectorMessage*>(message);
+  if (s.busy && m->layer == s.dialog_layer) return 0;
+  // Another layer rendered while the dialog runs (its preview redraws the layers above) takes
+  // tables of its own from its own record and leaves the dialog its points and tables.
+  const LevelsState dialog = s;
+  const bool keep_dialog = s.busy;
+  if (keep_dialog) s.block = nullptr;
   TbxHandle h = nullptr;
   frame().suites.floater->kmwGetFloaterData(m->layer, &h);
   auto* record = h && *h ? reinterpret_cast<EqualizeParams*>(*h) : nullptr;
@@ -235,11 +240,13 @@ int32_t OnRender(PluginMessage* message) {
   }
   if (const int32_t result = LoadParams(params)) {
     SwapParams(record);
+    if (keep_dialog) s = dialog;
     return result;
   }
   RenderFloater(m->layer);
   FreeToneTables();
   SwapParams(record);
+  if (keep_dialog) s = dialog;
   return 0;
 }
 
@@ -261,8 +268,10 @@ int32_t OnMenuHit(PluginMessage* message) {
     return result;
   }
   int32_t status = 0;
+  levels_state().dialog_layer = m->layer;
   edit_layer_record_copy(g, m->layer, levels_state().busy, copy_of_layer_record, nullptr,
                          [&](TbxHandle copy) { return RunOptionsDialog(m->layer, copy, true, &status); });
+  levels_state().dialog_layer = nullptr;
   if (status == kPluginStopped) undo_to_record(checkpoint);
   return status;
 }
@@ -271,8 +280,10 @@ int32_t OnOptions(PluginMessage* message) {
   auto* m = reinterpret_cast<FloaterSelectorMessage*>(message);
   if (!m->layer) return kPluginErrorParameter;
   int32_t status = 0;
+  levels_state().dialog_layer = m->layer;
   edit_layer_record_copy(frame().suites, m->layer, levels_state().busy, copy_of_layer_record, layer_name().c_str(),
                          [&](TbxHandle copy) { return RunOptionsDialog(m->layer, copy, false, &status); });
+  levels_state().dialog_layer = nullptr;
   return 0;
 }
 

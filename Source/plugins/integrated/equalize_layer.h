@@ -46,7 +46,8 @@ struct LevelsState {
   int16_t track_length = kDefaultTrackLength;
   uint8_t* block = nullptr;  // red (the work table), green, blue and a spare copy
   uint32_t* histogram = nullptr;
-  bool busy = false;
+  bool busy = false;  // the options dialog runs and renders its layer itself
+  cruiser_plugin* dialog_layer = nullptr;  // the layer the options dialog runs on
   TbxHandle drag_cursor = nullptr;
 };
 LevelsState& levels_state();

@@ -196,8 +196,19 @@ int32_t FloaterPluginFrame::entry(const char* selector, void* message) {
   }
   if (std::strcmp(selector, kReloadSelector) == 0) return reload(m);
   if (!traits_.per_call_suites) return dispatch(selector, m);
+  // A call made while another runs (an options dialog's preview redraws the document, which
+  // renders another of this plug-in's layers) works with the suites the first call holds: its
+  // release would take them from under the call still running.
+  if (calls_running_ > 0) {
+    ++calls_running_;
+    const int32_t result = dispatch(selector, m);
+    --calls_running_;
+    return result;
+  }
   if (const int32_t result = acquire(m)) return result;
+  ++calls_running_;
   const int32_t result = dispatch(selector, m);
+  --calls_running_;
   (void)release(m);
   return result;
 }

@@ -104,6 +104,7 @@ class FloaterPluginFrame {
   const FloaterPluginTraits& traits_;
   PluginSuiteEntry table_[6];
   size_t rows_ = 4;
+  int32_t calls_running_ = 0;  // of a plug-in whose suites are acquired around each call
 };
 
 // The render the tone-curve layers share: every row of the image under the layer, its top byte

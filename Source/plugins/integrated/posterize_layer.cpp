@@ -50,8 +50,11 @@ void fill_from_block(cruiser_plugin* layer, TbxHandle h) {
 
 // The options dialog over a copy of the layer's count; true when the copy became the layer's.
 bool edit_layer_levels(cruiser_plugin* layer, const char* undo_name, int32_t* status) {
-  return edit_layer_record_copy(frame().suites, layer, dialog_open(), copy_of_layer_levels, undo_name,
-                                [&](TbxHandle copy) { return RunOptionsDialog(layer, copy, status); });
+  layer_in_dialog() = layer;
+  const bool changed = edit_layer_record_copy(frame().suites, layer, dialog_open(), copy_of_layer_levels, undo_name,
+                                              [&](TbxHandle copy) { return RunOptionsDialog(layer, copy, status); });
+  layer_in_dialog() = nullptr;
+  return changed;
 }
 
 }  // namespace
@@ -69,6 +72,11 @@ bool& dialog_open() {
   return open;
 }
 
+cruiser_plugin*& layer_in_dialog() {
+  static cruiser_plugin* layer = nullptr;
+  return layer;
+}
+
 void PosterizeFill(cruiser_plugin* layer, int16_t levels) {
   uint8_t table[256];
   build_posterize_table(std::clamp(levels, kPosterizeFewestLevels, kPosterizeMostLevels), table);
@@ -76,8 +84,8 @@ void PosterizeFill(cruiser_plugin* layer, int16_t levels) {
 }
 
 int32_t OnRender(PluginMessage* message) {
-  if (dialog_open()) return 0;
   auto* m = reinterpret_cast<FloaterSelectorMessage*>(message);
+  if (dialog_open() && m->layer == layer_in_dialog()) return 0;
   TbxHandle h = nullptr;
   frame().suites.floater->kmwGetFloaterData(m->layer, &h);
   fill_from_block(m->layer, h);

@@ -24,8 +24,10 @@ constexpr int16_t kDefaultLevels = 8;
 constexpr int32_t kParameterBytes = 2;
 
 FloaterPluginFrame& frame();
-// Set while the options dialog is up: it renders the layer itself, so the host's renders wait.
+// Set while the options dialog is up: it renders its layer itself, so the host's renders of that
+// layer wait. The other posterize layers render as ever: a preview changes what those above it show.
 bool& dialog_open();
+cruiser_plugin*& layer_in_dialog();
 
 // The layer's pixels from the image under it with levels per channel; a count outside what the
 // dialog accepts (a damaged file) is brought within it.

@@ -170,8 +170,10 @@ TEST_F(BrightnessContrastLayer, ARenderMatchesTheReferenceAndAChangeOutsideAsksF
   const uint32_t before = at(d, 3, 3);
   ASSERT_EQ(kmwSetFloaterData(d, record_of(0, 0), nullptr), 0);
   tone_state().busy = true;
+  tone_state().dialog_layer = d;
   render(d);
   tone_state().busy = false;
+  tone_state().dialog_layer = nullptr;
   EXPECT_EQ(at(d, 3, 3), before);
 }
 
@@ -224,6 +226,41 @@ TEST_F(BrightnessContrastLayer, TheLayerComesBackFromANativeFileWithItsParameter
   EXPECT_EQ(std::memcmp(*again->plugin_data, *d->plugin_data, sizeof(BrightnessContrastParams)), 0);
   for (int16_t h = 0; h < kWidth; h += 3) EXPECT_EQ(at(again, h, 4), at(d, h, 4)) << h;
   release_cruiser(back);
+}
+
+}  // namespace
+
+namespace {
+
+// A second layer over the first, the first made lighter in its options: the dialog redraws the
+// document as it goes, and the layer above shows the lighter image through.
+TEST_F(BrightnessContrastLayer, ALayerUnderAnotherMadeLighterInItsOptionsShowsThroughTheLayerAbove) {
+  cruiser_plugin* under = made_with({1});
+  ASSERT_NE(under, nullptr);
+  cruiser_plugin* d = made_with({1});
+  ASSERT_NE(d, nullptr);
+  ASSERT_EQ(kmwSetFloaterData(d, record_of(0, 0x8000), nullptr), 0);
+  render(d);
+  FloaterSelectorMessage m;
+  m.layer = under;
+  {
+    // A press near the brightness slider's right end, then OK.
+    testkit::DialogAnswer answer(desktop_, kDialogItems);
+    answer.answer({{4, {}, {150, 4}}, {1, {}}});
+    EXPECT_EQ(send_plugin_selector(entry, kFloaterOptionsSelector, &m), 0);
+    EXPECT_TRUE(answer.seen());
+  }
+  ShortRect out{};
+  update_dynamic_layers_in_rect(c, &out, false);
+  BrightnessContrastParams p;
+  std::memcpy(&p, *under->plugin_data, sizeof p);
+  SwapParams(&p);
+  ASSERT_GT(p.brightness, 0);
+  EXPECT_GT(at(under, 9, 2) & 0xFF, at(c, 9, 2) & 0xFF);
+  std::vector<uint32_t> shown;
+  for (int16_t h = 0; h < kWidth; ++h) shown.push_back(at(d, h, 2));
+  render(d);
+  for (int16_t h = 0; h < kWidth; ++h) EXPECT_EQ(shown[h], at(d, h, 2)) << h;
 }
 
 }  // namespace

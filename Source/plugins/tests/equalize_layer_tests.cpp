@@ -16,6 +16,8 @@
 #include "plugins/integrated/equalize_layer.h"
 #include "plugins/plugin_commands.h"
 #include "plugins/plugin_host.h"
+#include "plugins/suites/floater_suite.h"
+#include "tbx_memory.h"
 
 namespace {
 
@@ -174,6 +176,48 @@ TEST_F(EqualizeLayer, CancelTakesTheNewLayerAway) {
   EXPECT_TRUE(answer.seen());
   EXPECT_EQ(c->current_layer, nullptr);
   EXPECT_EQ(c->children.next, &c->children);
+}
+
+// A second layer over the first while the first's options dialog runs: the dialog's redraw of
+// the document renders the layer above from what now lies under it, and leaves the dialog its
+// points.
+TEST_F(EqualizeLayer, TheLayerAboveOneInItsDialogRendersFromWhatLiesUnderItAndLeavesTheDialogItsPoints) {
+  cruiser_plugin* under = plugintest::layer_from_menu(desktop_, 10, kIdentifier, {1});
+  ASSERT_NE(under, nullptr);
+  cruiser_plugin* d = plugintest::layer_from_menu(desktop_, 10, kIdentifier, {1});
+  ASSERT_NE(d, nullptr);
+  const ShortRect whole{0, 0, 10, 20};
+  EqualizeParams p;
+  std::memcpy(&p, *under->plugin_data, sizeof p);
+  SwapParams(&p);
+  p.blackPoint = 66;
+  p.whitePoint = 72;
+  SwapParams(&p);
+  TbxHandle changed = tbx_alloc_handle(sizeof p);
+  std::memcpy(*changed, &p, sizeof p);
+  ASSERT_EQ(kmwSetFloaterData(under, changed, nullptr), 0);
+  render_dynamic_layer_rect(under, whole);
+  std::vector<uint32_t> stale;
+  for (int16_t h = 0; h < 20; ++h) stale.push_back(at(d, h, 5));
+
+  LevelsState& s = levels_state();
+  s.busy = true;
+  s.dialog_layer = under;
+  s.black = 3;
+  s.white = 9;
+  render_dynamic_layer_rect(d, whole);
+  EXPECT_TRUE(s.busy);
+  EXPECT_EQ(s.dialog_layer, under);
+  EXPECT_EQ(s.black, 3);
+  EXPECT_EQ(s.white, 9);
+  EXPECT_EQ(s.block, nullptr);
+  std::vector<uint32_t> shown;
+  for (int16_t h = 0; h < 20; ++h) shown.push_back(at(d, h, 5));
+  s.busy = false;
+  s.dialog_layer = nullptr;
+  render_dynamic_layer_rect(d, whole);
+  for (int16_t h = 0; h < 20; ++h) EXPECT_EQ(shown[h], at(d, h, 5)) << h;
+  EXPECT_NE(shown, stale) << "the layer above follows the change under it";
 }
 
 }  // namespace

@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "QZString.h"
+#include "app/dialogs/alerts.h"
 #include "app/dialogs/progress_stack.h"
 #include "app/files/file_references.h"
+#include "app/files/file_system_calls.h"
 #include "document/layers/current_layer.h"
 #include "document/layers/new_shapes.h"
 #include "document/tree/LayerTreeIterator.h"
@@ -31,6 +34,7 @@
 #include "plugins/suites/path_suites.h"
 #include "plugins/suites/user_suites.h"
 #include "program_alerts.h"
+#include "scoped_override.h"
 #include "shapes/ShapeControlPoint.h"
 #include "tbx_dialog_answers.h"
 #include "tbx_file_sandbox.h"
@@ -498,6 +502,23 @@ class VectorArtworkFiles : public HostArtSuites {
     HostArtSuites::TearDown();
   }
   std::wstring file_path(const char* name) const { return TQZStringUTF8(folder_ + "/" + name).GetWide(); }
+  std::vector<std::string> names_in_folder() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The document saved in the folder as "saved.ai" through the format, holding a square.
+  std::string saved_artwork() {
+    c->set_folder_path(folder_ + "/");
+    c->set_file_name("saved.ai");
+    c->file_info->SetType(kDocFileArtwork);
+    square(pt(50), pt(700), pt(40));
+    testkit::ProgramAlerts alerts;
+    EXPECT_EQ(save_document(c, 1, false, false, false), kSaveWritten);
+    EXPECT_TRUE(alerts.shown().empty());
+    return tbxtest::read_file(folder_ + "/saved.ai");
+  }
   std::string folder_;
 };
 
@@ -638,6 +659,122 @@ TEST_F(VectorArtworkFiles, SaveAsWritesTheShapesThroughTheFormat) {
   std::vector<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(folder_)) left.push_back(entry.path().filename());
   EXPECT_EQ(left, std::vector<std::string>{"saved.ai"}) << "nothing of the save stays beside the file";
+}
+
+// A save through the format leaves nothing of itself beside the file: not the folder a save cut
+// off (the program killed) left under the temporary name, which the next save clears and whose
+// name it takes, nor what a failed save made; a failure the plug-in could not tell (its file not
+// taking the temporary name) is told. The earlier file stays as it was.
+int g_failing_renames = 0;
+int rename_out_of_the_save_folder(const char* from, const char* to) {
+  if (g_failing_renames > 0 && std::string(from).find(".dir/") != std::string::npos) {
+    --g_failing_renames;
+    errno = EIO;
+    return -1;
+  }
+  return default_file_system_calls().rename(from, to);
+}
+
+TEST_F(VectorArtworkFiles, ASaveThroughTheFormatLeavesNothingOfAKilledOrFailedOneBesideTheFile) {
+  const auto left = [&] { return names_in_folder(); };
+  c->set_folder_path(folder_ + "/");
+  c->set_file_name("saved.ai");
+  c->file_info->SetType(kDocFileArtwork);
+  square(pt(50), pt(700), pt(40));
+  // A save killed while the plug-in wrote.
+  std::filesystem::create_directory(folder_ + "/saved_saving_001.ai.dir");
+  tbxtest::write_file(folder_ + "/saved_saving_001.ai.dir/saved.ai", "%!PS-Adobe-3.0\r%%Title: sa");
+  {
+    testkit::ProgramAlerts alerts;
+    ASSERT_EQ(save_document(c, 1, false, false, false), kSaveWritten);
+    EXPECT_TRUE(alerts.shown().empty());
+  }
+  EXPECT_EQ(left(), std::vector<std::string>{"saved.ai"});
+  const std::string written = tbxtest::read_file(folder_ + "/saved.ai");
+  EXPECT_NE(written.find("%%Title: saved.ai\r"), std::string::npos) << written.substr(0, 120);
+
+  // The written file cannot take the temporary name.
+  file_system_calls().rename = rename_out_of_the_save_folder;
+  g_failing_renames = 1;
+  {
+    testkit::ProgramAlerts alerts({1});
+    EXPECT_EQ(save_document(c, 1, false, false, false), kSaveFailed);
+    EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kWriteFailedMessage});
+  }
+  file_system_calls() = default_file_system_calls();
+  EXPECT_EQ(left(), std::vector<std::string>{"saved.ai"});
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/saved.ai"), written);
+
+  // A save killed once its file had left the folder: that file is the newest work and stays,
+  // the empty folder goes.
+  std::filesystem::create_directory(folder_ + "/saved_saving_001.ai.dir");
+  tbxtest::write_file(folder_ + "/saved_saving_001.ai", written);
+  ASSERT_EQ(save_document(c, 1, false, false, false), kSaveWritten);
+  EXPECT_EQ(left(), (std::vector<std::string>{"saved.ai", "saved_saving_001.ai"}));
+}
+
+// A document of the format saved once the format's plug-in is no longer there (not loaded this
+// run): the save is told as not written, and the earlier file and the document's name stay.
+TEST_F(VectorArtworkFiles, ASaveWithTheFormatsPlugInGoneIsToldAndLosesNothing) {
+  const std::string written = saved_artwork();
+  reset_plugin_host();
+  ASSERT_EQ(file_format_item_for_type(export_plugin_list(), fourcc("ART5")), nullptr);
+  testkit::ProgramAlerts alerts({1});
+  EXPECT_EQ(save_document(c, 1, false, false, false), kSaveFailed);
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{kWriteFailedMessage});
+  EXPECT_EQ(names_in_folder(), std::vector<std::string>{"saved.ai"});
+  EXPECT_EQ(tbxtest::read_file(folder_ + "/saved.ai"), written);
+  EXPECT_EQ(c->file_name, "saved.ai");
+}
+
+// The name a file location holds.
+std::string named(const FileLocation& file) {
+  return std::string(reinterpret_cast<const char*>(file.name) + 1, file.name[0]);
+}
+
+// The format's item remembers the file the document stays in, not the temporary one a save writes
+// first, and a failed save, whose file is deleted, leaves it naming the file it named.
+TEST_F(VectorArtworkFiles, TheFormatRemembersTheDocumentsFileThroughAFailedSave) {
+  PluginEntry* writer = file_format_item_for_type(export_plugin_list(), fourcc("ART5"));
+  ASSERT_NE(writer, nullptr);
+  saved_artwork();
+  FileLocation document_file;
+  ASSERT_EQ(file_spec_from_path((folder_ + "/saved.ai").c_str(), &document_file), 0);
+  EXPECT_EQ(named(writer->last_file), "saved.ai");
+  EXPECT_EQ(+writer->last_file.parentId, +document_file.parentId);
+
+  file_system_calls().rename = rename_out_of_the_save_folder;
+  g_failing_renames = 1;
+  {
+    testkit::ProgramAlerts alerts({1});
+    EXPECT_EQ(save_document(c, 1, false, false, false), kSaveFailed);
+  }
+  file_system_calls() = default_file_system_calls();
+  EXPECT_EQ(named(writer->last_file), "saved.ai");
+  EXPECT_EQ(+writer->last_file.parentId, +document_file.parentId);
+  EXPECT_EQ(c->file_name, "saved.ai");
+}
+
+// A save whose folder beside the document cannot be made is written under the temporary name
+// itself, which the document's file then takes: the format's item remembers the document's file
+// all the same.
+int refuse_folder(const char*, mode_t) {
+  errno = EACCES;
+  return -1;
+}
+
+TEST_F(VectorArtworkFiles, TheFormatRemembersTheDocumentsFileWhenItsSaveHasNoFolderOfItsOwn) {
+  PluginEntry* writer = file_format_item_for_type(export_plugin_list(), fourcc("ART5"));
+  ASSERT_NE(writer, nullptr);
+  {
+    const testkit::ScopedOverride no_folders(file_system_calls().mkdir, refuse_folder);
+    saved_artwork();
+  }
+  EXPECT_EQ(names_in_folder(), std::vector<std::string>{"saved.ai"});
+  FileLocation document_file;
+  ASSERT_EQ(file_spec_from_path((folder_ + "/saved.ai").c_str(), &document_file), 0);
+  EXPECT_EQ(named(writer->last_file), "saved.ai");
+  EXPECT_EQ(+writer->last_file.parentId, +document_file.parentId);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 
 #include "dialog_answer.h"
 #include "document/layers/dynamic_layers.h"
+#include "document/layers/layer_commands.h"
 #include "document/tree/cruiser_kind.h"
 #include "document/tree/cruiser_plugin.h"
+#include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_pool.h"
 #include "document/undo/undo_redo.h"
@@ -158,8 +160,10 @@ TEST_F(PosterizeLayer, TheMenuMakesAnEightLevelLayerThatFollowsTheImageUnderIt) 
   const uint32_t before = at(d, 3, 3);
   ASSERT_EQ(kmwSetFloaterData(d, levels_block(2), nullptr), 0);
   dialog_open() = true;
+  layer_in_dialog() = d;
   render(d);
   dialog_open() = false;
+  layer_in_dialog() = nullptr;
   EXPECT_EQ(at(d, 3, 3), before);
 }
 
@@ -240,3 +244,59 @@ TEST_F(PosterizeLayer, ACancelledSecondLayerGoesBackToTheMarkAndLeavesTheFirstLa
 }
 
 }  // namespace
+
+// The artist's path: a second layer over the first, the first's count changed in its options
+// (whose preview redraws the layer above it, a call into the same plug-in while the dialog runs),
+// the top layer committed to pixels, the commit undone and the image painted again.
+TEST_F(PosterizeLayer, ALayerUnderAnotherChangesItsCountAndTheTopOneCommitsToWhatItShowed) {
+  cruiser_plugin* under = made_with({{kLabelItem, L"8"}, {1, {}}});
+  ASSERT_NE(under, nullptr);
+  cruiser_plugin* d = made_with({{kLabelItem, L"4"}, {1, {}}});
+  ASSERT_NE(d, nullptr);
+  FloaterSelectorMessage m;
+  m.layer = under;
+  {
+    testkit::DialogAnswer answer(desktop_, kDialogItems);
+    answer.answer({{kLabelItem, L"3"}, {1, {}}});
+    EXPECT_EQ(send_plugin_selector(entry, kFloaterOptionsSelector, &m), 0);
+    EXPECT_TRUE(answer.seen());
+  }
+  ShortRect out{};
+  update_dynamic_layers_in_rect(c, &out, false);
+  expect_posterized(under, 3);
+  expect_posterized(d, 4, under);
+  std::vector<uint32_t> shown;
+  for (int16_t v = 0; v < kHeight; ++v)
+    for (int16_t h = 0; h < kWidth; ++h) shown.push_back(at(d, h, v));
+  under->selected = 0;
+  d->flags |= kItemHidden;
+  d->link_text = "https://example.org/top";
+  convert_to_default_layer();
+  cruiser* made = c->current_layer;
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->kind, kind_image_layer);
+  auto* image = static_cast<layer*>(made);
+  EXPECT_EQ(image->bounds, (ShortRect{0, 0, kHeight, kWidth}));
+  EXPECT_EQ(image->name, "Posterize 2");
+  EXPECT_TRUE(image->flags & kItemHidden) << "a hidden layer stays hidden";
+  EXPECT_EQ(image->link_text, "https://example.org/top");
+  size_t i = 0;
+  for (int16_t v = 0; v < kHeight; ++v)
+    for (int16_t h = 0; h < kWidth; ++h, ++i)
+      ASSERT_EQ(image->plane_database(plane_colour)->GetPixel(static_cast<int16_t>(v - image->origin_v),
+                                                              static_cast<int16_t>(h - image->origin_h)),
+                shown[i])
+          << h << "," << v;
+  EXPECT_EQ(cruiser::from_link(c->children.next), under) << "the image layer took the top layer's place";
+  EXPECT_EQ(cruiser::from_link(c->children.next->next), made);
+
+  EXPECT_EQ(kmwUndo(), 0);
+  EXPECT_EQ(cruiser::from_link(c->children.next->next), d) << "undo brings the dynamic layer back";
+  EXPECT_EQ(stored_levels(d), 4);
+  d->flags &= ~kItemHidden;
+  const ShortRect stroke{0, 0, 2, 8};
+  paint(c, stroke, 0x00204080);
+  update_canvas_rect(c, nullptr, &stroke, false, false);
+  update_dynamic_layers_in_rect(c, &out, false);
+  EXPECT_EQ(at(d, 3, 1), expected_pixel(expected_pixel(0x00204080, 3), 4)) << "both layers follow the image again";
+}
