@@ -1,8 +1,6 @@
 #include "paint/stroke_records.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 
 #include "app/dialogs/alerts.h"
 #include "brush_variant_record.h"
@@ -89,13 +87,14 @@ bool wide_step(int32_t from, int32_t to) {
   return d < -kNarrowDeltaLimit || d > kNarrowDeltaLimit;
 }
 
+// Each value with two decimals where they read back as the value itself, and with as many more
+// as it takes where they do not (a position between hundredths of a pixel, a pressure byte), so
+// that the text plays the very stroke the binary record plays.
 void print_point(const BrushSavePnt& p) {
-  char line[256];
-  std::snprintf(line, sizeof line,
-                "pnt x %7.2f y %7.2f time %" PRId32 " prs %4.2f tlt %4.2f brg %4.2f whl %4.2f rot %4.2f\n",
-                p.h / 65536.0, p.v / 65536.0, p.time, p.pressure / 65536.0, p.tilt / 65536.0,
-                p.bearing / 65536.0, p.wheel / 65536.0, p.rotation / 65536.0);
-  script_print_line(line);
+  script_print_line("pnt x " + script_fixed_text(p.h, 7, 2) + " y " + script_fixed_text(p.v, 7, 2) + " time " +
+                    std::to_string(p.time) + " prs " + script_fixed_text(p.pressure, 4, 2) + " tlt " +
+                    script_fixed_text(p.tilt, 4, 2) + " brg " + script_fixed_text(p.bearing, 4, 2) + " whl " +
+                    script_fixed_text(p.wheel, 4, 2) + " rot " + script_fixed_text(p.rotation, 4, 2) + "\n");
 }
 
 // Parses one "pnt" line (the keyword already read) into the buffer of the session being built.
@@ -323,6 +322,12 @@ bool read_point_record(ScriptSession* session, const ScriptRecordHeader& header,
 
 void write_buffered_points(ScriptSession* session) {
   encode_stroke_points(recording_buffer.points, recording_buffer.count, session);
+}
+
+void write_parsed_points(ScriptSession* session) {
+  if (recording_buffer.count <= 0) return;
+  write_buffered_points(session);
+  recording_buffer.count = 0;
 }
 
 void flush_recorded_points() {

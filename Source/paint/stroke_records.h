@@ -67,6 +67,10 @@ void flush_recorded_points();
 // made in the middle of the stroke plays back after them.
 void record_painted_points();
 void write_buffered_points(ScriptSession* session);
+// The points a compiled stroke has read so far, written into the session being built, and a new
+// run started: a line that recording wrote after the points before it (a watercolour step)
+// compiles after them too, and the runs break where the recording broke them.
+void write_parsed_points(ScriptSession* session);
 // Rounds p to the values it reads back as when written in a run after previous, the run
 // starting at first: positions in 1/256 pixel, ticks in steps of at most 255, pressure in
 // 1/256 and pen values that change within the run held to 0 to 1.0.

@@ -20,6 +20,7 @@
 #include "paint/brush_host.h"
 #include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
+#include "paint/stroke_records.h"
 #include "scripts/keyword_commands.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
@@ -277,6 +278,8 @@ bool load_background_into_water_color_layer_command(int16_t mode, ScriptSession*
 bool diffuse_water_color_layer_command(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
   static const KeywordCommand command{"diffuse_water_color_layer", kDiffuseWaterColorOpcode, kNeedsDocument,
                                       diffuse_water_color_layer_command, true};
+  // A step records itself after the points painted before it, and so compiles after them.
+  if (mode == kScriptParse) write_parsed_points(session);
   return run(mode, session, argument, command, play_water_color_diffusion_step);
 }
 

@@ -64,8 +64,9 @@ cruiser* member_numbered(cruiser_group* level, int32_t number) {
   return nullptr;
 }
 
-// The first member selected becomes current; a layer with a mask then brings its mask switches
-// to the document's copies, which the interface shows for the current layer.
+// The first member selected becomes current, whichever form of path names it; a layer with a mask
+// then brings its mask switches to the document's copies, which the interface shows for the
+// current layer.
 void select_member(canvas* c, cruiser* member) {
   if (!c->current_layer) {
     if (member->attributes.mask_present) {
@@ -127,7 +128,6 @@ bool select_layers_by_path(const std::string& text) {
     return ok;
   }
   size_t at = 0;
-  bool first = true;
   while (ok) {
     const size_t comma = path.find(',', at);
     const std::string entry = path.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
@@ -138,9 +138,7 @@ bool select_layers_by_path(const std::string& text) {
       ok = false;
       break;
     }
-    item->selected = 1;
-    if (first) c->set_current_layer(item);
-    first = false;
+    select_member(c, item);
     if (comma == std::string::npos) break;
     at = comma + 1;
   }

@@ -62,6 +62,10 @@ bool not_a_number(ScriptTextCursor* cursor) {
 // Rounded half up on both sides of zero: truncating would move negative numbers towards zero,
 // so that a printed value compiled again came back a step smaller each time. Values far outside
 // any picture saturate instead of wrapping.
+// Half a 16.16 step is about 7.6e-6, so five decimals always land within it of the value; the
+// sixth is a margin for the parser's own arithmetic.
+constexpr int kFixedTextMostDecimals = 6;
+
 int32_t to_fixed(double v) {
   const double scaled = std::floor(v * 65536.0 + 0.5);
   if (!(scaled < 2147483647.0)) return scaled != scaled ? 0 : INT32_MAX;
@@ -208,6 +212,19 @@ bool script_parse_fixed_arg(ScriptTextCursor* cursor, const char* keyword, int32
   if (!script_parse_double_arg(cursor, keyword, &v, 1.0, 0.0)) return false;
   *out = maximum < minimum ? to_fixed(v) : clamped(to_fixed(v), to_fixed(minimum), to_fixed(maximum));
   return true;
+}
+
+std::string script_fixed_text(int32_t value, int width, int decimals) {
+  char text[64];
+  for (int places = decimals;; ++places) {
+    std::snprintf(text, sizeof text, "%*.*f", width, places, value / 65536.0);
+    double read = 0.0;
+    // Read as a script reads it, so that the text is checked against the very parser.
+    const size_t length = std::strlen(text);
+    if (places >= kFixedTextMostDecimals ||
+        (script_scan_real(text, length, &read) == length && to_fixed(read) == value))
+      return text;
+  }
 }
 
 void set_script_print_target(std::string* text) { script_text_output = text; }

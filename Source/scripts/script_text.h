@@ -113,6 +113,10 @@ bool script_parse_double_arg(ScriptTextCursor* cursor, const char* keyword, doub
 // A real number stored as 16.16, floor(v * 65536 + 0.5); the limits are turned into 16.16 alike.
 bool script_parse_fixed_arg(ScriptTextCursor* cursor, const char* keyword, int32_t* out,
                             double minimum, double maximum);
+// A 16.16 value as a real number that script_parse_fixed_arg reads back as that very value: with
+// `decimals` places (right-aligned in `width`) when they are enough, else with the fewest more
+// that are (five always are).
+std::string script_fixed_text(int32_t value, int width, int decimals);
 // Three keyword and value pairs, each clamped into 0..255, as one 0x00RRGGBB colour.
 bool script_parse_rgb_args(ScriptTextCursor* cursor, uint32_t* out, const char* red = "red",
                            const char* green = "green", const char* blue = "blue");

@@ -374,7 +374,8 @@ TEST_F(ScriptPlayback, ARecordedWatercolourStrokeKeepsItsStepsInPlaceAndPlaysOnl
   ASSERT_GT(painted(recorded), 200u);
   std::string text;
   ScriptSession compiled;
-  std::vector<uint32_t> replayed;
+  ScriptSession whole;
+  std::vector<uint32_t> replayed, replayed_from_text;
   int32_t cursor_after = -2, random_count = 0;
   int phase = 0;
   run_steps([&](int) {
@@ -405,13 +406,19 @@ TEST_F(ScriptPlayback, ARecordedWatercolourStrokeKeepsItsStepsInPlaceAndPlaysOnl
         random_count = water_color_random_count();
         played = water_color_pixels(c);
         close_all_documents(false);
-        // The stored script, steps and all, into a fresh document (its text keeps the points to
-        // two decimals only).
+        // The stored script, steps and all, into a fresh document.
         c = make_document();
         return !c || !start_playback(find_script_resource_by_name("Untitled Script"), kOrdinaryPlayback);
       }
-      default:
+      case 2:
         replayed = water_color_pixels(c);
+        close_all_documents(false);
+        // Its whole text, compiled back, into another: the text carries the points as they are.
+        EXPECT_TRUE(compile_script_string(text, &whole)) << script_error_code << " " << script_error_detail;
+        c = make_document();
+        return !c || !start_session_playback(&whole, kOrdinaryPlayback);
+      default:
+        replayed_from_text = water_color_pixels(c);
         close_all_documents(false);
         return true;
     }
@@ -430,9 +437,11 @@ TEST_F(ScriptPlayback, ARecordedWatercolourStrokeKeepsItsStepsInPlaceAndPlaysOnl
       << "the paint ran while the script played";
   EXPECT_GT(painted(played), 200u);
   // With its steps, where they ran and drawing the values they drew, the replay lays the
-  // recorded wash pixel for pixel.
+  // recorded wash pixel for pixel, from the stored script and from its text alike.
   ASSERT_EQ(replayed.size(), recorded.size());
   EXPECT_EQ(worst_difference(replayed, recorded), 0);
+  ASSERT_EQ(replayed_from_text.size(), recorded.size());
+  EXPECT_EQ(worst_difference(replayed_from_text, recorded), 0);
 }
 
 // The whole of a person's session recorded into a script library data file: File > New through

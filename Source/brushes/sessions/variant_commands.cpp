@@ -213,6 +213,15 @@ void drop_legacy_library_extension(unsigned char* name) {
   pstr_from_bytes(text, name);
 }
 
+// A script names the library as its legacy file, with the extension, where the name has room for
+// it whole: a name cut to make room would compile back as another library. The extension goes on
+// also when the name already ends in it, as compiling takes exactly one off.
+void add_legacy_library_extension(unsigned char* name) {
+  const char* extension = extension_of_file_type(kLegacyBrushLibraryType);
+  if (!extension || name[0] + 1 + std::strlen(extension) > 255) return;
+  pstr_from_bytes(c_text(name) + "." + extension, name);
+}
+
 int16_t legacy_variant_type_index() {
   for (int16_t i = 0; i < kFlipperTypeCount; ++i)
     if (kFlipperTypeList[i] == kLegacyVariantType) return i;
@@ -369,7 +378,7 @@ bool variant_body_command_handler(int16_t mode, ScriptSession* session, ScriptRe
   }
   if (mode == kScriptPrint) {
     library_name_to_script_form(names.library);
-    ensure_file_type_extension(names.library, kLegacyBrushLibraryType, 1, 256);
+    add_legacy_library_extension(names.library);
     to_portable(names);
     print_names_line("variant_body", names, " size " + std::to_string(static_cast<long>(size)) + "\n");
     script_print_hex_lines(body.data(), static_cast<size_t>(size));

@@ -181,7 +181,9 @@ TEST_F(LibraryCommands, SavingUnderAnotherVariantsNameAsksOnceBeforeReplacingIt)
       save_variant_command();
       EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kReplaceDefinitionAlert}));
       EXPECT_EQ(exists(file), had_file);
-      if (had_file) EXPECT_EQ(read(file), before);
+      if (had_file) {
+        EXPECT_EQ(read(file), before);
+      }
     }
     forget_alerts();
     type_name(c.typed);
@@ -190,7 +192,9 @@ TEST_F(LibraryCommands, SavingUnderAnotherVariantsNameAsksOnceBeforeReplacingIt)
     EXPECT_EQ(shown_alerts(), asked ? std::vector<int16_t>{kReplaceDefinitionAlert} : std::vector<int16_t>{});
     ASSERT_TRUE(exists(file));
     EXPECT_NE(read(file).find("opacity=\"0.5\""), std::string::npos);
-    if (std::string(c.typed) != c.file) EXPECT_FALSE(exists(pencils_ + c.typed + ".xml"));
+    if (std::string(c.typed) != c.file) {
+      EXPECT_FALSE(exists(pencils_ + c.typed + ".xml"));
+    }
     current_brush_variant.opacity = 1.0f;
   }
   EXPECT_EQ(variant_names(), (std::vector<std::string>{"2B Pencil", "HB Pencil", "Mine"}));

@@ -219,7 +219,9 @@ class StrokeTest : public ::testing::Test {
     std::vector<BrushSavePnt> out;
     for_each_record(s, [&](const ScriptRecordHeader& h, ScriptSession& body) {
       std::vector<BrushSavePnt> points;
-      if (h.opcode != kOpStrokeStart && h.opcode != kOpStrokeEnd && read_point_record(&body, h, &points))
+      const bool point_record = h.opcode == kOpPnt || h.opcode == kOpPnt6 || h.opcode == kOpPnt9 ||
+                                h.opcode == kOpPntRun || h.opcode == kOpPnt6Run || h.opcode == kOpPnt9Run;
+      if (point_record && read_point_record(&body, h, &points))
         out.insert(out.end(), points.begin(), points.end());
     });
     return out;

@@ -21,6 +21,8 @@
 #include "user_answers.h"
 #include "win32_comdlg.h"
 #include "program_alerts.h"
+#include "paint/water_color_commands.h"
+#include "paint/water_color_layer.h"
 #include "scripts/script_text.h"
 #include "stroke_fixture.h"
 #include "tbx_event.h"
@@ -178,6 +180,23 @@ TEST_F(StrokeRecords, PointLinesParseWithDefaultsAndReportTheirErrors) {
   EXPECT_EQ(points[1].rotation, 0x8000);
 }
 
+// A watercolour step between point lines compiles after the points before it, which make a run
+// of their own, as the recording wrote them; the points after it start the next run.
+TEST_F(StrokeRecords, AWatercolourStepBetweenPointLinesCompilesAfterThePointsBeforeIt) {
+  ASSERT_TRUE(diffuse_water_color_layer_command(kScriptRegister, nullptr, nullptr, nullptr));
+  ScriptSession built;
+  recording_buffer.count = 0;
+  ASSERT_TRUE(compile_script_string("stroke_start\npnt x 1 y 1 time 0\npnt x 2.5 y 1 time 1\n"
+                                    "diffuse_water_color_layer\npnt x 3.25 y 1 time 2\nstroke_end\n"
+                                    "diffuse_water_color_layer\n",
+                                    &built));
+  EXPECT_EQ(opcodes(built), (std::vector<int16_t>{kOpStrokeStart, kOpPnt9Run, kDiffuseWaterColorOpcode, kOpPnt9,
+                                                  kOpStrokeEnd, kDiffuseWaterColorOpcode}));
+  const std::vector<BrushSavePnt> points = recorded_points(built);
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_EQ(points[2].h, 0x34000);
+}
+
 TEST_F(StrokeRecords, PrintedRecordsParseBackToTheSamePoints) {
   // An old six-value record prints with wheel 1.00 and comes back as an eight-value one.
   ScriptSession old;
@@ -189,7 +208,8 @@ TEST_F(StrokeRecords, PrintedRecordsParseBackToTheSamePoints) {
   session_put_opcode(&old, kOpStrokeEnd);
   std::string text;
   ASSERT_TRUE(print_session(&old, &text));
-  EXPECT_EQ(text, "stroke_start\npnt x    2.50 y    3.00 time 12 prs 0.50 tlt 0.25 brg 0.12 whl 1.00 rot 0.00\nstroke_end\n");
+  // Two decimals where they read back as the value, more where they would not.
+  EXPECT_EQ(text, "stroke_start\npnt x    2.50 y    3.00 time 12 prs 0.50 tlt 0.25 brg 0.125 whl 1.00 rot 0.00\nstroke_end\n");
   ScriptSession again;
   ASSERT_TRUE(compile_script_string(text, &again));
   EXPECT_EQ(opcodes(again), (std::vector<int16_t>{kOpStrokeStart, kOpPnt9, kOpStrokeEnd}));
@@ -197,8 +217,9 @@ TEST_F(StrokeRecords, PrintedRecordsParseBackToTheSamePoints) {
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0].wheel, 0x10000);
   EXPECT_EQ(back[0].h, 0x28000);
+  EXPECT_EQ(back[0].bearing, 0x2000);
 
-  // A recorded run survives printing within the printed precision.
+  // A recorded run survives printing value for value.
   use_fake_engine();
   make_canvas();
   paint_stroke(10, 10, 47.3, 31.9, 24);
@@ -210,8 +231,34 @@ TEST_F(StrokeRecords, PrintedRecordsParseBackToTheSamePoints) {
   const std::vector<BrushSavePnt> a = recorded_points(session_), b = recorded_points(parsed);
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {
-    EXPECT_NEAR(a[i].h, b[i].h, 0x300);
+    EXPECT_EQ(a[i].h, b[i].h);
+    EXPECT_EQ(a[i].v, b[i].v);
     EXPECT_EQ(a[i].time, b[i].time);
+    EXPECT_EQ(a[i].pressure, b[i].pressure);
+  }
+
+  // Values of either sign, from the smallest step to the largest, print in text that reads back
+  // as them; a line of round values keeps its two decimals.
+  for (int32_t value : {0, 1, -1, 0x8000, -0x8000, 0x147, -0x147, 0x28F5C, 0x10000, -0x10000, 0x7FFFFFFF,
+                        -0x7FFFFFFF, static_cast<int32_t>(0x80000000)}) {
+    SCOPED_TRACE(value);
+    const ScriptRecordHeader one{kOpPnt9, 0, 40};
+    const int32_t eight[8] = {value, ~value, 0, 0x10000 - (value & 0xFFFF), value & 0xFFFF, 0, 0x10000, value};
+    ScriptSession single;
+    session_put_bytes(&single, &one, sizeof one, kScriptHeader);
+    session_put_bytes(&single, eight, sizeof eight, kScriptLongs);
+    std::string line;
+    ASSERT_TRUE(print_session(&single, &line));
+    ScriptSession read;
+    recording_buffer.count = 0;
+    ASSERT_TRUE(compile_script_string("stroke_start\n" + line + "stroke_end\n", &read)) << line;
+    const std::vector<BrushSavePnt> got = recorded_points(read);
+    ASSERT_EQ(got.size(), 1u) << line;
+    EXPECT_EQ(got[0].h, eight[0]) << line;
+    EXPECT_EQ(got[0].v, eight[1]) << line;
+    EXPECT_EQ(got[0].pressure, eight[3]) << line;
+    EXPECT_EQ(got[0].tilt, eight[4]) << line;
+    EXPECT_EQ(got[0].rotation, eight[7]) << line;
   }
 }
 
@@ -258,18 +305,24 @@ TEST_F(StrokeRecords, PlaybackPaintsTheRecordedStrokeAgainOnTheCurrentTarget) {
   EXPECT_TRUE(fake_engine_log().calls.empty());
 }
 
-// A pen reports positions finer than the record keeps (1/256 pixel) and pressure finer than its
-// byte; the replay on a twin document paints the very pixels of the recorded stroke.
-TEST_F(StrokeRecords, AReplayOnATwinDocumentPaintsThePixelsOfTheRecordedStroke) {
-  make_canvas();
-  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+// A pen that reports positions finer than the record keeps (1/256 pixel) and pressure finer than
+// its byte, on a curve whose dabs fall between hundredths of a pixel.
+std::vector<BrushSavePnt> sub_pixel_pen() {
   std::vector<BrushSavePnt> pen;
   for (int32_t i = 0; i <= 40; ++i) {
     const double t = i / 40.0;
-    pen.push_back(sample(40.0 + 200.0 * t + 0.0013 * i, 60.0 + 70.0 * t * t + 0.0029 * i, i,
-                         0x6000 + 0x1F3 * i));
+    pen.push_back(painttest::sample(40.0 + 200.0 * t + 0.0013 * i, 60.0 + 70.0 * t * t + 0.0029 * i, i,
+                                    0x6000 + 0x1F3 * i));
   }
   pen.back().time = 40 + 300;  // a pause longer than a record's time step
+  return pen;
+}
+
+// The replay on a twin document paints the very pixels of the recorded stroke.
+TEST_F(StrokeRecords, AReplayOnATwinDocumentPaintsThePixelsOfTheRecordedStroke) {
+  make_canvas();
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  const std::vector<BrushSavePnt> pen = sub_pixel_pen();
   paint_pen(pen);
   const std::vector<uint32_t> recorded = pixels(current_canvas);
   ASSERT_GT(std::count_if(recorded.begin(), recorded.end(), [&](uint32_t px) { return px != recorded[0]; }), 100);
@@ -293,6 +346,32 @@ TEST_F(StrokeRecords, AReplayOnATwinDocumentPaintsThePixelsOfTheRecordedStroke) 
   finish_stroke();
   EXPECT_EQ(fake_engine_log().calls.at(1).p.h, pen[1].h);
   EXPECT_EQ(fake_engine_log().calls.at(1).p.pressure, pen[1].pressure);
+}
+
+// The session printed as a script and compiled back plays the same pixels on a twin document as
+// the recording itself.
+TEST_F(StrokeRecords, AStrokeReplayedFromItsPrintedScriptPaintsThePixelsOfTheRecordedStroke) {
+  make_canvas();
+  ASSERT_EQ(build_brush(nullptr, nullptr), kBuildOk);
+  paint_pen(sub_pixel_pen());
+  const std::vector<uint32_t> recorded = pixels(current_canvas);
+  ASSERT_GT(std::count_if(recorded.begin(), recorded.end(), [&](uint32_t px) { return px != recorded[0]; }), 100);
+  detach_recording_session(&session_);
+  std::string text;
+  session_.read_position = 0;
+  ASSERT_TRUE(print_session(&session_, &text));
+  ScriptSession compiled;
+  recording_buffer.count = 0;
+  ASSERT_TRUE(compile_script_string(text, &compiled));
+
+  make_canvas();
+  PlaybackState state;
+  ASSERT_TRUE(play_session(&compiled, &state));
+  const std::vector<uint32_t> replayed = pixels(current_canvas);
+  ASSERT_EQ(replayed.size(), recorded.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < recorded.size(); ++i) differing += recorded[i] != replayed[i];
+  EXPECT_EQ(differing, 0u);
 }
 
 // A liquid-ink stroke played back on a twin document without ink lays its ink in a new liquid ink

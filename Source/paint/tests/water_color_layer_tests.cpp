@@ -6,6 +6,12 @@
 #include "document/compositing/layer_composite.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
+#include "document/layers/current_layer.h"
+#include "document/layers/layer_commands.h"
+#include "effects/liquid_ink_layer.h"
+#include "scripts/script_player.h"
+#include "scripts/script_registry.h"
+#include "shapes/item_paths.h"
 #include "tbx_rect.h"
 #include "water_color_fixture.h"
 
@@ -297,6 +303,77 @@ TEST_F(WaterColour, ConversionPutsAnImageLayerOfItsPixelsInItsPlace) {
   // One undo gives the watercolour layer back.
   undo_last_operation(false);
   EXPECT_EQ(current_water_color_layer(), l);
+}
+
+// Convert to Default Layer on a watercolour or a liquid-ink layer is recorded, and the recording
+// replayed on the document as it was converts that layer again and nothing else: alone selected,
+// and with another such layer selected beside it, whose selection the script gives back.
+TEST_F(WaterColour, ConvertToDefaultLayerIsRecordedAndItsReplayConvertsTheSameLayer) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  attach_recording_session(&recording_);  // the registry starts without sessions
+  ASSERT_TRUE(new_water_color_layer(false));
+  water_color_layer* other = current_water_color_layer();
+  ASSERT_NE(other, nullptr);
+  for (bool ink : {false, true}) {
+    for (bool with_other : {false, true}) {
+      SCOPED_TRACE(std::string(ink ? "liquid ink" : "watercolour") + (with_other ? ", another selected" : ""));
+      cruiser* target = nullptr;
+      if (ink) {
+        target = add_liquid_ink_layer(c, true);
+      } else if (new_water_color_layer(true)) {
+        target = c->current_layer;
+        put(current_water_color_layer(), kDepositedPlane, 10, 10, pack_pigment(600, 0, 0));
+        current_water_color_layer()->composite_rect(nullptr, false);
+      }
+      ASSERT_NE(target, nullptr);
+      const int16_t kind = target->kind;
+      deselect_all_layers(c);
+      target->selected = 1;
+      other->selected = with_other ? 1 : 0;
+      c->set_current_layer(target);
+      const auto shown = [&](cruiser* item) {
+        auto* l = dynamic_cast<layer*>(item);
+        return l->plane_database(0)->GetPixel(static_cast<int16_t>(10 - l->origin_v),
+                                              static_cast<int16_t>(10 - l->origin_h));
+      };
+      const uint32_t before = shown(target);
+      const size_t mark = recording_.bytes.size();
+
+      convert_to_default_layer();
+      cruiser* made = c->current_layer;
+      ASSERT_NE(made, nullptr);
+      ASSERT_EQ(made->kind, kind_image_layer);
+      EXPECT_EQ(shown(made), before);
+      EXPECT_EQ(other->kind, kind_watercolour_layer);
+      const std::string selected = build_item_path(made) + "," + build_item_path(other);  // topmost first
+      ScriptSession script;
+      script.bytes.assign(recording_.bytes.begin() + static_cast<std::ptrdiff_t>(mark), recording_.bytes.end());
+      std::string text;
+      ASSERT_TRUE(print_session(&script, &text));
+      EXPECT_EQ(text, with_other ? "floating_select \"" + build_item_path(made) + "\"\nconvert_to_floater\n" +
+                                       "floating_select \"" + selected + "\"\n"
+                                 : std::string("convert_to_floater\n"));
+
+      // Undone, the layer is back as it was, selection and all; the replay converts it again.
+      undo_last_operation(false);
+      ASSERT_EQ(c->current_layer, target);
+      ASSERT_EQ(target->kind, kind);
+      target->selected = 1;
+      other->selected = with_other ? 1 : 0;
+      detach_recording_session(&recording_);
+      PlaybackState state;
+      script.read_position = 0;
+      EXPECT_TRUE(play_session(&script, &state));
+      attach_recording_session(&recording_);
+      made = c->current_layer;
+      ASSERT_NE(made, nullptr);
+      EXPECT_EQ(made->kind, kind_image_layer);
+      EXPECT_EQ(shown(made), before);
+      EXPECT_EQ(other->kind, kind_watercolour_layer);
+      EXPECT_EQ(other->selected, with_other ? 1 : 0);
+      EXPECT_EQ(made->selected, 1);
+    }
+  }
 }
 
 // Undo and redo of wet paint read the water again only in the tiles they give back and the wet

@@ -20,6 +20,7 @@
 #include "content/papers/paper_scripts.h"
 #include "document/layers/layer_dialog_fields.h"
 #include "document/layers/layer_select_command.h"
+#include "files/type_extensions.h"
 #include "content/portfolio_place.h"
 #include "effects/gradients/capture_gradient.h"
 #include "effects/gradients/gradient_records.h"
@@ -86,23 +87,26 @@ TEST(ItemBodyLines, NamesOfAnyLengthARecordHoldsPrintInWholeLinesThatCompileBack
   }
 }
 
+// The names of a record, as length-prefixed strings.
+using RecordNames = std::vector<const unsigned char*>;
+
 // A record that chooses by names, made as recording makes it.
 struct NamedRecord {
   const char* keyword;
   size_t names;
   // What its first line holds after the names, its line break included.
   const char* after;
-  std::function<void(ScriptSession*, const unsigned char* first, const unsigned char* second)> make;
+  std::function<void(ScriptSession*, const RecordNames&)> make;
+  // How its line shows the name of that place; as it stands unless told.
+  std::function<std::string(size_t place, const std::string& name)> shown = {};
 };
 
-std::function<void(ScriptSession*, const unsigned char*, const unsigned char*)> name_pair(int16_t opcode) {
-  return [opcode](ScriptSession* s, const unsigned char* library, const unsigned char* item) {
-    put_name_pair_record(s, opcode, library, item);
-  };
+std::function<void(ScriptSession*, const RecordNames&)> name_pair(int16_t opcode) {
+  return [opcode](ScriptSession* s, const RecordNames& n) { put_name_pair_record(s, opcode, n[0], n[1]); };
 }
 
-void make_portfolio_place(ScriptSession* s, const unsigned char* name, const unsigned char*) {
-  const std::vector<uint8_t> padded = padded_pstring(name);
+void make_portfolio_place(ScriptSession* s, const RecordNames& n) {
+  const std::vector<uint8_t> padded = padded_pstring(n[0]);
   const ScriptRecordHeader record{kPortfolioPlaceOpcode, 0, static_cast<int32_t>(12 + padded.size())};
   const int16_t words[2] = {-5, 7};
   put_or_record(s, &record, 8, kScriptHeader);
@@ -110,10 +114,32 @@ void make_portfolio_place(ScriptSession* s, const unsigned char* name, const uns
   put_or_record(s, padded.data(), static_cast<int32_t>(padded.size()), kScriptRaw);
 }
 
-std::function<void(ScriptSession*, const unsigned char*, const unsigned char*)> name_record(int16_t opcode) {
-  return [opcode](ScriptSession* s, const unsigned char* name, const unsigned char*) {
-    session_put_pstring_record(s, opcode, name);
-  };
+std::function<void(ScriptSession*, const RecordNames&)> name_record(int16_t opcode) {
+  return [opcode](ScriptSession* s, const RecordNames& n) { session_put_pstring_record(s, opcode, n[0]); };
+}
+
+// A variant carried whole: its library, category and variant, and a body of 24 bytes.
+void make_variant_body(ScriptSession* s, const RecordNames& n) {
+  std::vector<uint8_t> names;
+  for (const unsigned char* name : n) {
+    const std::vector<uint8_t> padded = padded_pstring(name);
+    names.insert(names.end(), padded.begin(), padded.end());
+  }
+  std::vector<uint8_t> body(24);
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<uint8_t>(0xF0 - i * 7);
+  const ScriptRecordHeader record{kVariantBodyOpcode, 0, static_cast<int32_t>(10 + names.size() + body.size())};
+  const auto names_length = static_cast<int16_t>(names.size());
+  put_or_record(s, &record, 8, kScriptHeader);
+  put_or_record(s, &names_length, 2, kScriptWords);
+  put_or_record(s, names.data(), static_cast<int32_t>(names.size()), kScriptRaw);
+  put_or_record(s, body.data(), static_cast<int32_t>(body.size()), kScriptRaw);
+}
+
+// A script names a carried variant's library as a legacy library file, with its extension, where
+// the name has room for it.
+std::string legacy_library_file_name(size_t place, const std::string& name) {
+  const std::string ending = std::string(".") + extension_of_file_type(kLegacyBrushLibraryType);
+  return place == 0 && name.size() + ending.size() <= 255 ? name + ending : name;
 }
 
 TEST(ItemBodyLines, ChoicesByNamesOfAnyLengthPrintInWholeLinesThatCompileBack) {
@@ -124,10 +150,9 @@ TEST(ItemBodyLines, ChoicesByNamesOfAnyLengthPrintInWholeLinesThatCompileBack) {
       {"weaving", 2, "\n", name_pair(kWeavingOpcode)},
       {"pattern_change", 2, "\n", name_pair(kPatternChangeOpcode)},
       {"nozzle_change", 2, "\n", name_pair(kNozzleChangeOpcode)},
-      {"portfolio_change", 1, "\n",
-       [](ScriptSession* s, const unsigned char* name, const unsigned char*) { write_portfolio_change(s, name); }},
+      {"portfolio_change", 1, "\n", [](ScriptSession* s, const RecordNames& n) { write_portfolio_change(s, n[0]); }},
       {"path_library_change", 1, "\n",
-       [](ScriptSession* s, const unsigned char* name, const unsigned char*) { write_path_library_change(s, name); }},
+       [](ScriptSession* s, const RecordNames& n) { write_path_library_change(s, n[0]); }},
       {"portfolio_place", 1, " x -5 y 7\n", make_portfolio_place},
       {"capture_gradation", 1, "\n", name_record(kCaptureGradationOpcode)},
       {"change_file", 1, "\n", name_record(kChangeFileOpcode)},
@@ -140,47 +165,72 @@ TEST(ItemBodyLines, ChoicesByNamesOfAnyLengthPrintInWholeLinesThatCompileBack) {
       {"playback_session", 1, "\n", name_record(kPlaybackSessionOpcode)},
       {"floating_select", 1, "\n", name_record(kOpFloatingSelect)},
       {"floating_name_and_options", 1, " top 3 left -4 algorithm 2\n",
-       [](ScriptSession* s, const unsigned char* name, const unsigned char*) {
-         record_layer_attributes(s, std::string(reinterpret_cast<const char*>(name + 1), name[0]), 3, -4, 2);
-       }}};
-  // Each case makes the names from the bytes they have together on a line of the limit, quoted.
+       [](ScriptSession* s, const RecordNames& n) {
+         record_layer_attributes(s, std::string(reinterpret_cast<const char*>(n[0] + 1), n[0][0]), 3, -4, 2);
+       }},
+      {"variant_body", 3, " size 24\n", make_variant_body, legacy_library_file_name}};
+  // Each case makes three names from the bytes they have together on a line of the limit, quoted;
+  // a record of fewer names takes the last ones together.
   struct Names {
     const char* what;
     std::function<std::vector<std::string>(size_t room)> of;
     bool quoted;
   };
   const auto letters = [](size_t total) {
-    return std::vector<std::string>{std::string(total - 30, 'l'), std::string(30, 'i')};
+    return std::vector<std::string>{std::string(total - 30, 'l'), std::string(20, 'i'), std::string(10, 'v')};
   };
   const Names cases[] = {
-      {"short, with quotes", [](size_t) { return std::vector<std::string>{"My \"Best\"", "A \"B\""}; }, true},
+      {"short, with quotes",
+       [](size_t) { return std::vector<std::string>{"My \"Best\"", "A \"B\"", "C"}; }, true},
       {"at the limit", [&](size_t room) { return letters(room); }, true},
       {"one past the limit", [&](size_t room) { return letters(room + 1); }, false},
-      {"255 bytes", [](size_t) { return std::vector<std::string>{std::string(255, 'l'), std::string(255, 'i')}; },
+      {"255 bytes",
+       [](size_t) {
+         return std::vector<std::string>{std::string(255, 'l'), std::string(255, 'i'), std::string(255, 'v')};
+       },
        false},
       {"made of quotes",
-       [](size_t) { return std::vector<std::string>{std::string(255, '"'), std::string(255, '"')}; }, false}};
+       [](size_t) { return std::vector<std::string>(3, std::string(255, '"')); }, false},
+      // A carried variant's library shows with the extension added once more, so that the one
+      // the name has stays when compiling takes an extension off.
+      {"ending in the legacy library extension",
+       [](size_t) {
+         const std::string ending = std::string(".") + extension_of_file_type(kLegacyBrushLibraryType);
+         return std::vector<std::string>{"My Papers" + ending, "A" + ending, "C"};
+       },
+       true}};
   for (const NamedRecord& record : records) {
+    const auto shown = [&](size_t place, const std::string& name) {
+      return record.shown ? record.shown(place, name) : name;
+    };
     for (const Names& k : cases) {
       SCOPED_TRACE(std::string(record.keyword) + ", " + k.what);
       const std::string after = record.after;
-      const size_t room = static_cast<size_t>(kScriptLineLimit) - std::strlen(record.keyword) - 3 * record.names -
-                          after.size();
+      size_t room = static_cast<size_t>(kScriptLineLimit) - std::strlen(record.keyword) - 3 * record.names -
+                    after.size();
+      for (size_t i = 0; i < record.names; ++i) room -= shown(i, "").size();
       std::vector<std::string> names = k.of(room);
-      // A record of one name takes them together.
-      if (record.names == 1) names = {names[0] + names[1]};
-      if (names[0].size() > 255) names[0].resize(255);
-      names.resize(2);
-      const std::vector<unsigned char> first = pstring_of(names[0]), second = pstring_of(names[1]);
+      while (names.size() > record.names) {
+        names[names.size() - 2] += names.back();
+        names.pop_back();
+      }
+      for (std::string& name : names)
+        if (name.size() > 255) name.resize(255);
+      std::vector<std::vector<unsigned char>> strings;
+      RecordNames pointers;
+      for (const std::string& name : names) strings.push_back(pstring_of(name));
+      for (const std::vector<unsigned char>& string : strings) pointers.push_back(string.data());
       ScriptSession made;
-      record.make(&made, first.data(), second.data());
+      record.make(&made, pointers);
       ScriptSession recorded;
       recorded.bytes = made.bytes;
       std::string text;
       ASSERT_TRUE(print_session(&recorded, &text));
       std::string line = record.keyword;
-      for (size_t i = 0; i < record.names; ++i)
-        line += " " + (k.quoted ? quoted_script_text(names[i]) : "path_bytes " + std::to_string(names[i].size()));
+      for (size_t i = 0; i < record.names; ++i) {
+        const std::string name = shown(i, names[i]);
+        line += " " + (k.quoted ? quoted_script_text(name) : "path_bytes " + std::to_string(name.size()));
+      }
       line += after;
       EXPECT_EQ(text.substr(0, line.size()), line) << text;
       if (std::string(k.what) == "at the limit") {
