@@ -51,6 +51,39 @@ enum : int16_t { kSourceMenuForRows = 525, kScaleLabel = 231, kFirstColourLabel 
                  kInvertedLabel = 319, kContrastLabel = 182 };
 constexpr int32_t kBusyCursor = 4;
 
+// The dialog's preview prepares the pattern again at every redraw, which a slider's drag asks
+// for many times a second, and renders it again: within one run of the command a texture or
+// memory that cannot be had is told once, where it first fails, and not again at each redraw or
+// at the apply after OK.
+struct PatternAlerts {
+  bool in_run = false;
+  bool told = false;
+};
+
+PatternAlerts& pattern_alerts() {
+  static PatternAlerts alerts;
+  return alerts;
+}
+
+void tell_once_in_run(int16_t message) {
+  PatternAlerts& a = pattern_alerts();
+  if (a.in_run && a.told) return;
+  a.told = true;
+  error_alert(message);
+}
+
+// The span of one run of the command, for the alerts above.
+class PatternAlertsOfARun {
+ public:
+  PatternAlertsOfARun() : kept_(pattern_alerts()) { pattern_alerts() = PatternAlerts{true, false}; }
+  ~PatternAlertsOfARun() { pattern_alerts() = kept_; }
+  PatternAlertsOfARun(const PatternAlertsOfARun&) = delete;
+  PatternAlertsOfARun& operator=(const PatternAlertsOfARun&) = delete;
+
+ private:
+  PatternAlerts kept_;
+};
+
 int16_t texture_field(const uint8_t* record, int32_t offset) {
   int16_t v = 0;
   std::memcpy(&v, record + offset, sizeof v);
@@ -71,14 +104,14 @@ TbxHandle load_texture() {
   TbxHandle h = tbx_find_resource(kPopArtTextureType, kPopArtTextureId);
   tbx_set_resource_loading(loading ? 1 : 0);
   if (!h) {
-    error_alert(kMissingTextureMessage);
+    tell_once_in_run(kMissingTextureMessage);
     return nullptr;
   }
   const bool in_memory = *h != nullptr;
   RIP_instance().GetTileManager().memory_prep(in_memory ? kLoadRoom : tbx_resource_data_size(h) + kLoadRoom);
   tbx_load_resource_data(h);
   if (!*h) {
-    error_alert(kMissingTextureMessage);
+    tell_once_in_run(kMissingTextureMessage);
     return nullptr;
   }
   tbx_take_over_resource(h);
@@ -140,7 +173,7 @@ void prepare_pop_art_pattern() {
   // A record shorter than its rows says is as unusable as an empty one.
   if (width <= 0 || height <= 0 || offset < 0 || offset + static_cast<int64_t>(width) * height > size) {
     tbx_free_handle(record);
-    error_alert(kEmptyTextureMessage);
+    tell_once_in_run(kEmptyTextureMessage);
     return;
   }
   PopArtPattern& p = pop_art_pattern();
@@ -150,7 +183,7 @@ void prepare_pop_art_pattern() {
     p.block.resize(static_cast<size_t>(height) * static_cast<size_t>(stride));
   } catch (const std::bad_alloc&) {
     tbx_free_handle(record);
-    error_alert(kOutOfMemoryAlert);
+    tell_once_in_run(kOutOfMemoryAlert);
     return;
   }
   const uint8_t* texels = bytes + offset;
@@ -192,7 +225,7 @@ bool render_pop_art(picture* target, const ShortRect& rect, int16_t using_source
     row.resize(values.size());
     texture.resize(values.size());
   } catch (const std::bad_alloc&) {
-    error_alert(kOutOfMemoryAlert);
+    tell_once_in_run(kOutOfMemoryAlert);
     return false;
   }
   const ChannelEntry* entry = nullptr;
@@ -323,6 +356,7 @@ int channel(uint32_t c, int shift) { return static_cast<int>(c >> shift & 0xFF);
 void run_pop_art_fill(bool from_script) {
   canvas* c = current_canvas;
   if (!c) return;
+  const PatternAlertsOfARun alerts;
   FocusTarget t;
   if (!choose_focus_target(from_script, &t)) return;
   FillState& fill = fill_state();

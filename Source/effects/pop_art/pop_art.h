@@ -51,7 +51,8 @@ int32_t pop_art_contrast_factor(double contrast);
 void pop_art_menu_action(uint8_t flag);
 void run_pop_art_fill(bool from_script);
 // Builds the pattern from the texture resource, scaled and inverted by the settings; failures are
-// told by an alert (the previous pattern then stays, except after a failed block).
+// told by an alert, once in a run of the command however often its preview prepares it (the
+// previous pattern then stays, except after a failed block).
 void prepare_pop_art_pattern();
 // False after message 11, without a pattern, or when the user stopped it (abort flag set, the
 // rows undone).

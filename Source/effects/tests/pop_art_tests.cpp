@@ -6,10 +6,13 @@
 #include "dialog_answer.h"
 #include "document_window_test.h"
 #include "preview_pixels.h"
+#include "program_alerts.h"
+#include "tbx_file_sandbox.h"
 
 #include <algorithm>
 #include <string>
 
+#include "app/graphics/texture_scaling.h"
 #include "document/compositing/selection_blends.h"
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/undo_redo.h"
@@ -134,6 +137,36 @@ TEST_F(PopArt, WithoutAPatternThePreviewShowsThePictureUnchanged) {
     EXPECT_FALSE(render_pop_art(p, r, kPopArtOwnPixels, false, true));
   });
   EXPECT_EQ(effectstest::differing_colours(shown, effectstest::composite_pixels(c, c, area), 40), 0);
+}
+
+// The dialog's preview prepares the pattern at every redraw: a texture that cannot be had is told
+// once in a run, not again at each redraw nor at the apply after OK, which then leaves no trace.
+TEST_F(PopArt, ATextureThatCannotBeHadIsToldOnceInARunNotAtEachRedrawOfThePreview) {
+  pop_art_pattern() = PopArtPattern{};
+  testkit::ProgramAlerts alerts({1, 1, 1, 1, 1, 1, 1, 1});
+  ASSERT_TRUE(alerts.open());
+  // An empty texture found ahead of the program's own.
+  const int16_t shadow = tbxtest::open_new_resource_file(tbxtest::test_folder("pop-art-"), "texture.rsr", 4);
+  ASSERT_GT(shadow, 0);
+  tbx_add_resource_to_file(tbx_alloc_handle_clear(kScaledTextureHeaderBytes), kPopArtTextureType, kPopArtTextureId,
+                           nullptr);
+  c->document_changed = DocumentChangedRecord{};
+  const UndoRecord* before = newest_undo_record(c);
+  testkit::DialogAnswer answer(desktop_, 10);
+  answer.clicks({9, 9, 9, 1});  // inverted on, off and on, each redrawing the preview; then OK
+  testkit::run_command_row("MenuEsoterica|Pop_Art_Fill");
+  EXPECT_TRUE(answer.seen());
+  EXPECT_EQ(alerts.messages(), std::vector<int16_t>{91});
+  EXPECT_EQ(newest_undo_record(c), before);
+  EXPECT_TRUE(recorded_words(kPopArtOpcode).empty());
+  EXPECT_FALSE(c->document_changed.changed);
+  EXPECT_EQ(rgb(c, 30, 10), 0x808080u);
+  // Outside a run each preparation tells its failure.
+  alerts.clear();
+  prepare_pop_art_pattern();
+  prepare_pop_art_pattern();
+  EXPECT_EQ(alerts.messages(), (std::vector<int16_t>{91, 91}));
+  tbx_close_resource_file(shadow);
 }
 
 TEST_F(PopArt, ALayerAboveAndLeftOfTheCanvasStillGetsASeamlessTexture) {

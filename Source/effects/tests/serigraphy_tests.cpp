@@ -251,6 +251,36 @@ TEST_F(Serigraphy, TheRowShowsTheDialogCancelUndoesItsSeparationsAndOkKeepsThem)
   EXPECT_EQ(recorded_words(kSpotColorOpcode).size(), 2u);
 }
 
+// OK with nothing changed closes at once: nothing is separated, recorded or made undoable, and the
+// document stays as it was and unmarked, whether the source is the canvas or a layer.
+TEST_F(Serigraphy, OkWithNothingChangedLeavesTheDocumentAsItWas) {
+  for (const bool on_layer : {false, true}) {
+    SCOPED_TRACE(on_layer ? "from a layer" : "from the canvas");
+    layer* source = nullptr;
+    if (on_layer) {
+      source = add_layer(0, 0, 40, 30, 0x00FF0000u);
+      ASSERT_NE(source, nullptr);
+      select_layer(c, source, true, false, false);
+    }
+    c->document_changed = DocumentChangedRecord{};
+    const UndoRecord* before = newest_undo_record(c);
+    const cruiser* current = c->current_layer;
+    testkit::DialogAnswer answer(desktop_, 14);
+    answer.clicks({1});
+    testkit::run_command_row("MenuSurfaceControl|Serigraphy");
+    EXPECT_TRUE(answer.seen());
+    EXPECT_EQ(newest_undo_record(c), before);
+    EXPECT_EQ(c->current_layer, current) << "no ink layer";
+    EXPECT_TRUE(recorded_words(kSpotColorOpcode).empty());
+    EXPECT_FALSE(c->document_changed.changed);
+    EXPECT_EQ(c->document_changed.marks, 0u);
+    EXPECT_EQ(at(c, 10, 20), kRed);
+    if (source) {
+      EXPECT_EQ(at(source, 10, 20), 0x00FF0000u);
+    }
+  }
+}
+
 // A picture larger than the preview, which shows its middle part.
 class SerigraphyOfALargePicture : public Serigraphy {
  protected:
