@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
+#include <fstream>
 #include <string>
 
 #include "app/dialogs/alerts.h"
@@ -12,12 +12,14 @@
 #include "app/text/string_lists.h"
 #include "commands/help_documents.h"
 #include "content/item_library_file.h"
+#include "files/file_paths.h"
 #include "files/saved_sf_state.h"
 #include "scripts/script_library_file.h"
 #include "tbx_basics.h"
 #include "tbx_file.h"
 #include "tbx_resource.h"
 #include "tbx_stdfile.h"
+#include "resource_file.h"
 #include "win32_user.h"
 
 namespace {
@@ -27,6 +29,7 @@ constexpr int16_t kMessageList = 1;
 constexpr int16_t kUntitledItem = 6;
 constexpr int16_t kCannotOpenNewLibraryAlert = 19;
 constexpr int16_t kOnlineLibrariesItem = 155;
+constexpr int16_t kScriptLibraryKind = 4;
 
 constexpr LibraryFileKind kLibraryFileKinds[] = {
     {1, {fourcc("KWPP"), 0}, 148},
@@ -63,23 +66,39 @@ const NewLibraryKind* new_library_kind(int16_t kind) {
 
 bool is_data_file_kind(int16_t kind) { return kind == 4 || kind == 5 || kind == 9 || kind == 10; }
 
-// The kinds whose opener looks into the file for what it holds (papers, which a copy of an older
-// shipped paper library without a file type has): a chosen file with no recorded type goes on to
-// it, which takes it or tells why not, as for the library it opens at start by name.
-constexpr int16_t kKindsCheckedByContents[] = {1};
-
-bool checked_by_contents(int16_t kind) {
-  return std::find(std::begin(kKindsCheckedByContents), std::end(kKindsCheckedByContents), kind) !=
-         std::end(kKindsCheckedByContents);
+// How a file that records no type (a copy out of an archive or from another system, or of an
+// older shipped library) shows itself by its contents to be a library of the kind. The resource
+// libraries are resource files, whose openers find the kind's items in them (the paper library's
+// tells when it has none); an item library's header carries the kind's signature, its own file
+// type. A script library's directory carries no such mark, and its opener takes the form the
+// file is read in from its name: one without its type stays refused.
+bool contents_fit_kind(int16_t kind, const std::string& path) {
+  if (kind == kScriptLibraryKind) return false;
+  if (is_data_file_kind(kind)) {
+    const LibraryFileKind* row = library_file_kind(kind);
+    std::ifstream in(path, std::ios::binary);
+    unsigned char word[4] = {};
+    if (!row || !in.read(reinterpret_cast<char*>(word), sizeof word)) return false;
+    const uint32_t signature = (uint32_t{word[0]} << 24) | (uint32_t{word[1]} << 16) |
+                               (uint32_t{word[2]} << 8) | uint32_t{word[3]};
+    return signature == row->file_types[0];
+  }
+  return plat::ResourceFile::peek_file_kind(path, nullptr, nullptr);
 }
 
-// A chosen file of no recorded type is let past the dialog's type check.
-void pass_untyped_file(HWND dialog, const char* path) {
+// A chosen file of no recorded type is let past the dialog's type check when its contents are
+// those of the kind's libraries: its opener then takes it, or tells why not, as it does for the
+// library it opens at start by name.
+void pass_untyped_library_file(HWND dialog, int16_t kind, const char* path) {
   FileLocation chosen;
   uint8_t is_folder = 0;
   TbxFileInfo info;
   if (!path || file_spec_from_path(path, &chosen, &is_folder) != 0 || is_folder ||
       tbx_get_file_info(&chosen, &info) != kTbxNoErr || info.type != 0)
+    return;
+  TQZStringUTF8 on_disk;
+  if (!path_from_folder_and_name(on_disk, chosen.volume, chosen.parentId, chosen.name) ||
+      !contents_fit_kind(kind, on_disk.Bytes()))
     return;
   tbx_file_dialog_skip_existence_check(dialog);
 }
@@ -162,8 +181,8 @@ INT_PTR library_open_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARA
           return 0;
         case kTbxFileDialogFileOk:
           // The chooser's OK on a name: the dialog goes on to confirm it.
-          if (checked_by_contents(s.kind))
-            pass_untyped_file(s.dialog ? s.dialog : dialog, reinterpret_cast<const char*>(lparam));
+          pass_untyped_library_file(s.dialog ? s.dialog : dialog, s.kind,
+                                    reinterpret_cast<const char*>(lparam));
           if (!s.pressing_ok) s.done = 1;
           return 0;
         case kTbxFileDialogCancel:
@@ -217,7 +236,7 @@ bool create_new_library_file(int16_t* volume, uint32_t* folder, unsigned char* n
   std::memcpy(name, made.name, static_cast<size_t>(made.name[0]) + 1);
   *volume = made.volume;
   *folder = made.parentId;
-  if (s.kind == 4) {
+  if (s.kind == kScriptLibraryKind) {
     create_script_library_file(made.name, made.volume, made.parentId);
     return true;
   }

@@ -46,7 +46,8 @@ class PreserveTransparencyKept {
 // (given here): on OK the settings hold the choice; on Cancel they are restored, and so is the
 // preserve-transparency option (to preserve_transparency). Nothing changes when the dialog
 // cannot be built.
-bool run_fill_dialog(int16_t remembered_source, double remembered_opacity, uint8_t preserve_transparency);
+bool run_fill_dialog(int16_t remembered_source, double remembered_opacity,
+                     uint8_t preserve_transparency);
 // The user-item procedure of the slider (7) and the preview (8).
 void draw_fill_dialog_item(void* dialog, int16_t item);
 // The preview's fill into the effect preview; the slider's action while it is dragged.

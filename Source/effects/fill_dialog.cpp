@@ -73,10 +73,13 @@ FillDialogState& dialog_state() {
   return state;
 }
 
-TbxControlHandle button(TbxDialogPtr d, int16_t item) { return static_cast<TbxControlHandle>(dialog_item_handle(d, item)); }
+TbxControlHandle button(TbxDialogPtr d, int16_t item) {
+  return static_cast<TbxControlHandle>(dialog_item_handle(d, item));
+}
 
 void switch_button(TbxDialogPtr d, int16_t index, int16_t value) {
-  if (TbxControlHandle b = button(d, static_cast<int16_t>(kColourButton + index))) tbx_set_control_value(b, value);
+  if (TbxControlHandle b = button(d, static_cast<int16_t>(kColourButton + index)))
+    tbx_set_control_value(b, value);
 }
 
 void choose(int16_t index) {
@@ -117,7 +120,8 @@ void show_fillable_sources(TbxDialogPtr d) {
     set_button_live(d, kWeaveButton, live);
     st.weave_live = live;
   }
-  if ((!st.clone_live && st.selected == kFillWithCloneSource) || (!st.weave_live && st.selected == kFillWithWeave))
+  if ((!st.clone_live && st.selected == kFillWithCloneSource) ||
+      (!st.weave_live && st.selected == kFillWithWeave))
     choose(kFillWithColour);
   const bool nozzle = clone_source && clone_source == current_nozzle_picture();
   TbxControlHandle b = button(d, kCloneSourceButton);
@@ -149,13 +153,14 @@ void follow_the_palettes(TbxDialogPtr d) {
   show_fillable_sources(d);
   follow_palette_source(d);
   const GradientRampState& ramp = gradient_ramp_state();
-  const bool gradient_changed =
-      fill_with_setting == kFillWithGradient && (ramp.built || (ramp.stale && !st.drawn_ramp_stale));
-  const bool weave_changed =
-      fill_with_setting == kFillWithWeave && current_weave_state().changes != st.drawn_weave_changes;
-  const bool clone_source_changed = fill_with_setting == kFillWithCloneSource && clone_source != st.drawn_clone_source;
-  if (fill_with_setting == st.drawn_source && painting_colour() == st.drawn_colour && !gradient_changed &&
-      !weave_changed && !clone_source_changed)
+  const bool gradient_changed = fill_with_setting == kFillWithGradient &&
+                                (ramp.built || (ramp.stale && !st.drawn_ramp_stale));
+  const bool weave_changed = fill_with_setting == kFillWithWeave &&
+                             current_weave_state().changes != st.drawn_weave_changes;
+  const bool clone_source_changed =
+      fill_with_setting == kFillWithCloneSource && clone_source != st.drawn_clone_source;
+  if (fill_with_setting == st.drawn_source && painting_colour() == st.drawn_colour &&
+      !gradient_changed && !weave_changed && !clone_source_changed)
     return;
   note_preview_inputs();
   invalidate_effect_preview();
@@ -163,7 +168,9 @@ void follow_the_palettes(TbxDialogPtr d) {
 
 void user_item_proc(TbxDialogPtr dialog, int16_t item) { draw_fill_dialog_item(dialog, item); }
 
-void install_user_item(TbxDialogPtr d, int16_t item) { install_user_item_proc(d, item, user_item_proc); }
+void install_user_item(TbxDialogPtr d, int16_t item) {
+  install_user_item_proc(d, item, user_item_proc);
+}
 
 std::string opacity_title() {
   unsigned char p[256] = {};
@@ -222,7 +229,8 @@ int render_fill_preview() {
   return 0;
 }
 
-bool run_fill_dialog(int16_t remembered_source, double remembered_opacity, uint8_t preserve_transparency) {
+bool run_fill_dialog(int16_t remembered_source, double remembered_opacity,
+                     uint8_t preserve_transparency) {
   set_cursor_by_id(kDefaultCursorId, 0);
   TbxDialogPtr d = new_dialog_centered(kFillDialog, nullptr, kTbxInFront);
   if (!d) {
@@ -235,7 +243,8 @@ bool run_fill_dialog(int16_t remembered_source, double remembered_opacity, uint8
   install_user_item(d, kPreviewItem);
   const FillState& s = fill_state();
   const ShortRect preview_at = dialog_item_rect(d, kPreviewItem);
-  if (!begin_effect_preview(d, s.fill_target, &s.fill_bounds, &preview_at, layer_preserve_transparency ? 0 : 1, 0, 0)) {
+  if (!begin_effect_preview(d, s.fill_target, &s.fill_bounds, &preview_at,
+                            layer_preserve_transparency ? 0 : 1, 0, 0)) {
     layer_preserve_transparency = preserve_transparency;
     tbx_free_dialog(d);
     st.dialog = nullptr;
@@ -245,8 +254,8 @@ bool run_fill_dialog(int16_t remembered_source, double remembered_opacity, uint8
   st.opacity = static_cast<int32_t>(fill_opacity_setting * 65536.0 + 0.5);
   const ShortRect track = slider_well_rect(d, kOpacityItem, kSliderTitleList, {kOpacityTitleItem});
   const std::string title = opacity_title();
-  st.slider = slider_create(&track, 0, kOpacityTop, &st.opacity, &d->port, render_fill_preview, title.c_str(),
-                            slider_text_percent, tbx_fixed_ratio(1, 100), 1);
+  st.slider = slider_create(&track, 0, kOpacityTop, &st.opacity, &d->port, render_fill_preview,
+                            title.c_str(), slider_text_percent, tbx_fixed_ratio(1, 100), 1);
   if (!st.slider) {
     error_alert(kOutOfMemoryAlert);
     end_effect_preview();
@@ -261,7 +270,8 @@ bool run_fill_dialog(int16_t remembered_source, double remembered_opacity, uint8
   st.clone_live = st.weave_live = true;
   st.nozzle_title = false;
   st.clone_button_title[0] = 0;
-  if (TbxControlHandle b = button(d, kCloneSourceButton)) tbx_get_control_title(b, st.clone_button_title);
+  if (TbxControlHandle b = button(d, kCloneSourceButton))
+    tbx_get_control_title(b, st.clone_button_title);
   show_fillable_sources(d);
   switch_button(d, st.selected, 1);
   set_cursor_by_id(kDefaultCursorId, 0);
@@ -281,7 +291,8 @@ bool run_fill_dialog(int16_t remembered_source, double remembered_opacity, uint8
     int16_t item = queued_dialog_item(d, kFillDialog, 0, &answers, cancel);
     if (!answers.from_queue) {
       get_next_event(kTbxEveryEvent, &event);
-      bool to_dispatcher = event.what == kTbxOsEvent || event.what == kTbxUpdateEvent || !tbx_event_is_for_dialog(&event);
+      bool to_dispatcher = event.what == kTbxOsEvent || event.what == kTbxUpdateEvent ||
+                           !tbx_event_is_for_dialog(&event);
       bool hit = false;
       if (!to_dispatcher) {
         hit = dialog_key_filter(&event, d, &item);

@@ -64,6 +64,10 @@ constexpr int16_t kSaveOpcode = 140;
 constexpr int32_t kDocumentOperation = 859;
 constexpr int16_t kTempNameTries = 999;
 constexpr TbxResult kDuplicateFileErr = -36;
+// The earlier file could not be kept as the backup asked for: no backup name took it. Below every
+// negated system error, which the other failures of the replacement give.
+constexpr int16_t kNoBackupNameErr = -1000;
+constexpr int16_t kNoBackupNameItem = 10;
 constexpr int kNameRoom = 101;
 
 // Controls of the save dialog's template.
@@ -374,6 +378,7 @@ constexpr FailureReason kFailureReasons[] = {
 };
 
 std::string replace_failure_reason(int16_t result) {
+  if (result == kNoBackupNameErr) return list_text(kSaveNamesList, kNoBackupNameItem);
   const int error = -result;
   for (const FailureReason& r : kFailureReasons)
     if (r.error == error) return list_text(kSaveNamesList, r.item);
@@ -458,6 +463,9 @@ int16_t finish_safe_save(canvas* c, const std::string& target_name, bool keep_ba
   if (replaced && keep_backup && type != kDocFileEps) {
     split_name(target_name, base, extension);
     aside = pending_backup_path(c->folder_path(), base, extension);
+    // A file still waiting there is the earlier file of a save cut off before, which no backup
+    // name took at the start of this one: it is the artist's only copy of it and stays.
+    if (path_exists(aside)) return kNoBackupNameErr;
     if (!keep_file_aside(target, aside)) return static_cast<int16_t>(errno ? -errno : -1);
   }
   // The rename replaces the old file in one step; a failure leaves it as it was, and the copy
@@ -467,10 +475,22 @@ int16_t finish_safe_save(canvas* c, const std::string& target_name, bool keep_ba
     if (!aside.empty()) file_system_calls().unlink(aside.c_str());
     return static_cast<int16_t>(error ? -error : -1);
   }
-  // Every backup name refusing it, the document's file is in place, and a backup nobody could
-  // find under a stray name would only take room.
-  if (!aside.empty() && !move_to_backup_name(aside, c->folder_path(), base, extension))
-    file_system_calls().unlink(aside.c_str());
+  // Every backup name refusing it, the artist asked for a backup that cannot be had: the new
+  // contents go back under the temporary name and the earlier file back under its own, so that
+  // the save fails as a refused replacement does. Should the new contents not move back, they are
+  // the document's file after all, and the earlier file waits under its pending name for the
+  // next save to give it its backup name.
+  if (!aside.empty() && !move_to_backup_name(aside, c->folder_path(), base, extension)) {
+    if (file_system_calls().rename(target.c_str(), temp.c_str()) == 0) {
+      if (file_system_calls().rename(aside.c_str(), target.c_str()) == 0) {
+        sync_folder_of(target);
+        return kNoBackupNameErr;
+      }
+      // The earlier file stays whole under its pending name, and the new contents take the
+      // document's name again rather than leave it empty.
+      file_system_calls().rename(temp.c_str(), target.c_str());
+    }
+  }
   sync_folder_of(target);
   return 0;
 }

@@ -19,6 +19,7 @@
 #include "content/library_change_scripts.h"
 #include "content/library_folders.h"
 #include "content/library_item_cells.h"
+#include "content/item_library_file.h"
 #include "content/library_open_dialog.h"
 #include "content/mover_lists.h"
 #include "app/dialogs/dialog_items.h"
@@ -43,6 +44,9 @@
 #include "desktop.h"
 #include "kernel_paths.h"
 #include "QZFile.h"
+#include "resource_file.h"
+#include "scripts/script_library_file.h"
+#include "tbx_file.h"
 #include "dialog_answer.h"
 #include "document/layers/composited_rows.h"
 #include "document/tree/cruiser_group.h"
@@ -137,6 +141,61 @@ TEST_F(LibraryFolders, EveryLibraryKindsChooserAsksInWords) {
     unsigned char prompt[256] = {};
     EXPECT_TRUE(get_indexed_pstring(prompt, kPromptList, row->prompt_item)) << "kind " << kind;
     EXPECT_NE(prompt[1], '~') << "kind " << kind;
+  }
+}
+
+// A library file that lost its type (unpacked from an archive, copied from another system) is
+// still taken by its kind's open dialog when its contents are the kind's: a resource file for
+// the resource libraries, an item library of the kind's signature for the portfolio, patterns and
+// nozzles. One of no type whose contents are another kind's, or a script library (whose
+// directory carries no mark of its own), stays refused.
+TEST_F(LibraryFolders, EveryLibraryKindsDialogTakesAnUntypedFileWhoseContentsAreItsOwn) {
+  const std::string folder = tbxtest::test_folder("untyped-libraries-");
+  enum Contents { resources, portfolio, patterns, nozzles, scripts };
+  const auto untyped = [&](Contents contents) {
+    const std::string path = folder + "/Untyped " + std::to_string(contents);
+    if (std::filesystem::exists(path)) return path;
+    FileLocation at{};
+    const TbxResult located = tbx_path_to_file_location(path.c_str(), &at, nullptr);
+    EXPECT_TRUE(located == kTbxNoErr || located == kTbxFileNotFoundErr) << path;
+    constexpr uint32_t kSignatures[] = {0, kImagePortfolioSignature, kPatternLibrarySignature,
+                                        kNozzleLibrarySignature};
+    if (contents == resources) EXPECT_TRUE(plat::ResourceFile().write(path));
+    else if (contents == scripts) create_script_library_file(at.name, at.volume, at.parentId);
+    else EXPECT_TRUE(create_item_library(at.name, at.volume, at.parentId, kSignatures[contents]));
+    std::unique_ptr<TQZFile> file(TQZFile::Create(TQZStringUTF8(path)));
+    EXPECT_EQ(file->SetFileInfo(TQZFileInfo{}), 0) << path;
+    TbxFileInfo info;
+    EXPECT_EQ(tbx_get_file_info(at.volume, at.parentId, at.name, &info), kTbxNoErr);
+    EXPECT_EQ(info.type, 0u) << path;
+    return path;
+  };
+  const struct {
+    int16_t kind;
+    Contents contents;
+    bool taken;
+  } cases[] = {
+      {1, resources, true},  {2, resources, true},  {3, resources, true},
+      {6, resources, true},  {7, resources, true},  {8, resources, true},
+      {5, portfolio, true},  {9, patterns, true},   {10, nozzles, true},
+      {9, nozzles, false},   {10, patterns, false}, {6, patterns, false},
+      {5, resources, false}, {4, scripts, false},
+  };
+  for (const auto& c : cases) {
+    const std::string path = untyped(c.contents);
+    SCOPED_TRACE("kind " + std::to_string(c.kind) + ", " + path);
+    tbxtest_push_file_answer(1, path.c_str());
+    int16_t volume = 0;
+    uint32_t folder_id = 0;
+    unsigned char name[256] = {};
+    if (c.taken) {
+      EXPECT_TRUE(choose_library_file(c.kind, &volume, &folder_id, name));
+      EXPECT_EQ(text_of(name), std::filesystem::path(path).filename().string());
+    } else {
+      EXPECT_THROW(choose_library_file(c.kind, &volume, &folder_id, name), TbxUnexpectedModal);
+    }
+    EXPECT_EQ(tbxtest_pending_answers(), 0u);
+    tbxtest_clear_answers();
   }
 }
 

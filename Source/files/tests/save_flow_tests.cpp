@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/files/file_system_calls.h"
+#include "app/files/preferences.h"
 #include "app/graphics/screen_geometry.h"
 #include "desktop.h"
 #include "dialog_answer.h"
@@ -63,6 +64,7 @@ struct Faults {
   bool fail_rename = false;
   bool fail_link = false;  // the file system makes no second link to a file (the backup is copied)
   int rename_error = EIO;
+  bool refuse_backup_names = false;  // no backup name, numbered or not, takes the earlier file
   bool refuse_create = false;
   std::string refusing_folder;  // refuses only new files below it when set
   uint64_t free_bytes = UINT64_MAX;
@@ -108,6 +110,12 @@ int faulty_rename(const char* from, const char* to) {
   const std::string target = to;
   if (g_faults.fail_rename && target.size() >= 12 && target.compare(target.size() - 12, 12, "/picture.rif") == 0) {
     errno = g_faults.rename_error;
+    return -1;
+  }
+  const size_t name_at = target.rfind('/') + 1;
+  if (g_faults.refuse_backup_names && target.compare(name_at, 14, "picture_backup") == 0 &&
+      target.size() > 4 && target.compare(target.size() - 4, 4, ".rif") == 0) {
+    errno = EISDIR;
     return -1;
   }
   return default_file_system_calls().rename(from, to);
@@ -299,6 +307,63 @@ TEST_F(SaveFlow, AnOlderBackupIsReplacedOnlyByASaveThatGoesThrough) {
   EXPECT_TRUE(contents_of(folder + "/picture_backup_001.rif") == second);
   EXPECT_EQ(pixels_in_file(folder + "/picture.rif"), pixels_of(doc));
   std::filesystem::remove_all(backup);
+}
+
+// Keeping a backup that no backup name takes (each one, numbered or not, refuses the earlier
+// file), the save fails as a refused replacement does: its message says why, the earlier file
+// keeps the document's name byte for byte, the new contents wait under the temporary name and the
+// document stays unsaved. An earlier file that a save cut off before left under its pending name
+// is the artist's only copy of it: while no backup name takes it, it stays and the save fails.
+TEST_F(SaveFlow, ASaveWhoseBackupNoNameTakesFailsAndKeepsTheEarlierFile) {
+  doc = new_document("picture.rif", 1);
+  ASSERT_EQ(save(doc), kSaveWritten);
+  const std::string earlier = contents_of(folder + "/picture.rif");
+  const std::string pending = folder + "/picture_backup.rif.part";
+  const uint8_t backup_preference = preference_record().create_backup_on_save;
+  preference_record().create_backup_on_save = 1;
+  for (const bool cut_off_before : {false, true}) {
+    SCOPED_TRACE(cut_off_before ? "an earlier file waiting from a cut-off save" : "plain");
+    if (cut_off_before) tbxtest::write_file(pending, "cut-off save's earlier file");
+    release_cruiser(doc);
+    doc = new_document("picture.rif", 2);
+    set_document_changed(doc->document_changed, true);
+    g_faults.refuse_backup_names = true;
+    alerts->clear();
+    alerts->answer({1});
+    tbxtest_push_file_answer(2, "");  // the Save As that follows a failed Save, cancelled
+    EXPECT_FALSE(save_or_save_as(doc, false, 1, false));
+    g_faults = Faults{};
+    EXPECT_EQ(tbxtest_pending_answers(), 0u) << "Save As came after the failure";
+    EXPECT_EQ(alerts->messages(), std::vector<int16_t>{0});
+    EXPECT_TRUE(contents_of(folder + "/picture.rif") == earlier);
+    EXPECT_EQ(doc->file_name, "picture.rif");
+    EXPECT_TRUE(doc->document_changed.changed);
+    std::set<std::string> left = names_in(folder);
+    left.erase("picture.rif");
+    if (cut_off_before) {
+      EXPECT_EQ(contents_of(pending), "cut-off save's earlier file");
+      left.erase("picture_backup.rif.part");
+    }
+    ASSERT_EQ(left.size(), 1u) << "only the temporary file beside it";
+    const std::string kept = *left.begin();
+    EXPECT_NE(kept.find("_saving_"), std::string::npos) << kept;
+    EXPECT_EQ(pixels_in_file(folder + "/" + kept), pixels_of(doc));
+    std::string message;
+    for (const TbxShownDialog& d : tbxtest_shown_dialogs())
+      if (d.kind == "alert") message = d.text;
+    EXPECT_NE(message.find("earlier file on the disk is unchanged"), std::string::npos) << message;
+    EXPECT_NE(message.find("No backup of it could be made"), std::string::npos) << message;
+    EXPECT_NE(message.find(kept), std::string::npos) << message;
+    std::remove((folder + "/" + kept).c_str());
+    tbxtest_clear_answers();
+  }
+  preference_record().create_backup_on_save = backup_preference;
+  // Once the backup name takes files again, the save goes through and the earlier file is the
+  // backup.
+  ASSERT_EQ(save(doc, true), kSaveWritten);
+  EXPECT_EQ(names_in(folder), (std::set<std::string>{"picture.rif", "picture_backup.rif"}));
+  EXPECT_TRUE(contents_of(folder + "/picture_backup.rif") == earlier);
+  EXPECT_EQ(pixels_in_file(folder + "/picture.rif"), pixels_of(doc));
 }
 
 TEST_F(SaveFlow, TheTemporaryNameSkipsNamesThatAreTaken) {
