@@ -412,7 +412,12 @@ Outcome read_layer_planes(Read& r, picture* p, int16_t kind) {
   return Outcome::kGoOn;
 }
 
-// The layer parameters of a group or an image-kind layer, then its other resources.
+// The address the item's image-map area leads to; a file without one leaves the item without.
+void read_item_link(Read& r, cruiser* item) {
+  with_resource(r, "INET", [&](TbxHandle h) { item->link_text = parse_link_record(h); });
+}
+
+// The layer parameters of a group, a text layer or an image-kind layer, then its other resources.
 void read_item_parameters(Read& r, cruiser* item, int16_t kind, bool transparency_in_use) {
   TbxHandle ipar = find(r, "IPAR");
   const bool image = is_image_kind(kind);
@@ -457,7 +462,7 @@ void read_item_parameters(Read& r, cruiser* item, int16_t kind, bool transparenc
       });
   }
   with_resource(r, "NOTE", [&](TbxHandle h) { item->note = parse_note_record(h); });
-  with_resource(r, "INET", [&](TbxHandle h) { item->link_text = parse_link_record(h); });
+  read_item_link(r, item);
 }
 
 Outcome read_text_layer(Read& r, text_cruiser* t) {
@@ -468,10 +473,11 @@ Outcome read_text_layer(Read& r, text_cruiser* t) {
   const bool placed = loaded && stored_text_origin(text, &typed_at);
   tbx_free_handle(text);
   if (!placed) return Outcome::kFinish;
+  // Its flags, note and address are kept as a group's; files saved without them open as before.
+  read_item_parameters(r, t, kind_text, false);
   with_resource(r, "TXGL", [&](TbxHandle h) {
     if (tbx_get_handle_size(h) >= 2) t->tree_level = static_cast<int16_t>(get_be16(reinterpret_cast<uint8_t*>(*h)));
   });
-  with_resource(r, "INET", [&](TbxHandle h) { t->link_text = parse_link_record(h); });
   name_text_layer_from_text(t);
   layout_text_layer(t);
   // The stored rectangle takes in the caret and frame as the view the text was typed in drew
@@ -513,6 +519,10 @@ void convert_legacy_text(Read& r, cruiser_plugin* plugin) {
                   static_cast<int32_t>(std::lround((plugin->bounds.top - offset.y) * 65536.0)));
   t->tree_level = plugin->tree_level;
   t->selected = plugin->selected;
+  // What the person set on the plug-in layer stays on the text that takes its place.
+  t->flags = plugin->flags;
+  t->note = plugin->note;
+  t->link_text = plugin->link_text;
   // The text layer takes the plug-in layer's place.
   ListNode* before = plugin->link.prev;
   list_unlink(plugin->link);
@@ -660,6 +670,7 @@ Outcome read_section(Read& r) {
       release_cruiser(sh);
       return Outcome::kFinish;
     }
+    read_item_link(r, sh);
     if (h.flags & kRiffSelected) r.c->current_layer = sh;
     orient_shape_contours(sh, 1);
     place_by_depth(r, sh, sh->tree_level);

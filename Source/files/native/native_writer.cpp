@@ -189,6 +189,17 @@ void add_handle_resource(RiffStreamState* s, TbxHandle h, uint32_t type, int16_t
 const unsigned char kNoteName[] = "\x09Note Text";
 const unsigned char kFrisketsName[] = "\x08" "Friskets";
 
+// The address the item's image-map area leads to, when it has one.
+void write_link(RiffStreamState* s, const cruiser& item) {
+  add_handle_resource(s, build_link_record(item.link_text), fourcc("INET"), 0, nullptr);
+}
+
+// What the person wrote on an item beside its contents: its note and its address.
+void write_note_and_link(RiffStreamState* s, const cruiser& item) {
+  add_handle_resource(s, build_note_record(item.note), fourcc("NOTE"), 0, kNoteName);
+  write_link(s, item);
+}
+
 // ---- Layer records ----
 
 struct Record {
@@ -318,17 +329,18 @@ RiffStreamState* write_record(Write& w, const Record& r) {
     if (!p->annotations.empty()) add_handle_resource(s, build_annotation_resource(*p), fourcc("ANNO"), 0, nullptr);
     if (!list_head_empty(p->frisket_list))
       add_handle_resource(s, make_frisket_list_image(p->frisket_list, 0, true), fourcc("KWKT"), 0, kFrisketsName);
-    add_handle_resource(s, build_note_record(item->note), fourcc("NOTE"), 0, kNoteName);
-    add_handle_resource(s, build_link_record(item->link_text), fourcc("INET"), 0, nullptr);
+    write_note_and_link(s, *item);
   } else if (r.kind == kind_group) {
     add_handle_resource(s, build_ipar_record(group_ipar_of(*item), true), fourcc("IPAR"), 0, nullptr);
-    add_handle_resource(s, build_note_record(item->note), fourcc("NOTE"), 0, kNoteName);
-    add_handle_resource(s, build_link_record(item->link_text), fourcc("INET"), 0, nullptr);
+    write_note_and_link(s, *item);
   } else if (r.kind == kind_shape) {
     if (!write_shape_data(w, static_cast<shape*>(item))) {
       riff_finish_section(s, false);
       return nullptr;
     }
+    // The note is in the shape data; the address follows as the section's only resource, which
+    // a reader that knows shape sections without resources never looks for.
+    write_link(s, *item);
   } else if (r.kind == kind_dynamic_layer) {
     auto* plugin = static_cast<cruiser_plugin*>(item);
     TbxHandle record = dynamic_layer_record_size(plugin);
@@ -349,7 +361,13 @@ RiffStreamState* write_record(Write& w, const Record& r) {
     put_be16(reinterpret_cast<uint8_t*>(*depth), static_cast<uint16_t>(item->tree_level));
     add_handle_resource(s, text, fourcc("TEXT"), 0, nullptr);
     add_handle_resource(s, depth, fourcc("TXGL"), 0, nullptr);
-    add_handle_resource(s, build_link_record(item->link_text), fourcc("INET"), 0, nullptr);
+    // The text record holds neither the layer's flags (hidden, locked, its image-map area) nor
+    // its note: they go as a group's are kept. Its name is made from its text again on reading,
+    // so none is stored.
+    IparFields f = group_ipar_of(*item);
+    f.name[0] = 0;
+    add_handle_resource(s, build_ipar_record(f, true), fourcc("IPAR"), 0, nullptr);
+    write_note_and_link(s, *item);
   }
   return s;
 }

@@ -55,6 +55,8 @@
 #include "text/text_layer_records.h"
 #include "text/text_record.h"
 #include "text/text_rendering.h"
+#include "transform/reference_layers.h"
+#include "transform/transform_mapping.h"
 #include "view/Guide.h"
 #include "view/guides.h"
 #include "windows/view/FixedAffine.h"
@@ -619,6 +621,151 @@ TEST_F(NativeRoundTrip, ShapesAndTextLayersComeBackWithTheirRecords) {
   release_cruiser(c);
 }
 
+// What the person set on a layer of any kind (its flags: hidden, locked, its image-map area; its
+// note; the address its area leads to) reopens as it was saved.
+TEST_F(NativeRoundTrip, EveryLayerKindReopensWithItsFlagsNoteAndAddress) {
+  PluginEntry absent;
+  const char id[] = "Not Installed Here";
+  absent.identifier[0] = sizeof id - 1;
+  std::memcpy(absent.identifier + 1, id, sizeof id - 1);
+  struct Kind {
+    const char* what;
+    int16_t kind_back;    // a plug-in layer without its plug-in reopens as its picture
+    bool saves_the_same;  // not that picture, nor a reference source without its outline
+    cruiser* (*make)(canvas*, PluginEntry*);
+  };
+  const Kind kinds[] = {
+      {"image layer", kind_image_layer, true,
+       [](canvas* c, PluginEntry*) -> cruiser* { return add_layer(c, ShortRect{3, 4, 20, 30}, 7, "Painted"); }},
+      {"group", kind_group, true,
+       [](canvas*, PluginEntry*) -> cruiser* {
+         cruiser_group* g = create_layer_group();
+         g->name = "Group";
+         return g;
+       }},
+      {"shape", kind_shape, true, [](canvas*, PluginEntry*) -> cruiser* { return triangle("Triangle", 0x00102030); }},
+      {"text layer", kind_text, true,
+       [](canvas* c, PluginEntry*) -> cruiser* {
+         text_cruiser* t = create_text_layer(10 * 65536, 30 * 65536, c, &c->view.viewTransform);
+         std::strcpy(t->text_record->requested_text, "Harbour");
+         t->text_record->retype_text();
+         layout_text_layer(t);
+         return t;
+       }},
+      {"dynamic layer", kind_image_layer, false,
+       [](canvas*, PluginEntry* plugin) -> cruiser* {
+         cruiser_plugin* d = new_dynamic_layer();
+         init_layer(d, 10, 12, 0xFF000000);
+         d->kind = kind_dynamic_layer;
+         d->plugin = plugin;
+         d->bounds = ShortRect{5, 6, 15, 18};
+         d->origin_v = 5;
+         d->origin_h = 6;
+         d->name = "Lens";
+         return d;
+       }},
+      {"watercolour layer", kind_watercolour_layer, true,
+       [](canvas* c, PluginEntry*) -> cruiser* { return create_water_color_layer_for_rect(c, ShortRect{0, 0, 20, 30}); }},
+      {"liquid-ink layer", kind_liquid_ink_layer, true,
+       [](canvas* c, PluginEntry*) -> cruiser* { return create_liquid_ink_layer_for_rect(c, ShortRect{0, 0, 20, 30}); }},
+      {"reference layer", kind_image_layer, false,
+       [](canvas*, PluginEntry*) -> cruiser* {
+         layer* source = create_layer(10, 20, 0);
+         source->origin_h = 30, source->origin_v = 40;
+         source->bounds = ShortRect{40, 30, 50, 50};
+         source->note = "the source's own note";
+         layer* l = create_layer(1, 1, 0xFF000000);
+         l->framed = 1;
+         l->transform_state = transform_in_progress;
+         l->transform_source = source;
+         ++source->use_count;
+         set_identity_transform(l->transform_values, 30 << 16, 40 << 16);
+         render_transformed_layer(l);
+         return l;
+       }},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.what);
+    canvas* c = make_canvas(60, 80, folder + "/kinds.rif");
+    ASSERT_NE(c, nullptr);
+    current_canvas = c;  // an unpainted layer covers the document
+    cruiser* item = k.make(c, &absent);
+    ASSERT_NE(item, nullptr);
+    item->tree_level = 1;
+    item->flags |= kItemHidden | kItemLocked | kItemMapArea | kItemMapOval;
+    item->note = "Lit at dusk";
+    item->link_text = "https://example.org/harbour?light=1&a=\xC3\xA9";
+    c->append_child(item);
+    const uint32_t flags = item->flags;
+    const std::string file = write_to_string(c);
+    if (item->kind == kind_dynamic_layer) static_cast<cruiser_plugin*>(item)->plugin = nullptr;
+    alerts->clear();
+    alerts->answer({1});
+    canvas* back = read_from_string(file);
+    tbxtest_clear_answers();
+    ASSERT_NE(back, nullptr);
+    const std::vector<cruiser*> top = children_of(back);
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0]->kind, k.kind_back);
+    EXPECT_EQ(top[0]->flags, flags);
+    EXPECT_EQ(top[0]->note, "Lit at dusk");
+    EXPECT_EQ(top[0]->link_text, "https://example.org/harbour?light=1&a=\xC3\xA9");
+    if (std::string(k.what) == "reference layer") {
+      picture* source = reference_source_of(top[0]);
+      ASSERT_NE(source, nullptr);
+      EXPECT_EQ(source->note, "the source's own note");
+    }
+    if (k.saves_the_same) EXPECT_EQ(write_to_string(back), file);
+    current_canvas = nullptr;
+    release_cruiser(back);
+    release_cruiser(c);
+  }
+}
+
+// A shape or text layer saved before their flags, notes and addresses were kept beside their
+// records opens as it did then: with its record's flags and note, and no address.
+TEST_F(NativeRoundTrip, ShapesAndTextLayersSavedWithoutTheirAddressesStillOpen) {
+  canvas* c = make_canvas(50, 50, folder + "/older_items.rif");
+  ASSERT_NE(c, nullptr);
+  shape* s = triangle("Triangle", 0x00112233);
+  s->note = "four";
+  s->link_text = "https://example.org/s";
+  c->append_child(s);
+  text_cruiser* t = create_text_layer(10 * 65536, 30 * 65536, c, &c->view.viewTransform);
+  ASSERT_NE(t, nullptr);
+  std::strcpy(t->text_record->requested_text, "Hi");
+  t->text_record->retype_text();
+  layout_text_layer(t);
+  t->tree_level = 1;
+  t->flags = kItemHidden;
+  t->note = "a note";
+  t->link_text = "https://example.org/t";
+  c->append_child(t);
+  std::string file = write_to_string(c);
+  // The earlier form had none of these resources: a reader finds no resource of a type it does
+  // not know, as it found none of these then.
+  for (const char* type : {"INET", "IPAR", "NOTE"}) {
+    for (size_t at = file.find(type, 360); at != std::string::npos; at = file.find(type, at + 4)) file[at] = 'x';
+  }
+  canvas* back = read_from_string(file);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(alerts->messages().empty());
+  const std::vector<cruiser*> top = children_of(back);
+  ASSERT_EQ(top.size(), 2u);
+  ASSERT_EQ(top[0]->kind, kind_shape);
+  EXPECT_EQ(top[0]->flags, s->flags);
+  EXPECT_EQ(top[0]->note, "four");
+  EXPECT_EQ(top[0]->link_text, "");
+  ASSERT_EQ(top[1]->kind, kind_text);
+  EXPECT_EQ(std::string(static_cast<text_cruiser*>(top[1])->text_record->requested_text), "Hi");
+  EXPECT_EQ(top[1]->flags, 0u);
+  EXPECT_EQ(top[1]->note, "");
+  EXPECT_EQ(top[1]->link_text, "");
+  EXPECT_EQ(top[1]->tree_level, 1);
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
 // A text typed in a zoomed view has a rectangle that takes in the caret and frame as that view
 // draws them; the document opens in a view of its own, and its text stays where it was typed.
 TEST_F(NativeRoundTrip, TextTypedInAZoomedViewOpensWhereItWasTyped) {
@@ -1060,6 +1207,9 @@ TEST_F(EveryRecordKind, AnOlderPlugInTextLayerOpensAsTextWhereItsPictureWas) {
   d->origin_h = 20;
   d->name = "Hello Brisal";
   d->tree_level = 1;
+  d->flags = kItemHidden | kItemMapArea;
+  d->note = "greeting";
+  d->link_text = "hello.html";
   c->append_child(d);
   const std::string file = write_to_string(c, true);
   d->plugin = nullptr;  // the entry is the test's own
@@ -1069,6 +1219,9 @@ TEST_F(EveryRecordKind, AnOlderPlugInTextLayerOpensAsTextWhereItsPictureWas) {
   const std::vector<cruiser*> top = children_of(back);
   ASSERT_EQ(top.size(), 1u);
   ASSERT_EQ(top[0]->kind, kind_text);
+  EXPECT_EQ(top[0]->flags, kItemHidden | kItemMapArea);
+  EXPECT_EQ(top[0]->note, "greeting");
+  EXPECT_EQ(top[0]->link_text, "hello.html");
   FloatPoint drawn{};
   text_layer_offset(static_cast<text_cruiser*>(top[0])->text_record, &drawn);
   EXPECT_NEAR(drawn.x, 20.0, 0.5);
