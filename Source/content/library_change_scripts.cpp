@@ -321,9 +321,9 @@ void play_item_body(const unsigned char* library, unsigned char* item, TbxHandle
 }
 
 constexpr ItemBodyCommand kPatternBody{kPatternBodyOpcode, "pattern_body", 340, 341, kLargestItemBody,
-                                       pattern_library_to_script, true, play_item_body<kPatternChange>};
+                                       pattern_library_to_script, true, play_item_body<kPatternChange>, nullptr};
 constexpr ItemBodyCommand kNozzleBody{kNozzleBodyOpcode, "nozzle_body", 340, 341, kLargestItemBody,
-                                      nozzle_library_to_script, true, play_item_body<kNozzleChange>};
+                                      nozzle_library_to_script, true, play_item_body<kNozzleChange>, nullptr};
 
 }  // namespace
 

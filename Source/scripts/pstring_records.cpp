@@ -71,10 +71,14 @@ bool session_get_pieces(ScriptSession* session, uint8_t* data, int32_t count, in
 }
 
 bool script_parse_name_pair_body(ScriptTextCursor* cursor, unsigned char* first, unsigned char* second, int32_t largest,
-                                 std::vector<uint8_t>& data) {
+                                 std::vector<uint8_t>& data, bool* in_use) {
   int32_t size = 0;
-  if (!script_parse_paths_line(cursor, {first, second},
-                               [&] { return script_parse_long_arg(cursor, "size", &size, 0, largest); }))
+  if (in_use) *in_use = false;
+  if (!script_parse_paths_line(cursor, {first, second}, [&] {
+        if (!script_parse_long_arg(cursor, "size", &size, 0, largest)) return false;
+        if (in_use && script_match_keyword(cursor, "current")) *in_use = true;
+        return true;
+      }))
     return false;
   try {
     data.resize(static_cast<size_t>(size));
@@ -98,13 +102,13 @@ void script_print_name_pair_line(const char* keyword, const unsigned char* first
 }
 
 void session_put_name_pair_body(ScriptSession* session, int16_t opcode, const unsigned char* first,
-                                const unsigned char* second, const uint8_t* data, int32_t count) {
+                                const unsigned char* second, const uint8_t* data, int32_t count, int16_t sub_code) {
   const std::vector<uint8_t> a = padded_pstring(first), b = padded_pstring(second);
   const auto names = static_cast<int16_t>(a.size() + b.size());
   // The reader takes records of even length only: an odd body gets one zero byte, and reads
   // back one byte longer.
   const int32_t pad = count & 1;
-  const ScriptRecordHeader record{opcode, 0, static_cast<int32_t>(10 + names + count + pad)};
+  const ScriptRecordHeader record{opcode, sub_code, static_cast<int32_t>(10 + names + count + pad)};
   put_or_record(session, &record, kRecordHeaderBytes, kScriptHeader);
   put_or_record(session, &names, 2, kScriptWords);
   put_or_record(session, a.data(), static_cast<int32_t>(a.size()), kScriptRaw);
@@ -116,6 +120,17 @@ void session_put_name_pair_body(ScriptSession* session, int16_t opcode, const un
     put_or_record(session, &zero, 1, kScriptRaw);
   }
 }
+
+namespace {
+
+bool holds_item_in_use(const ScriptRecordHeader& header) { return (header.sub_code & kItemBodyInUse) != 0; }
+
+// What follows the names on a body record's line.
+std::string body_line_rest(const ScriptRecordHeader& header, int32_t size) {
+  return " size " + std::to_string(size) + (holds_item_in_use(header) ? " current" : "");
+}
+
+}  // namespace
 
 bool session_get_name_pair_body(ScriptSession* session, int16_t mode, const ScriptRecordHeader& header, int32_t largest,
                                 const char* keyword, int16_t first_label, int16_t second_label, unsigned char* first,
@@ -141,7 +156,7 @@ bool session_get_name_pair_body(ScriptSession* session, int16_t mode, const Scri
     return false;
   }
   if (mode == kScriptPrint) {
-    script_print_name_pair_line(keyword, first, second, size);
+    script_print_name_pair_line(keyword, first, second, body_line_rest(header, size));
     script_print_hex_lines(bytes, static_cast<size_t>(size));
   }
   *data = body;
@@ -156,12 +171,15 @@ bool item_body_command(const ItemBodyCommand& command, int16_t mode, ScriptSessi
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
       unsigned char library[256] = {}, item[256] = {}, recorded[256] = {};
       std::vector<uint8_t> body;
-      if (!cursor || !script_parse_name_pair_body(cursor, library, item, command.largest, body)) return false;
+      bool in_use = false;
+      if (!cursor ||
+          !script_parse_name_pair_body(cursor, library, item, command.largest, body, command.play_in_use ? &in_use : nullptr))
+        return false;
       if (command.library_to_script) command.library_to_script(library, recorded);
       else std::memcpy(recorded, library, sizeof recorded);
       if (command.words) tbx_swap32_buffer(body.data(), static_cast<int32_t>(body.size() & ~size_t{3}));
       session_put_name_pair_body(cursor->session ? cursor->session : session, command.opcode, recorded, item,
-                                 body.data(), static_cast<int32_t>(body.size()));
+                                 body.data(), static_cast<int32_t>(body.size()), in_use ? kItemBodyInUse : 0);
       return true;
     }
     case kScriptPrint:
@@ -179,10 +197,11 @@ bool item_body_command(const ItemBodyCommand& command, int16_t mode, ScriptSessi
       auto* bytes = reinterpret_cast<uint8_t*>(*body);
       if (command.words) tbx_swap32_buffer(bytes, size & ~3);
       if (mode == kScriptPrint && command.words) {
-        script_print_name_pair_line(command.keyword, library, item, size);
+        script_print_name_pair_line(command.keyword, library, item, body_line_rest(*header, size));
         script_print_hex_lines(bytes, static_cast<size_t>(size));
-      } else if (mode == kScriptPlay && command.play) {
-        command.play(library, item, body, size);
+      } else if (mode == kScriptPlay) {
+        const auto play = holds_item_in_use(*header) ? command.play_in_use : command.play;
+        if (play) play(library, item, body, size);
       }
       tbx_free_handle(body);
       return true;

@@ -34,9 +34,10 @@ bool session_get_pieces(ScriptSession* session, uint8_t* data, int32_t count, in
 // Such a record's text: two names (quoted, or by their lengths with their path_data lines after
 // the line), "size" and a byte count up to largest, the end of the line, then the bytes in hex
 // data lines. False on a parse error, or (after alert 11) when the
-// bytes cannot be held.
+// bytes cannot be held. With in_use, the word "current" may follow the count: it is set when it
+// does.
 bool script_parse_name_pair_body(ScriptTextCursor* cursor, unsigned char* first, unsigned char* second, int32_t largest,
-                                 std::vector<uint8_t>& data);
+                                 std::vector<uint8_t>& data, bool* in_use = nullptr);
 // The first line of such a record's text: the keyword, the two quoted names, "size" and the
 // length. Names that would take the line past the script line limit are named there by their
 // lengths and written out in path_data lines after it (before the data lines), as a long path is.
@@ -49,7 +50,11 @@ void script_print_name_pair_line(const char* keyword, const unsigned char* first
 // Writes such a record of the opcode: the names padded, then the data in pieces of 32000, into
 // the session or, with none, into every recording session.
 void session_put_name_pair_body(ScriptSession* session, int16_t opcode, const unsigned char* first,
-                                const unsigned char* second, const uint8_t* data, int32_t count);
+                                const unsigned char* second, const uint8_t* data, int32_t count, int16_t sub_code = 0);
+// The sub-code of a body record that carries the item in use as it was changed there, stored in
+// no library: its text line ends in "current", and playback puts it in use instead of into a
+// library.
+constexpr int16_t kItemBodyInUse = 1;
 // Reads such a record in the print, play and describe modes: the names and the data's length (at
 // most largest; in describe mode the names reported under their labels), then the data into a
 // new handle the caller frees. In print mode its text is printed: the keyword, the two quoted
@@ -73,6 +78,9 @@ struct ItemBodyCommand {
   // Playback with the names as recorded and the data (words in host order); the block stays
   // the command's, which frees it afterwards.
   void (*play)(const unsigned char* library, unsigned char* item, TbxHandle body, int32_t size);
+  // Playback of a record of the item in use (kItemBodyInUse), the same way; null for a command
+  // that has none, whose text then takes no "current".
+  void (*play_in_use)(const unsigned char* library, unsigned char* item, TbxHandle body, int32_t size);
 };
 // The command in each mode but registration: its text parsed into its record, the record
 // printed, played back or described.

@@ -242,6 +242,18 @@ POINT layer_row_point(int row, int h, int v = -1) {
   return POINT{content.left + list.left + h, content.top + list.top + row * height + (v < 0 ? height / 2 : v)};
 }
 
+// The middle of the lock box of the Layers list's row (0 the top one), on the screen.
+POINT lock_box_point(int row) {
+  auto* area = static_cast<quickdraw_rect_object*>(find_bound_quickdraw_rect(kControlLayerList));
+  if (!area) return layer_row_point(row, 0);
+  const ShortRect& list = area->content_rect;
+  const int height = CFloThumbList::Instance().RowHeight();
+  // The box lies 2 to 16 pixels inside the row's bottom right corner; the row ends a pixel short
+  // of the list's right edge.
+  return layer_row_point(row, list.right - 1 - list.left - 9, height - 9);
+}
+
+
 // The main colour, active, a dull orange; the background white.
 void orange_main_colour() {
   set_both_colors(0x00C06030, 0x00FFFFFF);
@@ -447,6 +459,21 @@ TEST_F(ChoiceRecording, EachChoiceThroughItsControlGivesItsOwnRecordsAndPlaysBac
        literal({"item_selection_path all_cpts size 6", "  string_data  (0#)~~"})},
       {"layer visibility", layered, [](Desktop& d) { d.input().at(ms(10)).move_to(layer_row_point(0, 8)).click(); },
        layers, literal({"floater_list_attributes open 0 visible 0 item_size 1", "  string_data  1"})},
+      // The lock box at the row's right end (a click on the row, which records the row chosen too);
+      // the lock and the unlock each play back, as the menu command's lock does.
+      {"layer lock", layered, [](Desktop& d) { d.input().at(ms(10)).move_to(lock_box_point(0)).click(); }, layers,
+       literal({"item_selection_path all_cpts size 6", "  string_data  (1#)~~",
+                "floater_list_attributes open 0 visible 1 locked 1 item_size 1", "  string_data  1"})},
+      {"layer unlock",
+       [&document] {
+         document = two_layer_document();
+         e2e::command("MenuLayers|Lock");
+       },
+       [](Desktop& d) { d.input().at(ms(10)).move_to(lock_box_point(0)).click(); }, layers,
+       literal({"item_selection_path all_cpts size 6", "  string_data  (1#)~~",
+                "floater_list_attributes open 0 visible 1 locked 0 item_size 1", "  string_data  1"})},
+      {"layer lock command", layered, [](Desktop&) { e2e::command("MenuLayers|Lock"); }, layers,
+       literal({"floater_list_attributes open 0 visible 1 locked 1 item_size 1", "  string_data  1"})},
       {"layer reorder", layered,
        [](Desktop& d) {
          const int height = CFloThumbList::Instance().RowHeight();

@@ -60,6 +60,8 @@
 #include "color/working_colours.h"
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
+#include "content/gradients/gradient_library.h"
+#include "effects/gradients/control_point_gradients.h"
 #include "input_script.h"
 #include "tools/tool.h"
 #include "transform/transform_commands.h"
@@ -756,6 +758,64 @@ TEST_F(ScriptPlayback, ATransformedCopyPlaysBackIntoTheSamePicture) {
   const std::vector<uint32_t> played = play_untitled_script();
   ASSERT_EQ(played.size(), recorded.size());
   EXPECT_LE(worst_difference(played, recorded), 2 * kTolerance);
+}
+
+// A gradient edited in the gradient editor and never saved to a library is in the script whole: a
+// fill with it plays back with the edited gradient, not with the library's gradient of its name.
+TEST_F(ScriptPlayback, AGradientEditedAndNeverSavedPlaysBackIntoTheFillItMade) {
+  const auto* fire = reinterpret_cast<const unsigned char*>("\x04" "Fire");
+  std::vector<uint32_t> recorded, library_fill;
+  canvas* c = nullptr;
+  int phase = 0;
+  run_steps([&](int) {
+    switch (phase) {
+      case 0:
+        select_gradient_in_selector(fire);
+        c = make_document();
+        EXPECT_NE(c, nullptr);
+        if (!c) return true;
+        // The library's gradient as it fills, for telling the edited one from it.
+        tbxtest_push_answer(1);
+        command("MenuEffects|Fill");
+        library_fill = pixels(c);
+        command("MenuEdit|Undo");
+        EXPECT_TRUE(toggle_script_recording());
+        phase = 1;
+        // Runs until Return ends it: the ticks meanwhile are the person at work in it.
+        command("MenuGradientsPal|Edit_Gradient");
+        tbxtest_push_answer(1);
+        command("MenuEffects|Fill");
+        tbxtest_push_answer(1);  // the naming dialog: OK, with the name it offers
+        toggle_script_recording();
+        recorded = pixels(c);
+        close_all_documents(false);
+        // The library's gradient is current again when the script starts to play.
+        select_gradient_in_selector(fire);
+        return true;
+      case 1: {
+        // With the editor up: every point of the strip recoloured, then OK.
+        GradientEditCopy& points = gradient_edit_copy();
+        for (int16_t i = 0; i < points.count; ++i) points.points[i].colour = 0x0020A040 + 0x00100000 * i;
+        store_gradient_edit_points();
+        desktop->input().at(plat::test::ms(10)).key(VK_RETURN);
+        phase = 2;
+        return false;
+      }
+      default:
+        return false;
+    }
+  });
+  ASSERT_EQ(recorded.size(), library_fill.size());
+  EXPECT_EQ(tbxtest_pending_answers(), 0u);
+  EXPECT_GT(worst_difference(recorded, library_fill), 100);
+
+  std::string text;
+  const std::vector<uint32_t> played = play_untitled_script(&text);
+  ASSERT_EQ(played.size(), recorded.size());
+  const size_t body = text.find("gradation_body \"Gradients\" \"Fire\" size ");
+  ASSERT_NE(body, std::string::npos) << text;
+  EXPECT_EQ(text.substr(text.find('\n', body) - 8, 8), " current") << text;
+  EXPECT_LE(worst_difference(played, recorded), kTolerance) << text;
 }
 
 // The recovery library keeps copies of changed documents every two minutes, also while a session

@@ -40,6 +40,7 @@
 #include "direzazida.h"
 #include "document/layers/dynamic_layers.h"
 #include "document/layers/layer_commands.h"
+#include "document/layers/layer_groups.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
 #include "document/undo/undo_checkpoint.h"
@@ -365,21 +366,19 @@ void layers_options_command(CommandInvocation*) {
   }
 }
 
-// A group passes its new state to its own items only, not to their members.
+// A group passes its new state to its members; an image layer that holds others keeps its own.
+// The lock goes into a recording session, so that a played script locks the layer too.
 void layers_lock_command(CommandInvocation*) {
   cruiser* layer = current_layer();
   if (!layer) return;
-  layer->flags ^= kItemLocked;
-  const bool locked = (layer->flags & kItemLocked) != 0;
-  set_bound_controls_bool(kLayerLockControl, locked, false);
+  const bool locked = !(layer->flags & kItemLocked);
   if (layer->kind == kind_group)
-    for_each_layer_in_group(layer, [locked](cruiser* child) {
-      if (locked)
-        child->flags |= kItemLocked;
-      else
-        child->flags &= ~kItemLocked;
-    });
+    set_item_locked(layer, locked);
+  else
+    layer->flags ^= kItemLocked;
+  set_bound_controls_bool(kLayerLockControl, locked, false);
   refresh_layers_palette();
+  record_layer_display_state(layer, true);
 }
 
 void layers_show_hide_layer_indicators_command(CommandInvocation* invocation) {

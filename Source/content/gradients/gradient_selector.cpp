@@ -53,26 +53,8 @@ TbxHandle indexed_icon(int16_t index, unsigned char* name) {
 bool make_named_gradient_current(const unsigned char* name) {
   TbxHandle record = library_gradient_named(name);
   if (!record) return false;
-  replace_current_gradient(record);
-  GradientState& s = gradient_state();
-  s.library_entry = library_entry_stamp(record);
-  pstring_copy(s.name, name);
-  if (s.name[0] > kGradientNameLimit) s.name[0] = kGradientNameLimit;
-  GradientRecord* g = gradient_of(record);
-  s.type = g->type < 0 ? 0 : g->type;
-  s.angle = g->angle;
-  if (g->spirality == 0) g->spirality = 0x10000;
-  s.spirality = g->spirality;
-  if (g->kind == kGradientControlPoints) load_gradient_edit_points();
-  set_bucket_fill_source(kFillWithGradient);
-  show_gradient_name();
-  set_bound_controls_short(kGradOrderControl, g->order, false);
-  set_bound_controls_short(kGradTypeControl, s.type, false);
-  redraw_bound_controls(kGradPreviewControl, false);
-  redraw_bound_controls(kLinearGradControl, false);
-  update_gradient_angle_controls();
-  refresh_dab_model();
-  record_gradation(gradient_library_name(), s.name);
+  make_gradient_record_current(record, name, library_entry_stamp(record));
+  record_gradation(gradient_library_name(), gradient_state().name);
   return true;
 }
 
@@ -162,6 +144,29 @@ Vantyr::Brisal::Commands::CCommand* CGradSelector::MakeCellCommand(int32_t index
 const std::string& CGradSelector::ContentKey() {
   static const std::string key = "gradients";
   return key;
+}
+
+void make_gradient_record_current(TbxHandle record, const unsigned char* name, uint64_t library_entry) {
+  if (!record) return;
+  replace_current_gradient(record);
+  GradientState& s = gradient_state();
+  s.library_entry = library_entry;
+  pstring_copy(s.name, name);
+  if (s.name[0] > kGradientNameLimit) s.name[0] = kGradientNameLimit;
+  GradientRecord* g = gradient_of(record);
+  s.type = g->type < 0 ? 0 : g->type;
+  s.angle = g->angle;
+  if (g->spirality == 0) g->spirality = 0x10000;
+  s.spirality = g->spirality;
+  if (g->kind == kGradientControlPoints) load_gradient_edit_points();
+  set_bucket_fill_source(kFillWithGradient);
+  show_gradient_name();
+  set_bound_controls_short(kGradOrderControl, g->order, false);
+  set_bound_controls_short(kGradTypeControl, s.type, false);
+  redraw_bound_controls(kGradPreviewControl, false);
+  redraw_bound_controls(kLinearGradControl, false);
+  update_gradient_angle_controls();
+  refresh_dab_model();
 }
 
 int16_t select_gradient_at_index(int16_t index) {

@@ -51,6 +51,10 @@ class CGradSelector : public CDropDownListControl {
   bool lists_only = false;
 };
 
+// The record (a whole gradient, given over) becomes the current gradient under the name, with its
+// type, angle and spirality, and the palettes' gradient controls show it; library_entry is the
+// library's stamp of it, 0 for one from no library. Nothing is recorded.
+void make_gradient_record_current(TbxHandle record, const unsigned char* name, uint64_t library_entry);
 // The gradient of cell i of the palettes' selector becomes current (controls set, the choice
 // recorded); 0 when no gradient was made current.
 int16_t select_gradient_at_index(int16_t index);

@@ -275,7 +275,7 @@ void play_paper_body(const unsigned char* library, unsigned char* paper, TbxHand
 }
 
 constexpr ItemBodyCommand kPaperBody{kPaperBodyOpcode, "paper_body", kLibraryLabel, kPaperLabel, kLargestBody,
-                                     paper_library_name_for_script, false, play_paper_body};
+                                     paper_library_name_for_script, false, play_paper_body, nullptr};
 
 }  // namespace
 

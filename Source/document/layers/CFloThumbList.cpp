@@ -524,12 +524,8 @@ bool CFloThumbList::TrackEyeColumn(cruiser* item, const LayerRowParts& parts, Sh
 
 bool CFloThumbList::TryToggleLock(cruiser* item, const LayerRowParts& parts, ShortPoint point) {
   if (item == current_canvas || !in_rect(parts.lock_box, point)) return false;
-  item->flags ^= kItemLocked;
   // A container's members follow it.
-  if (auto* g = dynamic_cast<cruiser_group*>(item)) {
-    const uint32_t locked = item->flags & kItemLocked;
-    for_each_layer_in_group(g, [locked](cruiser* member) { member->flags = (member->flags & ~kItemLocked) | locked; });
-  }
+  set_item_locked(item, !(item->flags & kItemLocked));
   refresh_layers_palette();
   return true;
 }
@@ -759,7 +755,7 @@ bool CFloThumbList::Click(const ShortRect& list, ShortPoint point, uint16_t modi
     }
   }
   if (toggled) {
-    record_layer_display_state(item);
+    record_layer_display_state(item, lock_toggled);
     if (group_toggled) clamp_layer_list_scroll();
     else if (!holds_members(item) && item != c) update_layer_area(c, item);
   }

@@ -96,10 +96,10 @@ void open_or_close(bool open) {
   list_state_changed();
 }
 
-void put_display_record(ScriptSession* session, uint8_t open, uint8_t visible, const std::string& path) {
+void put_display_record(ScriptSession* session, int16_t lock, uint8_t open, uint8_t visible, const std::string& path) {
   const auto n = static_cast<int32_t>(path.size());
   const int32_t length = 14 + n + ((14 + n) & 1);
-  const ScriptRecordHeader h{kOpListAttributes, 0, length};
+  const ScriptRecordHeader h{kOpListAttributes, lock, length};
   const uint8_t states[2] = {open, visible};
   const uint8_t pad = 0;
   auto put = [session](const void* data, int32_t count, int16_t conversion) {
@@ -140,7 +140,10 @@ void give_members_state(cruiser_group& g, bool shown, canvas* c) {
   }
 }
 
-void apply_display_state(cruiser* item, uint8_t open, uint8_t visible) {
+// The lock bits of a sub-code; the marks the script list puts into its high bits are none of them.
+int16_t lock_bits(int16_t sub_code) { return sub_code & (kListAttributesHasLock | kListAttributesLocked); }
+
+void apply_display_state(cruiser* item, int16_t lock, uint8_t open, uint8_t visible) {
   canvas* c = current_canvas;
   if (item->kind == kind_group && item->open != open) {
     item->open = open;
@@ -148,6 +151,10 @@ void apply_display_state(cruiser* item, uint8_t open, uint8_t visible) {
   }
   const bool shown = !(item->flags & kItemHidden);
   if (shown != (visible != 0)) set_item_shown(item, visible != 0);
+  if ((lock & kListAttributesHasLock) && item != c) {
+    set_item_locked(item, (lock & kListAttributesLocked) != 0);
+    refresh_layers_palette();
+  }
   if (c) set_document_changed(c->document_changed, true);
   update_menu_state();
 }
@@ -279,9 +286,19 @@ void set_item_shown(cruiser* item, bool shown) {
   redraw_bound_controls(kControlLayerList, false);
 }
 
-void record_layer_display_state(const cruiser* item) {
+void set_item_locked(cruiser* item, bool locked) {
+  if (!item) return;
+  const uint32_t state = locked ? kItemLocked : 0;
+  item->flags = (item->flags & ~kItemLocked) | state;
+  if (auto* g = dynamic_cast<cruiser_group*>(item))
+    for_each_layer_below(*g, [state](cruiser* member) { member->flags = (member->flags & ~kItemLocked) | state; }, true);
+}
+
+void record_layer_display_state(const cruiser* item, bool with_lock) {
   if (!item || !any_session_recording()) return;
-  put_display_record(nullptr, item->kind == kind_group ? item->open : 0, (item->flags & kItemHidden) ? 0 : 1,
+  const int16_t lock =
+      with_lock ? static_cast<int16_t>(kListAttributesHasLock | ((item->flags & kItemLocked) ? kListAttributesLocked : 0)) : 0;
+  put_display_record(nullptr, lock, item->kind == kind_group ? item->open : 0, (item->flags & kItemHidden) ? 0 : 1,
                      build_item_path(item));
 }
 
@@ -299,24 +316,33 @@ bool floater_list_attributes_handler(int16_t mode, ScriptSession* session, Scrip
   switch (mode) {
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      int16_t open = 0, visible = 0;
+      int16_t open = 0, visible = 0, locked = 0, lock = 0;
       int32_t n = 0;
       std::string path;
       if (!script_parse_short_arg(cursor, "open", &open, 0, 1) ||
-          !script_parse_short_arg(cursor, "visible", &visible, 0, 1) ||
-          !script_parse_long_arg(cursor, "item_size", &n, 0, kFloaterMovePathLimit) ||
+          !script_parse_short_arg(cursor, "visible", &visible, 0, 1))
+        return false;
+      // "locked" is only written for a lock change; a line without it leaves the lock alone.
+      if (script_match_keyword(cursor, "locked")) {
+        if (!script_parse_short_arg(cursor, nullptr, &locked, 0, 1)) return false;
+        lock = static_cast<int16_t>(kListAttributesHasLock | (locked ? kListAttributesLocked : 0));
+      }
+      if (!script_parse_long_arg(cursor, "item_size", &n, 0, kFloaterMovePathLimit) ||
           !script_expect_end_of_line(cursor) || !room_for_path(n) || !parse_path_lines(cursor, n, path) ||
           !script_expect_end_of_line(cursor))
         return false;
-      put_display_record(session, static_cast<uint8_t>(open), static_cast<uint8_t>(visible), path);
+      put_display_record(session, lock, static_cast<uint8_t>(open), static_cast<uint8_t>(visible), path);
       return true;
     }
     case kScriptPrint: {
       uint8_t states[2] = {0, 0};
       std::string path;
       if (!header || !read_display_record(session, *header, states, path)) return false;
+      const int16_t lock = lock_bits(header->sub_code);
+      const std::string locked =
+          (lock & kListAttributesHasLock) ? std::string(" locked ") + ((lock & kListAttributesLocked) ? "1" : "0") : "";
       script_print_line("floater_list_attributes open " + std::to_string(states[0]) + " visible " +
-                        std::to_string(states[1]) + " item_size " + std::to_string(path.size()) + "\n");
+                        std::to_string(states[1]) + locked + " item_size " + std::to_string(path.size()) + "\n");
       print_path_lines(path);
       return true;
     }
@@ -324,8 +350,9 @@ bool floater_list_attributes_handler(int16_t mode, ScriptSession* session, Scrip
       uint8_t states[2] = {0, 0};
       std::string path;
       if (!header || !read_display_record(session, *header, states, path)) return false;
-      if (cruiser* item = find_item_by_path(path)) apply_display_state(item, states[0], states[1]);
-      put_display_record(nullptr, states[0], states[1], path);
+      const int16_t lock = lock_bits(header->sub_code);
+      if (cruiser* item = find_item_by_path(path)) apply_display_state(item, lock, states[0], states[1]);
+      put_display_record(nullptr, lock, states[0], states[1], path);
       return true;
     }
     case kScriptDescribe: {

@@ -13,6 +13,11 @@ struct ListNode;
 constexpr int16_t kOpGroupItems = 93;       // sub-code 1 group, 0 ungroup
 constexpr int16_t kOpOpenGroup = 92;        // sub-code 1 open, 0 close
 constexpr int16_t kOpListAttributes = 256;
+// The sub-code of opcode 256: a record with bit 0 set carries the item's lock state in bit 1 (set:
+// locked). Without it (the records of a visibility or open state change, and older scripts) the
+// lock is left as it is.
+constexpr int16_t kListAttributesHasLock = 1;
+constexpr int16_t kListAttributesLocked = 2;
 constexpr int16_t kGroupNamePattern = 248;  // of string list 1
 
 // Makes a group of the selected items (walking the list from the top down), in the place of the
@@ -31,10 +36,13 @@ bool group_selected_layers_command(bool quiet);
 // Ungroup, then the record of opcode 93 with sub-code 0.
 void ungroup_layers_command();
 
-// Opcode 256: an item's open and shown states by its path.
-void record_layer_display_state(const cruiser* item);
+// Opcode 256: an item's open and shown states by its path, and its lock state when asked for (a
+// lock or unlock the artist made).
+void record_layer_display_state(const cruiser* item, bool with_lock = false);
 // Shows or hides an item; a group passes the state to every member at every depth.
 void set_item_shown(cruiser* item, bool shown);
+// Locks or unlocks an item; one that holds members passes the state to every member.
+void set_item_locked(cruiser* item, bool locked);
 
 bool floating_group_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool floating_open_group_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -163,6 +163,51 @@ TEST_F(LayerGroups, ALayerListRowTakesItsOpenAndShownStateByPathAndGroupsPassItO
   EXPECT_EQ(ulog().recording.bytes, s.bytes);
 }
 
+// A lock change rides in the row's record as its sub-code, so that a played script locks and
+// unlocks the layer as the artist did; a row record without it leaves the lock alone.
+TEST_F(LayerGroups, ALayerListRowCarriesALockChangeAndPlaysItBackOntoTheItemAndItsMembers) {
+  named("a");
+  cruiser_group* g = group("G", false);
+  layer* member = named("m", g);
+  const struct {
+    const char* line;
+    std::vector<uint8_t> bytes;
+    bool locked_after;
+  } cases[] = {
+      {"floater_list_attributes open 0 visible 1 locked 1 item_size 1\n  string_data  1\n",
+       {1, 0, 0, 3, 0, 0, 0, 16, 0, 1, 0, 0, 0, 1, '1', 0}, true},
+      // No lock state: the item stays as the line before left it.
+      {"floater_list_attributes open 0 visible 1 item_size 1\n  string_data  1\n",
+       {1, 0, 0, 0, 0, 0, 0, 16, 0, 1, 0, 0, 0, 1, '1', 0}, true},
+      {"floater_list_attributes open 0 visible 1 locked 0 item_size 1\n  string_data  1\n",
+       {1, 0, 0, 1, 0, 0, 0, 16, 0, 1, 0, 0, 0, 1, '1', 0}, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.line);
+    ScriptSession s;
+    ASSERT_TRUE(compile_script_string(k.line, &s)) << script_error_code;
+    EXPECT_EQ(s.bytes, k.bytes);
+    std::string text;
+    ASSERT_TRUE(print_session(&s, &text));
+    EXPECT_EQ(text, k.line);
+    ulog().recording.bytes.clear();
+    ScriptRecordHeader h;
+    s.read_position = 0;
+    ASSERT_EQ(session_get_bytes(&s, &h, sizeof h, kScriptHeader), kSessionDelivered);
+    ASSERT_TRUE(floater_list_attributes_handler(kScriptPlay, &s, &h, nullptr));
+    EXPECT_EQ((g->flags & kItemLocked) != 0, k.locked_after);
+    EXPECT_EQ((member->flags & kItemLocked) != 0, k.locked_after);
+    EXPECT_FALSE(g->flags & kItemHidden);
+    // Played, the record goes on to the recording session as it came.
+    EXPECT_EQ(ulog().recording.bytes, s.bytes);
+  }
+  // The artist's lock is written with the row's state.
+  ulog().recording.bytes.clear();
+  member->flags |= kItemLocked;
+  record_layer_display_state(member, true);
+  EXPECT_EQ(ulog().recording.bytes, (std::vector<uint8_t>{1, 0, 0, 3, 0, 0, 0, 18, 0, 1, 0, 0, 0, 3, '1', '/', '1', 0}));
+}
+
 TEST_F(LayerGroups, OpenAndCloseSetTheCurrentLayerAndPrintByTheVariantBitOnly) {
   cruiser_group* g = group("G", false);
   c->current_layer = g;

@@ -1,4 +1,5 @@
 #include "effects/gradients/gradient_editor.h"
+#include "effects/gradients/gradient_records.h"
 
 #include <algorithm>
 #include <cstring>
@@ -520,6 +521,8 @@ void edit_gradient_command() {
     switch (item) {
       case SliderEffectDialog::kOk:
         store_gradient_edit_points();
+        // The edited gradient is in no library until it is saved: the script carries it whole.
+        record_gradient_in_use();
         accepted = true;
         open = false;
         break;

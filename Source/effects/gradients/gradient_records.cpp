@@ -14,6 +14,7 @@
 #include "content/library_prompts.h"
 #include "content/name_pair_records.h"
 #include "effects/current_gradient.h"
+#include "effects/gradients/gradient_record.h"
 #include "effects/working_colours_gradient.h"
 #include "Framework/CStringSubstitution.h"
 #include "plugins/plugin_flags.h"
@@ -166,6 +167,19 @@ void record_gradation(const unsigned char* library, const unsigned char* gradien
   pending_change_flags |= kPendingGradientChanged;
 }
 
+void record_gradient_in_use() {
+  TbxHandle current = gradient_state().current;
+  if (!any_session_recording() || !current || !*current) return;
+  const int32_t size = tbx_get_handle_size(current);
+  std::vector<uint8_t> body(reinterpret_cast<uint8_t*>(*current), reinterpret_cast<uint8_t*>(*current) + size);
+  flip_resource_by_kind(0, flipper_type_index(kGradientResourceType), size, body.data());
+  unsigned char recorded[256] = {};
+  gradient_library_name_to_script(gradient_library_name(), recorded);
+  session_put_name_pair_body(nullptr, kGradationBodyOpcode, recorded, current_gradient_name(), body.data(), size,
+                             kItemBodyInUse);
+  pending_change_flags |= kPendingGradientChanged;
+}
+
 bool gradation_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument) {
   switch (mode) {
     case kScriptRegister:
@@ -201,9 +215,20 @@ void play_gradation_body(const unsigned char* recorded, unsigned char* gradient,
   install_gradient_in_library(false, library, s.library_volume, s.library_folder, gradient, body);
 }
 
+// The gradient as it was changed in use: it becomes current as it stands, and the library is left
+// as it is.
+void play_gradation_in_use(const unsigned char*, unsigned char* gradient, TbxHandle body, int32_t size) {
+  tbx_set_handle_size(body, size);
+  flip_resource_by_kind(1, flipper_type_index(kGradientResourceType), size, *body);
+  TbxHandle record = body;
+  if (!gradient_block_is_whole(body) || tbx_duplicate_handle(&record) != 0 || !record) return;
+  make_gradient_record_current(record, gradient, 0);
+  record_gradient_in_use();
+}
+
 constexpr ItemBodyCommand kGradationBody{kGradationBodyOpcode, "gradation_body", kLibraryLabel, kGradientLabel,
                                          kLargestGradientBody, gradient_library_name_to_script, false,
-                                         play_gradation_body};
+                                         play_gradation_body, play_gradation_in_use};
 
 }  // namespace
 

@@ -30,6 +30,10 @@ void write_gradation_record(ScriptSession* session, const unsigned char* library
 // To every recording session: the gradient's body first while recordings store library items,
 // then the "gradation" record.
 void record_gradation(const unsigned char* library, const unsigned char* gradient);
+// To every recording session: the current gradient as it is now, changed in use and perhaps in no
+// library ("gradation_body" with the word "current"), which a played script makes current as it
+// stands.
+void record_gradient_in_use();
 // A custom palette's button of the gradient, recorded; true, as recording has no failure to tell.
 bool record_gradient_choice(const unsigned char* library, const unsigned char* gradient);
 

@@ -420,7 +420,7 @@ void play_weave_body(const unsigned char* library, unsigned char* weave, TbxHand
 }
 
 constexpr ItemBodyCommand kWeaveBody{kWeaveBodyOpcode, "weave_body", kLibraryLabel, kWeaveLabel, kLargestWeaveBody,
-                                     weaving_library_name_for_recording, false, play_weave_body};
+                                     weaving_library_name_for_recording, false, play_weave_body, nullptr};
 
 }  // namespace
 
