@@ -385,4 +385,80 @@ TEST_F(UndoSession, UndoAfterASaveMarksTheDocumentChangedAndTheSavedDocumentReop
   }
 }
 
+// Fewer levels chosen in the middle of a session keep the newest steps: they undo to the document
+// before them and redo to the end.
+TEST_F(UndoSession, FewerUndoLevelsChosenMidSessionKeepTheNewestSteps) {
+  constexpr int16_t kLevels = 3;
+  const std::vector<Step>& steps = session_steps();
+  std::vector<DocState> after;
+  DocState undone, redone;
+  size_t undo_left = 1, redo_left = 1;
+  run_once([&] {
+    set_undo_levels(32);
+    canvas* c = patterned_document(e2e::fresh_folder("undo-fewer") + "/fewer.rif");
+    BrslEditArea* area = c ? edit_area_of(c) : nullptr;
+    if (!area) return;
+    after.push_back(state_of(c));
+    for (const Step& step : steps) {
+      step.act(c, area);
+      after.push_back(state_of(c));
+    }
+    command("MenuEdit|Undo");
+    set_undo_levels(kLevels);
+    for (size_t i = 0; i < steps.size(); ++i) command("MenuEdit|Undo");
+    undone = state_of(c);
+    undo_left = e2e::count(c->undo_records);
+    for (size_t i = 0; i < steps.size(); ++i) command("MenuEdit|Redo");
+    redone = state_of(c);
+    redo_left = e2e::count(c->redo_records);
+  });
+  ASSERT_EQ(after.size(), steps.size() + 1) << "the session did not run";
+  EXPECT_EQ(undo_left, 0u);
+  EXPECT_EQ(redo_left, 0u);
+  EXPECT_TRUE(undone == after[steps.size() - kLevels]) << differs(undone, after[steps.size() - kLevels]);
+  EXPECT_TRUE(redone == after.back()) << differs(redone, after.back());
+}
+
+// A crop that takes a layer lying outside away with it is one step of two records. Once the oldest
+// of them is recycled the step can no longer be undone whole: its other record goes with it, or an
+// undo would bring the layer back into the cropped canvas, a document that never was.
+TEST_F(UndoSession, AStepWhoseFirstRecordIsRecycledIsNotUndoneByHalf) {
+  std::vector<DocState> after;
+  DocState undone;
+  size_t undo_left = 9;
+  run_once([&] {
+    set_undo_levels(32);
+    canvas* c = patterned_document(e2e::fresh_folder("undo-recycled") + "/recycled.rif");
+    BrslEditArea* area = c ? edit_area_of(c) : nullptr;
+    if (!area) return;
+    command("MenuLayers|New_Layer");
+    auto* right = dynamic_cast<layer*>(c->current_layer);
+    if (!right) return;
+    e2e::paint(right, ShortRect{20, 120, 60, 150}, 0x00D04020, false);
+    update_layer_bounds(right, false);
+    c->set_current_layer(nullptr);
+    set_undo_levels(3);
+    const std::vector<std::function<void()>> steps = {
+        [c] { select_rect_shape(c, ShortRect{10, 10, 40, 40}, true); },
+        [] { change_canvas_size(true, 0, 0, 0, -70); },  // the layer is cut away
+        [c] { select_rect_shape(c, ShortRect{20, 20, 50, 50}, true); },
+        [c] { select_rect_shape(c, ShortRect{30, 30, 60, 60}, true); },
+    };
+    after.push_back(state_of(c));
+    for (const auto& step : steps) {
+      step();
+      after.push_back(state_of(c));
+    }
+    for (int i = 0; i < 6; ++i) command("MenuEdit|Undo");
+    undone = state_of(c);
+    undo_left = e2e::count(c->undo_records);
+  });
+  ASSERT_EQ(after.size(), 5u) << "the session did not run";
+  ASSERT_EQ(after[1].stack.size(), 1u);
+  ASSERT_EQ(after[2].stack.size(), 0u) << "the crop took the layer away";
+  EXPECT_EQ(undo_left, 0u);
+  // The two steps after the crop undo; the crop, whose first record went, stays whole.
+  EXPECT_TRUE(undone == after[2]) << differs(undone, after[2]);
+}
+
 }  // namespace
