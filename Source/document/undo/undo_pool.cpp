@@ -114,8 +114,23 @@ void recycle_record(UndoRecord* r) {
   while (head && undo_record_from_link(head)) head = head->next;
   const bool on_redo_list = c && head && (head == &c->redo_records || holds_set_aside_redo(head));
   ListNode* later = r->link.next;
+  const int16_t group = r->group;
+  const bool on_undo_list = c && head == &c->undo_records;
   unlink_record(r);
   free_undo_record(r);
+  // The oldest record of a step of several leaves the others unable to undo the step whole: undone
+  // alone they would make a document that never was (a layer a crop took away back in the cropped
+  // canvas). The step goes whole, unless it is the one still being made.
+  if (on_undo_list && group != 0 && static_cast<int16_t>(c->undo_group) != group) {
+    for (ListNode* n = c->undo_records.next; n && n != &c->undo_records;) {
+      UndoRecord* other = undo_record_from_link(n);
+      n = n->next;
+      if (other && other->group == group) {
+        unlink_record(other);
+        free_undo_record(other);
+      }
+    }
+  }
   if (!on_redo_list) return;
   while (later != head) {
     UndoRecord* next = undo_record_from_link(later);
