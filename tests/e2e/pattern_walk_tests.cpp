@@ -11,6 +11,7 @@
 
 #include "commands/CommandInvocation.h"
 #include "commands/command_table.h"
+#include "content/pattern_check_out.h"
 #include "content/pattern_controls.h"
 #include "content/pattern_selector.h"
 #include "document/tree/canvas.h"
@@ -24,6 +25,7 @@
 #include "scripts/recording.h"
 #include "scripts/script_player.h"
 #include "scripts/session_script.h"
+#include "selection/shape_selections.h"
 #include "tbx_dialog_answers.h"
 #include "windows/document_lifecycle.h"
 
@@ -145,6 +147,47 @@ TEST_F(ProgramRun, PatternFillsWithTheirTilingAndScaleUndoAndPlayBackTheSamePixe
     SCOPED_TRACE("set before recording");
     expect_replayed(before[i]);
   }
+}
+
+// A pattern checked out, worked on and added to the library under a name of the artist's own
+// while part of it is selected: the selection is the document's, not the pattern's, so the
+// pattern chosen again is opaque throughout in the document's colours and its tiling.
+TEST_F(ProgramRun, APatternAddedToTheLibraryWithASelectionIsOpaqueAndKeepsItsTiling) {
+  std::vector<uint32_t> document_pixels, stored_pixels;
+  std::string chosen;
+  int16_t tiling = 0, offset = 0;
+  bool came_up = false;
+  run_until_up(
+      [&](HWND) {
+        choose_pattern_cell(1);  // Checks
+        check_out_pattern();
+        canvas* c = current_canvas;
+        if (!c) return;
+        c->wrap_values[0] = 2;
+        c->wrap_values[1] = 16;
+        make_rectangle_selection(c, ShortRect{8, 8, 40, 56}, 0);
+        tbxtest_push_text_answer(1, "Own Checks");
+        add_image_to_pattern_library();
+        chosen = std::string(reinterpret_cast<const char*>(current_pattern_name() + 1), current_pattern_name()[0]);
+        picture* stored = current_pattern_picture();
+        if (stored && stored->height == c->height && stored->width == c->width) {
+          tiling = stored->wrap_values[0];
+          offset = stored->wrap_values[1];
+          for (int16_t v = 0; v < c->height; ++v)
+            for (int16_t h = 0; h < c->width; ++h) {
+              document_pixels.push_back(c->plane_database(plane_colour)->GetPixel(v, h) & 0x00FFFFFF);
+              stored_pixels.push_back(stored->plane_database(plane_colour)->GetPixel(v, h));
+            }
+        }
+        close_all_documents(false);
+      },
+      &came_up);
+  ASSERT_TRUE(came_up);
+  EXPECT_EQ(chosen, "Own Checks");
+  EXPECT_EQ(tiling, 2);
+  EXPECT_EQ(offset, 16);
+  ASSERT_FALSE(document_pixels.empty());
+  EXPECT_EQ(stored_pixels, document_pixels);
 }
 
 }  // namespace
