@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/text/string_lists.h"
 #include "commands/menu_state.h"
@@ -17,6 +18,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "kernel_paths.h"
+#include "PicDB/picture_database.h"
 #include "tbx_file.h"
 #include "Framework/CStringSubstitution.h"
 #include "scripts/script_registry.h"
@@ -43,6 +45,17 @@ canvas* scaled_document(canvas* document, int32_t scale) {
   return scaled;
 }
 
+void opaque_pattern_pixels(layer* item) {
+  IPictureDatabase* pixels = item->plane_database(plane_colour);
+  if (!pixels) return;
+  std::vector<uint32_t> row(static_cast<size_t>(item->width));
+  for (int16_t y = 0; y < item->height; ++y) {
+    pixels->pb_get(y, 0, item->width, row.data());
+    for (uint32_t& pixel : row) pixel &= 0x00FFFFFFu;
+    pixels->pb_put(y, 0, item->width, row.data());
+  }
+}
+
 constexpr int16_t kAlertReplacePattern = 134;
 constexpr int16_t kMessages = 1;
 constexpr int16_t kPatternNameNote = 525;
@@ -65,6 +78,9 @@ void add_image_to_pattern_library() {
   // The library stores layers: the document goes in as a layer of its pixels and tiling.
   layer* item = library_layer_of(document);
   if (!item) return;
+  // The document's top byte is its selection, not the pattern's transparency: kept, a selection
+  // made while working on the pattern cut the stored tile down to the selected part.
+  opaque_pattern_pixels(item);
   ItemRef stored;
   add_library_item(library, item, item_name, true, 0, 0, &stored);
   release_cruiser(item);

@@ -218,6 +218,9 @@ void session_put_tool_state(ScriptSession* session) {
     write_gradation_record(session, gradient_library_name(), current_gradient_name());
   const bool pattern = pattern_library_name()[0] && current_pattern_name()[0];
   if (pattern) write_pattern_change_record(session, pattern_library_name(), current_pattern_name());
+  // Choosing the pattern played back loads it at full size: a scale the artist had set before
+  // the recording began follows it, or the strokes and fills replay with a tile of another size.
+  if (pattern && pattern_scale() != 0x10000) session_put_long_setting(session, kPatternScaleSetting, pattern_scale());
   if (const unsigned char* paths = selection_library_name(); paths[0]) write_path_library_change(session, paths);
   // A nozzle read from its own file is named by the file; otherwise by the library's choice.
   if (loaded_nozzle().from_file) write_load_nozzle(session);
