@@ -8,6 +8,7 @@
 #include "document/tree/layer.h"
 #include "document/tree/LayerMask.h"
 #include "document/tree/picture.h"
+#include "document/tree/shape.h"
 #include "QZStringUTF8.h"
 #include "transform/ReferenceRecord.h"
 #include "transform/transform_mapping.h"
@@ -55,6 +56,22 @@ void apply_mask_record(MaskChannel& m, const MaskRecordFields& f) {
 bool feather_switch_on(const cruiser& item) { return item.attributes.feather >= 1; }
 
 bool plugin_source_follows(const cruiser_plugin& p) { return (p.plugin_flags & 3u) != 0 && p.source_layer; }
+
+namespace {
+void collect_members(const shape& s, std::vector<shape*>& out) {
+  for (const ListNode* n = s.members.next; n && n != &s.members; n = n->next) {
+    auto* member = static_cast<shape*>(const_cast<cruiser*>(cruiser::from_link(n)));
+    out.push_back(member);
+    collect_members(*member, out);
+  }
+}
+}  // namespace
+
+std::vector<shape*> member_shapes_in_record_order(const shape& group) {
+  std::vector<shape*> members;
+  collect_members(group, members);
+  return members;
+}
 
 picture* reference_source_of(cruiser* item) {
   auto* l = dynamic_cast<layer*>(item);

@@ -12,6 +12,7 @@ class cruiser;
 class cruiser_plugin;
 class layer;
 class picture;
+class shape;
 struct LayerMask;
 struct MaskChannel;
 
@@ -33,6 +34,9 @@ bool plugin_source_follows(const cruiser_plugin& p);
 // The untouched source picture of a reference layer (a free transform in progress, or a placed
 // image's full-size level), or null.
 picture* reference_source_of(cruiser* item);
+// A shape group's member shapes, members of members included, in the order their records follow
+// the group's own; a member's resources carry its place in this list plus one as their id.
+std::vector<shape*> member_shapes_in_record_order(const shape& group);
 
 IparFields image_ipar_of(const picture& p);
 IparFields group_ipar_of(const cruiser& item);

@@ -193,8 +193,8 @@ TbxHandle find(Read& r, const char (&type)[5], int16_t id = 0, int64_t* position
 
 // Calls use on the resource's block (when present) and frees it.
 template <typename Use>
-void with_resource(Read& r, const char (&type)[5], Use use) {
-  if (TbxHandle h = find(r, type)) {
+void with_resource(Read& r, const char (&type)[5], Use use, int16_t id = 0) {
+  if (TbxHandle h = find(r, type, id)) {
     use(h);
     tbx_free_handle(h);
   }
@@ -413,12 +413,12 @@ Outcome read_layer_planes(Read& r, picture* p, int16_t kind) {
 }
 
 // The address the item's image-map area leads to; a file without one leaves the item without.
-void read_item_link(Read& r, cruiser* item) {
-  with_resource(r, "INET", [&](TbxHandle h) { item->link_text = parse_link_record(h); });
+void read_item_link(Read& r, cruiser* item, int16_t id = 0) {
+  with_resource(r, "INET", [&](TbxHandle h) { item->link_text = parse_link_record(h); }, id);
 }
 
 // The layer parameters of a group, a text layer or an image-kind layer, then its other resources.
-void read_item_parameters(Read& r, cruiser* item, int16_t kind, bool transparency_in_use) {
+void read_item_parameters(Read& r, cruiser* item, int16_t kind) {
   TbxHandle ipar = find(r, "IPAR");
   const bool image = is_image_kind(kind);
   if (ipar) {
@@ -455,7 +455,9 @@ void read_item_parameters(Read& r, cruiser* item, int16_t kind, bool transparenc
     with_resource(r, "LIPR", [&](TbxHandle h) { apply_liquid_ink_record(as_liquid_ink_layer(dynamic_cast<picture*>(item)), h); });
   if (auto* p = dynamic_cast<picture*>(item)) {
     with_resource(r, "ANNO", [&](TbxHandle h) { read_annotation_resource(p, h); });
-    if (transparency_in_use && kind != kind_group)
+    // The outline is kept whether or not the layer's transparency is in use (a reference
+    // layer's, for one, usually is not): reading it only with that flag lost it on reopening.
+    if (kind != kind_group)
       with_resource(r, "KWKT", [&](TbxHandle h) {
         if (tbx_get_handle_size(h) >= 4 && reinterpret_cast<const uint32_t*>(*h)[0] == kFrisketImageMagic)
           read_frisket_list_image(p->frisket_list, h, false, nullptr);
@@ -474,7 +476,7 @@ Outcome read_text_layer(Read& r, text_cruiser* t) {
   tbx_free_handle(text);
   if (!placed) return Outcome::kFinish;
   // Its flags, note and address are kept as a group's; files saved without them open as before.
-  read_item_parameters(r, t, kind_text, false);
+  read_item_parameters(r, t, kind_text);
   with_resource(r, "TXGL", [&](TbxHandle h) {
     if (tbx_get_handle_size(h) >= 2) t->tree_level = static_cast<int16_t>(get_be16(reinterpret_cast<uint8_t*>(*h)));
   });
@@ -671,6 +673,9 @@ Outcome read_section(Read& r) {
       return Outcome::kFinish;
     }
     read_item_link(r, sh);
+    const std::vector<shape*> members = member_shapes_in_record_order(*sh);
+    for (size_t i = 0; i < members.size() && i < static_cast<size_t>(INT16_MAX); ++i)
+      read_item_link(r, members[i], static_cast<int16_t>(i + 1));
     if (h.flags & kRiffSelected) r.c->current_layer = sh;
     orient_shape_contours(sh, 1);
     place_by_depth(r, sh, sh->tree_level);
@@ -727,7 +732,7 @@ Outcome read_section(Read& r) {
       return o;
     }
   }
-  read_item_parameters(r, item, kind, (h.flags & kRiffTransparencyInUse) != 0);
+  read_item_parameters(r, item, kind);
   // A selected group becomes current as a selected layer does.
   if ((pixels || kind == kind_group) && (h.flags & kRiffSelected) && !plugin_picture && !plugin_source)
     r.c->current_layer = item;

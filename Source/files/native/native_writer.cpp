@@ -190,8 +190,8 @@ const unsigned char kNoteName[] = "\x09Note Text";
 const unsigned char kFrisketsName[] = "\x08" "Friskets";
 
 // The address the item's image-map area leads to, when it has one.
-void write_link(RiffStreamState* s, const cruiser& item) {
-  add_handle_resource(s, build_link_record(item.link_text), fourcc("INET"), 0, nullptr);
+void write_link(RiffStreamState* s, const cruiser& item, int16_t id = 0) {
+  add_handle_resource(s, build_link_record(item.link_text), fourcc("INET"), id, nullptr);
 }
 
 // What the person wrote on an item beside its contents: its note and its address.
@@ -338,9 +338,13 @@ RiffStreamState* write_record(Write& w, const Record& r) {
       riff_finish_section(s, false);
       return nullptr;
     }
-    // The note is in the shape data; the address follows as the section's only resource, which
-    // a reader that knows shape sections without resources never looks for.
+    // The notes are in the shape data; the addresses follow as the section's only resources,
+    // which a reader that knows shape sections without resources never looks for. A member's
+    // carries its number, which a reader that looks only for the shape's own (id 0) passes over.
     write_link(s, *item);
+    const std::vector<shape*> members = member_shapes_in_record_order(*static_cast<shape*>(item));
+    for (size_t i = 0; i < members.size() && i < static_cast<size_t>(INT16_MAX); ++i)
+      write_link(s, *members[i], static_cast<int16_t>(i + 1));
   } else if (r.kind == kind_dynamic_layer) {
     auto* plugin = static_cast<cruiser_plugin*>(item);
     TbxHandle record = dynamic_layer_record_size(plugin);

@@ -631,7 +631,7 @@ TEST_F(NativeRoundTrip, EveryLayerKindReopensWithItsFlagsNoteAndAddress) {
   struct Kind {
     const char* what;
     int16_t kind_back;    // a plug-in layer without its plug-in reopens as its picture
-    bool saves_the_same;  // not that picture, nor a reference source without its outline
+    bool saves_the_same;  // not that picture
     cruiser* (*make)(canvas*, PluginEntry*);
   };
   const Kind kinds[] = {
@@ -668,7 +668,7 @@ TEST_F(NativeRoundTrip, EveryLayerKindReopensWithItsFlagsNoteAndAddress) {
        [](canvas* c, PluginEntry*) -> cruiser* { return create_water_color_layer_for_rect(c, ShortRect{0, 0, 20, 30}); }},
       {"liquid-ink layer", kind_liquid_ink_layer, true,
        [](canvas* c, PluginEntry*) -> cruiser* { return create_liquid_ink_layer_for_rect(c, ShortRect{0, 0, 20, 30}); }},
-      {"reference layer", kind_image_layer, false,
+      {"reference layer", kind_image_layer, true,
        [](canvas*, PluginEntry*) -> cruiser* {
          layer* source = create_layer(10, 20, 0);
          source->origin_h = 30, source->origin_v = 40;
@@ -714,8 +714,20 @@ TEST_F(NativeRoundTrip, EveryLayerKindReopensWithItsFlagsNoteAndAddress) {
       picture* source = reference_source_of(top[0]);
       ASSERT_NE(source, nullptr);
       EXPECT_EQ(source->note, "the source's own note");
+      // Its outline is kept though its transparency is not in use.
+      EXPECT_EQ(top[0]->attributes.mask_enabled, 0);
+      auto outlines = [](cruiser* l) {
+        const ListHead& list = static_cast<picture*>(l)->frisket_list;
+        int n = 0;
+        for (const ListNode* f = list.next; f && f != &list; f = f->next) ++n;
+        return n;
+      };
+      EXPECT_GT(outlines(item), 0);
+      EXPECT_EQ(outlines(top[0]), outlines(item));
     }
-    if (k.saves_the_same) EXPECT_EQ(write_to_string(back), file);
+    if (k.saves_the_same) {
+      EXPECT_EQ(write_to_string(back), file);
+    }
     current_canvas = nullptr;
     release_cruiser(back);
     release_cruiser(c);
@@ -764,6 +776,58 @@ TEST_F(NativeRoundTrip, ShapesAndTextLayersSavedWithoutTheirAddressesStillOpen) 
   EXPECT_EQ(top[1]->tree_level, 1);
   release_cruiser(back);
   release_cruiser(c);
+}
+
+// The members of a shape group, members of members too, reopen with the addresses their
+// image-map areas lead to, beside their flags and notes; a group without an address of its own
+// does not take one of theirs.
+TEST_F(NativeRoundTrip, ShapeGroupMembersKeepTheirAddresses) {
+  for (const char* group_link : {"https://example.org/group", ""}) {
+    SCOPED_TRACE(group_link);
+    canvas* c = make_canvas(50, 50, folder + "/members.rif");
+    ASSERT_NE(c, nullptr);
+    shape* s = triangle("Group", 0x00112233);
+    s->link_text = group_link;
+    const struct {
+      const char* name;
+      const char* link;
+      const char* note;
+      int parent;  // -1: the group; else the member at that place
+    } members[] = {{"First", "https://example.org/first", "one", -1},
+                   {"Inner", "https://example.org/inner?a=\xC3\xA9", "", 0},
+                   {"Plain", "", "three", -1},
+                   {"Last", "https://example.org/last", "", -1}};
+    std::vector<shape*> made;
+    for (const auto& m : members) {
+      shape* member = triangle(m.name, 0x00445566);
+      member->link_text = m.link;
+      member->note = m.note;
+      member->flags |= kItemMapArea;
+      (m.parent < 0 ? s : made[static_cast<size_t>(m.parent)])->append_member(member);
+      made.push_back(member);
+    }
+    c->append_child(s);
+    canvas* back = read_from_string(write_to_string(c));
+    ASSERT_NE(back, nullptr);
+    const std::vector<cruiser*> top = children_of(back);
+    ASSERT_EQ(top.size(), 1u);
+    ASSERT_EQ(top[0]->kind, kind_shape);
+    EXPECT_EQ(top[0]->link_text, group_link);
+    const std::vector<shape*> read = member_shapes_in_record_order(*static_cast<shape*>(top[0]));
+    ASSERT_EQ(read.size(), made.size());
+    for (size_t i = 0; i < made.size(); ++i) {
+      EXPECT_EQ(read[i]->name, made[i]->name);
+      EXPECT_EQ(read[i]->link_text, made[i]->link_text) << made[i]->name;
+      EXPECT_EQ(read[i]->note, made[i]->note) << made[i]->name;
+      EXPECT_EQ(read[i]->flags, made[i]->flags) << made[i]->name;
+    }
+    // Without any address the shape's section has no resources, as in files from before.
+    s->link_text = "";
+    for (shape* member : made) member->link_text = "";
+    EXPECT_EQ(write_to_string(c).find("INET"), std::string::npos);
+    release_cruiser(back);
+    release_cruiser(c);
+  }
 }
 
 // A text typed in a zoomed view has a rectangle that takes in the caret and frame as that view
