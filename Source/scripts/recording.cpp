@@ -205,6 +205,13 @@ static void put_working_colours(ScriptSession* session) {
   record_color_to_session(session, false, brush_host_globals.painting_colour[1]);
 }
 
+// Choosing a library's pattern or nozzle played back loads it at full size: a scale the artist
+// had set before the recording began follows the choice, or the strokes and fills replay with a
+// tile or hose pictures of another size.
+static void put_library_item_scale(ScriptSession* session, int16_t setting, int32_t scale) {
+  if (scale != 0x10000) session_put_long_setting(session, setting, scale);
+}
+
 void session_put_tool_state(ScriptSession* session) {
   // In the order a playback needs them: the brush, the paper and its settings, the libraries and
   // their current items, the grid, the tool and the options that depend on it, the layer painting
@@ -217,15 +224,17 @@ void session_put_tool_state(ScriptSession* session) {
   if (current_gradient_record() && current_gradient_name()[0])
     write_gradation_record(session, gradient_library_name(), current_gradient_name());
   const bool pattern = pattern_library_name()[0] && current_pattern_name()[0];
-  if (pattern) write_pattern_change_record(session, pattern_library_name(), current_pattern_name());
-  // Choosing the pattern played back loads it at full size: a scale the artist had set before
-  // the recording began follows it, or the strokes and fills replay with a tile of another size.
-  if (pattern && pattern_scale() != 0x10000) session_put_long_setting(session, kPatternScaleSetting, pattern_scale());
+  if (pattern) {
+    write_pattern_change_record(session, pattern_library_name(), current_pattern_name());
+    put_library_item_scale(session, kPatternScaleSetting, pattern_scale());
+  }
   if (const unsigned char* paths = selection_library_name(); paths[0]) write_path_library_change(session, paths);
   // A nozzle read from its own file is named by the file; otherwise by the library's choice.
   if (loaded_nozzle().from_file) write_load_nozzle(session);
-  else if (nozzle_library_name()[0] && current_nozzle_name()[0])
+  else if (nozzle_library_name()[0] && current_nozzle_name()[0]) {
     write_nozzle_change_record(session, nozzle_library_name(), current_nozzle_name());
+    put_library_item_scale(session, kNozzleScaleSetting, nozzle_scale());
+  }
   // The weave in use, by library and name.
   if (weaving_library_name()[0] && current_weave_state().name[0])
     record_weaving_selection_to_session(session, weaving_library_name(), current_weave_state().name);

@@ -372,13 +372,12 @@ void layers_lock_command(CommandInvocation*) {
   cruiser* layer = current_layer();
   if (!layer) return;
   const bool locked = !(layer->flags & kItemLocked);
-  if (layer->kind == kind_group)
-    set_item_locked(layer, locked);
-  else
-    layer->flags ^= kItemLocked;
+  const bool members_follow = layer->kind == kind_group;
+  set_item_locked(layer, locked, members_follow);
   set_bound_controls_bool(kLayerLockControl, locked, false);
   refresh_layers_palette();
-  record_layer_display_state(layer, true);
+  // The record says whether the members followed, so that a played script leaves them as here.
+  record_layer_display_state(layer, true, members_follow);
 }
 
 void layers_show_hide_layer_indicators_command(CommandInvocation* invocation) {

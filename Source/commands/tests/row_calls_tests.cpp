@@ -615,6 +615,72 @@ TEST_F(DocumentRowCalls, LockTurnsTheLockOverShowsItAndPassesItToAGroupsChildren
     EXPECT_EQ(cruiser::from_link(n)->flags & kItemLocked, 0u);
 }
 
+// Lock recorded and played back leaves every lock as the command did: an image layer that holds
+// others locks and unlocks alone, whatever its members' locks are, and a group takes its members
+// with it.
+TEST_F(DocumentRowCalls, LockRecordedAndPlayedBackGivesTheSameLockStates) {
+  ASSERT_TRUE(register_builtin_script_commands());
+  cruiser* holder = new_layer("a");
+  cruiser* member = new_layer("m");
+  list_unlink(member->link);
+  static_cast<cruiser_group*>(holder)->append_child(member);
+  cruiser* b = new_layer("b");
+  cruiser* c = new_layer("c");
+  run(*row_named("MenuLayers|Deselect"), true);
+  b->selected = c->selected = 1;
+  run(*row_named("MenuLayers|Group"), true);
+  cruiser* group = doc->current_layer;
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->kind, kind_group);
+  const auto set_lock = [](cruiser* item, bool locked) {
+    item->flags = locked ? item->flags | kItemLocked : item->flags & ~kItemLocked;
+  };
+  const auto locked = [](const cruiser* item) { return (item->flags & kItemLocked) != 0; };
+  const struct {
+    const char* name;
+    cruiser* layer;
+    cruiser* inside;
+    bool layer_before, inside_before, layer_after, inside_after;
+  } cases[] = {
+      {"image layer locked", holder, member, false, false, true, false},
+      {"image layer unlocked", holder, member, true, true, false, true},
+      {"image layer locked over a locked member", holder, member, false, true, true, true},
+      {"group locked", group, b, false, false, true, true},
+      {"group unlocked", group, b, true, true, false, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    set_lock(k.layer, k.layer_before);
+    set_lock(k.inside, k.inside_before);
+    doc->current_layer = k.layer;
+    ScriptSession recording;
+    recording.flags = kSessionOpen | kSessionRecording;
+    attach_recording_session(&recording);
+    run(*row_named("MenuLayers|Lock"), true);
+    detach_recording_session(&recording);
+    EXPECT_EQ(locked(k.layer), k.layer_after);
+    EXPECT_EQ(locked(k.inside), k.inside_after);
+    for (const bool through_text : {false, true}) {
+      SCOPED_TRACE(through_text ? "through its text" : "as recorded");
+      ScriptSession played;
+      if (through_text) {
+        std::string text;
+        recording.read_position = 0;
+        ASSERT_TRUE(print_session(&recording, &text));
+        ASSERT_TRUE(compile_script_string(text, &played)) << text;
+      } else {
+        played.bytes = recording.bytes;
+      }
+      set_lock(k.layer, k.layer_before);
+      set_lock(k.inside, k.inside_before);
+      PlaybackState state;
+      ASSERT_TRUE(play_session(&played, &state));
+      EXPECT_EQ(locked(k.layer), k.layer_after);
+      EXPECT_EQ(locked(k.inside), k.inside_after);
+    }
+  }
+}
+
 // Select All Layers (only when performing) marks every layer and Deselect clears the marks;
 // Group gathers the selected layers, Tightest Enclosing Group (only when performing) climbs
 // from a member to its group and Ungroup gives the members back to the stack.

@@ -924,6 +924,48 @@ TEST_F(LibraryChangeScripts, TheScaleSettingsReadTheNozzleAndThePatternAgainAtTh
   EXPECT_NE(text.find("pattern_scale_slider    2.00000\n"), std::string::npos) << text;
 }
 
+// A recording begun with the nozzle at another scale carries the scale after the nozzle's choice,
+// which reads the nozzle at full size when played: played in a program that has moved on to
+// another nozzle at full size, the hose sprays the cells the artist had. At full size no scale is
+// written.
+TEST_F(LibraryChangeScripts, TheToolStateCarriesTheNozzlesScaleAfterItsChoice) {
+  for (const int32_t scale : {0x8000, 0x18000, 0x10000}) {
+    SCOPED_TRACE(scale);
+    choose_nozzle_cell(1);  // Leaves
+    const int16_t full = current_nozzle_state().layout.cell_width;
+    CurrentNozzleState& s = current_nozzle_state();
+    s.scale = scale;
+    load_library_nozzle(s.name, &s.reference);
+    const int16_t cell = s.layout.cell_width;
+    ScriptSession state;
+    state.flags = kSessionOpen | kSessionRecording;
+    session_put_tool_state(&state);
+    std::string text;
+    state.read_position = 0;
+    ASSERT_TRUE(print_session(&state, &text));
+    const size_t choice = text.find("nozzle_change \"Brisal Nozzles\" \"Leaves\"\n");
+    ASSERT_NE(choice, std::string::npos) << text;
+    // The nozzle's lines: its choice and the scale straight after it (the rest of the tool state
+    // names a brush variant this fixture has not got).
+    const size_t next = text.find('\n', choice) + 1;
+    const bool scaled = text.compare(next, 19, "nozzle_scale_slider") == 0;
+    EXPECT_EQ(scaled, scale != 0x10000) << text;
+    const std::string lines = text.substr(choice, (scaled ? text.find('\n', next) + 1 : next) - choice);
+
+    choose_nozzle_cell(0);  // Confetti, at full size
+    ASSERT_EQ(nozzle_scale(), 0x10000);
+    ScriptSession nozzle_lines;
+    ASSERT_TRUE(compile_script_string(lines, &nozzle_lines)) << lines;
+    PlaybackState played;
+    ASSERT_TRUE(play_session(&nozzle_lines, &played));
+    EXPECT_EQ(text_of(current_nozzle_name()), "Leaves");
+    EXPECT_EQ(nozzle_scale(), scale);
+    EXPECT_EQ(current_nozzle_state().layout.cell_width, cell);
+    EXPECT_EQ(cell != full, scale != 0x10000);
+    EXPECT_EQ(nozzle_params.nozzle, current_nozzle_picture());
+  }
+}
+
 TEST(NozzleLayoutEntry, TheDialogTakesOnlyCellsThatDivideThePictureAndCountsUpTo1000) {
   const auto entry = [](int16_t width, int16_t height, int16_t rank, int16_t a, int16_t b, int16_t c) {
     ImageHoseLayout l;

@@ -141,7 +141,9 @@ void give_members_state(cruiser_group& g, bool shown, canvas* c) {
 }
 
 // The lock bits of a sub-code; the marks the script list puts into its high bits are none of them.
-int16_t lock_bits(int16_t sub_code) { return sub_code & (kListAttributesHasLock | kListAttributesLocked); }
+int16_t lock_bits(int16_t sub_code) {
+  return sub_code & (kListAttributesHasLock | kListAttributesLocked | kListAttributesItemOnly);
+}
 
 void apply_display_state(cruiser* item, int16_t lock, uint8_t open, uint8_t visible) {
   canvas* c = current_canvas;
@@ -152,7 +154,7 @@ void apply_display_state(cruiser* item, int16_t lock, uint8_t open, uint8_t visi
   const bool shown = !(item->flags & kItemHidden);
   if (shown != (visible != 0)) set_item_shown(item, visible != 0);
   if ((lock & kListAttributesHasLock) && item != c) {
-    set_item_locked(item, (lock & kListAttributesLocked) != 0);
+    set_item_locked(item, (lock & kListAttributesLocked) != 0, !(lock & kListAttributesItemOnly));
     refresh_layers_palette();
   }
   if (c) set_document_changed(c->document_changed, true);
@@ -286,18 +288,24 @@ void set_item_shown(cruiser* item, bool shown) {
   redraw_bound_controls(kControlLayerList, false);
 }
 
-void set_item_locked(cruiser* item, bool locked) {
+void set_item_locked(cruiser* item, bool locked, bool members_follow) {
   if (!item) return;
   const uint32_t state = locked ? kItemLocked : 0;
   item->flags = (item->flags & ~kItemLocked) | state;
-  if (auto* g = dynamic_cast<cruiser_group*>(item))
+  if (auto* g = dynamic_cast<cruiser_group*>(item); g && members_follow)
     for_each_layer_below(*g, [state](cruiser* member) { member->flags = (member->flags & ~kItemLocked) | state; }, true);
 }
 
-void record_layer_display_state(const cruiser* item, bool with_lock) {
+void record_layer_display_state(const cruiser* item, bool with_lock, bool members_follow) {
   if (!item || !any_session_recording()) return;
-  const int16_t lock =
-      with_lock ? static_cast<int16_t>(kListAttributesHasLock | ((item->flags & kItemLocked) ? kListAttributesLocked : 0)) : 0;
+  int16_t lock = 0;
+  if (with_lock) {
+    lock = static_cast<int16_t>(kListAttributesHasLock | ((item->flags & kItemLocked) ? kListAttributesLocked : 0));
+    // Only an item with members tells whether they followed: for any other the record stays as
+    // older programs read it.
+    const auto* g = dynamic_cast<const cruiser_group*>(item);
+    if (!members_follow && g && g->children.next != &g->children) lock |= kListAttributesItemOnly;
+  }
   put_display_record(nullptr, lock, item->kind == kind_group ? item->open : 0, (item->flags & kItemHidden) ? 0 : 1,
                      build_item_path(item));
 }
@@ -316,7 +324,7 @@ bool floater_list_attributes_handler(int16_t mode, ScriptSession* session, Scrip
   switch (mode) {
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      int16_t open = 0, visible = 0, locked = 0, lock = 0;
+      int16_t open = 0, visible = 0, locked = 0, item_only = 0, lock = 0;
       int32_t n = 0;
       std::string path;
       if (!script_parse_short_arg(cursor, "open", &open, 0, 1) ||
@@ -326,6 +334,11 @@ bool floater_list_attributes_handler(int16_t mode, ScriptSession* session, Scrip
       if (script_match_keyword(cursor, "locked")) {
         if (!script_parse_short_arg(cursor, nullptr, &locked, 0, 1)) return false;
         lock = static_cast<int16_t>(kListAttributesHasLock | (locked ? kListAttributesLocked : 0));
+        // "item_only 1": the members kept their own lock.
+        if (script_match_keyword(cursor, "item_only")) {
+          if (!script_parse_short_arg(cursor, nullptr, &item_only, 0, 1)) return false;
+          if (item_only) lock |= kListAttributesItemOnly;
+        }
       }
       if (!script_parse_long_arg(cursor, "item_size", &n, 0, kFloaterMovePathLimit) ||
           !script_expect_end_of_line(cursor) || !room_for_path(n) || !parse_path_lines(cursor, n, path) ||
@@ -339,8 +352,11 @@ bool floater_list_attributes_handler(int16_t mode, ScriptSession* session, Scrip
       std::string path;
       if (!header || !read_display_record(session, *header, states, path)) return false;
       const int16_t lock = lock_bits(header->sub_code);
-      const std::string locked =
-          (lock & kListAttributesHasLock) ? std::string(" locked ") + ((lock & kListAttributesLocked) ? "1" : "0") : "";
+      std::string locked;
+      if (lock & kListAttributesHasLock) {
+        locked = std::string(" locked ") + ((lock & kListAttributesLocked) ? "1" : "0");
+        if (lock & kListAttributesItemOnly) locked += " item_only 1";
+      }
       script_print_line("floater_list_attributes open " + std::to_string(states[0]) + " visible " +
                         std::to_string(states[1]) + locked + " item_size " + std::to_string(path.size()) + "\n");
       print_path_lines(path);

@@ -15,9 +15,12 @@ constexpr int16_t kOpOpenGroup = 92;        // sub-code 1 open, 0 close
 constexpr int16_t kOpListAttributes = 256;
 // The sub-code of opcode 256: a record with bit 0 set carries the item's lock state in bit 1 (set:
 // locked). Without it (the records of a visibility or open state change, and older scripts) the
-// lock is left as it is.
+// lock is left as it is. Bit 2, with bit 0, says the lock was the item's own and its members kept
+// theirs (Layers > Lock on an image layer that holds others); without it the members follow, as
+// the Layers list's lock box has them, and as every older script played.
 constexpr int16_t kListAttributesHasLock = 1;
 constexpr int16_t kListAttributesLocked = 2;
+constexpr int16_t kListAttributesItemOnly = 4;
 constexpr int16_t kGroupNamePattern = 248;  // of string list 1
 
 // Makes a group of the selected items (walking the list from the top down), in the place of the
@@ -37,12 +40,13 @@ bool group_selected_layers_command(bool quiet);
 void ungroup_layers_command();
 
 // Opcode 256: an item's open and shown states by its path, and its lock state when asked for (a
-// lock or unlock the artist made).
-void record_layer_display_state(const cruiser* item, bool with_lock = false);
+// lock or unlock the artist made; members_follow false when the item's members kept their own).
+void record_layer_display_state(const cruiser* item, bool with_lock = false, bool members_follow = true);
 // Shows or hides an item; a group passes the state to every member at every depth.
 void set_item_shown(cruiser* item, bool shown);
-// Locks or unlocks an item; one that holds members passes the state to every member.
-void set_item_locked(cruiser* item, bool locked);
+// Locks or unlocks an item; one that holds members passes the state to every member, unless
+// members_follow is false.
+void set_item_locked(cruiser* item, bool locked, bool members_follow = true);
 
 bool floating_group_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
 bool floating_open_group_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

@@ -164,7 +164,8 @@ TEST_F(LayerGroups, ALayerListRowTakesItsOpenAndShownStateByPathAndGroupsPassItO
 }
 
 // A lock change rides in the row's record as its sub-code, so that a played script locks and
-// unlocks the layer as the artist did; a row record without it leaves the lock alone.
+// unlocks the layer as the artist did; a row record without it leaves the lock alone, and one
+// whose lock was the item's own leaves the members' locks as they are.
 TEST_F(LayerGroups, ALayerListRowCarriesALockChangeAndPlaysItBackOntoTheItemAndItsMembers) {
   named("a");
   cruiser_group* g = group("G", false);
@@ -172,15 +173,22 @@ TEST_F(LayerGroups, ALayerListRowCarriesALockChangeAndPlaysItBackOntoTheItemAndI
   const struct {
     const char* line;
     std::vector<uint8_t> bytes;
-    bool locked_after;
+    bool locked_after, member_locked_after;
   } cases[] = {
       {"floater_list_attributes open 0 visible 1 locked 1 item_size 1\n  string_data  1\n",
-       {1, 0, 0, 3, 0, 0, 0, 16, 0, 1, 0, 0, 0, 1, '1', 0}, true},
+       {1, 0, 0, 3, 0, 0, 0, 16, 0, 1, 0, 0, 0, 1, '1', 0}, true, true},
       // No lock state: the item stays as the line before left it.
       {"floater_list_attributes open 0 visible 1 item_size 1\n  string_data  1\n",
-       {1, 0, 0, 0, 0, 0, 0, 16, 0, 1, 0, 0, 0, 1, '1', 0}, true},
+       {1, 0, 0, 0, 0, 0, 0, 16, 0, 1, 0, 0, 0, 1, '1', 0}, true, true},
       {"floater_list_attributes open 0 visible 1 locked 0 item_size 1\n  string_data  1\n",
-       {1, 0, 0, 1, 0, 0, 0, 16, 0, 1, 0, 0, 0, 1, '1', 0}, false},
+       {1, 0, 0, 1, 0, 0, 0, 16, 0, 1, 0, 0, 0, 1, '1', 0}, false, false},
+      // The item's own lock: the member stays unlocked, then locked.
+      {"floater_list_attributes open 0 visible 1 locked 1 item_only 1 item_size 1\n  string_data  1\n",
+       {1, 0, 0, 7, 0, 0, 0, 16, 0, 1, 0, 0, 0, 1, '1', 0}, true, false},
+      {"floater_list_attributes open 0 visible 1 locked 1 item_size 1\n  string_data  1\n",
+       {1, 0, 0, 3, 0, 0, 0, 16, 0, 1, 0, 0, 0, 1, '1', 0}, true, true},
+      {"floater_list_attributes open 0 visible 1 locked 0 item_only 1 item_size 1\n  string_data  1\n",
+       {1, 0, 0, 5, 0, 0, 0, 16, 0, 1, 0, 0, 0, 1, '1', 0}, false, true},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.line);
@@ -196,7 +204,7 @@ TEST_F(LayerGroups, ALayerListRowCarriesALockChangeAndPlaysItBackOntoTheItemAndI
     ASSERT_EQ(session_get_bytes(&s, &h, sizeof h, kScriptHeader), kSessionDelivered);
     ASSERT_TRUE(floater_list_attributes_handler(kScriptPlay, &s, &h, nullptr));
     EXPECT_EQ((g->flags & kItemLocked) != 0, k.locked_after);
-    EXPECT_EQ((member->flags & kItemLocked) != 0, k.locked_after);
+    EXPECT_EQ((member->flags & kItemLocked) != 0, k.member_locked_after);
     EXPECT_FALSE(g->flags & kItemHidden);
     // Played, the record goes on to the recording session as it came.
     EXPECT_EQ(ulog().recording.bytes, s.bytes);
@@ -206,6 +214,13 @@ TEST_F(LayerGroups, ALayerListRowCarriesALockChangeAndPlaysItBackOntoTheItemAndI
   member->flags |= kItemLocked;
   record_layer_display_state(member, true);
   EXPECT_EQ(ulog().recording.bytes, (std::vector<uint8_t>{1, 0, 0, 3, 0, 0, 0, 18, 0, 1, 0, 0, 0, 3, '1', '/', '1', 0}));
+  // Members that kept their own lock are said to have kept it; an item without members has none
+  // to keep, and its record stays as older programs wrote it.
+  ulog().recording.bytes.clear();
+  record_layer_display_state(g, true, false);
+  record_layer_display_state(member, true, false);
+  EXPECT_EQ(ulog().recording.bytes, (std::vector<uint8_t>{1, 0, 0, 7, 0, 0, 0, 16, 0, 1, 0, 0, 0, 1, '1', 0,  //
+                                                          1, 0, 0, 3, 0, 0, 0, 18, 0, 1, 0, 0, 0, 3, '1', '/', '1', 0}));
 }
 
 TEST_F(LayerGroups, OpenAndCloseSetTheCurrentLayerAndPrintByTheVariantBitOnly) {
