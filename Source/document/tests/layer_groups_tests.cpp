@@ -217,6 +217,7 @@ TEST_F(LayerGroups, ALayerListRowCarriesALockChangeAndPlaysItBackOntoTheItemAndI
   // Members that kept their own lock are said to have kept it; an item without members has none
   // to keep, and its record stays as older programs wrote it.
   ulog().recording.bytes.clear();
+  g->flags |= kItemLocked;
   record_layer_display_state(g, true, false);
   record_layer_display_state(member, true, false);
   EXPECT_EQ(ulog().recording.bytes, (std::vector<uint8_t>{1, 0, 0, 7, 0, 0, 0, 16, 0, 1, 0, 0, 0, 1, '1', 0,  //
