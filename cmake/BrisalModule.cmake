@@ -36,7 +36,13 @@ function(brisal_module_tests)
   # Labelled with its program's name, so that a run can pick whole programs (ctest -L).
   # Cases of a table are named by their index or their own name generator, never by the bytes of
   # their values: those hold pointers and padding, so the names would change from run to run.
-  set(properties TIMEOUT 120 LABELS ${T_NAME})
+  # A sanitizer build runs three to five times slower, and CI runs it on every core at once.
+  if(BRISAL_SANITIZE)
+    set(test_timeout 360)
+  else()
+    set(test_timeout 120)
+  endif()
+  set(properties TIMEOUT ${test_timeout} LABELS ${T_NAME})
   if(T_RESOURCE_LOCK)
     list(APPEND properties RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()

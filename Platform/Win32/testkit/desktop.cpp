@@ -157,7 +157,9 @@ uint32_t Desktop::window_pixel(HWND hwnd, POINT client) const {
   SurfaceId surface = surface_of_window(hwnd);
   auto origin = client_origin_in_surface(hwnd);
   if (surface == kNoSurface || !origin) return 0;
-  return pixel_of(backend_->surface_image(surface), *origin, client);
+  // Tests read windows a pixel at a time over whole views: a copy of the surface per pixel
+  // made those reads take minutes under the sanitizers.
+  return backend_->surface_pixel(surface, POINT{origin->x + client.x, origin->y + client.y});
 }
 
 std::vector<uint32_t> Desktop::window_pixels(HWND hwnd) const {

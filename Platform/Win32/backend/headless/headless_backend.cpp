@@ -248,6 +248,12 @@ std::optional<Image> HeadlessBackend::surface_image(SurfaceId id) const {
   return Image{s->store.width, s->store.height, s->store.pixels};
 }
 
+uint32_t HeadlessBackend::surface_pixel(SurfaceId id, POINT p) const {
+  const Surface* s = find(id);
+  if (!s || p.x < 0 || p.y < 0 || p.x >= s->store.width || p.y >= s->store.height) return 0;
+  return s->store.pixels[static_cast<size_t>(p.y) * s->store.width + p.x];
+}
+
 std::optional<SurfaceState> HeadlessBackend::surface_state(SurfaceId id) const {
   const Surface* s = find(id);
   if (!s) return std::nullopt;

@@ -173,6 +173,8 @@ class HeadlessBackend : public Backend {
   Image screen_image() const;
   uint32_t screen_pixel(POINT p) const;
   std::optional<Image> surface_image(SurfaceId id) const;
+  // One pixel of a surface's store without copying the store; 0 outside it or for no surface.
+  uint32_t surface_pixel(SurfaceId id, POINT p) const;
   std::optional<SurfaceState> surface_state(SurfaceId id) const;
   std::vector<SurfaceId> z_order() const;  // visible or not, topmost first
   // The visible surface that takes input at p (shapes, input shapes and click-through honoured).
