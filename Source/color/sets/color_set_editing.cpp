@@ -273,6 +273,8 @@ void store_current_color_in_swatch(int32_t index) {
   s.colour = current_colour();
   current_variability(s);
   write_color_set_swatch(index, s);
+  // The palette and the window both show the swatch; the one clicked in is only one of them.
+  redraw_color_set_swatch(index);
   record_color_set_square_store(static_cast<int16_t>(index));
 }
 

@@ -69,10 +69,8 @@ bool color_set_square_store_command(int16_t mode, ScriptSession* session, Script
       return true;
     case kScriptPlay:
       if (session_get_bytes(session, &index, 2, kScriptWords) != kSessionDelivered) return false;
-      // Playback stores without the lock and leaves the modified flag alone. No click drew the
-      // swatch, so the palette and the window are told to.
+      // Playback stores without the lock and leaves the modified flag alone.
       store_current_color_in_swatch(index);
-      redraw_color_set_swatch(index);
       return true;
     case kScriptDescribe:
       describe_script_short_param(kIndexLabel, session_tell(session), 0, 10000);

@@ -28,6 +28,13 @@ constexpr int32_t kHistogramBits = 5;
 constexpr int32_t kWatchCursor = 4;
 constexpr int32_t kArrowCursor = -1;
 
+// A layer's clear pixels hold no colour of the picture, only the black of an empty pixel (a
+// mask byte of 255): the layer's colours are those of the pixels that show. They are moved to the
+// front of the row, and their count is returned.
+int32_t painted_pixels(uint32_t* row, int32_t width) {
+  return static_cast<int32_t>(std::remove_if(row, row + width, [](uint32_t p) { return p >> 24 == 0xFF; }) - row);
+}
+
 }  // namespace
 
 bool compute_picture_palette(int16_t source, uint32_t* palette) {
@@ -60,9 +67,13 @@ bool compute_picture_palette(int16_t source, uint32_t* palette) {
     }
     if (source == kWholeImagePalette) set_cursor_by_id(kWatchCursor, 0);
     for (int16_t y = rect.top; y < rect.bottom; ++y) {
-      if (composited) get_composited_row(c, y, rect.left, static_cast<int16_t>(width), row.data(), 0, 0, 1);
-      else target->plane_database(plane_colour)->pb_get(y, rect.left, static_cast<int16_t>(width), row.data());
-      color_histogram_add(row.data(), width, kHistogramBits);
+      if (composited) {
+        get_composited_row(c, y, rect.left, static_cast<int16_t>(width), row.data(), 0, 0, 1);
+        color_histogram_add(row.data(), width, kHistogramBits);
+      } else {
+        target->plane_database(plane_colour)->pb_get(y, rect.left, static_cast<int16_t>(width), row.data());
+        color_histogram_add(row.data(), painted_pixels(row.data(), width), kHistogramBits);
+      }
     }
     if (source == kWholeImagePalette) set_cursor_by_id(kArrowCursor, 0);
   }

@@ -359,3 +359,46 @@ TEST_F(ColorSetEditing, ColorSetVariabilityPaintsWithTheSwatchesOfTheSetInUse) {
   EXPECT_EQ(painted(), (std::set<uint32_t>{0x00C02020u}));
   current_brush_variant = saved;
 }
+
+#include "color/sets/color_sets_from_pictures.h"
+#include "document/layers/layer_creation.h"
+#include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
+#include "document/tree/document_globals.h"
+#include "document/tree/layer.h"
+#include "PicDB/picture_database.h"
+#include "selection/selection_commands.h"
+#include "shown_document.h"
+#include "tile_engine_run.h"
+
+// A set made from the current layer holds the colours painted on it: where the layer is clear it
+// has no colour, and its clear pixels' black must not become a swatch. Black paint stays.
+TEST_F(ColorSetEditing, ASetMadeFromALayerTakesOnlyTheColoursPaintedOnIt) {
+  riptest::TileEngineRun tiles;
+  ASSERT_TRUE(tiles.start("color_set_layer", 0, 50));
+  testkit::ShownDocument shown;
+  canvas* c = create_canvas(40, 60, "/tmp/color_set_layer.rif", 0x00FFFFFF, false);
+  ASSERT_NE(c, nullptr);
+  ASSERT_TRUE(shown.show(c));
+  current_canvas = c;
+  for (const uint32_t paint : {0x00C01020u, 0x00000000u}) {
+    layer* l = create_layer_at_rect(c, 0, 0, c->width, c->height, false, false, kEmptyLayerPixel, true, false, false);
+    ASSERT_NE(l, nullptr);
+    const std::vector<uint32_t> row(10, paint);  // opaque: a mask byte of 0
+    const auto top = static_cast<int16_t>(-l->origin_v), left = static_cast<int16_t>(-l->origin_h);
+    for (int16_t y = 0; y < 10; ++y) l->plane_database(plane_colour)->pb_put(static_cast<int16_t>(top + y), left, 10, row.data());
+    make_layer_current(c, l);
+    uint32_t palette[256];
+    ASSERT_TRUE(compute_picture_palette(kCurrentLayerPalette, palette));
+    set.modified = false;
+    color_set_from_palette(palette);
+    // The cut gives the middle of the histogram cell the paint falls in.
+    const std::vector<uint32_t> made = colours();
+    ASSERT_EQ(made.size(), 1u) << "paint " << std::hex << paint << ", first swatch " << made.front();
+    for (int shift : {16, 8, 0})
+      EXPECT_NEAR(static_cast<int>(made[0] >> shift & 0xFF), static_cast<int>(paint >> shift & 0xFF), 8) << std::hex << made[0];
+  }
+  current_canvas = nullptr;
+  shown.close();
+  tiles.stop();
+}

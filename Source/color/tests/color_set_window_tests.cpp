@@ -321,3 +321,29 @@ TEST_F(ColorSetPaletteArea, TheScrollBarCountsRowsAndMovesToAFoundSwatch) {
 }
 
 }  // namespace
+
+#include "bound_control_spy.h"
+#include "tbx_region.h"
+
+namespace {
+
+// A colour stored into a swatch from one view shows in the other too: the palette after an
+// option-click in the window, and the window's cell after a command-click in the palette.
+TEST_F(ColorSetWindowRun, AStoreFromEitherViewRedrawsTheOther) {
+  current_colours().current = 0x123456;
+  {
+    testkit::BoundControlSpy palette(kColorSetListControl);
+    TbxEventRecord e = click_on(0, kTbxOptionKey);
+    color_set_window_click(1, &e);
+    ASSERT_EQ(colour(0) & 0x00FFFFFFu, 0x123456u);
+    EXPECT_FALSE(palette.redraws.empty()) << "the palette still shows the old colour";
+  }
+  tbx_make_region_empty(w.window->updateRgn);
+  current_colours().current = 0x654321;
+  const ShortRect area{10, 10, 211, 211};
+  color_set_palette_click(area, ShortPoint{15, 15}, 0x100, 100);
+  ASSERT_EQ(colour(0) & 0x00FFFFFFu, 0x654321u);
+  EXPECT_FALSE(tbx_region_is_empty(w.window->updateRgn)) << "the window's cell still shows the old colour";
+}
+
+}  // namespace
