@@ -19,10 +19,14 @@ inline bool direction16_of(double y, double x, int32_t* out) {
   constexpr double kQuarter = 0.78539816339744830962, kHalf = 1.5707963267948966192, kWhole = 3.1415926535897932385;
   // The angle within its octant, from the arc tangent of a ratio within [0, 1], taken about
   // pi/4 beyond tan(pi/8), so that the series' argument stays within tan(pi/8).
+  // (One division either way, its operands picked first: beyond tan(pi/8) the argument is
+  // (lo - hi) / (lo + hi), which is (q - 1) / (q + 1) for q = lo / hi without a second division
+  // waiting on the first. The choice near tan(pi/8) may fall either way: both arguments are
+  // within the series' reach there.)
   const bool steep = ay > ax;
-  const double q = steep ? ax / ay : ay / ax;
-  const bool far = q > kTanEighth;
-  const double z = far ? (q - 1.0) / (q + 1.0) : q;
+  const double lo = steep ? ax : ay, hi = steep ? ay : ax;
+  const bool far = lo > kTanEighth * hi;
+  const double z = far ? (lo - hi) / (lo + hi) : lo / hi;
   const double z2 = z * z, z4 = z2 * z2;
   // atan z = z + z^3 s, s = -1/3 + z^2/5 - z^4/7 + ... - z^16/19, in two halves by z^4 (the two
   // run side by side).

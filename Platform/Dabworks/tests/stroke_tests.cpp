@@ -943,6 +943,15 @@ TEST(StrokeDirection, TheQuickRoundingIsTheLibrarysWhereverItAnswers) {
     const double x = std::ldexp(unit(), k % 41 - 20);
     check(k % 2 ? x * (1.0 + 1e-7 * unit()) : std::ldexp(unit(), k % 37 - 18), x);
   }
+  // Steps about tan(pi/8) across or along, where the series' argument changes its form, on
+  // either side of an axis.
+  for (int32_t k = 0; k < 400000; ++k) {
+    const double x = std::ldexp(unit(), k % 29 - 14), y = x * 0.41421356237309503 * (1.0 + 1e-6 * unit());
+    if (k % 2)
+      check(y, x);
+    else
+      check(x, y);
+  }
   EXPECT_EQ(wrong, 0);
   // Only a step along an axis and the few within 1e-8 radian of a boundary go to the library.
   EXPECT_GT(answered, asked * 99 / 100);
