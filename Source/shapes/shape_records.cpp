@@ -328,7 +328,10 @@ void orient_shape_contours(shape* s, int16_t direction) {
     w.flat_point = orient_area_step;
     walk_shape(s, w);
     const int16_t current = orient_area <= 0 ? 1 : 0;
-    if (current != direction && s->point_count >= 2) {
+    // A contour that encloses nothing (its points on one line, or no segment leaving them) runs
+    // neither way: turning it round would only turn it back the next time, and a document holding
+    // one would change each time it is opened.
+    if (current != direction && orient_area != 0 && s->point_count >= 2) {
       const int16_t bracket = shape_begin_change(*s);
       reverse_points(p, s->point_count);
       shape_end_change(*s, static_cast<uint8_t>(bracket));

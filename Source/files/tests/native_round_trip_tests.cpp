@@ -3,6 +3,8 @@
 // hand in the older forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -1583,3 +1585,31 @@ TEST_F(NativeRoundTrip, ImpastoDepthOfALayerAndOfTheCanvasReopensAsPainted) {
   release_cruiser(back);
   release_cruiser(c);
 }
+
+namespace {
+
+// A shape group opened and saved again unchanged writes the very bytes it was opened from, its
+// members' points in the order they were saved, members of members too; the fixture's contours
+// enclose nothing, which no orientation may turn round.
+TEST_F(NativeRoundTrip, AShapeGroupOpenedAndSavedAgainWritesTheSameBytes) {
+  canvas* c = make_canvas(50, 50, folder + "/resave.rif");
+  shape* s = triangle("Group", 0x00112233);
+  shape* member = triangle("Member", 0x00445566);
+  member->link_text = "https://example.org/member";
+  s->append_member(member);
+  member->append_member(triangle("Inner", 0x00778899));
+  s->append_member(triangle("Last", 0x00445566));
+  c->append_child(s);
+  orient_shape_contours(s, 1);  // as every shape is when it is made
+  const std::string saved = write_to_string(c);
+  canvas* back = read_from_string(saved);
+  ASSERT_NE(back, nullptr);
+  const std::string again = write_to_string(back);
+  EXPECT_EQ(again.size(), saved.size());
+  EXPECT_EQ(std::mismatch(saved.begin(), saved.end(), again.begin(), again.end()).first - saved.begin(),
+            static_cast<std::ptrdiff_t>(saved.size()));
+  release_cruiser(back);
+  release_cruiser(c);
+}
+
+}  // namespace

@@ -193,4 +193,25 @@ TEST(ShapeObjects, OrientingTurnsTheContourBackwardsAndItsSubpathsTheOtherWay) {
   delete s;
 }
 
+// A hole that encloses nothing (three points on one line, or a closed one of two points) has no
+// direction: orienting its shape, however often, leaves its points as they are.
+TEST(ShapeObjects, OrientingLeavesAHoleThatEnclosesNothingAsItIs) {
+  const std::vector<std::vector<ShapeControlPoint>> flat = {
+      straight_path({corner(2, 2), corner(4, 4), corner(8, 8)}),
+      straight_path({corner(3, 6), corner(7, 2)}),
+  };
+  for (const auto& points : flat) {
+    SCOPED_TRACE(points.size());
+    shape* s = loose_shape(straight_path({corner(0, 0), corner(10, 0), corner(10, 10), corner(0, 10)}), false);
+    shape* hole = loose_shape(points, false);
+    s->append_member(hole);
+    const std::vector<ShapeControlPoint> before(shape_points(*hole), shape_points(*hole) + hole->point_count + 1);
+    for (int round = 0; round < 2; ++round) {
+      orient_shape_contours(s, 1);
+      EXPECT_EQ(std::memcmp(shape_points(*hole), before.data(), before.size() * sizeof before[0]), 0) << round;
+    }
+    delete s;
+  }
+}
+
 }  // namespace
