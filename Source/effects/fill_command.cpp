@@ -48,7 +48,8 @@ bool needs_commit(const cruiser* l) {
 // The current layer's part that lies over the canvas, in the layer's coordinates.
 ShortRect layer_over_canvas(const canvas& c, const picture& l) {
   ShortRect r{static_cast<int16_t>(-l.origin_v), static_cast<int16_t>(-l.origin_h),
-              static_cast<int16_t>(c.height - l.origin_v), static_cast<int16_t>(c.width - l.origin_h)};
+              static_cast<int16_t>(c.height - l.origin_v),
+              static_cast<int16_t>(c.width - l.origin_h)};
   r.top = std::max<int16_t>(r.top, 0);
   r.left = std::max<int16_t>(r.left, 0);
   r.bottom = std::min(r.bottom, l.height);

@@ -55,5 +55,7 @@ int render_fill_preview();
 
 // "fill", "fill_3" and "opac_fill_3".
 bool fill_script(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
-bool fill_3_script(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
-bool opac_fill_3_script(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);
+bool fill_3_script(int16_t mode, ScriptSession* session, ScriptRecordHeader* header,
+                   void* argument);
+bool opac_fill_3_script(int16_t mode, ScriptSession* session, ScriptRecordHeader* header,
+                        void* argument);

@@ -49,7 +49,8 @@ bool FillRecord::Read(const uint8_t*& cursor, const uint8_t* end) {
   bounds = r;
   ++cursor;
   pixels = static_cast<uint32_t*>(QZmalloc(static_cast<size_t>(n) * 4));
-  if (!pixels && try_free_memory()) pixels = static_cast<uint32_t*>(QZmalloc(static_cast<size_t>(n) * 4));
+  if (!pixels && try_free_memory())
+    pixels = static_cast<uint32_t*>(QZmalloc(static_cast<size_t>(n) * 4));
   if (!pixels) return false;
   cursor += 8;
   for (int32_t i = 0; i < n; ++i, cursor += 4) pixels[i] = get32(cursor);

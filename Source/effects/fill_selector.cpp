@@ -50,7 +50,9 @@ int32_t fill_selector_click(quickdraw_rect_object* area, const TbxEventRecord* e
     case kFillSourceColour: {
       if (!area || !area->Port() || !event) return 0;
       const ShortPoint where = event->where;
-      return colour_selector().Click(area->Port(), area->bounds, &where, event->when, event->modifiers) ? 1 : 0;
+      const bool taken = colour_selector().Click(area->Port(), area->bounds, &where, event->when,
+                                                 event->modifiers);
+      return taken ? 1 : 0;
     }
     default:
       return 0;

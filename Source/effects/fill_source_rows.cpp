@@ -20,7 +20,9 @@
 FillSourceRow fill_source_row(int16_t source, const picture* target) {
   switch (source) {
     case kFillWithGradient:
-      return [](int16_t y, int16_t left, int16_t count, uint32_t* out) { gradient_fill_span(out, left, y, count); };
+      return [](int16_t y, int16_t left, int16_t count, uint32_t* out) {
+        gradient_fill_span(out, left, y, count);
+      };
     case kFillWithCloneSource:
       return clone_fill_source_row(target, true);
     case kFillWithWeave:
@@ -31,7 +33,9 @@ FillSourceRow fill_source_row(int16_t source, const picture* target) {
       };
     default: {
       const uint32_t colour = fill_state().colour & 0x00FFFFFF;
-      return [colour](int16_t, int16_t, int16_t count, uint32_t* out) { std::fill(out, out + count, colour); };
+      return [colour](int16_t, int16_t, int16_t count, uint32_t* out) {
+        std::fill(out, out + count, colour);
+      };
     }
   }
 }
@@ -71,8 +75,9 @@ bool fill_area_from_setting(bool preview) {
   bool filled = false;
   if (plain || on_channel) {
     if (fill_with_setting == kFillWithGradient) setup_gradient_geometry();
-    filled = on_channel ? fill_channel(s.fill_bounds, source, opacity, kFillOperation, !plain, preview)
-                        : fill_rect(s.fill_bounds, source, opacity, kFillOperation, preview);
+    filled = on_channel
+                 ? fill_channel(s.fill_bounds, source, opacity, kFillOperation, !plain, preview)
+                 : fill_rect(s.fill_bounds, source, opacity, kFillOperation, preview);
   } else if (fill_with_setting != kFillWithGradient || measure_gradient_extent_in_selection()) {
     filled = fill_rect_masked(s.fill_bounds, source, false, opacity, kFillOperation, preview);
   }

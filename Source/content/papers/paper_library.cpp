@@ -82,12 +82,6 @@ bool open_library(const unsigned char* name, int16_t volume, uint32_t folder, bo
     }
     kind = 1;
   }
-  // A copy made from an older shipped library that had no file type would stay refused by the
-  // open dialogs; its papers have just shown it to be a paper library, so it becomes one, however
-  // it was chosen.
-  TbxFileInfo file_kind;
-  if (!same && tbx_get_file_info(volume, folder, name, &file_kind) == kTbxNoErr && file_kind.type == 0)
-    tbx_set_resource_file_kind(ref, kPaperLibraryFileType, kPaperCreator);
   library_texture_kind() = kind;
   paper_library_modified() = count_resources_in_file(ref, kPaperLibraryMarkerType) > 0 ? 1 : 0;
   if (ref != open_now) {

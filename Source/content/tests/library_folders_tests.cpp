@@ -512,7 +512,9 @@ TEST_F(LibraryChangeScripts, CheckingThePatternOutOpensItAsTheCloneSourceAtThePa
   const std::string script = recorded();
   ASSERT_GE(script.size(), 18u);
   EXPECT_EQ(script.substr(script.size() - 18), "check_out_pattern\n");
+  // Closed, the document is nobody's clone source any more.
   close_all_documents(false);
+  EXPECT_EQ(clone_source, nullptr);
 }
 
 TEST_F(LibraryChangeScripts, DefinePatternTurnsTheDocumentIntoAPatternAndBack) {

@@ -989,10 +989,10 @@ TEST_F(PaperCommands, OpenPaperLibraryMakesTheChosenFileThePaperLibraryAndAsksFi
 }
 
 // A paper library without a file type (a copy made from an older shipped one) is taken by Open
-// Paper Library when it holds papers, and becomes a paper library beside it and in its header, as
-// the library opened at start by name does; a file of no type holding no papers is refused with
-// the same alert and stays as it was.
-TEST_F(PaperCommands, OpenPaperLibraryTakesAnUntypedFileHoldingPapersAsTheStartDoes) {
+// Paper Library when it holds papers, as the library opened at start by name is, and left as it
+// was, as the openers of the other library kinds leave theirs; a file of no type holding no
+// papers is refused with the same alert and stays as it was too.
+TEST_F(PaperCommands, OpenPaperLibraryTakesAnUntypedFileHoldingPapersAsTheStartDoesAndLeavesItAsItWas) {
   const std::string folder = tbxtest::test_folder("paper-open-untyped-");
   const auto kind_of = [&](const std::string& path) {  // the type beside the file, then the header's
     TQZFile* file = TQZFile::Create(TQZStringUTF8(path));  // creator and type
@@ -1039,7 +1039,15 @@ TEST_F(PaperCommands, OpenPaperLibraryTakesAnUntypedFileHoldingPapersAsTheStartD
   name = current_paper_library_name();
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Old Papers");
   EXPECT_EQ(paper_selector()->cell_count, 3);
-  EXPECT_EQ(kind_of(folder + "/Old Papers"), std::make_pair(kPaperLibraryFileType, std::string("VOV1KWPP")));
+  // Opening reads the file: it stays as it came, and its papers let it in again next time.
+  EXPECT_EQ(kind_of(folder + "/Old Papers"), std::make_pair(0u, std::string(8, '\0')));
+  close_paper_library();
+  tbxtest_push_file_answer(1, (folder + "/Old Papers").c_str());
+  EXPECT_EQ(open_paper_library_command(), 1);
+  EXPECT_TRUE(alerts.messages().empty());
+  name = current_paper_library_name();
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(name + 1), name[0]), "Old Papers");
+  EXPECT_EQ(kind_of(folder + "/Old Papers"), std::make_pair(0u, std::string(8, '\0')));
 }
 
 // The library the artist opens takes the papers captured afterwards; one the program can only

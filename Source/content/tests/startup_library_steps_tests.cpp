@@ -212,10 +212,10 @@ TEST_F(StartupSteps, ThePaperLibraryNamedInThePreferencesOpensAtStartElseTheDefa
   preference_record() = kept;
 }
 
-// A user's copy made from an older shipped paper library, which had no file type, becomes a
-// paper library once it opens at start, in its header too, which is what stays when the file is
-// written again; a file of that name holding no papers is refused and stays as it was.
-TEST_F(StartupSteps, AnUntypedCopyOfTheShippedPapersIsGivenThePaperLibrarysTypeWhenItOpens) {
+// A user's copy made from an older shipped paper library, which had no file type, opens at start
+// by its papers and is left as it was, at every start; a file of that name holding no papers is
+// refused and stays as it was.
+TEST_F(StartupSteps, AnUntypedCopyOfTheShippedPapersOpensByItsPapersAndIsLeftAsItWas) {
   testkit::install_program_flipper();
   ASSERT_EQ(ContentsManager::Instance()->Startup(-1, 2), 0);
   const PreferenceRecord kept = preference_record();
@@ -268,12 +268,15 @@ TEST_F(StartupSteps, AnUntypedCopyOfTheShippedPapersIsGivenThePaperLibrarysTypeW
 
   untyped(BRISAL_SHIPPED_PAPERS);
   ASSERT_EQ(type_beside(), 0u);
-  ASSERT_TRUE(open_start_paper_library());
-  EXPECT_EQ(pstr_text(current_paper_library_name()), "Old Papers");
-  EXPECT_EQ(type_beside(), kPaperLibraryFileType);
-  EXPECT_EQ(header_kind(), "VOV1KWPP");
-  close_paper_library();
-  EXPECT_EQ(header_kind(), "VOV1KWPP");
+  // Each start takes it by its papers; opening it writes nothing into it.
+  for (int start = 0; start < 2; ++start) {
+    ASSERT_TRUE(open_start_paper_library());
+    EXPECT_EQ(pstr_text(current_paper_library_name()), "Old Papers");
+    EXPECT_EQ(type_beside(), 0u);
+    EXPECT_EQ(header_kind(), std::string(8, '\0'));
+    close_paper_library();
+    EXPECT_EQ(header_kind(), std::string(8, '\0'));
+  }
   destroy_paper_selectors();
   preference_record() = kept;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "app/files/preferences.h"
 #include "content/current_paper.h"
@@ -10,6 +11,8 @@
 #include "dabworks.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_globals.h"
+#include "document/tree/LayerMask.h"
+#include "document/tree/MaskChannel.h"
 #include "document/tree/picture.h"
 #include "paint/picture_sampling.h"
 #include "PicDB/picture_database.h"
@@ -66,15 +69,30 @@ void read_pixel_row(picture* target, int16_t row, int16_t first_column, int16_t 
     out[read] = read > 0 ? out[read - 1] : db->GetPixel(row, std::max<int16_t>(0, static_cast<int16_t>(first_column - 1)));
 }
 
-// A mask channel's values along a canvas row; columns beyond the canvas wrap on a pattern
-// canvas and repeat the nearest value read otherwise.
+// A mask channel's values along a canvas row. A canvas channel covers the canvas: rows beyond it
+// read its nearest row, and columns beyond it wrap on a pattern canvas and repeat the nearest
+// value read otherwise. A layer's masks go with the layer, which can lie partly off the canvas:
+// they are read where they lie, a layer mask taking its fill value beyond its rectangle and a
+// layer's channel its nearest value beyond its own bounds.
 void read_channel_row(const ChannelEntry* e, int16_t row, int16_t column, int16_t count, uint32_t* out) {
   const canvas* c = current_canvas;
   if (!c || count <= 0) return;
-  row = std::clamp<int16_t>(row, 0, static_cast<int16_t>(c->height - 1));
-  const bool pattern = picture_tiles(*c);
-  const int16_t first = std::max<int16_t>(column, 0);
-  const auto last = static_cast<int16_t>(std::min<int32_t>(column + count, c->width));
+  if (e->kind == kChannelEntryLayerMask) {
+    std::vector<uint8_t> values(static_cast<size_t>(count));
+    layer_mask_get_row(static_cast<const LayerMask*>(e->mask), row, column, count, values.data());
+    for (int16_t i = 0; i < count; ++i) out[i] = uint32_t{values[static_cast<size_t>(i)]} << 24;
+    return;
+  }
+  const bool own_bounds = e->kind == kChannelEntryLayerMaskChannel && e->mask;
+  const ShortRect extent = own_bounds ? mask_bounds_in_canvas(*e->mask) : ShortRect{0, 0, c->height, c->width};
+  if (extent.bottom <= extent.top) {
+    std::fill(out, out + count, 0u);
+    return;
+  }
+  row = std::clamp<int16_t>(row, extent.top, static_cast<int16_t>(extent.bottom - 1));
+  const bool pattern = !own_bounds && picture_tiles(*c);
+  const auto first = std::max<int16_t>(column, extent.left);
+  const auto last = static_cast<int16_t>(std::min<int32_t>(column + count, extent.right));
   if (last > first) mask_channel_get_mask(e->mask, row, first, static_cast<int16_t>(last - first), out + (first - column), 3);
   for (int32_t i = 0; i < count; ++i) {
     const int32_t x = column + i;

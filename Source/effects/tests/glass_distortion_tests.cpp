@@ -31,6 +31,8 @@
 #include "document/tree/LayerMask.h"
 #include "selection/layer_masks.h"
 #include "selection/masks/mask_rows.h"
+#include "selection/mask_channels.h"
+#include "document/tree/MaskChannel.h"
 
 namespace {
 
@@ -126,6 +128,48 @@ TEST_F(GlassDistortion, ALayerMaskIsDisplacedFromWhereItLiesUnderALayerInsideThe
     }
   }
   c->current_channel = nullptr;
+}
+
+// A layer reaching past the canvas's bottom takes its map from its own masks where they lie, off
+// the canvas too, not from the canvas's last row: the layer mask and a mask channel of the layer.
+TEST_F(GlassDistortion, TheMapFromALayersMaskIsReadWhereTheMaskLiesBeyondTheCanvas) {
+  layer* l = add_layer(5, 12, 16, 20, 0xFF000000);  // canvas rows 12 to 27 of 20
+  ASSERT_NE(l, nullptr);
+  c->set_current_layer(l);
+  ASSERT_TRUE(create_layer_mask(l, l->bounds, c->bounds, 255));
+  MaskChannel* own = new_mask_channel(l, l->height, l->width);
+  ASSERT_NE(own, nullptr);
+  own->origin_h = l->origin_h;
+  own->origin_v = l->origin_v;
+  rebuild_channels_list();
+  // Each value counts its canvas row and column.
+  for (MaskChannel* m : {static_cast<MaskChannel*>(l->layer_mask), own}) {
+    const ShortRect at = mask_bounds_in_canvas(*m);
+    std::vector<uint32_t> values(static_cast<size_t>(at.right - at.left));
+    for (int16_t y = at.top; y < at.bottom; ++y) {
+      for (int16_t x = at.left; x < at.right; ++x)
+        values[static_cast<size_t>(x - at.left)] = static_cast<uint32_t>(4 * y + x) << 24;
+      mask_channel_put_mask(m, y, at.left, static_cast<int16_t>(values.size()), values.data(), 3);
+    }
+  }
+  std::vector<uint32_t> pixel(32), second(32);
+  std::vector<uint8_t> bytes(32);
+  glass_row_buffers() = GlassRowBuffers{pixel.data(), second.data(), bytes.data()};
+  for (const uint32_t kind : {kChannelEntryLayerMask, kChannelEntryLayerMaskChannel}) {
+    const ChannelEntry* entry = find_channel_entry(kind, 1);
+    ASSERT_NE(entry, nullptr) << kind;
+    int16_t using_source = 0;
+    for (int16_t n = 1; n <= channel_count(c) && !using_source; ++n)
+      if (nth_channel_entry(n, false) == entry) using_source = static_cast<int16_t>(kGlassChannel + n);
+    ASSERT_NE(using_source, 0) << kind;
+    for (const int16_t row : {2, 7, 8, 15}) {  // canvas rows 14 and 19 inside, 20 and 27 below it
+      std::vector<uint16_t> map(11, 0);
+      read_glass_map_row(l, row, 4, 10, using_source, 0, map.data());
+      for (int16_t i = 0; i < 10; ++i)
+        ASSERT_EQ(map[static_cast<size_t>(i)], 4 * (row + 12) + 4 + i + 5) << kind << " row " << row << " at " << i;
+    }
+  }
+  glass_row_buffers() = GlassRowBuffers{};
 }
 
 TEST_F(GlassDistortion, TheAngleOfMapKindThreeComesFromTheTopBitsInTheSoftenedPass) {
