@@ -34,6 +34,7 @@
 #include "commands/menu_state.h"
 #include "commands/menu_table.h"
 #include "content/current_nozzle.h"
+#include "content/nozzle_commands.h"
 #include "content/gradients/gradient_selector.h"
 #include "effects/gradients/gradient_options.h"
 #include "content/library_commands.h"
@@ -395,6 +396,12 @@ bool perform_special(int32_t n, palette_obj* o, int32_t choice, int16_t modifier
         set_text_font(value);
         apply_text_font();
       }
+      return true;
+    case 435:
+      // A palette's scale slider hands over the nozzle scale it edits; the menu item and a
+      // button of the command run the dialog that sets the brush size for the nozzle.
+      if (!fixed_value(o, &fixed)) return false;
+      set_nozzle_scale_from_slider(fixed);
       return true;
     case 423:
       if (fixed_value(o, &fixed)) {

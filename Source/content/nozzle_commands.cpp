@@ -15,11 +15,13 @@
 #include "app/text/string_lists.h"
 #include "commands/control_binding.h"
 #include "commands/menu_state.h"
+#include "content/current_nozzle.h"
 #include "content/library_folders.h"
 #include "content/library_item_cells.h"
 #include "content/library_item_naming.h"
 #include "content/loaded_nozzle.h"
 #include "content/nozzle_selector.h"
+#include "content/paper_settings.h"
 #include "document/layers/layer_controls.h"
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -315,6 +317,18 @@ bool select_nozzle_cell_by_name(const unsigned char* name) {
 }
 
 void apply_nozzle_scale() { set_bound_controls_long(kNozzleScaleControl, nozzle_scale(), true); }
+
+void reload_nozzle_at_scale() {
+  CurrentNozzleState& s = current_nozzle_state();
+  set_bound_controls_long(kNozzleScaleControl, s.scale, false);
+  load_library_nozzle(s.name, &s.reference);
+  record_long_setting(kNozzleScaleSetting, s.scale);
+}
+
+void set_nozzle_scale_from_slider(int32_t scale) {
+  current_nozzle_state().scale = scale;
+  reload_nozzle_at_scale();
+}
 
 bool check_out_nozzle_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
   switch (mode) {

@@ -30,5 +30,10 @@ void add_nozzle_to_library();
 bool select_nozzle_cell_by_name(const unsigned char* name);
 // Shows the nozzle scale on the controls bound to it.
 void apply_nozzle_scale();
+// The library's current nozzle read again at the nozzle scale, the scale shown and recorded as
+// setting 75: what a scale slider's release and a played scale both do.
+void reload_nozzle_at_scale();
+// The "Set Nozzle Scale" value of a palette slider: the scale stored, the nozzle read again at it.
+void set_nozzle_scale_from_slider(int32_t scale);
 
 bool check_out_nozzle_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader* header, void* argument);

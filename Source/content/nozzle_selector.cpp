@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "app/dialogs/legacy_slider.h"
 #include "app/graphics/cursor_registry.h"
 #include "brushes/selectors/brush_category_selector.h"
 #include "commands/CommandBarManager.h"
@@ -11,11 +12,13 @@
 #include "commands/control_binding.h"
 #include "commands/custom/CCustomPalCommand.h"
 #include "commands/menu_state.h"
+#include "commands/slider_procedures.h"
 #include "content/current_nozzle.h"
 #include "content/library_change_scripts.h"
 #include "content/library_folders.h"
 #include "content/library_item_cells.h"
 #include "content/loaded_nozzle.h"
+#include "content/nozzle_commands.h"
 #include "content/selector_areas.h"
 #include "document/tree/cruiser.h"
 #include "document/tree/document_globals.h"
@@ -247,8 +250,20 @@ int32_t current_nozzle_click(quickdraw_rect_object* area, const TbxEventRecord* 
 
 int32_t current_nozzle_draw(quickdraw_rect_object* area) { return selector_area_draw(nozzle_selector(), area); }
 
+// A palette's scale slider edits the program-wide scale itself; while it is dragged the controls
+// bound to the scale follow, and its release reads the nozzle again at the scale.
+void link_nozzle_scale_slider(LegacySlider* slider) {
+  if (slider) slider->value_ptr = &current_nozzle_state().scale;
+}
+
+int nozzle_scale_slider_moved() {
+  apply_nozzle_scale();
+  return 1;
+}
+
 }  // namespace
 
 void register_nozzle_palette_areas() {
   register_area_procedures(kCurrentNozzleControl, current_nozzle_click, current_nozzle_draw);
+  register_slider_procedures("Set Nozzle Scale", link_nozzle_scale_slider, nozzle_scale_slider_moved);
 }

@@ -6,6 +6,7 @@
 #include "commands/control_binding.h"
 #include "commands/event_change_flags.h"
 #include "content/current_nozzle.h"
+#include "content/nozzle_commands.h"
 #include "content/nozzle_selector.h"
 #include "content/pattern_controls.h"
 #include "content/pattern_selector.h"
@@ -120,11 +121,8 @@ void play(int16_t control, int32_t value, const PlaybackNode* node) {
     case kNozzleScaleSetting: {
       // The nozzle is read again at the scale, scaled with the picture a script is mapped onto.
       if (node && node->mapping_active) value = tbx_fixed_mul(value, node->scale_h);
-      CurrentNozzleState& nozzle = current_nozzle_state();
-      nozzle.scale = value;
-      set_bound_controls_long(kNozzleScaleControl, value, false);
-      load_library_nozzle(nozzle.name, &nozzle.reference);
-      record_long_setting(control, value);
+      current_nozzle_state().scale = value;
+      reload_nozzle_at_scale();
       set_bound_controls_long(kNozzleScaleControl, value, false);
       return;
     }

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "commands/document_menus.h"
+#include "app/dialogs/legacy_slider.h"
+#include "commands/slider_procedures.h"
 #include "content/contents_manager.h"
 #include "content/loaded_nozzle.h"
 #include "content/nozzle_commands.h"
@@ -30,6 +32,7 @@
 #include "tbx_dialog_answers.h"
 #include "tbx_resource.h"
 #include "tbx_window.h"
+#include "palettes/palette_obj.h"
 #include "TbxListRecord.h"
 #include "TbxWindowRecord.h"
 #include "content/library_prompts.h"
@@ -76,6 +79,11 @@
 #include "tile_engine_run.h"
 #include "windows/document_lifecycle.h"
 #include "TbxInitRecord.h"
+
+// The palette commands' dispatch (commands/menu_commands.h, whose modifier names the stroke
+// loop's header declares again with another type).
+void perform_menu_command_by_text(const unsigned char* text, palette_obj* object, int32_t menu_choice,
+                                  int16_t modifiers, uint8_t auto_repeat);
 
 namespace {
 
@@ -924,6 +932,41 @@ TEST_F(LibraryChangeScripts, TheScaleSettingsReadTheNozzleAndThePatternAgainAtTh
   const std::string text = recorded();
   EXPECT_NE(text.find("nozzle_scale_slider    0.50000\n"), std::string::npos) << text;
   EXPECT_NE(text.find("pattern_scale_slider    2.00000\n"), std::string::npos) << text;
+}
+
+// A palette slider of the nozzle scale edits the scale itself and, released, sprays from the
+// nozzle read again at it, as a played scale does; the dialog of the menu item stays shut.
+TEST_F(LibraryChangeScripts, TheNozzleScaleSliderReadsTheNozzleAgainAtItsScaleAndRecordsIt) {
+  class Slider : public palette_obj {
+   public:
+    bool QueryA() override { return true; }
+    int32_t GetFixedValue() override { return *value; }
+    int32_t* value = nullptr;
+  };
+  register_nozzle_palette_areas();
+  choose_nozzle_cell(1);  // Leaves
+  const int16_t cell = current_nozzle_state().layout.cell_width;
+  recorded();
+  const unsigned char name[] = "\x10Set Nozzle Scale";
+  SliderInitProc link = slider_init_proc(name);
+  SliderActionProc moved = slider_action_proc(name);
+  ASSERT_NE(link, nullptr);
+  ASSERT_NE(moved, nullptr);
+  LegacySlider legacy{};
+  link(&legacy);
+  ASSERT_EQ(legacy.value_ptr, &current_nozzle_state().scale);
+  *legacy.value_ptr = 0x8000;
+  EXPECT_EQ(moved(), 1);
+  Slider slider;
+  slider.value = legacy.value_ptr;
+  tbxtest_clear_shown_dialogs();
+  perform_menu_command_by_text(name, &slider, 0, 0, 0);
+  EXPECT_TRUE(tbxtest_shown_dialogs().empty());
+  EXPECT_EQ(nozzle_scale(), 0x8000);
+  EXPECT_EQ(current_nozzle_state().layout.cell_width, (cell + 1) / 2);
+  EXPECT_EQ(nozzle_params.nozzle, current_nozzle_picture());
+  const std::string text = recorded();
+  EXPECT_NE(text.find("nozzle_scale_slider    0.50000\n"), std::string::npos) << text;
 }
 
 // A recording begun with the nozzle at another scale carries the scale after the nozzle's choice,
