@@ -207,6 +207,40 @@ TEST_F(CanvasEdits, UndoingTheDryGivesBackPaintThatSpreadsAgain) {
   }
 }
 
+// Diffuse Digital Watercolor is a step of its own: its undo takes back only the spreading, the
+// paint staying as it lay before, on the canvas and on a current layer. The played-back "diffuse"
+// takes no undo step.
+TEST_F(CanvasEdits, UndoingADiffuseTakesBackOnlyTheSpreading) {
+  for (const bool on_layer : {false, true}) {
+    SCOPED_TRACE(on_layer ? "layer" : "canvas");
+    picture* target = c;
+    if (on_layer) {
+      layer* l = create_layer(120, 200, kEmptyLayerPixel);
+      ASSERT_NE(l, nullptr);
+      c->append_child(l);
+      c->current_layer = l;
+      target = l;
+    }
+    ASSERT_TRUE(testkit::lay_wet_paint(target, ShortRect{10, 10, 20, 30}));
+    auto wet_rows = [&] {
+      std::vector<uint32_t> out(40 * 50);
+      for (int16_t y = 0; y < 40; ++y) target->plane_database(plane_wet_1)->pb_get(y, 0, 50, out.data() + y * 50);
+      return out;
+    };
+    const std::vector<uint32_t> laid = wet_rows();
+    UndoRecord* before = newest_undo_record(c);
+    diffuse_wet_layer_menu_action();
+    ASSERT_NE(wet_rows(), laid) << "the paint ran";
+    ASSERT_NE(newest_undo_record(c), before);
+    EXPECT_EQ(newest_undo_record(c)->operation, kDiffuseWetLayerOpcode);
+    undo_last_operation(false);
+    EXPECT_EQ(wet_rows(), laid) << "the undo gave back the paint as it lay";
+    EXPECT_EQ(newest_undo_record(c), before);
+    diffuse_current_wet_layer();
+    EXPECT_EQ(newest_undo_record(c), before) << "playback takes no undo step";
+  }
+}
+
 // A canvas two tiles wide with wet paint across both, whose second tile of wet paint the engine
 // cannot read back: a drying over it must leave every drop of the paint, wet or dried.
 class WetPaintWithoutTiles : public CanvasEdits {
