@@ -160,6 +160,28 @@ void diffuse_current_wet_layer() {
   })();
 }
 
+void diffuse_wet_layer_menu_action() {
+  canvas* c = current_canvas;
+  if (!c) return;
+  picture* target = playback_target(c);
+  if (!target->wet_layer || target->wet_layer->AllDry()) return;
+  // A step of its own, so that its undo takes back the spreading alone and not the stroke that
+  // laid the paint; the spreading reaches past the tiles that stroke kept.
+  const TileLossWatch watch;
+  if (target == c) {
+    checkpoint_canvas_pixels(c, c->bounds, kDiffuseWetLayerOpcode);
+  } else {
+    checkpoint_given_layer(c, target, nullptr, kDiffuseWetLayerOpcode);
+  }
+  diffuse_current_wet_layer();
+  if (watch.tiles_lost()) {
+    watch.take_back();
+    error_alert(kOutOfMemoryAlert);
+    return;
+  }
+  end_undo_checkpoint();
+}
+
 bool diffuse_script_handler(int16_t mode, ScriptSession* session, ScriptRecordHeader*, void* argument) {
   return bare_script_command(mode, session, argument, kDiffuseWetLayerOpcode, "diffuse\n", diffuse_current_wet_layer);
 }

@@ -25,8 +25,10 @@ bool dry_digital_wet_layer(picture* target, uint8_t* ask, bool current_document)
 void dry_wet_layer_menu_action();
 // One more spreading pass of the current document's wet paint (its current layer's, whatever its
 // kind, else the canvas's), without undo; with transparency preserved the water keeps out of the
-// transparent pixels. The Diffuse Digital Watercolor command and the "diffuse" playback.
+// transparent pixels. The "diffuse" playback, and the menu command's pass.
 void diffuse_current_wet_layer();
+// Diffuse Digital Watercolor from the Layers menu: the same under one undo step.
+void diffuse_wet_layer_menu_action();
 // The brush engine's drying callback: a "dry" record (header only) to every recording session.
 void record_dry_command();
 // The "dry" and "diffuse" session commands: played back on the current layer whatever its kind

@@ -18,6 +18,7 @@
 #include "document/undo/undo_record.h"
 #include "tbx_event.h"
 #include "paint/brush_host.h"
+#include "paint/water_color_icon_animation.h"
 #include "paint/water_color_layer.h"
 #include "PicDB/picture_database.h"
 #include "paint/stroke_records.h"
@@ -166,6 +167,8 @@ void dry_water_color_layer_now() {
   end_undo_checkpoint();
   l->dry = 1;
   l->rect_empty = 1;
+  // The layer's row still shows the moving paint of the last step.
+  animate_water_color_layer_row(l);
   make_layer_current(c, l);
   update_canvas_area(c, l->bounds);
   record_opcode(kDryWaterColorOpcode);

@@ -395,7 +395,7 @@ void layers_delete_layer_mask_command(CommandInvocation*) { delete_layer_mask();
 void unknown_floater_layer_mask_attr_command(CommandInvocation*) { run_layer_mask_attributes(); }
 void layers_dry_digital_watercolor_command(CommandInvocation*) { dry_wet_layer_menu_action(); }
 
-void layers_diffuse_digital_wc_command(CommandInvocation*) { diffuse_current_wet_layer(); }
+void layers_diffuse_digital_wc_command(CommandInvocation*) { diffuse_wet_layer_menu_action(); }
 
 void layers_dry_watercolor_layer_command(CommandInvocation*) { dry_water_color_layer_now(); }
 void layers_wet_entire_wc_layer_command(CommandInvocation*) { wet_entire_water_color_layer_now(); }

@@ -20,6 +20,7 @@
 #include "effects/underpainting.h"
 #include "effects/liquid_ink_layer.h"
 #include "paint/digital_wet_paint.h"
+#include "paint/water_color_icon_animation.h"
 #include "paint/water_color_layer.h"
 #include "palettes/ThumbnailCache.h"
 #include "scripts/keyword_commands.h"
@@ -168,6 +169,8 @@ void after_planes_restored(UndoRecord* r) {
     ShortRect restored;
     if (restored_target_area(r, restored)) watercolour->find_wet_area_after_change(restored);
     else watercolour->find_wet_area();
+    // The layer's row shows whether the paint given back is wet, as a diffusion step shows it.
+    animate_water_color_layer_row(watercolour);
   } else if (picture* p = r->target; p && p->wet_layer) {
     ShortRect restored;
     if (!restored_target_area(r, restored))

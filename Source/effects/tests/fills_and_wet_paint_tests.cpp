@@ -64,6 +64,19 @@ class CanvasEdits : public ::testing::Test {
     tiles_.stop();
   }
   uint32_t at(picture* p, int16_t x, int16_t y) { return p->plane_database(plane_colour)->GetPixel(y, x); }
+  // The canvas, or a new current layer over it, with wet paint laid over rows 10 to 19 and columns
+  // 10 to 29; null when it could not be made.
+  picture* wet_paint_target(bool on_layer) {
+    picture* target = c;
+    if (on_layer) {
+      layer* l = create_layer(120, 200, kEmptyLayerPixel);
+      if (!l) return nullptr;
+      c->append_child(l);
+      c->current_layer = l;
+      target = l;
+    }
+    return testkit::lay_wet_paint(target, ShortRect{10, 10, 20, 30}) ? target : nullptr;
+  }
 
   const int16_t width_;
   canvas* c = nullptr;
@@ -188,15 +201,8 @@ TEST_F(CanvasEdits, TheDryLineDriesWithoutUndoAndTheMenuCommandWithIt) {
 TEST_F(CanvasEdits, UndoingTheDryGivesBackPaintThatSpreadsAgain) {
   for (const bool on_layer : {false, true}) {
     SCOPED_TRACE(on_layer ? "layer" : "canvas");
-    picture* target = c;
-    if (on_layer) {
-      layer* l = create_layer(120, 200, kEmptyLayerPixel);
-      ASSERT_NE(l, nullptr);
-      c->append_child(l);
-      c->current_layer = l;
-      target = l;
-    }
-    ASSERT_TRUE(testkit::lay_wet_paint(target, ShortRect{10, 10, 20, 30}));
+    picture* target = wet_paint_target(on_layer);
+    ASSERT_NE(target, nullptr);
     dry_wet_layer_menu_action();
     ASSERT_NE(target->wet_layer, nullptr);
     ASSERT_FALSE(testkit::wet_at(target, 15, 15));
@@ -204,6 +210,33 @@ TEST_F(CanvasEdits, UndoingTheDryGivesBackPaintThatSpreadsAgain) {
     ASSERT_TRUE(testkit::wet_at(target, 15, 15)) << "the undo gave the paint back";
     EXPECT_FALSE(target->wet_layer->AllDry());
     testkit::expect_spreads_and_dries(target, 15, 19, 15, 20);
+  }
+}
+
+// Diffuse Digital Watercolor is a step of its own: its undo takes back only the spreading, the
+// paint staying as it lay before, on the canvas and on a current layer. The played-back "diffuse"
+// takes no undo step.
+TEST_F(CanvasEdits, UndoingADiffuseTakesBackOnlyTheSpreading) {
+  for (const bool on_layer : {false, true}) {
+    SCOPED_TRACE(on_layer ? "layer" : "canvas");
+    picture* target = wet_paint_target(on_layer);
+    ASSERT_NE(target, nullptr);
+    auto wet_rows = [&] {
+      std::vector<uint32_t> out(40 * 50);
+      for (int16_t y = 0; y < 40; ++y) target->plane_database(plane_wet_1)->pb_get(y, 0, 50, out.data() + y * 50);
+      return out;
+    };
+    const std::vector<uint32_t> laid = wet_rows();
+    UndoRecord* before = newest_undo_record(c);
+    diffuse_wet_layer_menu_action();
+    ASSERT_NE(wet_rows(), laid) << "the paint ran";
+    ASSERT_NE(newest_undo_record(c), before);
+    EXPECT_EQ(newest_undo_record(c)->operation, kDiffuseWetLayerOpcode);
+    undo_last_operation(false);
+    EXPECT_EQ(wet_rows(), laid) << "the undo gave back the paint as it lay";
+    EXPECT_EQ(newest_undo_record(c), before);
+    diffuse_current_wet_layer();
+    EXPECT_EQ(newest_undo_record(c), before) << "playback takes no undo step";
   }
 }
 

@@ -12,6 +12,8 @@
 #include "content/papers/paper_grain.h"
 #include "document/layers/CFloThumbList.h"
 #include "document/layers/layers_palette.h"
+#include "document/undo/undo_redo.h"
+#include "paint/water_color_commands.h"
 #include "paint/water_color_icon_animation.h"
 #include "palettes/quickdraw_rect_object.h"
 #include "app/graphics/interface_drawing.h"
@@ -183,6 +185,34 @@ TEST_F(Diffusion, TheLayersRowShowsTheWetPaintMovingUntilItIsDry) {
   ASSERT_EQ(l->dry, 1);
   EXPECT_EQ(water_color_layer_icon(l), kDryWaterColorIcon);
   plat::Clock::instance().set_virtual(false);
+  tbx_dispose_window(window);
+}
+
+// Dry Watercolor Layer, and an undo or redo that leaves the layer dry or wet, show it in the
+// layer's row at once: the row would otherwise keep the moving-paint frame of the last step.
+TEST_F(Diffusion, TheLayersRowShowsDryOrWetOnceTheDryCommandOrItsUndoChangesTheLayer) {
+  plat::test::Desktop desktop;
+  ShortRect bounds = ListArea::frame();
+  TbxWindowRecord* window = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01L"), true, kTbxPopupProc,
+                                           kTbxInFront, false, 0);
+  ASSERT_NE(window, nullptr);
+  ListArea area(window);
+  c->set_current_layer(l);
+  current_brush_variant.evaporation_threshold = 0.5f;
+  wet(60, 70, 3.0f, pack_pigment(200, 100, 50));
+  ShortRect changed;
+  ASSERT_TRUE(l->diffuse_step(changed));
+  ASSERT_EQ(l->dry, 0);
+  ASSERT_GE(water_color_layer_icon(l), kFirstWetWaterColorIcon);
+  dry_water_color_layer_now();
+  ASSERT_EQ(l->dry, 1);
+  EXPECT_EQ(water_color_layer_icon(l), kDryWaterColorIcon) << "dried, the row still shows the paint moving";
+  undo_last_operation(false);
+  ASSERT_EQ(l->dry, 0);
+  EXPECT_GE(water_color_layer_icon(l), kFirstWetWaterColorIcon) << "the undone drying left the row dry";
+  redo_last_operation();
+  ASSERT_EQ(l->dry, 1);
+  EXPECT_EQ(water_color_layer_icon(l), kDryWaterColorIcon);
   tbx_dispose_window(window);
 }
 
