@@ -167,25 +167,63 @@ void DirezazIda::ApplyWetPaintLayer(uint32_t* row, const uint32_t* wet, int32_t 
 
 bool DirezazIda::AllDry() const { return empty_rect(wet_rect_); }
 
+namespace {
+
+// Joins to found the bounds of the wet pixels of area, clipped to the plane.
+void take_wet_pixels(const Planes& planes, const Rect& area, Rect& found, std::vector<uint32_t>& row) {
+  const int32_t top = std::max<int32_t>(0, area.top), left = std::max<int32_t>(0, area.left);
+  const int32_t bottom = std::min<int32_t>(planes.height, area.bottom);
+  const int32_t right = std::min<int32_t>(planes.width, area.right);
+  if (bottom <= top || right <= left) return;
+  row.resize(static_cast<size_t>(right - left));
+  int32_t t = INT32_MAX, l = INT32_MAX, b = INT32_MIN, r = INT32_MIN;
+  for (int32_t y = top; y < bottom; ++y) {
+    planes.wet->pb_get(static_cast<int16_t>(y), static_cast<int16_t>(left), static_cast<int16_t>(right - left),
+                       row.data());
+    for (int32_t x = left; x < right; ++x)
+      if (is_wet(row[static_cast<size_t>(x - left)])) {
+        t = std::min(t, y);
+        b = std::max(b, y + 1);
+        l = std::min(l, x);
+        r = std::max(r, x + 1);
+      }
+  }
+  if (t < b && l < r)
+    found = union_rect(found, Rect{static_cast<int16_t>(t), static_cast<int16_t>(l), static_cast<int16_t>(b),
+                                   static_cast<int16_t>(r)});
+}
+
+}  // namespace
+
 void DirezazIda::SetWetRect(picture* p) {
   wet_rect_ = Rect{0, 0, 0, 0};
   const Planes planes = planes_of(p);
   if (!planes.wet || planes.width <= 0) return;
-  std::vector<uint32_t> row(static_cast<size_t>(planes.width));
-  int32_t top = INT32_MAX, left = INT32_MAX, bottom = INT32_MIN, right = INT32_MIN;
-  for (int32_t y = 0; y < planes.height; ++y) {
-    planes.wet->pb_get(static_cast<int16_t>(y), 0, static_cast<int16_t>(planes.width), row.data());
-    for (int32_t x = 0; x < planes.width; ++x)
-      if (is_wet(row[x])) {
-        top = std::min(top, y);
-        bottom = std::max(bottom, y + 1);
-        left = std::min(left, x);
-        right = std::max(right, x + 1);
-      }
+  std::vector<uint32_t> row;
+  take_wet_pixels(planes, Rect{0, 0, static_cast<int16_t>(planes.height), static_cast<int16_t>(planes.width)},
+                  wet_rect_, row);
+}
+
+void DirezazIda::SetWetRectAfterChange(picture* p, const Rect& changed) {
+  const Planes planes = planes_of(p);
+  Rect found{0, 0, 0, 0};
+  if (planes.wet && planes.width > 0) {
+    std::vector<uint32_t> row;
+    take_wet_pixels(planes, changed, found, row);
+    // Outside the change the plane is as it was, and its wet pixels all lay inside the wet area:
+    // only the parts of that area around the change are read.
+    const Rect w = wet_rect_, a = changed;
+    if (empty_rect(a)) {
+      take_wet_pixels(planes, w, found, row);
+    } else if (!empty_rect(w)) {
+      const int16_t middle_top = std::max(w.top, a.top), middle_bottom = std::min(w.bottom, a.bottom);
+      take_wet_pixels(planes, Rect{w.top, w.left, std::min(w.bottom, a.top), w.right}, found, row);
+      take_wet_pixels(planes, Rect{std::max(w.top, a.bottom), w.left, w.bottom, w.right}, found, row);
+      take_wet_pixels(planes, Rect{middle_top, w.left, middle_bottom, std::min(w.right, a.left)}, found, row);
+      take_wet_pixels(planes, Rect{middle_top, std::max(w.left, a.right), middle_bottom, w.right}, found, row);
+    }
   }
-  if (top <= bottom && left < right)
-    wet_rect_ = Rect{static_cast<int16_t>(top), static_cast<int16_t>(left),
-                     static_cast<int16_t>(bottom), static_cast<int16_t>(right)};
+  wet_rect_ = found;
 }
 
 void DirezazIda::Translate(int16_t h, int16_t v) {

@@ -62,6 +62,10 @@ class DirezazIda {
   Rect GetWetRect() const { return wet_rect_; }
   // Finds the wet area again from the plane (after the host copied rows in).
   void SetWetRect(picture* p);
+  // The same after the host changed the plane over changed alone (an undo gave tiles back): the
+  // wet area is read again there and where it lay around it, so paint the change took away no
+  // longer counts as wet.
+  void SetWetRectAfterChange(picture* p, const Rect& changed);
   void Translate(int16_t h, int16_t v);
   // Lowers the transparency of plane 'plane' of p where wet paint lies.
   void ActivateTransparency(picture* p, int16_t plane);

@@ -2,6 +2,7 @@
 
 #include "commands/control_binding.h"
 #include "commands/menu_commands.h"
+#include "TbxEventRecord.h"
 #include "tbx_text.h"
 #include "tools/tool_double_click.h"
 #include "win32_user.h"
@@ -135,7 +136,7 @@ int16_t PaletteObjectProxy::ModifierFlags() {
   int16_t flags = 0;
   if (held(VK_LSHIFT, VK_RSHIFT)) flags |= kShiftModifier;
   if (held(VK_LCONTROL, VK_RCONTROL)) flags |= kCommandModifier;
-  if (held(VK_LMENU, VK_RMENU)) flags |= kOptionModifier;
+  if (held(VK_LMENU, VK_RMENU)) flags |= kTbxOptionKey;
   return flags;
 }
 

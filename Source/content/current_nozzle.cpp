@@ -7,6 +7,7 @@
 #include "commands/control_binding.h"
 #include "commands/menu_table.h"
 #include "content/loaded_nozzle.h"
+#include "content/nozzle_selector.h"
 #include "document/tree/picture.h"
 #include "paint/stroke_loop.h"
 #include "scripts/session_script.h"
@@ -15,7 +16,6 @@
 namespace {
 
 constexpr int16_t kUseBrushGridSetting = 55;
-constexpr int16_t kUseBrushGridControl = 232;
 constexpr const char* kCloneSourceMenu = "MenuFile|Clone_Source";
 
 // Every item of the clone-source submenu loses its check mark.
@@ -72,7 +72,7 @@ void store_nozzle_use_brush_grid(bool on) {
 void set_nozzle_use_brush_grid(int16_t, bool on) {
   store_nozzle_use_brush_grid(on);
   record_short_setting(kUseBrushGridSetting, on ? 1 : 0);
-  set_bound_controls_bool(kUseBrushGridControl, on, false);
+  set_bound_controls_bool(kNozzleUseBrushGridControl, on, false);
 }
 
 namespace {

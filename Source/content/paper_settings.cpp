@@ -19,6 +19,7 @@
 #include "content/papers/paper_scripts.h"
 #include "QZStringUTF8.h"
 #include "content/papers/paper_grain.h"
+#include "content/nozzle_selector.h"
 #include "content/papers/paper_selector.h"
 #include "scripts/builtin_script_commands.h"
 #include "scripts/recording.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr int16_t kUseBrushGridControl = 232;
 // Real settings show as a real number with five decimals.
 constexpr int16_t kRealDisplay = 3;
 // The sliders' range as the Script List offers it: 0.25 to 4.0 in steps of 0.01.
@@ -115,7 +115,7 @@ void play(int16_t control, int32_t value, const PlaybackNode* node) {
       const bool on = value != 0;
       store_nozzle_use_brush_grid(on);
       record_short_setting(control, on ? 1 : 0);
-      set_bound_controls_bool(kUseBrushGridControl, on, true);
+      set_bound_controls_bool(kNozzleUseBrushGridControl, on, true);
       return;
     }
     case kNozzleScaleSetting: {

@@ -39,6 +39,7 @@
 #include "selection/selection_mask.h"
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
+#include "TbxEventRecord.h"
 #include "tbx_draw.h"
 #include "tbx_event.h"
 #include "tbx_fixed.h"
@@ -434,7 +435,7 @@ StrokeEngine& stroke_engine() {
 }
 
 bool option_key_down() {
-  return (event_modifiers() & kOptionModifier) != 0;
+  return (event_modifiers() & kTbxOptionKey) != 0;
 }
 
 bool brush_samples_clone_source() { return current_brush_variant.clone_sample != 0; }

@@ -14,7 +14,6 @@
 class picture;
 
 constexpr int16_t kStoredStrokeCapacity = 1200;
-constexpr uint16_t kOptionModifier = 0x800;
 // Bits of byte 1 of the legacy preference record.
 constexpr uint8_t kPrefCloneMarker = 0x01;
 constexpr uint8_t kPrefWarnOutsideSelection = 0x10;

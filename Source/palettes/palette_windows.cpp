@@ -38,7 +38,6 @@
 
 namespace {
 
-constexpr uint16_t kOptionModifier = 0x800;
 constexpr int16_t kToolboxShownCondition = 59;
 constexpr int16_t kBrushSelectorShownCondition = 60;
 constexpr int16_t kPropertyBarShownCondition = 61;
@@ -328,7 +327,7 @@ void palette_window_click(WindowHandlerRecord* record, const TbxEventRecord* eve
     }
   }
   const auto hit = [&](palette_obj* o) { return (o->flags & kPaletteObjActive) && o->HitTest(click.where); };
-  if ((click.modifiers & kOptionModifier) && (palette->flags & kPaletteFramed)) {
+  if ((click.modifiers & kTbxOptionKey) && (palette->flags & kPaletteFramed)) {
     // An Option-click on a card window grabs its cards, unless the object under the point
     // takes Option-clicks as its own (the layer list, the mixer pad): then it is an ordinary
     // click for that object.

@@ -32,7 +32,6 @@ constexpr uint32_t kFrameGrey = 6710886;    // 102, 102, 102
 constexpr uint32_t kOutsideGrey = 6316128;  // 96, 96, 96
 constexpr double kTrackingWait = 0.08;
 constexpr uint16_t kCommandModifier = 0x100;
-constexpr uint16_t kOptionModifier = 0x800;
 constexpr uint16_t kControlModifier = 0x1000;
 constexpr uint16_t kKeyEventsMask = 56;
 // Toolbox key codes of the held keys that switch the pad tool for a while.
@@ -381,7 +380,7 @@ bool mixer_pad_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
   const HeldKeys keys = held_keys();
   if (keys.space) {
     if (event->modifiers & kCommandModifier) {
-      if (event->modifiers & kOptionModifier) {
+      if (event->modifiers & kTbxOptionKey) {
         set_cursor_by_id(209, 0);
         zoom_mixer_out();
       } else {

@@ -116,10 +116,10 @@
 #include "effects/annotations/annotation_display.h"
 #include "effects/annotations/annotate_command.h"
 #include "effects/fade/fade.h"
+#include "TbxEventRecord.h"
 
 namespace {
 
-constexpr int32_t kOptionModifierBit = 0x0800;
 constexpr int16_t kLayerLockControl = 389;
 constexpr int16_t kInfoPreviewControl = 355;
 
@@ -221,7 +221,7 @@ void file_restore_default_variant_command(CommandInvocation* invocation) {
 
 void file_restore_all_variants_command(CommandInvocation* invocation) {
   const int32_t modifiers = invocation ? invocation->modifiers & 0xFFFF : 0;
-  restore_default_variants(static_cast<uint16_t>(modifiers | kOptionModifierBit));
+  restore_default_variants(static_cast<uint16_t>(modifiers | kTbxOptionKey));
 }
 
 void file_capture_brush_category_command(CommandInvocation*) { capture_brush_category_command(); }
@@ -273,7 +273,7 @@ void select_invert_command(CommandInvocation* invocation) {
 }
 
 void select_float_command(CommandInvocation* invocation) {
-  float_selection(invocation && (invocation->modifiers & kOptionModifierBit) != 0);
+  float_selection(invocation && (invocation->modifiers & kTbxOptionKey) != 0);
 }
 
 void other_float_copy_command(CommandInvocation*) { float_selection(true); }

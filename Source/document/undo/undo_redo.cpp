@@ -163,7 +163,9 @@ bool restored_target_area(const UndoRecord* r, ShortRect& area) {
 // are rendered again from the ink given back, a pixel before the area included, as its right and
 // lower corners lie in it.
 // Digital wet paint that a step gives back may lie outside the wet area the operation left (a
-// flip moved it away): the wet area takes in the tiles given back, or is found again whole.
+// flip moved it away), and a stroke undone takes its paint away: the wet area is read again over
+// the tiles given back and around them, or found again whole, so that a stroke undone on dry
+// paper leaves nothing wet for Dry and Diffuse to act on.
 void after_planes_restored(UndoRecord* r) {
   if (water_color_layer* watercolour = as_water_color_layer(r->target)) {
     ShortRect restored;
@@ -176,7 +178,7 @@ void after_planes_restored(UndoRecord* r) {
     if (!restored_target_area(r, restored))
       find_wet_area_again(p);
     else if (!tbx_rect_is_empty(&restored))
-      p->wet_layer->AddWetRect(Rect{restored.top, restored.left, restored.bottom, restored.right});
+      p->wet_layer->SetWetRectAfterChange(p, Rect{restored.top, restored.left, restored.bottom, restored.right});
   }
   if (liquid_ink_layer* ink = as_liquid_ink_layer(r->target); ink && !tbx_rect_is_empty(&undo_redraw_rect)) {
     ShortRect area = undo_redraw_rect;

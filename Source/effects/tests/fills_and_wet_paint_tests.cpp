@@ -240,6 +240,60 @@ TEST_F(CanvasEdits, UndoingADiffuseTakesBackOnlyTheSpreading) {
   }
 }
 
+// A wet stroke undone takes its paint out of the wet area, on the canvas and on a layer: on dry
+// paper nothing is left wet, so Dry and Diffuse have nothing to act on and Diffuse takes no step;
+// over earlier paint in the same tiles that paint stays wet as it was. Redo makes the stroke wet
+// again.
+TEST_F(CanvasEdits, UndoingAWetStrokeLeavesWetOnlyThePaintBeforeIt) {
+  const ShortRect earlier{10, 10, 20, 30}, stroke{15, 40, 30, 60};
+  for (const bool on_layer : {false, true}) {
+    picture* target = c;
+    if (on_layer) {
+      layer* l = create_layer(120, 200, kEmptyLayerPixel);
+      ASSERT_NE(l, nullptr);
+      c->append_child(l);
+      c->current_layer = l;
+      target = l;
+    }
+    // The dry-paper case first: the canvas keeps its wet plane into the second case.
+    for (const bool paint_before : {false, true}) {
+      SCOPED_TRACE(std::string(on_layer ? "layer" : "canvas") + (paint_before ? ", paint before" : ", dry paper"));
+      init_brush_engine();
+      ASSERT_NE(prepare_wet_paint(target), nullptr);
+      if (paint_before) ASSERT_TRUE(testkit::lay_wet_paint(target, earlier));
+      const Rect wet_before = target->wet_layer->GetWetRect();
+      if (on_layer) checkpoint_given_layer(c, target, &stroke, kStrokeStartOpcode);
+      else checkpoint_canvas_pixels(c, stroke, kStrokeStartOpcode);
+      ASSERT_TRUE(testkit::lay_wet_paint(target, stroke));
+      end_undo_checkpoint();
+      undo_last_operation(false);
+      ASSERT_FALSE(testkit::wet_at(target, 45, 20)) << "the undo took the stroke's paint away";
+      const Rect wet_after = target->wet_layer->GetWetRect();
+      EXPECT_EQ(target->wet_layer->AllDry(), !paint_before);
+      if (paint_before) {
+        EXPECT_TRUE(testkit::wet_at(target, 15, 15));
+        EXPECT_EQ(wet_after.top, wet_before.top);
+        EXPECT_EQ(wet_after.left, wet_before.left);
+        EXPECT_EQ(wet_after.bottom, wet_before.bottom);
+        EXPECT_EQ(wet_after.right, wet_before.right);
+      } else {
+        UndoRecord* newest = newest_undo_record(c);
+        diffuse_wet_layer_menu_action();
+        EXPECT_EQ(newest_undo_record(c), newest) << "Diffuse over no wet paint takes no step";
+      }
+      redo_last_operation();
+      const Rect redone = target->wet_layer->GetWetRect();
+      EXPECT_LE(redone.top, stroke.top);
+      EXPECT_LE(redone.left, stroke.left);
+      EXPECT_GE(redone.bottom, stroke.bottom);
+      EXPECT_GE(redone.right, stroke.right);
+      // Dried again for the next case, with undo, as the menu command does.
+      dry_wet_layer_menu_action();
+      ASSERT_FALSE(testkit::wet_at(target, 45, 20));
+    }
+  }
+}
+
 // A canvas two tiles wide with wet paint across both, whose second tile of wet paint the engine
 // cannot read back: a drying over it must leave every drop of the paint, wet or dried.
 class WetPaintWithoutTiles : public CanvasEdits {
