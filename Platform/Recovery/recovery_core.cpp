@@ -122,7 +122,12 @@ void delete_made_here(const std::string& path) {
 int run_round() {
   Core& c = core();
   if (!c.notify || c.inRound) return 0;
-  c.inRound = true;
+  // A round the program's answer throws out of is over all the same: left marked as running,
+  // no round would come again in this run.
+  struct InRound {
+    bool& on;
+    ~InRound() { on = false; }
+  } during{c.inRound = true};
   const int needing = c.notify(kCountDocumentsNotification, nullptr);
   std::vector<std::string> fresh;
   int result = 1;
@@ -143,7 +148,6 @@ int run_round() {
     // A copy the program named again (its document unchanged since) is still the listed one.
     for (const std::string& path : fresh)
       if (std::find(c.state.copies.begin(), c.state.copies.end(), path) == c.state.copies.end()) delete_made_here(path);
-    c.inRound = false;
     return 0;
   }
   // The copies of this run the round replaces; each can stand for one unchanged document. Opened
@@ -169,7 +173,6 @@ int run_round() {
   c.opened.clear();
   c.openedListed = false;
   save_state();
-  c.inRound = false;
   return 1;
 }
 
@@ -184,12 +187,18 @@ void CALLBACK round_timer(HWND, UINT, UINT_PTR, DWORD) {
 // whole period later; a done one a period after it ended. A round on a large document can outlast
 // the period, and a tick that came while it ran must not start the next one straight after it:
 // the artist gets the program back for a whole wait first.
+// A round the program's answer throws out of is one it could not do.
 void run_due_round() {
-  Core& c = core();
-  const bool done = run_round() == 1;
-  c.roundDue = false;
-  c.roundTimer = SetTimer(nullptr, c.roundTimer, done ? c.state.roundPeriodMs : std::min(kRetryPeriodMs, c.state.roundPeriodMs),
-                          round_timer);
+  struct NextRound {
+    bool done = false;
+    ~NextRound() {
+      Core& c = core();
+      c.roundDue = false;
+      c.roundTimer = SetTimer(nullptr, c.roundTimer,
+                              done ? c.state.roundPeriodMs : std::min(kRetryPeriodMs, c.state.roundPeriodMs), round_timer);
+    }
+  } next;
+  next.done = run_round() == 1;
 }
 
 struct DropTarget {

@@ -18,6 +18,7 @@
 #include "app/frame/crash_recovery.h"
 #include "app/frame/run_loop.h"
 #include "app/frame/user_activity.h"
+#include "clock.h"
 #include "commands/main_dispatcher.h"
 #include "document/tree/canvas.h"
 #include "document/tree/document_changes.h"
@@ -346,6 +347,74 @@ TEST_F(KeepingWork, ARoundEndedByAFailureLeavesTheDocumentItsOwnFile) {
   EXPECT_TRUE(thrown);
   EXPECT_EQ(path_after, folder + "/quay.jpg");
   EXPECT_EQ(type_after, kDocFileJpeg);
+}
+
+// A round of the library's own whose copy a failure ends: the run goes on, and the rounds after
+// it still keep the document painted on since (a round left marked as running, or the wait that runs them
+// switched off, kept nothing more for the rest of the run).
+TEST_F(KeepingWork, TheRoundsAfterOneEndedByAFailureStillKeepTheDocument) {
+  const std::string folder = e2e::fresh_folder("thrown-due-round");
+  int step = 0, waited = 0;
+  bool thrown = false;
+  std::vector<std::string> listed, after_failure;
+  const auto artist_still = [] { last_artist_input_ticks() = tbx_ticks_since_start() - kIdleWorkDueTicks - 1; };
+  Ticker::start(300, [&] {
+    HWND main = main_window();
+    if (!main) return;
+    switch (step) {
+      case 0:
+        if (!changed_saved_document(folder, "jetty.rif")) break;
+        artist_still();
+        g_throw_armed = true;
+        file_system_calls().open = throwing_open;
+        plat::Clock::instance().advance(rcv::kDefaultRoundPeriodMs);
+        ++step;
+        return;
+      case 1:
+        // The round comes when the run loop next waits.
+        if (g_throw_armed && ++waited < 20) return;
+        thrown = !g_throw_armed;
+        file_system_calls() = default_file_system_calls();
+        // The failure's own report keeps the document once more; painted on after it, the
+        // document needs a copy of a later round.
+        after_failure = rcv::current_state().copies;
+        if (canvas* c = current_canvas) {
+          const uint32_t blue = 0x0000FF;
+          c->plane_database(plane_colour)->pb_put(4, 4, 1, &blue);
+          set_document_changed(c->document_changed, true);
+        }
+        artist_still();
+        waited = 0;
+        ++step;
+        return;
+      case 2:
+        listed = rcv::current_state().copies;
+        if ((listed.empty() || listed == after_failure) && ++waited < 30) {
+          if (waited % 10 == 1) {
+            artist_still();
+            plat::Clock::instance().advance(rcv::kRetryPeriodMs);
+          }
+          return;
+        }
+        break;
+      default:
+        return;
+    }
+    step = 100;
+    Ticker::stop();
+    file_system_calls() = default_file_system_calls();
+    g_throw_armed = false;
+    close_all_documents(false);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+  });
+  run_afresh();
+  Ticker::stop();
+  file_system_calls() = default_file_system_calls();
+  g_throw_armed = false;
+  EXPECT_TRUE(thrown) << "no round tried to copy the document";
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_NE(listed, after_failure) << "no round after the failure kept the document";
+  EXPECT_EQ(std::filesystem::path(listed[0]).parent_path(), std::filesystem::path(recovery_folder()));
 }
 
 // Three changed documents: the front one is saved where it is, the untitled one behind it asks

@@ -787,11 +787,15 @@ BOOL UnhookWindowsHookEx(HHOOK hook) {
 bool plat::user::run_idle_hooks(ThreadQueue& q) {
   static thread_local bool running = false;
   if (running || q.idle_hooks.empty()) return false;
-  running = true;
+  // A hook that throws (a failure the program goes on from) must not leave the thread's idle
+  // hooks switched off for the rest of its life.
+  struct Running {
+    Running() { running = true; }
+    ~Running() { running = false; }
+  } during;
   // Copied: a hook may remove itself or add another.
   const std::vector<MouseHook> hooks_now = q.idle_hooks;
   for (const MouseHook& h : hooks_now) h.proc(HC_ACTION, 0, 0);
-  running = false;
   return true;
 }
 

@@ -1,5 +1,6 @@
 // Input routing, focus and activation, the key state tables, hooks and the tablet messages.
 #include <algorithm>
+#include <stdexcept>
 
 #include "user_fixture.h"
 #include "user_tablet.h"
@@ -303,6 +304,28 @@ TEST_F(InputTest, MouseHookSeesButtonsBeforeTheirTargetAndMaySwallowThem) {
   EXPECT_EQ(recorder().count(WM_LBUTTONDOWN, h), 1);
   g_hook_result = 0;
   EXPECT_TRUE(UnhookWindowsHookEx(g_hook));
+}
+
+int g_idle_calls = 0;
+HHOOK g_idle_hook = nullptr;
+LRESULT CALLBACK throwing_idle_hook(int code, WPARAM w, LPARAM l) {
+  if (++g_idle_calls == 1) throw std::runtime_error("the first idle call fails");
+  return CallNextHookEx(g_idle_hook, code, w, l);
+}
+
+// A failure in one idle call that the program catches and goes on from: the thread's later
+// waits still call the hook (a stuck guard would switch every idle hook off for good).
+TEST_F(InputTest, AnIdleHookThatThrowsIsStillCalledAtTheNextWait) {
+  top(0, 0, 100, 100);
+  pump();
+  g_idle_calls = 0;
+  g_idle_hook = SetWindowsHookExA(WH_FOREGROUNDIDLE, throwing_idle_hook, nullptr, GetCurrentThreadId());
+  ASSERT_NE(g_idle_hook, nullptr);
+  EXPECT_THROW(MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT), std::runtime_error);
+  EXPECT_EQ(g_idle_calls, 1);
+  EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_EQ(g_idle_calls, 2);
+  EXPECT_TRUE(UnhookWindowsHookEx(g_idle_hook));
 }
 
 TEST_F(InputTest, KeysCarryRepeatAndReleaseBitsAndTranslateToCharacters) {
