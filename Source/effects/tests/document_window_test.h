@@ -133,6 +133,9 @@ class DocumentWindowTest : public ::testing::Test {
     tbx_flush_events(kTbxEveryEvent, 0);
     if (resources_ != kNoResourceFile) tbx_close_resource_file(resources_);
     main_menus_disabled() = false;
+    // The compositor keeps the scratch tiles it grabbed for the whole run, as the program does
+    // until it quits; the next test's engine must not be handed this one's.
+    release_scratch_tiles();
     tiles_.stop();
   }
 
