@@ -135,13 +135,17 @@ class ListArea : public quickdraw_rect_object {
   }
   ~ListArea() override { bind_control_by_id(false, kControlLayerList, this); }
   static ShortRect frame() { return ShortRect{0, 0, 300, 200}; }
+  // A shown window of the list's size for the list to draw in.
+  static TbxWindowRecord* new_window() {
+    ShortRect bounds = frame();
+    return tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01L"), true, kTbxPopupProc, kTbxInFront,
+                          false, 0);
+  }
 };
 
 TEST_F(Diffusion, TheLayersRowShowsTheWetPaintMovingUntilItIsDry) {
   plat::test::Desktop desktop;
-  ShortRect bounds = ListArea::frame();
-  TbxWindowRecord* window = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01L"), true, kTbxPopupProc,
-                                           kTbxInFront, false, 0);
+  TbxWindowRecord* window = ListArea::new_window();
   ASSERT_NE(window, nullptr);
   plat::Clock::instance().set_virtual(true, 1000);
   current_brush_variant.evaporation_threshold = 0.5f;
@@ -192,9 +196,7 @@ TEST_F(Diffusion, TheLayersRowShowsTheWetPaintMovingUntilItIsDry) {
 // layer's row at once: the row would otherwise keep the moving-paint frame of the last step.
 TEST_F(Diffusion, TheLayersRowShowsDryOrWetOnceTheDryCommandOrItsUndoChangesTheLayer) {
   plat::test::Desktop desktop;
-  ShortRect bounds = ListArea::frame();
-  TbxWindowRecord* window = tbx_new_window(&bounds, reinterpret_cast<const unsigned char*>("\x01L"), true, kTbxPopupProc,
-                                           kTbxInFront, false, 0);
+  TbxWindowRecord* window = ListArea::new_window();
   ASSERT_NE(window, nullptr);
   ListArea area(window);
   c->set_current_layer(l);
