@@ -152,6 +152,9 @@ void guide_dialog(Guide* guide, bool vertical) {
   disable_main_menus(false);
   if (apply) {
     guide->position = position;
+    // Every search of a ring takes its guides in position order: one moved past its neighbours
+    // would otherwise be found, snapped to and saved out of turn until it is dragged again.
+    resort_guide(guide, vertical);
     guide->colour = swatch().colour;
     guide->locked = locked;
     guide_colour_to_all() = to_all;

@@ -42,16 +42,20 @@ bool make_folder(const TQZStringUTF8& path) {
 void library_name_of_file(const FileLocation& location, unsigned char* out) { normalize_brush_library_name(location.name, out); }
 
 // The first candidate whose folder is not in the user's library root: the base name, then the
-// base cut to 61 characters with " 1", " 2", ... after it.
-void choose_library_name(const unsigned char* base, unsigned char* out) {
+// base cut to 61 characters with " 1", " 2", ... after it, on through the characters that follow
+// "9" to the last one a name can hold. False when every candidate is taken: the import must not
+// write into a library that is already there.
+bool choose_library_name(const unsigned char* base, unsigned char* out) {
+  constexpr int kFirstSuffix = 49, kLastSuffix = 255;
   pstring_copy(out, base);
-  for (int n = 0;; ++n) {
+  for (int suffix = kFirstSuffix;; ++suffix) {
     TQZStringUTF8 folder;
     brush_library_folder_path(out, folder, kUserBase);
-    if (!path_is_folder(folder) || n > 200) return;
+    if (!path_is_folder(folder)) return true;
+    if (suffix > kLastSuffix) return false;
     std::string text = pstr_bytes(base).substr(0, kCandidateBaseLimit);
     text += ' ';
-    text += static_cast<char>(49 + n);
+    text += static_cast<char>(suffix);
     pstr_from_bytes(text, out);
   }
 }
@@ -208,13 +212,13 @@ bool import_brush_library(unsigned char* name, const char* path) {
   make_folder(root);
   PStr255 base = {}, library = {};
   library_name_of_file(location, base);
-  choose_library_name(base, library);
+  const bool free_name = choose_library_name(base, library);
   TQZStringUTF8 folder;
   brush_library_folder_path(library, folder, kUserBase);
-  if (!make_folder(folder)) {
+  if (!free_name || !make_folder(folder)) {
     tbx_select_resource_file(saved);
     tbx_close_resource_file(legacy);
-    report_folder_not_made(library);
+    report_folder_not_made(free_name ? library : base);
     return false;
   }
   import_variants(library);

@@ -177,6 +177,36 @@ TEST_F(LibraryImport, ALibraryFolderThatCannotBeMadeIsNamedInAMessage) {
   EXPECT_EQ(text, L"Library Oils Brushes not made");
 }
 
+// With every name the import can give already a library of the user's, nothing is written into
+// any of them: the import fails with the message naming the library it could not make.
+TEST_F(LibraryImport, WhenEveryNameIsTakenNoExistingLibraryIsWrittenInto) {
+  const testkit::ProgramStrings strings({{"Error Messages", "Brush library folder could not be made", "Library %s not made"}});
+  const std::string file = make_legacy_file();
+  std::vector<std::string> taken{"Oils Brushes"};
+  for (int suffix = '1'; suffix <= 255; ++suffix) taken.push_back("Oils Brushes " + std::string(1, static_cast<char>(suffix)));
+  std::vector<std::string> folders;
+  for (const std::string& candidate : taken) {
+    TQZStringUTF8 folder;
+    brush_library_folder_path(PStr(candidate).bytes, folder, kUserBase);
+    fs::create_directories(folder.StrGet());
+    folders.push_back(folder.StrGet());
+  }
+  plat::message_box_answers().clear();
+  plat::message_box_answers().push(IDOK);
+  unsigned char name[256] = {};
+  EXPECT_FALSE(import_brush_library(name, file.c_str()));
+  EXPECT_EQ(name[0], 0);
+  for (const std::string& folder : folders) EXPECT_TRUE(fs::is_empty(folder)) << folder;
+  ASSERT_EQ(plat::message_box_answers().shown().size(), 1u);
+  EXPECT_EQ(plat::message_box_answers().shown()[0].text, L"Library Oils Brushes not made");
+  // One name coming free is the one the import takes.
+  fs::remove(folders.back());
+  plat::message_box_answers().clear();
+  ASSERT_TRUE(import_brush_library(name, file.c_str()));
+  EXPECT_EQ(text_of(name), taken.back());
+  EXPECT_FALSE(fs::is_empty(folders.back()));
+}
+
 // The import dialog opens where the person keeps files: the documents folder while nothing is
 // remembered or the program's own folder is (where it starts each run), else the folder chosen.
 TEST_F(LibraryImport, TheImportDialogStartsInTheDocumentsFolderUntilThePersonChoosesAnother) {

@@ -10,6 +10,7 @@
 #include "tbx_dialog.h"
 #include "tbx_dialog_answers.h"
 #include "view/guide_dialog.h"
+#include "view/guide_snapping.h"
 #include "view/guides.h"
 #include "view/ruler_commands.h"
 #include "win32_user.h"
@@ -60,6 +61,18 @@ TEST_F(GuideDialog, ThePositionShowsInTheRulerUnitAndATypedOneIsAppliedByOk) {
   EXPECT_EQ(g_hand.shown_texts, (std::vector<std::string>{"1.0", "inches", "Vertical guide at:"}));
   EXPECT_EQ(guide->position, 36 * kOne);
   EXPECT_EQ(doc->document_changed.changed, 1);
+}
+
+// A guide typed past its neighbours takes its place among them at once: the one nearest the
+// start wins a snap that two guides reach, as after a drag.
+TEST_F(GuideDialog, AGuideMovedPastItsNeighboursIsFiledInOrder) {
+  add_guide(doc, 40 * kOne, true);
+  add_guide(doc, 10 * kOne, true);
+  run({type_text(L"0.5"), press_item(kGuideDialogOk)});
+  EXPECT_EQ(positions(true), (std::vector<int32_t>{40 * kOne, 36 * kOne, 10 * kOne}));
+  ShortPoint between = window_of(38, 50);
+  snap_point_to_guides(doc, &between);
+  EXPECT_EQ(between.h, window_of(36, 50).h);
 }
 
 // The canvas keeps its resolution per inch whichever unit it is shown in: the dialog reads the
