@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #if defined(__SSE2__)
@@ -273,6 +274,47 @@ uint32_t* claim_reduced_copy_row(ReducedCopy* copy, int32_t copy_row) {
   uint8_t expected;
   if (!claim_row(copy, state, expected)) return nullptr;
   return copy->values() + static_cast<ptrdiff_t>(copy_row) * copy->pitch;
+}
+
+int32_t claim_reduced_copy_rows(ReducedCopy* copy, const uint8_t* wanted, uint8_t* claimed) {
+  static_assert(RIP::kTileSide % 8 == 0 && offsetof(ReducedCopy, row_state) % 8 == 0);
+  // Eight rows' states as one word, read and changed only by locked or atomic accesses.
+  using Word = uint64_t __attribute__((may_alias));
+  constexpr uint64_t kAllBeingMade = 0x0101010101010101ull * kRowBeingMade;
+  static_assert(kRowNotMade == 0);
+  int32_t taken = 0;
+  for (int32_t w = 0; w < RIP::kTileSide; w += 8) {
+    uint64_t flags;
+    std::memcpy(&flags, wanted + w, sizeof flags);
+    if (flags == 0) {
+      std::memset(claimed + w, 0, 8);
+      continue;
+    }
+    Word* word = reinterpret_cast<Word*>(copy->row_state + w);
+    uint64_t expected = 0;
+    if (flags == 0x0101010101010101ull && __atomic_load_n(word, __ATOMIC_ACQUIRE) == 0 &&
+        __atomic_compare_exchange_n(word, &expected, kAllBeingMade, false, __ATOMIC_SEQ_CST, __ATOMIC_ACQUIRE)) {
+      std::memset(claimed + w, 1, 8);
+      taken += 8;
+      continue;
+    }
+    for (int32_t r = w; r < w + 8; ++r) {
+      uint8_t& state = copy->row_state[r];
+      uint8_t was = kRowNotMade;
+      claimed[r] = wanted[r] && __atomic_load_n(&state, __ATOMIC_ACQUIRE) == kRowNotMade &&
+                   __atomic_compare_exchange_n(&state, &was, kRowBeingMade, false, __ATOMIC_SEQ_CST, __ATOMIC_ACQUIRE);
+      taken += claimed[r];
+    }
+  }
+  // The writer's hold is looked at once, after every claim (see claim_row): one it made before
+  // any of them is seen here, and one after them sees them all.
+  if (taken > 0 && __atomic_load_n(&copy->held, __ATOMIC_SEQ_CST)) {
+    for (int32_t r = 0; r < RIP::kTileSide; ++r)
+      if (claimed[r]) __atomic_store_n(&copy->row_state[r], kRowNotMade, __ATOMIC_RELEASE);
+    std::memset(claimed, 0, RIP::kTileSide);
+    taken = 0;
+  }
+  return taken;
 }
 
 bool wait_for_reduced_copy_row(const ReducedCopy& copy, int32_t copy_row) {

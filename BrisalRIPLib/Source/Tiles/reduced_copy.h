@@ -61,8 +61,9 @@ struct ReducedCopy {
   // copy or makes a row of it meanwhile. Its own byte, so that the hand-back lets go of it with
   // a plain store rather than a locked change of the tile's flags.
   uint8_t held = 0;
-  // Per row of the copy: 0 not made, 1 being made by one thread, 2 made.
-  uint8_t row_state[RIP::kTileSide] = {};
+  // Per row of the copy: 0 not made, 1 being made by one thread, 2 made. On whole words, so that
+  // a redraw takes eight rows not made with one locked change (claim_reduced_copy_rows).
+  alignas(8) uint8_t row_state[RIP::kTileSide] = {};
   // Per tile row: the copy's row that holds it, kNoCopyRow for the rows the copy skips (a copy of
   // means skips none: the first of its rows that reads the tile row).
   uint8_t copy_row_of[RIP::kTileSide] = {};
@@ -137,6 +138,11 @@ const uint32_t* reduced_copy_row(ReducedCopy* copy, const uint32_t* tile_values,
 // (stream_reduced_copy_row, then publish_reduced_copy_rows); null when it is made already,
 // another thread is making it or a writer holds the copy.
 uint32_t* claim_reduced_copy_row(ReducedCopy* copy, int32_t copy_row);
+// The rows flagged in wanted (kTileSide flags) taken as claim_reduced_copy_row takes each, their
+// flags set in claimed (the others cleared); how many were taken. A redraw that makes a tile's
+// copy takes its piece's rows all at once: each locked change waits for the streamed rows before
+// it to leave the processor, so eight rows go with one change wherever none of them is made yet.
+int32_t claim_reduced_copy_rows(ReducedCopy* copy, const uint8_t* wanted, uint8_t* claimed);
 // Whether row copy_row is made, after waiting a moment for another thread that is making it.
 bool wait_for_reduced_copy_row(const ReducedCopy& copy, int32_t copy_row);
 // A claimed row's width values written past the caches: a redraw that makes the copies reads

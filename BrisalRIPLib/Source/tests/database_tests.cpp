@@ -732,6 +732,49 @@ TEST_F(Database, StreamedReducedCopyRowsHoldTheTilesValuesOncePublished) {
   db->dispose_database();
 }
 
+// A redraw's piece takes its rows of a copy at once: exactly the rows it wants that nobody has
+// made or is making, whole words of them and single rows alike, none twice, and none while a
+// writer holds the copy (those it found are given back, not made).
+TEST_F(Database, AReducedCopysRowsTakenAtOnceAreTheWantedOnesNobodyElseHas) {
+  IPictureDatabase* db = make_db(240, 240, 0);
+  ITile* t = db->load_tile(0, 0, true, false);
+  ASSERT_NE(t, nullptr);
+  ReducedCopy* copy = prepare_reduced_copy(t, 2, 0, 0, false);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(copy->rows, 120);
+  // Row 3 made, row 12 being made by another thread.
+  const int16_t made[] = {3};
+  ASSERT_NE(claim_reduced_copy_row(copy, 3), nullptr);
+  publish_reduced_copy_rows(copy, made, 1);
+  ASSERT_NE(claim_reduced_copy_row(copy, 12), nullptr);
+  uint8_t wanted[240] = {}, claimed[240];
+  std::fill(claimed, claimed + 240, uint8_t{7});
+  for (int32_t r = 0; r < 37; ++r) wanted[r] = 1;  // words 0-3 in part, word 4 in part
+  wanted[50] = wanted[119] = 1;
+  EXPECT_EQ(claim_reduced_copy_rows(copy, wanted, claimed), 37 - 2 + 2);
+  for (int32_t r = 0; r < 240; ++r) EXPECT_EQ(claimed[r], wanted[r] && r != 3 && r != 12 ? 1 : 0) << r;
+  // Taken: nobody takes or reads them now, and a second try takes none.
+  EXPECT_EQ(claim_reduced_copy_row(copy, 20), nullptr);
+  EXPECT_EQ(reduced_copy_row(copy, t->pixels(), 0), nullptr);
+  EXPECT_EQ(claim_reduced_copy_rows(copy, wanted, claimed), 0);
+  for (int32_t r = 0; r < 240; ++r) EXPECT_EQ(claimed[r], 0) << r;
+  EXPECT_TRUE(reduced_copy_row_made(*copy, 3));
+  EXPECT_FALSE(reduced_copy_row_made(*copy, 20));
+
+  // While a writer holds the copy nothing is taken, and the rows stay free for after it.
+  std::fill(wanted, wanted + 240, uint8_t{0});
+  for (int32_t r = 40; r < 64; ++r) wanted[r] = 1;
+  ASSERT_EQ(db->GetLoadTileToHandBack(0, 0), t);
+  ASSERT_TRUE(reduced_copy_held(t));
+  EXPECT_EQ(claim_reduced_copy_rows(copy, wanted, claimed), 0);
+  for (int32_t r = 0; r < 240; ++r) EXPECT_EQ(claimed[r], 0) << r;
+  IPictureDatabase::hand_back_tile(t, 0, 0, 1, 1);
+  ASSERT_FALSE(reduced_copy_held(t));
+  ASSERT_EQ(prepare_reduced_copy(t, 2, 0, 0, false), copy);
+  EXPECT_EQ(claim_reduced_copy_rows(copy, wanted, claimed), 24);
+  db->dispose_database();
+}
+
 // A tile at the picture's right or bottom edge holds the picture in part: its copy holds only
 // the values of that part (the rows and columns past it are never sampled), starts over when the
 // part changes, and a phase past the part gets no copy.

@@ -842,11 +842,12 @@ void combine_tile_rows(TileCombineJob job) {
           if (!claims_taken) {
             // Every later row of this piece samples the copy's whole row as this one does.
             claims_taken = true;
-            std::fill(std::begin(claimed), std::end(claimed), uint8_t{0});
+            alignas(8) uint8_t wanted[RIP::kTileSide] = {};
             for (int32_t p = py, below = y; below < last_row && p < s.bounds.ymax; ++below, p += row_dy) {
               const int32_t r = p >= s.bounds.ymin ? reduced_row_of(*reduced, p) : -1;
-              if (r >= 0 && claim_reduced_copy_row(reduced, r)) claimed[r] = 1;
+              if (r >= 0) wanted[r] = 1;
             }
+            claim_reduced_copy_rows(reduced, wanted, claimed);
           }
           stream_row = claimed[reduced_row] != 0;
         } else {
