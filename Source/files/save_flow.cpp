@@ -693,16 +693,22 @@ INT_PTR save_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     case WM_NOTIFY:
       if (wparam == kTbxFileDialogTypeChange || wparam == kTbxFileDialogReady) refresh_save_dialog(dialog);
       return FALSE;
-    case WM_COMMAND:
+    case WM_COMMAND: {
+      // A box only turns its own option over: the type's table sets the boxes when the type
+      // changes, and run after a click it would put back the TGA alpha the artist just unticked.
+      const auto toggle = [&](auto& option) {
+        option = !option;
+        tbx_file_dialog_set_item_value(dialog, static_cast<uint32_t>(wparam), option ? 1 : 0);
+      };
       switch (wparam) {
-        case kUncompressedBox: o.save_uncompressed_option = !o.save_uncompressed_option; break;
-        case kAlphaBox: o.save_alpha_option = !o.save_alpha_option; break;
-        case kEmbedProfileBox: o.embed_profile_option = !o.embed_profile_option; break;
-        case kTbxFileDialogTypeControl: break;
-        default: return FALSE;
+        case kUncompressedBox: toggle(o.save_uncompressed_option); break;
+        case kAlphaBox: toggle(o.save_alpha_option); break;
+        case kEmbedProfileBox: toggle(o.embed_profile_option); break;
+        case kTbxFileDialogTypeControl: refresh_save_dialog(dialog); break;
+        default: break;
       }
-      refresh_save_dialog(dialog);
       return FALSE;
+    }
     default:
       return FALSE;
   }
