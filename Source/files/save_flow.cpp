@@ -597,7 +597,12 @@ void prepare_embed_profile_choice(canvas* c) {
 }
 
 void apply_embed_profile_choice(canvas* c) {
-  if (CMDocument* cm = c ? c->colour_document : nullptr) cm->EmbedProfile() = save_options().embed_profile_option;
+  CMDocument* cm = c ? c->colour_document : nullptr;
+  if (!cm) return;
+  cm->EmbedProfile() = save_options().embed_profile_option;
+  // The box of a document without a profile of its own offers the default profile it is shown
+  // in; ticked, the document takes that profile as its own, so that the file carries it.
+  if (save_options().embed_profile_option && cm->HasNoProfile()) cm->SetNoProfile(false);
 }
 
 bool save_as_interactive(canvas* c) {

@@ -22,6 +22,9 @@
 #include "files/save_flow.h"
 #include "files_fixture.h"
 #include "QZStringUTF8.h"
+#include "desktop.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_stdfile.h"
 
 namespace {
 
@@ -268,6 +271,36 @@ TEST_F(PngFiles, TheEmbedProfileBoxNamesTheDocumentsProfileOrTheDefaultOne) {
   prepare_embed_profile_choice(c);
   EXPECT_EQ(save_options().embed_profile_label, L"Embed colour profile: " + fallback->description);
   EXPECT_EQ(save_options().embed_profile_option, 0);
+}
+
+// Ticking the embed-profile box of a document without a profile of its own saves the profile
+// the box names, the one the document is shown in; left unticked, the file carries none.
+TEST_F(PngFiles, TickingTheEmbedProfileBoxOfADocumentWithoutAProfileEmbedsTheOneItNames) {
+  plat::test::Desktop desktop;
+  const int16_t png_index = export_type_index(kDocFilePng);
+  ASSERT_GE(png_index, 0);
+  for (const bool ticked : {false, true}) {
+    SCOPED_TRACE(ticked);
+    const std::string path = folder + (ticked ? "/ticked.png" : "/unticked.png");
+    canvas* c = keep(make_canvas(4, 4, folder + "/untitled.rif"));
+    ASSERT_NE(c, nullptr);
+    c->colour_document->SetNoProfile(true);
+    tbxtest_push_file_answer(kTbxFileDialogTypeControl, std::to_string(png_index).c_str());
+    if (ticked) tbxtest_push_answer(1045);
+    tbxtest_push_file_answer(1, path.c_str());
+    ASSERT_TRUE(save_as_interactive(c));
+    EXPECT_EQ(tbxtest_pending_answers(), 0u);
+    bool has_profile = false;
+    for (const auto& chunk : chunks_of(file_bytes(path))) has_profile |= chunk.first == "iCCP";
+    EXPECT_EQ(has_profile, ticked);
+    if (ticked) {
+      canvas* back = read(path);
+      ASSERT_NE(back, nullptr);
+      ASSERT_NE(back->colour_document->embedded_profile(), nullptr);
+      EXPECT_EQ(back->colour_document->embedded_profile()->description, default_rgb_profile()->description);
+    }
+    tbxtest_clear_answers();
+  }
 }
 
 TEST_F(PngFiles, ATransparentFileSavedWithAlphaKeepsItsTransparency) {
