@@ -15,7 +15,9 @@
 #include "color/cm_settings.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/layer.h"
+#include "document/tree/canvas_creation.h"
 #include "files/doc_file_types.h"
+#include "files/formats/raster/raster_file_frame.h"
 #include "files/formats/foreign_formats.h"
 #include "files/formats/png/png_files.h"
 #include "files/open_flow.h"
@@ -373,6 +375,25 @@ TEST_F(PngFiles, CutAndDamagedFilesOpenWithWhatTheyHoldOrEndInTheAlert) {
     EXPECT_EQ(w, -1);
   }
   EXPECT_EQ(pixels_of(current), before);
+}
+
+// A picture wider or higher than a document can be is refused with the largest side a document
+// can have, not as a file that cannot be read.
+TEST_F(PngFiles, APictureLargerThanADocumentIsRefusedWithItsSize) {
+  for (const auto& [width, height] : std::vector<std::pair<uint32_t, uint32_t>>{{kMaxCanvasSide + 1u, 2}, {2, 70000}}) {
+    SCOPED_TRACE(width);
+    PngSpec large;
+    large.width = width, large.height = height, large.colour_type = PNG_COLOR_TYPE_GRAY;
+    large.rows.assign(height, Bytes(width, 0x80));
+    alerts->clear();
+    alerts->answer({1});
+    const std::string path = put_file("large.png", encode(large));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(keep(read_foreign_document(kDocFilePng, in, path, false, 0, 0, false, true)), nullptr);
+    EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kImageTooLargeAlert}));
+    ASSERT_EQ(alerts->message_texts().size(), 1u);
+    EXPECT_NE(alerts->message_texts()[0].find("at most " + std::to_string(kMaxCanvasSide) + " pixels"), std::string::npos);
+  }
 }
 
 TEST_F(PngFiles, TheSaveDispatchWritesAFileTheOpenFlowReads) {
