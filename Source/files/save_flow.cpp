@@ -597,7 +597,12 @@ void prepare_embed_profile_choice(canvas* c) {
 }
 
 void apply_embed_profile_choice(canvas* c) {
-  if (CMDocument* cm = c ? c->colour_document : nullptr) cm->EmbedProfile() = save_options().embed_profile_option;
+  CMDocument* cm = c ? c->colour_document : nullptr;
+  if (!cm) return;
+  cm->EmbedProfile() = save_options().embed_profile_option;
+  // The box of a document without a profile of its own offers the default profile it is shown
+  // in; ticked, the document takes that profile as its own, so that the file carries it.
+  if (save_options().embed_profile_option && cm->HasNoProfile()) cm->SetNoProfile(false);
 }
 
 bool save_as_interactive(canvas* c) {
@@ -693,16 +698,22 @@ INT_PTR save_dialog_hook(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
     case WM_NOTIFY:
       if (wparam == kTbxFileDialogTypeChange || wparam == kTbxFileDialogReady) refresh_save_dialog(dialog);
       return FALSE;
-    case WM_COMMAND:
+    case WM_COMMAND: {
+      // A box only turns its own option over: the type's table sets the boxes when the type
+      // changes, and run after a click it would put back the TGA alpha the artist just unticked.
+      const auto toggle = [&](auto& option) {
+        option = !option;
+        tbx_file_dialog_set_item_value(dialog, static_cast<uint32_t>(wparam), option ? 1 : 0);
+      };
       switch (wparam) {
-        case kUncompressedBox: o.save_uncompressed_option = !o.save_uncompressed_option; break;
-        case kAlphaBox: o.save_alpha_option = !o.save_alpha_option; break;
-        case kEmbedProfileBox: o.embed_profile_option = !o.embed_profile_option; break;
-        case kTbxFileDialogTypeControl: break;
-        default: return FALSE;
+        case kUncompressedBox: toggle(o.save_uncompressed_option); break;
+        case kAlphaBox: toggle(o.save_alpha_option); break;
+        case kEmbedProfileBox: toggle(o.embed_profile_option); break;
+        case kTbxFileDialogTypeControl: refresh_save_dialog(dialog); break;
+        default: break;
       }
-      refresh_save_dialog(dialog);
       return FALSE;
+    }
     default:
       return FALSE;
   }

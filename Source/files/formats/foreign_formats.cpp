@@ -23,6 +23,7 @@
 #include "files/formats/pict/pict_writer.h"
 #include "files/formats/psd/psd_reader.h"
 #include "files/formats/psd/psd_writer.h"
+#include "files/formats/raster/raster_file_frame.h"
 #include "files/formats/tga/tga_files.h"
 #include "files/formats/xkd/xkd_files.h"
 #include "files/native/native_records.h"
@@ -42,6 +43,19 @@
 namespace {
 
 constexpr int16_t kCannotReadMessage = 19;
+
+// The size a PNG's header gives, whatever the reader made of it: 0 x 0 when it has no header.
+void png_header_size(std::istream& in, int64_t* height, int64_t* width) {
+  static constexpr unsigned char kStart[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  unsigned char b[24] = {};
+  *height = *width = 0;
+  in.clear();
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(b), sizeof b) || std::memcmp(b, kStart, sizeof kStart) != 0) return;
+  const auto be32 = [&](int at) { return int64_t(b[at]) << 24 | int64_t(b[at + 1]) << 16 | int64_t(b[at + 2]) << 8 | b[at + 3]; };
+  *width = be32(16);
+  *height = be32(20);
+}
 
 }  // namespace
 
@@ -67,6 +81,11 @@ canvas* read_foreign_document(int16_t code, std::istream& in, const std::string&
     case kDocFilePng:
       c = png_read_document(in, TQZStringUTF8(path), into_current, for_place, for_place ? 1 : 0,
                             report_errors && read_option2 == 0 ? 1 : 0, cancelled);
+      if (!c && !*cancelled && report_errors) {
+        int64_t height = 0, width = 0;
+        png_header_size(in, &height, &width);
+        if (refuse_image_larger_than_a_canvas(height, width)) return nullptr;
+      }
       break;
     // The JPEG reader reads the file itself and shows its own messages; a script being replayed
     // asks nothing about the file's profile.

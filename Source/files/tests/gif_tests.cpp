@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "document/tree/canvas_creation.h"
 #include "files/doc_file_types.h"
+#include "files/formats/raster/raster_file_frame.h"
 #include "files/formats/foreign_formats.h"
 #include "files/jpeg_files.h"
 #include "files/web/gif_export.h"
@@ -159,6 +161,16 @@ TEST_F(GifReading, TheTransparentColourBecomesTheMaskAndDamageIsTold) {
   std::istringstream empty(no_image);
   EXPECT_EQ(gif_read_document(empty, "x.gif", false, true), nullptr);
   EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kGifNotAGifMessage, kGifVersionMessage, kGifNotAGifMessage}));
+}
+
+// A picture wider than a document can be is refused with the largest side a document can have,
+// not as a document there was no memory for.
+TEST_F(GifReading, APictureLargerThanADocumentIsRefusedWithTheLargestSide) {
+  const int16_t wide = kMaxCanvasSide + 1;
+  std::istringstream in(gif_file(std::vector<uint8_t>(static_cast<size_t>(wide), 1), wide, 1, 1, false, false));
+  alerts->answer({1});
+  EXPECT_EQ(gif_read_document(in, "wide.gif", false, true), nullptr);
+  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kImageTooLargeAlert}));
 }
 
 }  // namespace

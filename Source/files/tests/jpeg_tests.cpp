@@ -16,7 +16,9 @@
 
 #include "desktop.h"
 #include "dialog_answer.h"
+#include "document/tree/canvas_creation.h"
 #include "files/formats/jpeg/jpeg_codec.h"
+#include "files/formats/raster/raster_file_frame.h"
 #include "files/open_preview.h"
 #include "files/web/image_maps.h"
 #include "files/web/jpeg_export.h"
@@ -192,6 +194,24 @@ TEST_F(JpegFiles, EmptyTruncatedAndForeignFilesFailWithoutHarm) {
   jpeg_probe_size(folder + "/whole.jpg", &h, &w);
   EXPECT_EQ(h, 64);
   EXPECT_EQ(w, 64);
+}
+
+// A picture higher than a document can be is refused with the largest side a document can have,
+// not as a picture that could not be decoded.
+TEST_F(JpegFiles, APictureLargerThanADocumentIsRefusedWithTheLargestSide) {
+  std::string file = read_all(encode("small.jpg", 64, 64, 0.9f, false));
+  const size_t frame = file.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  // The frame's height, after its length and sample precision.
+  file[frame + 5] = static_cast<char>((kMaxCanvasSide + 1) >> 8);
+  file[frame + 6] = static_cast<char>((kMaxCanvasSide + 1) & 0xFF);
+  write_all(folder + "/tall.jpg", file);
+  plat::message_box_answers().clear();
+  alerts->clear();
+  alerts->answer({1});
+  EXPECT_EQ(jpeg_read_document(folder + "/tall.jpg", false, 0, 0), nullptr);
+  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kImageTooLargeAlert}));
+  EXPECT_TRUE(plat::message_box_answers().shown().empty()) << "also told as a decoding error";
 }
 
 // The open dialog's preview learns a GIF's and a JPEG's size from their probes, as it does for the

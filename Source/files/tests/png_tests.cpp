@@ -15,13 +15,18 @@
 #include "color/cm_settings.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/layer.h"
+#include "document/tree/canvas_creation.h"
 #include "files/doc_file_types.h"
+#include "files/formats/raster/raster_file_frame.h"
 #include "files/formats/foreign_formats.h"
 #include "files/formats/png/png_files.h"
 #include "files/open_flow.h"
 #include "files/save_flow.h"
 #include "files_fixture.h"
 #include "QZStringUTF8.h"
+#include "desktop.h"
+#include "tbx_dialog_answers.h"
+#include "tbx_stdfile.h"
 
 namespace {
 
@@ -270,6 +275,36 @@ TEST_F(PngFiles, TheEmbedProfileBoxNamesTheDocumentsProfileOrTheDefaultOne) {
   EXPECT_EQ(save_options().embed_profile_option, 0);
 }
 
+// Ticking the embed-profile box of a document without a profile of its own saves the profile
+// the box names, the one the document is shown in; left unticked, the file carries none.
+TEST_F(PngFiles, TickingTheEmbedProfileBoxOfADocumentWithoutAProfileEmbedsTheOneItNames) {
+  plat::test::Desktop desktop;
+  const int16_t png_index = export_type_index(kDocFilePng);
+  ASSERT_GE(png_index, 0);
+  for (const bool ticked : {false, true}) {
+    SCOPED_TRACE(ticked);
+    const std::string path = folder + (ticked ? "/ticked.png" : "/unticked.png");
+    canvas* c = keep(make_canvas(4, 4, folder + "/untitled.rif"));
+    ASSERT_NE(c, nullptr);
+    c->colour_document->SetNoProfile(true);
+    tbxtest_push_file_answer(kTbxFileDialogTypeControl, std::to_string(png_index).c_str());
+    if (ticked) tbxtest_push_answer(1045);
+    tbxtest_push_file_answer(1, path.c_str());
+    ASSERT_TRUE(save_as_interactive(c));
+    EXPECT_EQ(tbxtest_pending_answers(), 0u);
+    bool has_profile = false;
+    for (const auto& chunk : chunks_of(file_bytes(path))) has_profile |= chunk.first == "iCCP";
+    EXPECT_EQ(has_profile, ticked);
+    if (ticked) {
+      canvas* back = read(path);
+      ASSERT_NE(back, nullptr);
+      ASSERT_NE(back->colour_document->embedded_profile(), nullptr);
+      EXPECT_EQ(back->colour_document->embedded_profile()->description, default_rgb_profile()->description);
+    }
+    tbxtest_clear_answers();
+  }
+}
+
 TEST_F(PngFiles, ATransparentFileSavedWithAlphaKeepsItsTransparency) {
   PngSpec rgba;
   rgba.width = 3, rgba.colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -340,6 +375,25 @@ TEST_F(PngFiles, CutAndDamagedFilesOpenWithWhatTheyHoldOrEndInTheAlert) {
     EXPECT_EQ(w, -1);
   }
   EXPECT_EQ(pixels_of(current), before);
+}
+
+// A picture wider or higher than a document can be is refused with the largest side a document
+// can have, not as a file that cannot be read.
+TEST_F(PngFiles, APictureLargerThanADocumentIsRefusedWithItsSize) {
+  for (const auto& [width, height] : std::vector<std::pair<uint32_t, uint32_t>>{{kMaxCanvasSide + 1u, 2}, {2, 70000}}) {
+    SCOPED_TRACE(width);
+    PngSpec large;
+    large.width = width, large.height = height, large.colour_type = PNG_COLOR_TYPE_GRAY;
+    large.rows.assign(height, Bytes(width, 0x80));
+    alerts->clear();
+    alerts->answer({1});
+    const std::string path = put_file("large.png", encode(large));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(keep(read_foreign_document(kDocFilePng, in, path, false, 0, 0, false, true)), nullptr);
+    EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kImageTooLargeAlert}));
+    ASSERT_EQ(alerts->message_texts().size(), 1u);
+    EXPECT_NE(alerts->message_texts()[0].find("at most " + std::to_string(kMaxCanvasSide) + " pixels"), std::string::npos);
+  }
 }
 
 TEST_F(PngFiles, TheSaveDispatchWritesAFileTheOpenFlowReads) {

@@ -27,6 +27,8 @@
 #include "files/doc_file_types.h"
 #include "files/file_commands.h"
 #include "files/formats/foreign_formats.h"
+#include "document/tree/canvas_creation.h"
+#include "files/formats/raster/raster_file_frame.h"
 #include "files/formats/psd/psd_reader.h"
 #include "files/formats/psd/psd_records.h"
 #include "files/formats/psd/psd_writer.h"
@@ -935,7 +937,6 @@ TEST_F(PsdFiles, DamagedOrRefusedFilesGiveTheirMessage) {
          return f;
        }()},
       {"no colour channels", with(12, {0, 1})},
-      {"huge rows", with(14, {0x7F, 0xFF, 0xFF, 0xFF})},
       {"resources past the end", with(30, {0x7F, 0xFF, 0xFF, 0xF0})},
       {"layer section past the end", [&] {
          const size_t section = 34 + (uint32_t(uint8_t(file[30])) << 24 | uint32_t(uint8_t(file[31])) << 16 |
@@ -956,6 +957,26 @@ TEST_F(PsdFiles, DamagedOrRefusedFilesGiveTheirMessage) {
     answer_everything();
     EXPECT_EQ(opened(c.bytes, false), nullptr);
     EXPECT_TRUE(messages().empty());
+  }
+}
+
+// A picture higher than a document can be is told as such, not as a damaged file; read without
+// messages, it says nothing.
+TEST_F(PsdFiles, APictureLargerThanADocumentIsRefusedWithTheLargestSide) {
+  canvas* flat = make_canvas(12, 9, folder + "/flat.psd", 3);
+  const std::string file = saved(flat, false);
+  release_cruiser(flat);
+  for (const uint32_t rows : {uint32_t(kMaxCanvasSide) + 1u, 0x7FFFFFFFu}) {
+    SCOPED_TRACE(rows);
+    std::string tall = file;
+    for (int i = 0; i < 4; ++i) tall[14 + i] = static_cast<char>(rows >> (24 - 8 * i));
+    for (const bool interactive : {true, false}) {
+      answer_everything();
+      alerts->clear();
+      EXPECT_EQ(opened(tall, interactive), nullptr);
+      EXPECT_TRUE(messages().empty());
+      EXPECT_EQ(alerts->messages(), interactive ? std::vector<int16_t>{kImageTooLargeAlert} : std::vector<int16_t>{});
+    }
   }
 }
 

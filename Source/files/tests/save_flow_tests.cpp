@@ -31,6 +31,7 @@
 #include "selection/mask_channels.h"
 #include "kernel_files.h"
 #include "tbx_dialog_answers.h"
+#include "tbx_stdfile.h"
 #include "Tiles/system_calls.h"
 #include "Tiles/tile.h"
 #include "win32_user.h"
@@ -922,6 +923,35 @@ TEST_F(SaveFlow, CancellingSaveAsAfterARefusedWarningKeepsTheDocumentsNameAndTyp
   EXPECT_TRUE(names_in(folder).empty());
   tbxtest_clear_answers();
   plat::message_box_answers().clear();
+}
+
+// The Save dialog's alpha box of a TGA starts ticked for a layered document; unticking it saves
+// the picture without its alpha, ticking it again with it.
+TEST_F(SaveFlow, TheAlphaBoxOfATgaTurnsOffAndOnWithAClick) {
+  plat::test::Desktop desktop;
+  const int16_t tga_index = export_type_index(kDocFileTga);
+  ASSERT_GE(tga_index, 0);
+  for (const int clicks : {0, 1, 2}) {
+    SCOPED_TRACE(clicks);
+    if (doc) release_cruiser(doc);
+    doc = new_document("picture.rif");
+    layer* l = add_layer(doc, ShortRect{4, 4, 12, 20}, 5, "layer");
+    ASSERT_NE(l, nullptr);
+    doc->append_child(l);
+    plat::message_box_answers().clear();
+    plat::message_box_answers().push(IDOK);  // the layers are merged: OK
+    const std::string path = folder + "/picture" + std::to_string(clicks) + ".tga";
+    tbxtest_push_file_answer(kTbxFileDialogTypeControl, std::to_string(tga_index).c_str());
+    for (int i = 0; i < clicks; ++i) tbxtest_push_answer(1044);
+    tbxtest_push_file_answer(1, path.c_str());
+    ASSERT_TRUE(save_as_interactive(doc));
+    EXPECT_EQ(tbxtest_pending_answers(), 0u);
+    const std::string file = contents_of(path);
+    ASSERT_GT(file.size(), 18u);
+    EXPECT_EQ(static_cast<uint8_t>(file[16]), clicks % 2 == 0 ? 32 : 24) << "bits per pixel";
+    tbxtest_clear_answers();
+    plat::message_box_answers().clear();
+  }
 }
 
 TEST_F(SaveFlow, IterativeSaveNumbersTheNameAndAsksBeforeReplacing) {

@@ -20,6 +20,7 @@
 #include "files/doc_file_types.h"
 #include "files/formats/foreign_formats.h"
 #include "files/formats/tiff/tiff_decompress.h"
+#include "files/formats/raster/raster_file_frame.h"
 #include "files/formats/tiff/tiff_reader.h"
 #include "files/formats/tiff/tiff_state.h"
 #include "files/formats/tiff/tiff_strips.h"
@@ -503,7 +504,8 @@ TEST_F(TiffReading, DamagedAndLyingFilesGiveTheirAlertAndNoDocument) {
       {"16-bit grey", grey({{258, 3, {16}}}), kTiffDepthAlert},
       {"thousands of samples", grey({{277, 3, {5000}}}), kTiffDepthAlert},
       {"planar CMYK", grey({{262, 3, {5}}, {277, 3, {4}}, {284, 3, {2}}}), kTiffPlanarAlert},
-      {"a huge width", grey({{256, 4, {100000}}}), kTiffNoCanvasAlert},
+      {"a huge width", grey({{256, 4, {100000}}}), kImageTooLargeAlert},
+      {"a height one past a document's", grey({{257, 4, {kMaxCanvasSide + 1u}}}), kImageTooLargeAlert},
       {"no width", grey({{256, 3, {0}}}), kTiffNoImageAlert},
       {"an LZW strip past the end", grey({{259, 3, {5}}, {273, 4, {5000000}}}), kTiffDamagedStripAlert},
       {"a corrupt LZW strip", grey({{259, 3, {5}}}, {{0x12, 0x34, 0x56}}), kTiffDamagedStripAlert},

@@ -10,6 +10,7 @@
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
 #include "files/formats/foreign_formats.h"
+#include "files/formats/raster/raster_file_frame.h"
 #include "files/native/native_reader.h"
 #include "files/web/gif_lzw.h"
 #include "PicDB/picture_database.h"
@@ -151,6 +152,7 @@ canvas* gif_read_document(std::istream& in, const std::string& name, bool reuse_
     error_alert(kGifNotAGifMessage);
     return nullptr;
   }
+  if (refuse_image_larger_than_a_canvas(height, width)) return nullptr;
   canvas* doc = reuse_current ? reset_canvas_picture(height, width, true)
                               : create_canvas(height, width, name, 0x00FFFFFF, true);
   if (!doc) {

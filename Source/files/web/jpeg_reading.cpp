@@ -16,6 +16,7 @@
 #include "files/file_paths.h"
 #include "files/formats/foreign_formats.h"
 #include "files/formats/jpeg/jpeg_codec.h"
+#include "files/formats/raster/raster_file_frame.h"
 #include "files/web/jpeg_export.h"
 #include "PicDB/picture_database.h"
 #include "QZFile.h"
@@ -101,7 +102,9 @@ canvas* jpeg_read_document(const std::string& path, bool into_current, uint8_t p
     OpenJpeg in(path);
     if (!in.opened()) return nullptr;
     JpegHandle* d = in.decoder;
-    if (d->failed || !in.fits()) {
+    if (!d->failed && refuse_image_larger_than_a_canvas(d->output_height, d->output_width)) {
+      return nullptr;
+    } else if (d->failed || !in.fits()) {
       decoding_error = true;
       error_code = d->failed ? d->failed : 1;
     } else if (!in.colour() && !in.grey()) {

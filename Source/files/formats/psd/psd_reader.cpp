@@ -1,4 +1,5 @@
 #include "files/formats/psd/psd_reader.h"
+#include "files/formats/raster/raster_file_frame.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,6 +64,7 @@ enum class Failure {
   depth,           // the 16-bit text with the file's name
   memory,          // "Str#|1_11"
   no_canvas,       // alert 73
+  too_large,       // wider or higher than a document can be
   layer,           // alert 249
   layer_mask,      // alert 777
   malformed_layer, // "File could not be opened" with the path
@@ -196,6 +198,7 @@ void report(const PsdReadContext& r, Failure kind) {
                              TQZStringUTF8(r.path));
       break;
     case Failure::no_canvas: error_alert(kAlertNoMemory); break;
+    case Failure::too_large: error_alert(kImageTooLargeAlert); break;
     case Failure::layer: error_alert(kLayerFailedAlert); break;
     case Failure::layer_mask: error_alert(kLayerMaskFailedAlert); break;
     case Failure::silent:
@@ -881,10 +884,10 @@ canvas* read_document(PsdReadContext& r) {
   if (r.mode != kModeRgb && r.mode != kModeGrey && r.mode != kModeMultichannel && r.mode != kModeCmyk)
     fail(Failure::mode);
   if (static_cast<int16_t>(r.header.depth) > 8) fail(Failure::depth);
-  // Sizes the program cannot hold, or fewer channels than the colour needs, mark a damaged file.
-  if (r.header.rows < 1 || r.header.columns < 1 || r.header.rows > uint32_t(kMaxCanvasSide) ||
-      r.header.columns > uint32_t(kMaxCanvasSide) || r.header.depth != 8)
-    fail(Failure::bad_file);
+  // A picture without rows or columns, or fewer channels than the colour needs, marks a damaged
+  // file; one larger than a document can be is told as such.
+  if (r.header.rows < 1 || r.header.columns < 1 || r.header.depth != 8) fail(Failure::bad_file);
+  if (r.header.rows > uint32_t(kMaxCanvasSide) || r.header.columns > uint32_t(kMaxCanvasSide)) fail(Failure::too_large);
   r.height = static_cast<int16_t>(r.header.rows);
   r.width = static_cast<int16_t>(r.header.columns);
   r.channel_count = static_cast<int16_t>(r.header.channels);

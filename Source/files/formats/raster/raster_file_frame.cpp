@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/dialogs/alerts.h"
@@ -20,7 +21,14 @@
 #include "PicDB/picture_database.h"
 #include "selection/channels/selection_channels.h"
 
+bool refuse_image_larger_than_a_canvas(int64_t height, int64_t width) {
+  if (height <= kMaxCanvasSide && width <= kMaxCanvasSide) return false;
+  error_alert(kImageTooLargeAlert);
+  return true;
+}
+
 canvas* raster_reader_canvas(int16_t height, int16_t width, const std::string& name, bool into_current) {
+  if (refuse_image_larger_than_a_canvas(height, width)) return nullptr;
   canvas* c = nullptr;
   if (height >= 1 && width >= 1 && height <= kMaxCanvasSide && width <= kMaxCanvasSide)
     c = into_current ? reset_canvas_picture(height, width, true) : create_canvas(height, width, name, 0, true);

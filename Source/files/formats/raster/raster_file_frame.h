@@ -16,6 +16,12 @@ class IPictureDatabase;
 constexpr int16_t kRasterEmptyCanvasAlert = 43;
 constexpr int16_t kRasterNoCanvasAlert = 73;
 constexpr int16_t kRasterBusyCursor = 4;
+constexpr int16_t kImageTooLargeAlert = 1224;
+
+// True after the message that gives the largest side a document can have, when a side of the
+// image is larger than that: every reader tells a person the same thing for a picture it cannot
+// hold, rather than blame memory or the file.
+bool refuse_image_larger_than_a_canvas(int64_t height, int64_t width);
 
 // The canvas a reader draws into: the current one made afresh (into_current, as a revert does)
 // or a new one named after the file; null after alert 73.

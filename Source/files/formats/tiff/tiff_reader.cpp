@@ -21,6 +21,7 @@
 #include "document/tree/document_globals.h"
 #include "files/file_paths.h"
 #include "files/formats/foreign_formats.h"
+#include "files/formats/raster/raster_file_frame.h"
 #include "files/formats/tiff/tiff_decompress.h"
 #include "files/formats/tiff/tiff_state.h"
 #include "files/formats/tiff/tiff_strips.h"
@@ -291,7 +292,7 @@ canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into
   // An image without rows or columns is no image to open, whatever memory is free; a size no
   // canvas can have is refused before anything is allocated for it.
   if (info.width < 1 || info.height < 1) return refuse(kTiffNoImageAlert);
-  if (info.width > kMaxCanvasSide || info.height > kMaxCanvasSide) return refuse(kTiffNoCanvasAlert);
+  if (refuse_image_larger_than_a_canvas(info.height, info.width)) return nullptr;
   const std::vector<uint8_t> profile = read_profile(in);
   build_grey_ramp();
 
