@@ -412,6 +412,8 @@ inline CoverRows Engine::cover_rows_of(const Destination& to, uint32_t* pixels, 
                                                   (x0 - to.off_h - r.left);
   rows.colour_stride = fp_width;
   rows.spans = footprint_.row_spans.empty() ? nullptr : footprint_.row_spans.data() + (y0 - to.off_v - r.top);
+  // (Every stamp clears its rows beyond their spans, and the selection's scaling starts from zeros.)
+  rows.zero_beyond_spans = true;
   rows.span_shift = r.left + to.off_h - x0;
   rows.width = x1 - x0;
   rows.rows = y1 - y0;

@@ -55,6 +55,16 @@ void sixteen_lane_cover_layer_rows(const CoverRows& rows);
 constexpr int32_t kRowGroupWidth = 16;
 inline bool row_groups(const CoverRows& rows) { return !rows.spans && rows.width > 8 && rows.width <= kRowGroupWidth; }
 void sixteen_lane_cover_canvas_row_groups(const CoverRows& rows);
+// The canvas mix over a block of one paint whose rows are 9 to 48 pixels (a dab of up to about
+// radius 22, or a bigger one's part at a tile's edge) and whose weights beyond the spans are
+// zero: every row whole, in the same groups of sixteen lanes (overlapping where the width is not
+// a multiple of sixteen), where a loop over each span's groups takes a count that changes from
+// row to row and dab to dab. A zero weight leaves its pixel as it was.
+constexpr int32_t kWholeRowsWidth = 48;
+inline bool whole_rows(const CoverRows& rows) {
+  return !rows.colours && rows.width > 8 && rows.width <= kWholeRowsWidth && (!rows.spans || rows.zero_beyond_spans);
+}
+void sixteen_lane_cover_canvas_whole_rows(const CoverRows& rows);
 void sixteen_lane_cover_layer_row_groups(const CoverRows& rows);
 
 }  // namespace dabworks

@@ -706,6 +706,42 @@ void sixteen_lane_cover_canvas_row_groups(const CoverRows& rows) {
     row_groups16<true>(rows, CanvasRowMix16{});
 }
 
+namespace {
+
+// (A block's rows are 17 to 32 pixels throughout, or 33 to 48, which kThird says.)
+template <bool kThird>
+void whole_row_groups16(const CoverRows& rows) {
+  const CoverRows k = rows;
+  const int32_t second = std::min(16, k.width - 16), last = k.width - 16;
+  const __m512i same = _mm512_set1_epi32(static_cast<int32_t>(k.paint));
+  const CanvasRowMix16 mix;
+  uint32_t* line = k.line;
+  const uint16_t* weights = k.weights;
+  auto weights_at = [&](int32_t x) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + x)); };
+  for (int32_t y = 0; y < k.rows; ++y, line += k.line_stride, weights += k.weight_stride) {
+    // (Every group is read before any is written: where two overlap, both hold the same pixels.)
+    const __m512i o0 = mix(_mm512_loadu_si512(line), same, weights_at(0));
+    const __m512i o1 = mix(_mm512_loadu_si512(line + second), same, weights_at(second));
+    if constexpr (kThird) {
+      const __m512i o2 = mix(_mm512_loadu_si512(line + last), same, weights_at(last));
+      _mm512_storeu_si512(line + last, o2);
+    }
+    _mm512_storeu_si512(line + second, o1);
+    _mm512_storeu_si512(line, o0);
+  }
+}
+
+}  // namespace
+
+void sixteen_lane_cover_canvas_whole_rows(const CoverRows& rows) {
+  if (rows.width <= 16)
+    row_groups16<true>(rows, CanvasRowMix16{});
+  else if (rows.width > 32)
+    whole_row_groups16<true>(rows);
+  else
+    whole_row_groups16<false>(rows);
+}
+
 void sixteen_lane_cover_layer_row_groups(const CoverRows& rows) {
   if (rows.colours)
     row_groups16<false>(rows, LayerMix16{});
@@ -726,6 +762,7 @@ int32_t sixteen_lane_cover_layer_run(uint32_t*, const uint16_t*, const uint32_t*
 int32_t sixteen_lane_cover_canvas_run(uint32_t*, const uint16_t*, const uint32_t*, uint32_t, int32_t) { return 0; }
 void sixteen_lane_cover_canvas_rows(const CoverRows&) {}
 void sixteen_lane_cover_canvas_row_groups(const CoverRows&) {}
+void sixteen_lane_cover_canvas_whole_rows(const CoverRows&) {}
 void sixteen_lane_cover_layer_row_groups(const CoverRows&) {}
 void sixteen_lane_cover_layer_rows(const CoverRows&) {}
 

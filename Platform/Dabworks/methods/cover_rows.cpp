@@ -110,7 +110,9 @@ void cover_canvas_run(uint32_t* line, const uint16_t* weights, const uint32_t* c
 }
 
 void cover_canvas_rows(const CoverRows& rows) {
-  if (g_sixteen && row_groups(rows))
+  if (g_sixteen && whole_rows(rows))
+    sixteen_lane_cover_canvas_whole_rows(rows);
+  else if (g_sixteen && row_groups(rows))
     sixteen_lane_cover_canvas_row_groups(rows);
   else if (g_sixteen && !eight_lane_block(rows))
     sixteen_lane_cover_canvas_rows(rows);

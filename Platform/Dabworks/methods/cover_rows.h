@@ -28,6 +28,9 @@ struct CoverRows {
   const uint32_t* colours = nullptr;
   size_t colour_stride = 0;
   const RowSpan* spans = nullptr;
+  // Whether every weight beyond the rows' spans is zero, as a stamp's are: then a form may mix
+  // the rows whole, as a zero weight leaves its pixel as it was.
+  bool zero_beyond_spans = false;
   int32_t span_shift = 0;
   int32_t width = 0;
   int32_t rows = 0;

@@ -267,6 +267,12 @@ TEST(CoverRuns, BlocksOfRowsMixOnlyTheirRowsSpans) {
                        else
                          dabworks::each_cover_row(k, dabworks::narrow_cover_canvas_run);
                      }});
+    forms.push_back({"16-lane canvas whole rows", false, [](const dabworks::CoverRows& k) {
+                       if (dabworks::whole_rows(k))
+                         dabworks::sixteen_lane_cover_canvas_whole_rows(k);
+                       else
+                         dabworks::each_cover_row(k, dabworks::narrow_cover_canvas_run);
+                     }});
     forms.push_back({"16-lane layer row groups", true, [](const dabworks::CoverRows& k) {
                        if (dabworks::row_groups(k))
                          dabworks::sixteen_lane_cover_layer_row_groups(k);
@@ -277,19 +283,28 @@ TEST(CoverRuns, BlocksOfRowsMixOnlyTheirRowsSpans) {
   constexpr int32_t kStride = 48, kRows = 12;
   uint32_t state = 4242;
   for (const Form& form : forms)
-    for (int32_t round = 0; round < 960; ++round) {
+    for (int32_t round = 0; round < 1200; ++round) {
       // Then small dabs' blocks, without spans: every width from eight to thirteen with one to
       // five rows, so that rows taken in pairs and an odd last row both come up. The last rounds
       // go through every width up to just beyond the small blocks' (rows of eight or fewer paired
       // on one group's halves, wider ones sharing a group of their last pixels), with spans and
-      // without, one paint and many.
-      const int32_t grid = round - 400, small = round - 460;
-      const bool with_spans = grid < 0 ? round % 4 != 0 : small >= 0 && small / 125 % 2 == 1;
-      const bool per_pixel_colours = grid < 0 ? round % 3 == 0 : small < 0 ? grid % 2 == 1 : small / 250 == 1;
+      // without, one paint and many. Then every width from 9 to 48 with zero weights beyond
+      // the spans (a third of them without spans), so that rows whose groups overlap and rows
+      // of three groups come up, and spans that are empty or cut at the block's ends.
+      const int32_t grid = round - 400, small = round - 460, wide = round - 960;
+      bool with_spans = grid < 0 ? round % 4 != 0 : small >= 0 && small / 125 % 2 == 1;
+      bool per_pixel_colours = grid < 0 ? round % 3 == 0 : small < 0 ? grid % 2 == 1 : small / 250 == 1;
+      if (wide >= 0) {
+        with_spans = wide % 3 != 0;
+        per_pixel_colours = wide % 8 == 7;
+      }
       dabworks::CoverRows k;
       k.width = 1 + static_cast<int32_t>(next(state) % 40);
       k.rows = static_cast<int32_t>(next(state) % kRows);
-      if (small >= 0) {
+      if (wide >= 0) {
+        k.width = 9 + wide % 40;
+        k.rows = 1 + wide / 40 % kRows;
+      } else if (small >= 0) {
         k.width = 1 + small % 25;
         k.rows = 1 + small / 25 % 5;
       } else if (grid >= 0) {
@@ -309,6 +324,12 @@ TEST(CoverRuns, BlocksOfRowsMixOnlyTheirRowsSpans) {
       for (RowSpan& s : spans) {
         const auto a = static_cast<int16_t>(next(state) % 46), e = static_cast<int16_t>(next(state) % 46);
         s = RowSpan{std::min(a, e), std::max(a, e)};
+      }
+      if (wide >= 0 && with_spans) {
+        k.zero_beyond_spans = true;
+        for (int32_t y = 0; y < kRows; ++y)
+          for (int32_t x = 0; x < kStride; ++x)
+            if (x < spans[y].begin + k.span_shift || x >= spans[y].end + k.span_shift) weights[static_cast<size_t>(y) * kStride + x] = 0;
       }
       std::vector<uint32_t> painted = line;
       k.line = painted.data();
