@@ -670,6 +670,12 @@ void set_current_document(canvas* c) {
   if (new_area) new_area->SetActive(true);
   if (Vantyr::Brisal::Tools::CTool* tool = tool_stack().current()) tool->DocumentChanged();
   end_temporary_adjuster();
+  // A Frames window that cannot stay for the new document goes before its window comes forward:
+  // closed later, it would hand the activation back to the window it came with, whose document
+  // would then be current again in front of the new one.
+  const FrameStackWindowState& frames = frame_stack_window_state();
+  if (frames.window && (!c || !c->frame_stack || c->frame_stack->slot_count != frames.built_slot_count))
+    close_frame_stack_window();
   if (BrslDocWindow* w = new_area ? new_area->GetDocWindow() : nullptr) w->BringForward();
   if (new_area && new_area->brushCreatorHandler) new_area->brushCreatorHandler->Activate(true, true);
   if (old_area && old_area->brushCreatorHandler) {

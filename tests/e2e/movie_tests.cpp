@@ -80,12 +80,13 @@ void paint(canvas* c, uint32_t value) {
 
 uint32_t colour(canvas* c) { return c->plane_database(plane_colour)->GetPixel(5, 5) & 0x00FFFFFF; }
 
-// File > New with the Movie choice and OK, the frame stack named at path, the onion skin as it is:
-// a step that is done once the new movie's document is current.
-std::function<bool()> new_movie_step(const std::string& path) {
+// File > New with the Movie choice and OK, the frame stack named at path, the onion skin as it is
+// or with the slot count's button (3 to 6 for 2 to 5 slots) pressed: a step that is done once the
+// new movie's document is current.
+std::function<bool()> new_movie_step(const std::string& path, int16_t slot_button = 0) {
   auto asked = std::make_shared<bool>(false);
-  return [path, asked] {
-    if (*asked) return current_canvas && current_canvas->frame_stack;
+  return [path, asked, slot_button] {
+    if (*asked) return current_canvas && current_canvas->frame_stack && current_canvas->frame_stack->path == path;
     *asked = true;
     tbxtest_push_answer(kNewImageMovieRadio);
     tbxtest_push_answer(1);
@@ -93,6 +94,7 @@ std::function<bool()> new_movie_step(const std::string& path) {
     file.kind = plat::CommonDialogAnswer::Kind::File;
     file.path = plat::from_utf8(path);
     plat::common_dialog_answers().push(file);
+    if (slot_button) tbxtest_push_answer(slot_button);
     tbxtest_push_answer(1);
     run_menu_command("MenuFile|New");
     return false;
@@ -505,6 +507,61 @@ TEST_F(MovieRun, StrokesOnFramesSteppedThroughTheFramesWindowAndUndone) {
   EXPECT_EQ(after_last, 1);
   EXPECT_EQ(last_painted, 0);
   EXPECT_EQ(counts, "2/2 1/2 2/2 ");
+}
+
+// File > New while a movie is shown: the new picture comes in front and is the one painted on,
+// the Frames window going with the movie; a second movie gets its own document and frame stack,
+// the first keeping its own; a click on the first movie's window brings it back with a Frames
+// window of its own slots.
+TEST_F(MovieRun, ANewDocumentMadeWhileAMovieIsShownComesInFrontAndTheMovieKeepsItsFrames) {
+  const std::string folder = e2e::fresh_folder("movie-beside");
+  const std::string first_path = folder + "/first.frm", second_path = folder + "/second.frm";
+  canvas *first = nullptr, *plain = nullptr, *second = nullptr;
+  bool plain_current = false, plain_in_front = false, frames_window_left = true;
+  std::string first_stack_after, second_stack, back_counts;
+  int16_t back_slots = 0;
+  uint32_t back_colour = 0;
+  auto front_canvas = [] {
+    BrslDocWindow* w = front_document_window();
+    return w && w->GetEditArea() ? w->GetEditArea()->GetCanvas() : nullptr;
+  };
+  std::vector<std::function<bool()>> steps;
+  steps.push_back(new_movie_step(first_path, 3));  // two slots
+  steps.push_back([&] {
+    first = current_canvas;
+    paint(first, 0x00C02020);
+    tbxtest_push_text_answer(1, "2");
+    run_menu_command("MenuMovie|Add_Frames");
+    plain = e2e::document_from_file_new();
+    plain_current = plain && plain != first && current_canvas == plain && !current_movie;
+    plain_in_front = plain && front_canvas() == plain;
+    frames_window_left = frame_stack_window_state().window != nullptr;
+    return true;
+  });
+  steps.push_back(new_movie_step(second_path, 5));  // four slots
+  steps.push_back([&] {
+    second = current_canvas;
+    first_stack_after = first->frame_stack ? first->frame_stack->path : "";
+    second_stack = second != first && second != plain && front_canvas() == second ? second->frame_stack->path : "";
+    e2e::queue_click(desktop->input(), e2e::screen_of(edit_area_of(first), 3, 3));
+    return true;
+  });
+  steps.push_back([&] {
+    if (current_canvas != first) return false;
+    back_slots = frame_stack_window_state().built_slot_count;
+    back_counts = item_text(kFrameNumberItem) + "/" + item_text(kFrameCountItem);
+    back_colour = colour(first);
+    return true;
+  });
+  ASSERT_TRUE(run_steps(steps));
+  EXPECT_TRUE(plain_current);
+  EXPECT_TRUE(plain_in_front);
+  EXPECT_FALSE(frames_window_left);
+  EXPECT_EQ(first_stack_after, first_path);
+  EXPECT_EQ(second_stack, second_path);
+  EXPECT_EQ(back_slots, 2);
+  EXPECT_EQ(back_counts, "1/3");
+  EXPECT_EQ(back_colour, 0x00C02020u);
 }
 
 }  // namespace

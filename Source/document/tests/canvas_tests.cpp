@@ -290,6 +290,35 @@ TEST_F(CanvasTest, TheLayoutGridRecordKeepsBothSyncFlagsAndSizesInTheirOwnPlaces
   EXPECT_NEAR(reopened.layout_grid.angle, 1.0, 1e-12);
 }
 
+// The divine-proportion grid's file record comes back as it was saved; an angle a file gives
+// beyond one turn either way is brought into it, as the grid's own turns keep it, so that the
+// Angle slider shows where the figure lies.
+TEST_F(CanvasTest, TheGoldenGridRecordComesBackWithItsAngleWithinOneTurn) {
+  canvas c;
+  GoldenGridParam& g = c.divine_proportion;
+  g.enabled = 1;
+  g.orientation = 5;
+  g.size = 80.0;
+  g.angle = 1.0;
+  g.x = 0.25;
+  g.levels = 7;
+  uint8_t record[kGoldenGridRecordBytes];
+  ASSERT_TRUE(get_golden_grid_record(c, record));
+  canvas reopened;
+  set_golden_grid_settings(&reopened, record);
+  EXPECT_EQ(reopened.divine_proportion, g);
+
+  constexpr double kTurn = 2.0 * std::numbers::pi;
+  const struct {
+    double stored, opened;
+  } cases[] = {{1.0 + kTurn, 1.0}, {1.0 - kTurn, 1.0}, {3.0 * std::numbers::pi, std::numbers::pi}, {-0.5, kTurn - 0.5}};
+  for (const auto& k : cases) {
+    std::memcpy(record + 16, &k.stored, 8);
+    set_golden_grid_settings(&reopened, record);
+    EXPECT_NEAR(reopened.divine_proportion.angle, k.opened, 1e-9) << k.stored;
+  }
+}
+
 TEST_F(CanvasTest, OverlaysStayPutWhenDisabled) {
   canvas c;
   c.width = c.height = 100;

@@ -78,7 +78,7 @@ void set_golden_grid_settings(canvas* c, const uint8_t* r) {
   g.enabled = get<uint32_t>(r) != 0;
   g.orientation = static_cast<uint8_t>(std::min<uint32_t>(get<uint32_t>(r + 4), 7));
   g.size = finite_or_zero(get<double>(r + 8));
-  g.angle = finite_or_zero(get<double>(r + 16));
+  g.angle = normalised_angle(finite_or_zero(get<double>(r + 16)));
   for (int i = 0; i < 3; ++i) {
     g.lines[i].shown = get<uint32_t>(r + 24 + 8 * i) != 0;
     g.lines[i].colour = get<uint32_t>(r + 28 + 8 * i);
