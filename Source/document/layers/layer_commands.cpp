@@ -18,6 +18,7 @@
 #include "Framework/StringTable.h"
 #include "shapes/shape_layer_conversion.h"
 #include "algorithm"
+#include <cctype>
 #include "app/dialogs/feature_availability.h"
 #include "commands/menu_conditions.h"
 #include "document/layers/get_info_dialog.h"
@@ -482,20 +483,27 @@ void store_preserve(uint8_t value) {
   if (layer_pick_up_underlying) record_short_setting(kPickUpUnderlyingSetting, layer_pick_up_underlying);
 }
 
-// A 16-bit on/off setting printed as "keyword value"; replay hands the value as read to play.
+// A 16-bit on/off setting printed as "keyword checked" or "keyword unchecked"; replay hands the
+// value as read to play.
 bool flag_setting(int16_t mode, ScriptSession* session, void* argument, int16_t setting, const char* keyword,
                   void (*play)(int16_t value)) {
   int16_t value = 0;
   switch (mode) {
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      if (!script_parse_short_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
-      session_put_short_setting(session, setting, value);
-      return true;
+      // Scripts printed by earlier versions wrote the value as a number: those still read.
+      ScriptTextCursor number = *cursor;
+      script_skip_blanks(&number);
+      if (number.position < number.end && (std::isdigit(static_cast<unsigned char>(*number.position)) || *number.position == '-')) {
+        if (!script_parse_short_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
+        session_put_short_setting(session, setting, value);
+        return true;
+      }
+      return script_parse_checkbox_setting(cursor, session, setting);
     }
     case kScriptPrint:
       if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
-      script_print_short(keyword, value);
+      script_print_checked(keyword, value);
       return true;
     case kScriptPlay:
       if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
