@@ -23,6 +23,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -183,6 +184,9 @@ bool layer_attributes_dialog(cruiser* item, LayerAttributesAnswer* answer) {
 bool run_layer_attributes(cruiser* item) {
   if (!item || !current_canvas) return false;
   const uint8_t masking[2] = {item->attributes.mask_enabled, item->attributes.mask_inverted};
+  // A mask view chosen in the dialog keeps an undo record of its own: with the name and place
+  // it makes one step, so one Undo takes back all that OK changed.
+  UndoGroupScope one_step(current_canvas, kOpLayerAttributes);
   LayerAttributesAnswer answer;
   if (!layer_attributes_dialog(item, &answer)) return false;
   apply_layer_dialog_answer(item, answer, own_method(item), masking);
