@@ -235,7 +235,13 @@ bool floating_name_and_options_handler(int16_t mode, ScriptSession* session, Scr
       if (!read_record(session, values, &name)) return false;
       name = name.substr(0, name.find('\0'));
       canvas* c = current_canvas;
-      if (c && c->current_layer) apply_layer_attributes(c->current_layer, name, values[0], values[1], values[2]);
+      if (c && c->current_layer) {
+        // The dialog fitted the layer's bounds to its paint before the record was made, and a
+        // layer reading its transparency inverted shows over all its bounds: the replay fits
+        // them too, not leaving them for an idle moment a played script never has.
+        bring_dialog_bounds_up_to_date(c->current_layer);
+        apply_layer_attributes(c->current_layer, name, values[0], values[1], values[2]);
+      }
       record_layer_attributes(nullptr, name, values[0], values[1], values[2]);
       return true;
     }
