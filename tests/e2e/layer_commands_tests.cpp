@@ -521,6 +521,24 @@ TEST_F(RecordedLayerSteps, APaintedLayerGivenTheInvertedMaskViewInLayerAttribute
   expect_played_the_same(r);
 }
 
+// A layer painted with the brush, left a moment (the program fits the layer to its paint while
+// it idles) and set by the Layers palette's mask view control to show without its transparency:
+// the played session, which never idles, shows the layer over its paint only, as it was.
+TEST_F(RecordedLayerSteps, APaintedLayerShownWithoutItsTransparencyAfterAPausePlaysBackTheSame) {
+  const Replayed r = run_recorded([] {
+    command("MenuLayers|New_Layer");
+    ASSERT_TRUE(e2e::build_round_brush(5.0f, 0x00204090));
+    e2e::brush_tool_stroke(current_edit_area(), 30, 20, 70, 5);
+    auto* l = dynamic_cast<layer*>(current_canvas->current_layer);
+    ASSERT_NE(l, nullptr);
+    update_layer_bounds(l, false);  // what the idle moment does
+    set_layer_mask_view_mode(0);    // mask not used
+  });
+  ASSERT_EQ(r.recorded.size(), 1u) << r.printed;
+  EXPECT_LT(r.recorded[0].bounds.bottom - r.recorded[0].bounds.top, kH / 2);
+  expect_played_the_same(r);
+}
+
 struct Step {
   const char* name;
   std::function<void()> act;

@@ -25,6 +25,7 @@
 #include "document/layers/layer_attributes_dialog.h"
 #include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/layer.h"
@@ -374,6 +375,14 @@ bool takes_masking(const cruiser* l) {
   return l && l->kind != kind_group && l->kind != kind_shape && l->kind != kind_text;
 }
 
+// A layer shown without its transparency, or through it inverted, covers all its bounds: bounds
+// still waiting for an idle moment are fitted to the paint first, so what the layer shows does
+// not hang on how long the artist paused before (a played script never pauses).
+void fit_stale_bounds(cruiser* item) {
+  auto* l = dynamic_cast<layer*>(item);
+  if (l && is_pixel_layer_kind(l->kind) && l->bounds_pending && !l->being_painted) update_layer_bounds(l, false);
+}
+
 void record_masking(int16_t sub_code, int16_t choice) {
   if (!any_session_recording()) return;
   const ScriptRecordHeader h{kOpMaskViewMode, sub_code, 10};
@@ -389,6 +398,7 @@ void set_layer_mask_view_mode(int16_t mode) {
   canvas* c = current_canvas;
   cruiser* l = c ? c->current_layer : nullptr;
   if (!takes_masking(l)) return;
+  fit_stale_bounds(l);
   uint8_t pair[2];
   masking_pair(static_cast<int16_t>(mode + 1), l, pair);
   if (begin_undo_record(c, undo_layer_masking, kOpMaskViewMode, false))
@@ -430,6 +440,7 @@ bool floating_masking_handler(int16_t mode, ScriptSession* session, ScriptRecord
         uint8_t pair[2];
         masking_pair(choice, l, pair);
         if (takes_masking(l)) {
+          fit_stale_bounds(l);
           l->attributes.mask_enabled = pair[0];
           l->attributes.mask_inverted = pair[1];
         }
