@@ -32,6 +32,10 @@
 #include "scripts/session_script.h"
 #include "tbx_dialog_answers.h"
 #include "windows/document_lifecycle.h"
+#include "windows/edit_area_registry.h"
+#include "round_brush.h"
+#include "view_events.h"
+#include "document/layers/layer_commands.h"
 
 namespace {
 
@@ -491,6 +495,47 @@ TEST_F(RecordedLayerSteps, LiftedMaskedUngroupedAndDroppedLayersPlayBackTheSame)
   });
   ASSERT_EQ(r.recorded.size(), 6u) << r.printed;
   EXPECT_EQ(r.recorded[0].opacity, 0x4000);
+  expect_played_the_same(r);
+}
+
+// A layer painted with the brush, once more with Preserve Transparency on, given a layer mask
+// and, in Layer Attributes, a name and the inverted mask view: the played session fits the
+// layer to its paint as the dialog did, so the clear rest of the canvas shows as it did.
+TEST_F(RecordedLayerSteps, APaintedLayerGivenTheInvertedMaskViewInLayerAttributesPlaysBackTheSame) {
+  const Replayed r = run_recorded([] {
+    BrslEditArea* area = current_edit_area();
+    command("MenuLayers|New_Layer");
+    ASSERT_TRUE(e2e::build_round_brush(5.0f, 0x00204090));
+    e2e::brush_tool_stroke(area, 30, 20, 70, 5);
+    set_preserve_transparency(0, true);
+    e2e::brush_tool_stroke(area, 34, 10, 110, 5);
+    set_preserve_transparency(0, false);
+    command("MenuLayers|Create_Layer_Mask");
+    tbxtest_push_answer(20);  // mask used inverted
+    tbxtest_push_text_answer(1, "Veiled");
+    command("MenuLayers|Layer_Attributes");
+  });
+  ASSERT_EQ(r.recorded.size(), 1u) << r.printed;
+  EXPECT_EQ(r.recorded[0].name, "Veiled");
+  EXPECT_LT(r.recorded[0].bounds.bottom - r.recorded[0].bounds.top, kH / 2);  // fitted to the strokes
+  expect_played_the_same(r);
+}
+
+// A layer painted with the brush, left a moment (the program fits the layer to its paint while
+// it idles) and set by the Layers palette's mask view control to show without its transparency:
+// the played session, which never idles, shows the layer over its paint only, as it was.
+TEST_F(RecordedLayerSteps, APaintedLayerShownWithoutItsTransparencyAfterAPausePlaysBackTheSame) {
+  const Replayed r = run_recorded([] {
+    command("MenuLayers|New_Layer");
+    ASSERT_TRUE(e2e::build_round_brush(5.0f, 0x00204090));
+    e2e::brush_tool_stroke(current_edit_area(), 30, 20, 70, 5);
+    auto* l = dynamic_cast<layer*>(current_canvas->current_layer);
+    ASSERT_NE(l, nullptr);
+    update_layer_bounds(l, false);  // what the idle moment does
+    set_layer_mask_view_mode(0);    // mask not used
+  });
+  ASSERT_EQ(r.recorded.size(), 1u) << r.printed;
+  EXPECT_LT(r.recorded[0].bounds.bottom - r.recorded[0].bounds.top, kH / 2);
   expect_played_the_same(r);
 }
 

@@ -23,6 +23,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_checkpoint.h"
+#include "document/undo/undo_pool.h"
 #include "document/undo/undo_record.h"
 #include "scripts/script_text.h"
 #include "scripts/session_script.h"
@@ -183,6 +184,9 @@ bool layer_attributes_dialog(cruiser* item, LayerAttributesAnswer* answer) {
 bool run_layer_attributes(cruiser* item) {
   if (!item || !current_canvas) return false;
   const uint8_t masking[2] = {item->attributes.mask_enabled, item->attributes.mask_inverted};
+  // A mask view chosen in the dialog keeps an undo record of its own: with the name and place
+  // it makes one step, so one Undo takes back all that OK changed.
+  UndoGroupScope one_step(current_canvas, kOpLayerAttributes);
   LayerAttributesAnswer answer;
   if (!layer_attributes_dialog(item, &answer)) return false;
   apply_layer_dialog_answer(item, answer, own_method(item), masking);
@@ -231,7 +235,13 @@ bool floating_name_and_options_handler(int16_t mode, ScriptSession* session, Scr
       if (!read_record(session, values, &name)) return false;
       name = name.substr(0, name.find('\0'));
       canvas* c = current_canvas;
-      if (c && c->current_layer) apply_layer_attributes(c->current_layer, name, values[0], values[1], values[2]);
+      if (c && c->current_layer) {
+        // The dialog fitted the layer's bounds to its paint before the record was made, and a
+        // layer reading its transparency inverted shows over all its bounds: the replay fits
+        // them too, not leaving them for an idle moment a played script never has.
+        bring_dialog_bounds_up_to_date(c->current_layer);
+        apply_layer_attributes(c->current_layer, name, values[0], values[1], values[2]);
+      }
       record_layer_attributes(nullptr, name, values[0], values[1], values[2]);
       return true;
     }

@@ -18,12 +18,14 @@
 #include "Framework/StringTable.h"
 #include "shapes/shape_layer_conversion.h"
 #include "algorithm"
+#include <cctype>
 #include "app/dialogs/feature_availability.h"
 #include "commands/menu_conditions.h"
 #include "document/layers/get_info_dialog.h"
 #include "document/layers/layer_attributes_dialog.h"
 #include "document/tree/LayerMask.h"
 #include "document/tree/canvas.h"
+#include "document/tree/canvas_creation.h"
 #include "document/tree/cruiser_group.h"
 #include "document/tree/document_changes.h"
 #include "document/tree/layer.h"
@@ -373,6 +375,14 @@ bool takes_masking(const cruiser* l) {
   return l && l->kind != kind_group && l->kind != kind_shape && l->kind != kind_text;
 }
 
+// A layer shown without its transparency, or through it inverted, covers all its bounds: bounds
+// still waiting for an idle moment are fitted to the paint first, so what the layer shows does
+// not hang on how long the artist paused before (a played script never pauses).
+void fit_stale_bounds(cruiser* item) {
+  auto* l = dynamic_cast<layer*>(item);
+  if (l && is_pixel_layer_kind(l->kind) && l->bounds_pending && !l->being_painted) update_layer_bounds(l, false);
+}
+
 void record_masking(int16_t sub_code, int16_t choice) {
   if (!any_session_recording()) return;
   const ScriptRecordHeader h{kOpMaskViewMode, sub_code, 10};
@@ -388,6 +398,7 @@ void set_layer_mask_view_mode(int16_t mode) {
   canvas* c = current_canvas;
   cruiser* l = c ? c->current_layer : nullptr;
   if (!takes_masking(l)) return;
+  fit_stale_bounds(l);
   uint8_t pair[2];
   masking_pair(static_cast<int16_t>(mode + 1), l, pair);
   if (begin_undo_record(c, undo_layer_masking, kOpMaskViewMode, false))
@@ -429,6 +440,7 @@ bool floating_masking_handler(int16_t mode, ScriptSession* session, ScriptRecord
         uint8_t pair[2];
         masking_pair(choice, l, pair);
         if (takes_masking(l)) {
+          fit_stale_bounds(l);
           l->attributes.mask_enabled = pair[0];
           l->attributes.mask_inverted = pair[1];
         }
@@ -482,20 +494,27 @@ void store_preserve(uint8_t value) {
   if (layer_pick_up_underlying) record_short_setting(kPickUpUnderlyingSetting, layer_pick_up_underlying);
 }
 
-// A 16-bit on/off setting printed as "keyword value"; replay hands the value as read to play.
+// A 16-bit on/off setting printed as "keyword checked" or "keyword unchecked"; replay hands the
+// value as read to play.
 bool flag_setting(int16_t mode, ScriptSession* session, void* argument, int16_t setting, const char* keyword,
                   void (*play)(int16_t value)) {
   int16_t value = 0;
   switch (mode) {
     case kScriptParse: {
       auto* cursor = static_cast<ScriptTextCursor*>(argument);
-      if (!script_parse_short_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
-      session_put_short_setting(session, setting, value);
-      return true;
+      // Scripts printed by earlier versions wrote the value as a number: those still read.
+      ScriptTextCursor number = *cursor;
+      script_skip_blanks(&number);
+      if (number.position < number.end && (std::isdigit(static_cast<unsigned char>(*number.position)) || *number.position == '-')) {
+        if (!script_parse_short_arg(cursor, nullptr, &value, 1, 0) || !script_expect_end_of_line(cursor)) return false;
+        session_put_short_setting(session, setting, value);
+        return true;
+      }
+      return script_parse_checkbox_setting(cursor, session, setting);
     }
     case kScriptPrint:
       if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;
-      script_print_short(keyword, value);
+      script_print_checked(keyword, value);
       return true;
     case kScriptPlay:
       if (session_get_bytes(session, &value, 2, kScriptWords) != kSessionDelivered) return false;

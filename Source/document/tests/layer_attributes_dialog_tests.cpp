@@ -75,6 +75,26 @@ TEST_F(LayerAttributesDialog, OkRenamesAndMovesTheLayerAsOneUndoStepWithItsRecor
   EXPECT_EQ(l->bounds.top, 25);
 }
 
+// A mask view chosen with a new name is one step: one Undo takes back both, one Redo gives both.
+TEST_F(LayerAttributesDialog, AMaskViewChosenWithANewNameIsUndoneAndRedoneInOneStep) {
+  constexpr int16_t kUsedInverted = 20;
+  l->attributes.mask_enabled = 1;
+  l->attributes.mask_inverted = 0;
+  tbxtest_push_answer(kUsedInverted);
+  tbxtest_push_text_answer(kOk, "Veil");
+  ASSERT_TRUE(run_layer_attributes(l));
+  ASSERT_EQ(l->name, "Veil");
+  ASSERT_EQ(l->attributes.mask_inverted, 1);
+  undo_last_operation(false);
+  EXPECT_EQ(l->name, "Layer 1");
+  EXPECT_EQ(l->attributes.mask_enabled, 1);
+  EXPECT_EQ(l->attributes.mask_inverted, 0);
+  redo_last_operation();
+  EXPECT_EQ(l->name, "Veil");
+  EXPECT_EQ(l->attributes.mask_enabled, 1);
+  EXPECT_EQ(l->attributes.mask_inverted, 1);
+}
+
 TEST_F(LayerAttributesDialog, ANameOverThirtyOneCharactersIsRefusedAndCancelChangesNothing) {
   tbxtest_push_text_answer(kOk, std::string(32, 'n').c_str());
   alerts_.answer({kOk});

@@ -212,15 +212,34 @@ TEST_F(LayerValueScripts, ARecordedSessionOfLayerCommandsPrintsCompilesAndReplay
 
 namespace {
 
-TEST_F(LayerValueScripts, PreserveTransparencyReplaysWithPickUpOffAndRecordsTheValueAsRead) {
-  for (const char* line : {"preserve_transparency 1\n", "pick_up_underlying_color 0\n", "auto_select_layer 1\n",
-                           "show_selection_marquee 1\n"}) {
-    ScriptSession s;
-    ASSERT_TRUE(compile_script_string(line, &s)) << line;
-    std::string text;
-    ASSERT_TRUE(print_session(&s, &text));
-    EXPECT_EQ(text, line);
+// The four layer options print as check states and read back from them; a line that gives the
+// value as a number, as earlier versions printed it, reads as the same record.
+TEST_F(LayerValueScripts, LayerOptionLinesPrintAsCheckStatesAndReadBack) {
+  const struct {
+    const char* line;
+    const char* number_line;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"preserve_transparency checked\n", "preserve_transparency 1\n", {0, 6, 0, 127, 0, 0, 0, 10, 0, 1}},
+      {"pick_up_underlying_color unchecked\n", "pick_up_underlying_color 0\n", {0, 6, 0, 129, 0, 0, 0, 10, 0, 0}},
+      {"auto_select_layer checked\n", "auto_select_layer 1\n", {0, 6, 0, 126, 0, 0, 0, 10, 0, 1}},
+      {"show_selection_marquee unchecked\n", "show_selection_marquee 0\n", {0, 6, 0, 65, 0, 0, 0, 10, 0, 0}},
+  };
+  for (const auto& k : cases) {
+    for (const char* line : {k.line, k.number_line}) {
+      ScriptSession s;
+      ASSERT_TRUE(compile_script_string(line, &s)) << line;
+      EXPECT_EQ(s.bytes, k.bytes) << line;
+      std::string text;
+      ASSERT_TRUE(print_session(&s, &text)) << line;
+      EXPECT_EQ(text, k.line);
+    }
   }
+  ScriptSession refused;
+  EXPECT_FALSE(compile_script_string("preserve_transparency maybe\n", &refused));
+}
+
+TEST_F(LayerValueScripts, PreserveTransparencyReplaysWithPickUpOffAndRecordsTheValueAsRead) {
   set_pick_up_underlying_color(0, true);
   EXPECT_EQ(layer_pick_up_underlying, 1);
   undotest::start_recording_session();
