@@ -33,6 +33,9 @@ constexpr uint16_t kTbxShiftKey = 0x0200;
 constexpr uint16_t kTbxAlphaLock = 0x0400;
 constexpr uint16_t kTbxOptionKey = 0x0800;
 constexpr uint16_t kTbxControlKey = 0x1000;
+// The keys a click or key press is told apart by; masked modifiers are compared with exact
+// combinations of these, so that a held Caps Lock or the button state changes nothing.
+constexpr uint16_t kTbxModifierMask = kTbxCmdKey | kTbxShiftKey | kTbxOptionKey | kTbxControlKey;
 
 struct TbxEventRecord {
   uint16_t what = kTbxNullEvent;

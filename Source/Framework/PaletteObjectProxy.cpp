@@ -134,8 +134,8 @@ int16_t PaletteObjectProxy::ModifierFlags() {
     return (state[left] & 0xF0) != 0 || (state[right] & 0xF0) != 0;
   };
   int16_t flags = 0;
-  if (held(VK_LSHIFT, VK_RSHIFT)) flags |= kShiftModifier;
-  if (held(VK_LCONTROL, VK_RCONTROL)) flags |= kCommandModifier;
+  if (held(VK_LSHIFT, VK_RSHIFT)) flags |= kTbxShiftKey;
+  if (held(VK_LCONTROL, VK_RCONTROL)) flags |= kTbxCmdKey;
   if (held(VK_LMENU, VK_RMENU)) flags |= kTbxOptionKey;
   return flags;
 }

@@ -22,13 +22,13 @@
 #include "palettes/small_pixmap.h"
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
+#include "TbxEventRecord.h"
 
 namespace {
 
 constexpr int16_t kSwatchMode = kPaletteDrawOffscreenPass;
 constexpr uint32_t kBlack = 0x000000;
 constexpr uint32_t kWhite = 0xFFFFFF;
-constexpr uint16_t kShiftModifier = 0x200;
 constexpr int16_t kVariabilityActive = 2;
 constexpr int16_t kVariabilityOnHls = 1;
 constexpr int16_t kVaryColour = 3;
@@ -238,7 +238,7 @@ void draw_color_info_square(TbxHandle picture, const ShortRect* rect, int16_t mo
 
 int32_t cycle_color_info_square_mode(const TbxEventRecord* event) {
   int16_t& mode = color_commands_state().colors_display_mode;
-  const bool shift = event && (event->modifiers & kShiftModifier);
+  const bool shift = event && (event->modifiers & kTbxShiftKey);
   if (!shift || mode == 2)
     mode = mode == 0 ? 1 : 0;
   else

@@ -16,6 +16,7 @@
 #include "text/text_record.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 #include "windows/BrslEditArea.h"
 
 using Vantyr::Brisal::Tools::DocMousePoint;
@@ -23,8 +24,6 @@ using Vantyr::Brisal::Tools::DocMousePoint;
 namespace {
 
 constexpr int32_t kDropperCursor = 204;
-constexpr uint32_t kModifierMask = 0x1B00;
-constexpr uint32_t kShiftAlone = 0x200;
 // Key-map bits: held with the first, the second or the third picks the brush engine's main or
 // background colour as the target.
 constexpr int kRoleKey = 34;
@@ -107,7 +106,7 @@ void dropper_mouse_down(DocMousePoint& point, bool load_multi) {
   }
   set_cursor_by_id(kDropperCursor, 0);
   canvas* c = point.doc;
-  s.sample_target = (point.modifiers & kModifierMask) == kShiftAlone || (c && c->sample_target_option);
+  s.sample_target = (point.modifiers & kTbxModifierMask) == kTbxShiftKey || (c && c->sample_target_option);
   if (target_forced(c)) s.sample_target = true;
   take_sample(c, static_cast<int16_t>(point.doc_h), static_cast<int16_t>(point.doc_v));
 }

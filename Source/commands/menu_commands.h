@@ -8,10 +8,6 @@
 
 class palette_obj;
 
-// The modifier bits of the classic event record (the Alt key is kTbxOptionKey).
-constexpr int16_t kCommandModifier = 0x0100;  // the Control key
-constexpr int16_t kShiftModifier = 0x0200;
-
 // Performs the command the text names: a text the item-text table does not know is run as a
 // command name; a known one is logged for crash recovery with the control's value, performed
 // here or through the command table, and the menus' state is refreshed. Every item of the

@@ -7,7 +7,6 @@
 struct PaletteRecord;
 
 constexpr int kMaxJoinedPalettes = 25;
-constexpr uint16_t kShiftModifier = 0x200;
 
 // The palette and every open palette joined to it, directly or through others, the palette
 // first; a palette that would make the group larger than 25 stays out. The group's size.

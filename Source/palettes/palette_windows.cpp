@@ -383,7 +383,7 @@ void palette_window_drag(WindowHandlerRecord* record, const TbxEventRecord* even
   drag_window(record, event);
   tbx_window_screen_rect(record->window, kTbxContentRect, &after);
   const auto dh = static_cast<int16_t>(after.left - before.left), dv = static_cast<int16_t>(after.top - before.top);
-  if (event && (event->modifiers & kShiftModifier) && members > 1) {
+  if (event && (event->modifiers & kTbxShiftKey) && members > 1) {
     // With Shift the palettes joined to it come along by the same distance.
     for (int i = 1; i < members; ++i) {
       ShortRect content{};

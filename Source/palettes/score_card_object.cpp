@@ -34,12 +34,12 @@
 #include "tbx_theme.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 #include "palettes/objects/palette_drawing_routines.h"
 #include "text/interface_vector_font.h"
 
 namespace {
 
-constexpr uint16_t kShiftModifier = 0x200;
 constexpr int16_t kTitleStyle = 1;
 constexpr int16_t kTitleLeft = 15;
 constexpr int16_t kMoveCursor = 205;
@@ -263,7 +263,7 @@ bool score_card_object::Click(TbxEventRecord* event) {
   const ShortRect disclosure{t, l, static_cast<int16_t>(b - 1), static_cast<int16_t>(l + kTitleLeft)};
   if (tbx_point_in_rect(p, &disclosure)) {
     if (track_box(this, disclosure, p)) {
-      const bool all = (event->modifiers & kShiftModifier) != 0;
+      const bool all = (event->modifiers & kTbxShiftKey) != 0;
       if (palette) {
         const ShortRect title_bar{t, l, static_cast<int16_t>(b - 1), r};
         redraw_palette_rect(palette, &title_bar, 0);

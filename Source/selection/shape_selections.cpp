@@ -103,10 +103,6 @@ constexpr ShapeDrag kRectangleDrag{false, kShapeCodeRectangle, kRectangleSelecti
 constexpr ShapeDrag kOvalDrag{true, kShapeCodeOval, kOvalSelectionUndo};
 constexpr int16_t kSelectNoneUndo = 30;
 
-constexpr uint32_t kShift = Vantyr::Brisal::Tools::kToolModifierShift;
-constexpr uint32_t kOption = Vantyr::Brisal::Tools::kToolModifierOption;
-constexpr uint32_t kModifierMask = Vantyr::Brisal::Tools::kToolModifierMask;
-
 // A constraint key takes effect only when it is pressed after having been up: the key that chose
 // the combine style at the press does not also constrain until it is pressed again.
 struct ArmedKey {
@@ -151,11 +147,11 @@ int16_t shape_selection_drag(DocMousePoint& press, int16_t style, const ShapeDra
   const bool had = canvas_has_selection(c, nullptr);
   style = combine_in_force(c, style);
   const bool nothing_to_subtract = style == kCombineNothing;
-  const uint32_t held = press.modifiers & kModifierMask;
-  const bool shift_adds = had && (kind.oval ? style == kCombineAdd : held == kShift);
+  const uint32_t held = press.modifiers & kTbxModifierMask;
+  const bool shift_adds = had && (kind.oval ? style == kCombineAdd : held == kTbxShiftKey);
   set_cursor_by_id(shift_adds ? kAddSelectionCursor : style == kCombineSubtract && had ? kSubtractSelectionCursor : 2, 0);
   ArmedKey square{!shift_adds};
-  ArmedKey from_centre{(press.modifiers & kOption) == 0};
+  ArmedKey from_centre{(press.modifiers & kTbxOptionKey) == 0};
   if (c->current_layer && c->current_layer->kind == kind_image_layer) commit_pending_floating(c);
 
   const int16_t step = zoom_out_step(view);

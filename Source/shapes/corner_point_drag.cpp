@@ -24,6 +24,7 @@
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 #include "windows/view_tool_events.h"
+#include "TbxEventRecord.h"
 
 using Vantyr::Brisal::Tools::DocMousePoint;
 
@@ -51,7 +52,7 @@ bool outline_changed(const std::vector<ShapeControlPoint>& before, const ShapeCo
 }  // namespace
 
 void corner_point_tool_mouse_down(DocMousePoint& point) {
-  if (point.modifiers & Vantyr::Brisal::Tools::kToolModifierCommand) {
+  if (point.modifiers & kTbxCmdKey) {
     shape_command_click(point);
     return;
   }

@@ -27,6 +27,7 @@
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 #include "text/text_curve_editing.h"
 #include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
@@ -250,7 +251,7 @@ void select_all_points_of_canvas() {
 bool point_commands_apply(uint32_t modifiers) {
   const int16_t id = current_tool_id();
   if (id == 16 || id == 34) return true;
-  if (!(modifiers & Vantyr::Brisal::Tools::kToolModifierCommand)) return false;
+  if (!(modifiers & kTbxCmdKey)) return false;
   return id == 6 || (id >= 11 && id <= 14) || (id >= 17 && id <= 20);
 }
 
@@ -273,7 +274,7 @@ bool click_select_point(DocMousePoint& event, bool* selected) {
   g.down_point = LongPoint{event.doc_h * 65536, event.doc_v * 65536};
   if (!find_point_hit_in_group(event.view, event.doc)) return false;
   ShapeControlPoint& hit = shape_points(*g.hit_shape)[g.hit_index];
-  const bool extend = (event.modifiers & Vantyr::Brisal::Tools::kToolModifierShift) != 0;
+  const bool extend = (event.modifiers & kTbxShiftKey) != 0;
   begin_point_selection(extend ? 1 : 0, (hit.point_flags & POINT_SELECTED) ? 1 : 0, event.doc);
   hit.point_flags = extend ? (hit.point_flags ^ POINT_SELECTED) : (hit.point_flags | POINT_SELECTED);
   hit.point_flags |= POINT_AFFECTED;
@@ -292,7 +293,7 @@ int16_t direct_selection_mouse_down(DocMousePoint& event) {
     return 0;
   }
   if (event.port) tbx_set_current_port(&event.port->port);
-  const uint8_t extend = (event.modifiers & Vantyr::Brisal::Tools::kToolModifierShift) ? 1 : 0;
+  const uint8_t extend = (event.modifiers & kTbxShiftKey) ? 1 : 0;
   if (drag_point_or_handle(event)) {
     sync_layer_selection();
     return 0;
@@ -343,7 +344,7 @@ void whole_shape_selection_mouse_down(DocMousePoint& event) {
   if (!c || !area) return;
   if (event.port) tbx_set_current_port(&event.port->port);
   ShapeSelGesture& g = shape_sel_gesture();
-  const uint8_t extend = (event.modifiers & Vantyr::Brisal::Tools::kToolModifierShift) ? 1 : 0;
+  const uint8_t extend = (event.modifiers & kTbxShiftKey) ? 1 : 0;
   g.down_point = LongPoint{event.doc_h * 65536, event.doc_v * 65536};
   shape* w = nullptr;
   CurveSegmentHit outline;

@@ -32,6 +32,7 @@
 #include "shapes/shape_records.h"
 #include "shapes/shape_sel.h"
 #include "tbx_memory.h"
+#include "TbxEventRecord.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "windows/BrslEditArea.h"
@@ -224,7 +225,7 @@ shape*& pen_path() {
 }
 
 void pen_tool_mouse_down(DocMousePoint& point) {
-  if (point.modifiers & Vantyr::Brisal::Tools::kToolModifierCommand) {
+  if (point.modifiers & kTbxCmdKey) {
     shape_command_click(point);
     return;
   }

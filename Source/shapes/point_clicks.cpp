@@ -16,6 +16,7 @@
 #include "shapes/shape_geometry.h"
 #include "shapes/shape_records.h"
 #include "tbx_event.h"
+#include "TbxEventRecord.h"
 #include "tools/tool.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
@@ -52,7 +53,7 @@ namespace {
 
 // With Command held a point tool selects instead; otherwise the click's operation runs.
 void point_tool_press(Vantyr::Brisal::Tools::DocMousePoint& press, void (*operation)(BrslEditArea*, const LongPoint&)) {
-  if (press.modifiers & Vantyr::Brisal::Tools::kToolModifierCommand) {
+  if (press.modifiers & kTbxCmdKey) {
     shape_command_click(press);
     return;
   }

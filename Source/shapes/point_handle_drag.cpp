@@ -22,6 +22,7 @@
 #include "shapes/shape_records.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
+#include "TbxEventRecord.h"
 #include "windows/BrslEditArea.h"
 #include "windows/view_tool_events.h"
 
@@ -67,8 +68,8 @@ int16_t drag_point_or_handle(DocMousePoint& event) {
   ShapeControlPoint& P = p[hit.hit_index];
   ShapeControlPoint* N = hit.hit_index + 1 < n ? &p[hit.hit_index + 1] : (open ? nullptr : &p[0]);
   ShapeControlPoint* B = hit.hit_index > 0 ? &p[hit.hit_index - 1] : (open ? nullptr : &p[n - 1]);
-  const bool shift = (event.modifiers & Vantyr::Brisal::Tools::kToolModifierShift) != 0;
-  const bool control = (event.modifiers & Vantyr::Brisal::Tools::kToolModifierControl) != 0;
+  const bool shift = (event.modifiers & kTbxShiftKey) != 0;
+  const bool control = (event.modifiers & kTbxControlKey) != 0;
   if (hit.hit_part == kHitAnchor && ((P.point_flags & POINT_SELECTED) || shift)) {
     shape_end_change(s, static_cast<uint8_t>(bracket));
     return 0;

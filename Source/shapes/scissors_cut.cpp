@@ -29,6 +29,7 @@
 #include "tbx_event.h"
 #include "tbx_memory.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
@@ -129,7 +130,7 @@ void release_subpath(shape* owner, shape* sub, bool unfill) {
 }  // namespace
 
 int16_t scissors_tool_mouse_down(DocMousePoint& event) {
-  if (event.modifiers & Vantyr::Brisal::Tools::kToolModifierCommand) {
+  if (event.modifiers & kTbxCmdKey) {
     direct_selection_mouse_down(event);
     return 0;
   }

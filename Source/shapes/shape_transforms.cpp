@@ -33,6 +33,7 @@
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 #include "view/guide_snapping.h"
 #include "windows/BrslEditArea.h"
 #include "windows/view_tool_events.h"
@@ -42,7 +43,6 @@ namespace {
 constexpr int32_t kMatrixRecordLength = 32;
 constexpr int32_t kAdjustRecordLength = 28;
 constexpr int16_t kScaleLabels[4] = {345, 346, 347, 348};
-constexpr uint32_t kShift = 0x200;
 
 // By handle: the anchor's place on each axis (0 left or top, 1 the middle, 2 right or bottom),
 // the axes scaled and the cursor.
@@ -487,7 +487,7 @@ void drag_shape_bounds_handle(Vantyr::Brisal::Tools::DocMousePoint& press, int16
   shape_xform_y_apply = row.y_apply;
   shape_xform_x_factor = shape_xform_y_factor = 0x10000;
   set_cursor_by_id(row.cursor, 0);
-  const bool proportional = (press.modifiers & kShift) != 0;
+  const bool proportional = (press.modifiers & kTbxShiftKey) != 0;
   // At 100 percent and closer a screen pixel is a document pixel or less.
   const int16_t margin = static_cast<int16_t>(5 * std::max(1, (area->InverseZoom() + 0x8000) >> 16));
   bool applied = false;

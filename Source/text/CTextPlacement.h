@@ -88,7 +88,6 @@ constexpr float kLayoutUnitsPerEm = 36.0f;
 // first is a double click.
 constexpr uint32_t kTextDoubleClickTicks = 32;
 constexpr float kTextDoubleClickDistance = 3.0f;
-constexpr uint32_t kTextShiftModifier = 0x200;
 
 class CTextPlacement : public CObjectPlacement {
  public:

@@ -14,6 +14,7 @@
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 #include "text/CTextPlacement.h"
 #include "text/text_curve_editing.h"
 #include "text/TextRecord.h"
@@ -27,10 +28,6 @@ constexpr int16_t kMouseUp = 2;
 constexpr int kDragThreshold = 4;
 constexpr int16_t kAnchorEditOperation = 12;
 constexpr int16_t kCurveDragOperation = 315;
-constexpr uint32_t kCommand = 0x0100;
-constexpr uint32_t kShift = 0x0200;
-constexpr uint32_t kControl = 0x1000;
-constexpr uint32_t kModifierMask = 0x1B00;
 // The window points whose document distance measures the view scale.
 constexpr int16_t kScaleSpan = 500;
 
@@ -85,9 +82,9 @@ bool track_handle(TextRecord& r, const TextPointerEvent& event, int32_t key, boo
       left_neighbourhood = true;
     }
     const ShortPoint doc = event.area->WindowPointToDoc(at);
-    const uint32_t keys = event.modifiers & kModifierMask;
-    bool mirror = keys == kShift;
-    bool toggle = keys == kCommand || keys == kControl;
+    const uint32_t keys = event.modifiers & kTbxModifierMask;
+    bool mirror = keys == kTbxShiftKey;
+    bool toggle = keys == kTbxCmdKey || keys == kTbxControlKey;
     if (whole) mirror = toggle = true;
     if (lazy_operation && !moved) open_curve_undo(r, lazy_operation);
     const FloatRect before = r.placement->GetDisplayBounds();
@@ -142,7 +139,7 @@ void TextRecord::track_curve_edit(const TextPointerEvent& event) {
     const FloatRect shown = placement->GetDisplayBounds();
     const FloatPoint p = event.point;
     const bool inside = p.x > shown.left && p.x < shown.right && p.y > shown.top && p.y < shown.bottom;
-    if (!inside || !(event.modifiers & (kCommand | kControl))) return;
+    if (!inside || !(event.modifiers & (kTbxCmdKey | kTbxControlKey))) return;
     curve.whole_curve = 1;
     whole = true;
     key = 0;

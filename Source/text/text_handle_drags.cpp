@@ -11,6 +11,7 @@
 #include "document/tree/text_cruiser.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
+#include "TbxEventRecord.h"
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
 #include "text/text_palette.h"
@@ -21,8 +22,6 @@
 namespace {
 
 constexpr int16_t kMouseUp = 2;
-constexpr uint32_t kShift = 0x0200;
-constexpr uint32_t kModifierMask = 0x1B00;
 constexpr int16_t kRotateCursor = 217;
 // Scale cursors by handle; skew cursors for the left and right sides and for the top and bottom.
 constexpr int16_t kScaleCursor[8] = {120, 118, 117, 119, 116, 118, 121, 119};
@@ -113,7 +112,7 @@ void TextRecord::track_scale(const TextPointerEvent& event, int16_t handle) {
   const Point o = curve_origin(*this);
   const double s0 = point_size, r0 = ratio;
   const bool horizontal = handle != 3 && handle != 7, vertical = handle != 1 && handle != 5;
-  const bool proportional = handle % 2 == 0 && (event.modifiers & kShift);
+  const bool proportional = handle % 2 == 0 && (event.modifiers & kTbxShiftKey);
   follow_pointer(*this, event, true, [&](Point p) {
     if (p.h == a.h && p.v == a.v) return false;
     double gx = 1, gy = 1;
@@ -201,11 +200,11 @@ void TextRecord::track_rotate(const TextPointerEvent& event, int16_t handle) {
   const Point p0 = document_point(event, event.window_point);
   const double offset = angle - std::atan2(-(p0.v - c.v), p0.h - c.h);
   double previous = angle;
-  const bool shift_only = (event.modifiers & kModifierMask) == kShift;
+  const bool shift_only = (event.modifiers & kTbxModifierMask) == kTbxShiftKey;
   follow_pointer(*this, event, false, [&](Point p) {
     if (p.h == c.h && p.v == c.v) return false;
     double theta = std::atan2(-(p.v - c.v), p.h - c.h) + offset;
-    if (event.modifiers & kShift) theta = std::round(theta / kQuarterPi) * kQuarterPi;
+    if (event.modifiers & kTbxShiftKey) theta = std::round(theta / kQuarterPi) * kQuarterPi;
     theta = wrapped_angle(theta);
     const double delta = theta - previous;
     previous = theta;

@@ -32,6 +32,7 @@
 #include "text/text_script_records.h"
 #include "TbxWindowRecord.h"
 #include "tbx_event.h"
+#include "TbxEventRecord.h"
 #include "win32_strings.h"
 
 text_cruiser* text_layer_at_point(canvas* c, int32_t h, int32_t v) {
@@ -115,7 +116,7 @@ void text_tool_mouse_down(Vantyr::Brisal::Tools::DocMousePoint& point) {
   canvas* c = point.doc;
   if (!c) return;
   // With the command key the press selects and moves shapes instead.
-  if (point.modifiers & Vantyr::Brisal::Tools::kToolModifierCommand) {
+  if (point.modifiers & kTbxCmdKey) {
     shape_command_click(point);
     return;
   }

@@ -6,22 +6,15 @@
 #include <cstdint>
 
 #include "ShortPoint.h"
+#include "TbxEventRecord.h"
 #include "win32_types.h"
 
 class canvas;
 class BrslDocWindow;
 class BrslEditArea;
-struct TbxEventRecord;
 struct TbxWindowRecord;
 
 namespace Vantyr::Brisal::Tools {
-
-// Modifier flags, Toolbox style; tools compare them under kToolModifierMask.
-constexpr uint32_t kToolModifierCommand = 0x0100;  // the Ctrl key
-constexpr uint32_t kToolModifierShift = 0x0200;
-constexpr uint32_t kToolModifierOption = 0x0800;   // the Alt key
-constexpr uint32_t kToolModifierControl = 0x1000;  // a release of the secondary button
-constexpr uint32_t kToolModifierMask = 0x1B00;
 
 struct DocMousePoint {
   canvas* doc = nullptr;           // null when the point is over no document
@@ -30,6 +23,8 @@ struct DocMousePoint {
   int32_t doc_h = 0, doc_v = 0;        // whole document pixels
   int32_t window_h = 0, window_v = 0;  // window-local
   int32_t global_h = 0, global_v = 0;  // screen
+  // The event record's modifier bits, compared under kTbxModifierMask: kTbxCmdKey is the Ctrl
+  // key, kTbxOptionKey the Alt key, kTbxControlKey a release of the secondary button.
   uint32_t modifiers = 0;
   uint32_t ticks = 0;
   uint8_t played_back = 0;  // script playback made the record

@@ -9,6 +9,7 @@
 #include "selection/selection_drag.h"
 #include "selection/selection_handles.h"
 #include "transform/bounds_handles.h"
+#include "TbxEventRecord.h"
 
 namespace Vantyr::Brisal::Tools {
 
@@ -131,7 +132,7 @@ int32_t CTool::MouseDownOnSelection(DocMousePoint& point) {
     tracking_flag = 1;
     return 1;
   }
-  if (masked_modifiers(copy) == (kCtrl | kShift | kAlt)) copy.modifiers &= ~kToolModifierMask;
+  if (masked_modifiers(copy) == (kCtrl | kShift | kAlt)) copy.modifiers &= ~kTbxModifierMask;
   const int32_t result = layer_adjuster_press(copy, (copy.modifiers & kAlt) != 0, false, false);
   tracking_flag = result != 0 ? 1 : 0;
   return result;

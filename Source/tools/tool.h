@@ -61,12 +61,12 @@ constexpr int16_t kMoveCursor = 224;
 constexpr int16_t kDragCopyCursor = 402;
 
 // The keys as the tools name them.
-constexpr uint32_t kCtrl = kToolModifierCommand;
-constexpr uint32_t kShift = kToolModifierShift;
-constexpr uint32_t kAlt = kToolModifierOption;
+constexpr uint32_t kCtrl = kTbxCmdKey;
+constexpr uint32_t kShift = kTbxShiftKey;
+constexpr uint32_t kAlt = kTbxOptionKey;
 
 // The event's modifiers as every tool compares them.
-inline uint32_t masked_modifiers(const DocMousePoint& point) { return point.modifiers & kToolModifierMask; }
+inline uint32_t masked_modifiers(const DocMousePoint& point) { return point.modifiers & kTbxModifierMask; }
 
 class CTool {
  public:

@@ -14,6 +14,7 @@
 #include "selection/selection_state.h"
 #include "shapes/shape_transforms.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 #include "transform/scale_layer.h"
 #include "tools/tool_stack.h"
 #include "transform/transform_commands.h"
@@ -24,7 +25,6 @@ using Vantyr::Brisal::Tools::DocMousePoint;
 
 namespace {
 
-constexpr uint32_t kCtrl = Vantyr::Brisal::Tools::kToolModifierCommand;
 
 bool non_empty(const ShortRect& r) { return r.right > r.left && r.bottom > r.top; }
 
@@ -77,7 +77,7 @@ int32_t bounds_handle_drag(DocMousePoint point, int32_t* result) {
   if (cruiser* current = c->current_layer; current_tool_id() == Vantyr::Brisal::Tools::kTransformTool && current &&
                                             current != c &&
                                             (current->kind == kind_shape || group_has_only_shapes(current))) {
-    if (!(point.modifiers & kCtrl)) drag_shape_bounds_handle(point, handle);
+    if (!(point.modifiers & kTbxCmdKey)) drag_shape_bounds_handle(point, handle);
     else if (handle % 2) drag_skew_shapes(point, handle);
     else drag_rotate_shapes(point);
     if (result) *result = 0;
@@ -92,7 +92,7 @@ int32_t bounds_handle_drag(DocMousePoint point, int32_t* result) {
   const ShortPoint at = follow_view_drag(point);
   cruiser* item = c->current_layer;
   // The Ctrl drags of the handles belong to the transform tool; the plain drag scales a layer.
-  if (!(point.modifiers & kCtrl) && item && item != c) {
+  if (!(point.modifiers & kTbxCmdKey) && item && item != c) {
     const ShortPoint to = view->WindowPointToDoc(at);
     const double factor = scale_factor(anchor, from, to, handle);
     if (factor > 0.0 && std::fabs(factor - 1.0) > 1e-6 && scale_layer_item(item, factor, 0)) {

@@ -30,6 +30,7 @@
 #include "tbx_rect.h"
 #include "TbxCGrafPort.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 #include "transform/group_contents.h"
 #include "transform/reference_layers.h"
 #include "transform/reference_transform.h"
@@ -44,8 +45,6 @@ using Vantyr::Brisal::Tools::DocMousePoint;
 namespace {
 
 constexpr int32_t kOne = 0x10000;
-constexpr uint32_t kCommand = Vantyr::Brisal::Tools::kToolModifierCommand;
-constexpr uint32_t kShiftKey = Vantyr::Brisal::Tools::kToolModifierShift;
 constexpr int16_t kScaleLabel = 180, kRotateLabel = 181, kSkewLabel = 182;
 constexpr int16_t kTextTransformLabel = 314;
 constexpr int16_t kRotateSkewCursor = 217;
@@ -281,7 +280,7 @@ void drag_scale_transform(DocMousePoint& event, int16_t handle) {
   handle_point(static_cast<int16_t>((handle + 4) % 8), left, top, right, bottom, ax, ay);
   const bool horizontal = handle != 3 && handle != 7, vertical = handle != 1 && handle != 5;
   const bool corner = handle % 2 == 0;
-  const bool proportional = corner && (event.modifiers & kShiftKey);
+  const bool proportional = corner && (event.modifiers & kTbxShiftKey);
   // An axis whose grab lies on the anchor cannot be measured: it keeps its size.
   const bool measure_x = horizontal && x0 != ax, measure_y = vertical && y0 != ay;
   if (!measure_x && !measure_y) return;
@@ -378,7 +377,7 @@ bool track_transform_handle(DocMousePoint& event, int32_t* flag) {
   cruiser* item = c->current_layer;
   ShortRect before{};
   if (item) area->DocRectToWindowBounds(item->bounds, before);
-  const bool command = (event.modifiers & kCommand) != 0;
+  const bool command = (event.modifiers & kTbxCmdKey) != 0;
   if (item && (item->kind == kind_shape || group_has_only_shapes(item))) {
     if (!command) drag_shape_bounds_handle(event, handle);
     else if (handle % 2) drag_skew_shapes(event, handle);

@@ -17,6 +17,7 @@
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 #include "view/guide_dialog.h"
 #include "view/guide_walk.h"
 #include "view/guides.h"
@@ -25,7 +26,6 @@
 #include "windows/BrslEditArea.h"
 
 using Vantyr::Brisal::Tools::DocMousePoint;
-using Vantyr::Brisal::Tools::kToolModifierOption;
 
 namespace {
 
@@ -120,7 +120,7 @@ void press_in_ruler(const DocMousePoint& press, bool vertical, const ShortRect& 
   BrslEditArea* area = press.view;
   canvas* c = press.doc;
   const ShortPoint at{static_cast<int16_t>(press.window_v), static_cast<int16_t>(press.window_h)};
-  if (press.modifiers & kToolModifierOption) {
+  if (press.modifiers & kTbxOptionKey) {
     ruler_options_dialog();
     c->invalidate_window();
     return;

@@ -426,25 +426,24 @@ int32_t BrslEditArea::HandleColorPickClick(const DocMousePoint& point) {
   content.bottom = static_cast<int16_t>(content.bottom - kScrollBarRoom);
   const ShortPoint local{static_cast<int16_t>(point.window_v), static_cast<int16_t>(point.window_h)};
   if (!tbx_point_in_rect(local, &content)) return 1;
-  const uint32_t m = point.modifiers & 0x1B00;
-  constexpr uint32_t kCommand = 0x100, kShift = 0x200, kOption = 0x800;
+  const uint32_t m = point.modifiers & kTbxModifierMask;
   bool pick = false, multi = false;
   switch (current_tool_id()) {
     case 1:  // brush
-      pick = m == kOption && !brush_uses_clone_colour() && get_method_category() != kMethodCategoryCloning;
+      pick = m == kTbxOptionKey && !brush_uses_clone_colour() && get_method_category() != kMethodCategoryCloning;
       multi = pick && use_multi_color_loading();
       break;
     case 2:  // layer adjuster
-      pick = m == (kOption | kShift);
+      pick = m == (kTbxOptionKey | kTbxShiftKey);
       break;
     case 9:  // crop
-      pick = m == kOption;
+      pick = m == kTbxOptionKey;
       break;
     case 13:
     case 14:
     case 15:
     case 30:  // rectangle, oval, text, paint bucket
-      pick = m == kOption || m == kCommand;
+      pick = m == kTbxOptionKey || m == kTbxCmdKey;
       break;
     case 29:  // dropper
       pick = true;

@@ -36,6 +36,7 @@
 #include "scripts/session_paths.h"
 #include "scripts/session_script.h"
 #include "tbx_memory.h"
+#include "TbxEventRecord.h"
 #include "tools/tool.h"
 #include "tools/toolbox/tool_selection.h"
 #include "windows/document_lifecycle.h"
@@ -44,7 +45,6 @@
 namespace {
 
 constexpr int32_t kCloneTileSide = 240;
-constexpr int32_t kCommandModifier = 0x100;
 // Labels of the parameters in the describe pass (string list 24).
 constexpr int16_t kClearImageLabel = 507;
 constexpr int16_t kTracingPaperLabel = 508;
@@ -353,7 +353,7 @@ void quick_clone_action(CommandInvocation*) {
 }
 
 void clone_menu_action(CommandInvocation* invocation) {
-  if (invocation && (invocation->modifiers & kCommandModifier)) clone_forwarding();
+  if (invocation && (invocation->modifiers & kTbxCmdKey)) clone_forwarding();
   else clone_document();
 }
 

@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr uint32_t kCommandKey = 0x100, kShiftKey = 0x200, kOptionKey = 0x800, kControlKey = 0x1000;
 constexpr int16_t kFunctionKeyCharacter = 16;
 constexpr int16_t kEnter = 3, kReturn = 13, kEscape = 27;
 constexpr int kTypingLimit = 200;
@@ -66,10 +65,10 @@ void type_into_text_layer(canvas* c, uint8_t first, bool shift) {
   TbxEventRecord e;
   while (static_cast<int>(bytes.size()) < kTypingLimit && tbx_peek_event(keys, &e)) {
     const uint8_t b = character_of(static_cast<uint32_t>(e.message));
-    if ((e.modifiers & (kCommandKey | kControlKey)) || !is_text_editing_key(b)) break;
+    if ((e.modifiers & (kTbxCmdKey | kTbxControlKey)) || !is_text_editing_key(b)) break;
     tbx_take_next_event(keys, &e);
     bytes.push_back(b);
-    shifted.push_back((e.modifiers & kShiftKey) != 0);
+    shifted.push_back((e.modifiers & kTbxShiftKey) != 0);
   }
   const int32_t script = tbx_get_script_variable(kScriptKeyboardSelector);
   for (size_t i = 0; i < bytes.size(); ++i) {
@@ -115,11 +114,11 @@ uint32_t shortcut_key_value(const DocumentKeyEvent& key) {
 }
 
 bool offer_key_to_text_layer(const DocumentKeyEvent& key) {
-  if (key.modifiers & (kCommandKey | kControlKey)) return false;
+  if (key.modifiers & (kTbxCmdKey | kTbxControlKey)) return false;
   BrslEditArea* area = current_edit_area();
   const uint8_t ch = character_of(key.message);
   if (!text_layer_typing(area ? area->GetCanvas() : nullptr) || ch == kEnter || !is_text_editing_key(ch)) return false;
-  type_into_text_layer(area->GetCanvas(), ch, (key.modifiers & kShiftKey) != 0);
+  type_into_text_layer(area->GetCanvas(), ch, (key.modifiers & kTbxShiftKey) != 0);
   return true;
 }
 
@@ -131,7 +130,7 @@ void handle_document_key(const DocumentKeyEvent& key) {
   const bool out_of_sight = document_minimised(area);
   canvas* c = area && !out_of_sight ? area->GetCanvas() : nullptr;
   const uint8_t ch = character_of(key.message);
-  if (!(key.modifiers & (kCommandKey | kControlKey))) {
+  if (!(key.modifiers & (kTbxCmdKey | kTbxControlKey))) {
     if (BrslDocScaleSlider* slider = c ? area->GetScaleSlider() : nullptr)
       if (slider->HandleKey(ch, area)) return;
     bool ended_palette_entry = false;
@@ -177,7 +176,7 @@ void handle_document_key(const DocumentKeyEvent& key) {
 }
 
 bool text_field_keeps_command_key(const DocumentKeyEvent& key) {
-  if (!(key.modifiers & (kCommandKey | kControlKey))) return false;
+  if (!(key.modifiers & (kTbxCmdKey | kTbxControlKey))) return false;
   // In the order plain keys are offered: the front document window's zoom field, then the
   // palette field being typed into.
   BrslEditArea* area = current_edit_area();

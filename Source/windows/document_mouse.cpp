@@ -64,7 +64,6 @@ constexpr int16_t kMouseWasMoved = 5;
 constexpr int16_t kMouseUp = 2;
 // The control that shows the brush's dab at the view's zoom.
 constexpr int16_t kBrushDabPreviewControl = 23;
-constexpr uint32_t kOption = 0x800, kCommand = 0x100, kShift = 0x200;
 
 int32_t smallest_zoom() { return tbx_fixed_ratio(1, 100); }
 
@@ -213,9 +212,9 @@ void adjust_document_cursor(DocMousePoint& point) {
     // would take the stroke's release, and the stroke would never end.
     if (current_tool_id() != Vantyr::Brisal::Tools::kTextTool && !document_busy()) {
       if (space_bar_down()) {
-        if (point.modifiers & kCommand) {
-          set_cursor_by_id((point.modifiers & kOption) ? kZoomOutCursor : kZoomInCursor, false);
-        } else if (point.modifiers & kOption) {
+        if (point.modifiers & kTbxCmdKey) {
+          set_cursor_by_id((point.modifiers & kTbxOptionKey) ? kZoomOutCursor : kZoomInCursor, false);
+        } else if (point.modifiers & kTbxOptionKey) {
           set_cursor_by_id(kRotateCursor, false);
         } else if (tool_stack().push_tool(Vantyr::Brisal::Tools::kHandTool)) {
           if (CTool* tool = active_tool()) tool->AdjustCursor(point);
@@ -235,7 +234,7 @@ void adjust_document_cursor(DocMousePoint& point) {
   content.bottom = static_cast<int16_t>(content.bottom - kScrollBarRoom);
   const int16_t tool = current_tool_id();
   const bool pick = tool == kDropperTool ||
-                    ((tool == kBrushTool || tool == kFillTool) && (point.modifiers & 0x1B00) == kOption);
+                    ((tool == kBrushTool || tool == kFillTool) && (point.modifiers & kTbxModifierMask) == kTbxOptionKey);
   set_cursor_by_id(tbx_point_in_rect(local, &content) && pick ? kCloneSourcePickCursor : -1, false);
 }
 
@@ -251,7 +250,7 @@ void end_released_temporary_tools(uint32_t modifiers) {
   pop_space_bar_grabber();
   // Ctrl and Alt let go off the picture: the wheel's size ring may not wait on the pointer's
   // return to give its size to the brush and leave the picture.
-  if (brush_size_ring().shown && (modifiers & (kCommand | kShift | kOption)) != (kCommand | kOption))
+  if (brush_size_ring().shown && (modifiers & (kTbxCmdKey | kTbxShiftKey | kTbxOptionKey)) != (kTbxCmdKey | kTbxOptionKey))
     commit_brush_size_ring();
 }
 
@@ -316,11 +315,11 @@ void handle_document_click(DocMousePoint& point) {
       return;
     }
     if (current_tool_id() != Vantyr::Brisal::Tools::kTextTool && space_bar_down()) {
-      if (point.modifiers & kCommand) {
-        zoom_tool_click(point, !(point.modifiers & kOption));
-      } else if (point.modifiers & kOption) {
+      if (point.modifiers & kTbxCmdKey) {
+        zoom_tool_click(point, !(point.modifiers & kTbxOptionKey));
+      } else if (point.modifiers & kTbxOptionKey) {
         rotate_view_drag(point);
-      } else if ((point.modifiers & kShift) && area->GetCanvas() && canvas_is_pattern(area->GetCanvas())) {
+      } else if ((point.modifiers & kTbxShiftKey) && area->GetCanvas() && canvas_is_pattern(area->GetCanvas())) {
         pattern_offset_drag(point);
         if (CTool* t = active_tool()) t->ResetTool();
       } else if (CTool* t = active_tool()) {

@@ -22,10 +22,9 @@
 #include "tbx_rect.h"
 #include "tbx_window.h"
 #include "TbxBitMap.h"
+#include "TbxEventRecord.h"
 
 namespace {
-
-constexpr uint16_t kCommandModifier = 0x100;
 
 EffectPreviewState g_preview;
 
@@ -359,7 +358,7 @@ void preview_update_cursor(const TbxEventRecord* event) {
     set_cursor_by_id(-1, 0);
     return;
   }
-  set_cursor_by_id(p.pick_enabled && (event->modifiers & kCommandModifier) ? kPreviewPickCursor : kPreviewPanCursor, 0);
+  set_cursor_by_id(p.pick_enabled && (event->modifiers & kTbxCmdKey) ? kPreviewPickCursor : kPreviewPanCursor, 0);
 }
 
 void preview_source_rect(picture** out_picture, ShortRect* out_rect, bool alternate) {

@@ -23,6 +23,7 @@
 #include "scripts/session_script.h"
 #include "tbx_alert.h"
 #include "tbx_memory.h"
+#include "TbxEventRecord.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void delete_saved_settings_files(const TQZStringUTF8& folder) {
 }
 
 void restore_default_variants(uint16_t modifiers) {
-  if (modifiers & kAllVariantsModifier) {
+  if (modifiers & kTbxOptionKey) {
     if (show_alert_style2(kRestoreAllAlert) != 1) return;
     TQZStringUTF8 library;
     brush_library_folder_path(current_brush_library_name, library, kUserBase);

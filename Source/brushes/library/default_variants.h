@@ -13,11 +13,11 @@
 struct ScriptSession;
 struct ScriptRecordHeader;
 
-constexpr uint16_t kAllVariantsModifier = 0x0800;
 constexpr int16_t kRestoreCurrentVariantOpcode = 319;
 constexpr int16_t kRestoreAllAlert = 85;
 constexpr int16_t kSetDefaultAlert = 529;
 
+// With kTbxOptionKey among the modifiers every variant of the library is restored.
 void restore_default_variants(uint16_t modifiers);
 // Deletes the folder's saved-settings files; passes again only after one deleted something.
 void delete_saved_settings_files(const TQZStringUTF8& folder);

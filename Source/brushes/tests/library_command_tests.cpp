@@ -30,6 +30,7 @@
 #include "tbx_window.h"
 #include "tbx_file_sandbox.h"
 #include "tbx_resource.h"
+#include "TbxEventRecord.h"
 #include "app/files/preferences.h"
 #include "content/contents_manager.h"
 
@@ -303,10 +304,10 @@ TEST_F(LibraryCommands, RestoringDropsTheSavedSettingsOfOneOrOfAllVariants) {
   EXPECT_FALSE(session.bytes.empty()) << "the restore is recorded";
   // All of them, after the question; not when it is declined.
   answer({2});
-  restore_default_variants(kAllVariantsModifier);
+  restore_default_variants(kTbxOptionKey);
   EXPECT_TRUE(exists(pencils_ + "c_A.xml"));
   answer({1});
-  restore_default_variants(kAllVariantsModifier);
+  restore_default_variants(kTbxOptionKey);
   EXPECT_EQ(shown_alerts(), (std::vector<int16_t>{kRestoreAllAlert, kRestoreAllAlert}));
   for (const char* category : {"Pencils", "Pens"}) {
     const std::string folder = category_folder("Test Brushes", category, true);
@@ -327,10 +328,10 @@ TEST_F(LibraryCommands, RestoringTellsTheBrushCreatorThatTheBrushChanged) {
   restore_default_variants(0);
   const int one = heard.changes;
   answer({2});
-  restore_default_variants(kAllVariantsModifier);
+  restore_default_variants(kTbxOptionKey);
   const int declined = heard.changes - one;
   answer({1});
-  restore_default_variants(kAllVariantsModifier);
+  restore_default_variants(kTbxOptionKey);
   const int all = heard.changes - one - declined;
   BLBrushController::Instance()->RemoveListener(&heard);
   EXPECT_EQ(one, 1);

@@ -31,8 +31,6 @@ constexpr float kLargestScale = 8.0f;
 constexpr uint32_t kFrameGrey = 6710886;    // 102, 102, 102
 constexpr uint32_t kOutsideGrey = 6316128;  // 96, 96, 96
 constexpr double kTrackingWait = 0.08;
-constexpr uint16_t kCommandModifier = 0x100;
-constexpr uint16_t kControlModifier = 0x1000;
 constexpr uint16_t kKeyEventsMask = 56;
 // Toolbox key codes of the held keys that switch the pad tool for a while.
 constexpr int kSpaceKey = 49;
@@ -379,7 +377,7 @@ bool mixer_pad_click(quickdraw_rect_object* area, const TbxEventRecord* event) {
                          static_cast<int16_t>(event->where.h - area->bounds.left)};
   const HeldKeys keys = held_keys();
   if (keys.space) {
-    if (event->modifiers & kCommandModifier) {
+    if (event->modifiers & kTbxCmdKey) {
       if (event->modifiers & kTbxOptionKey) {
         set_cursor_by_id(209, 0);
         zoom_mixer_out();
@@ -569,7 +567,7 @@ int32_t TrackMixerClick(palette_obj* control, ShortPoint local, uint16_t modifie
       return kMixerOk;
     }
     case kMixerZoom:
-      step_zoom(pad, (modifiers & (kCommandModifier | kControlModifier)) != 0);
+      step_zoom(pad, (modifiers & (kTbxCmdKey | kTbxControlKey)) != 0);
       return kMixerOk;
     case kMixerHand:
       TrackMixerPan(control, local);

@@ -21,12 +21,12 @@
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
+#include "TbxEventRecord.h"
 
 namespace {
 
 constexpr int16_t kListRowHeight = 16;
 constexpr int16_t kListSquareWidth = 32;
-constexpr uint16_t kCommandModifier = 0x100;
 
 void fore(PackedRgb colour) {
   RgbColor16 c{};
@@ -183,7 +183,7 @@ bool color_set_palette_click(const ShortRect& area, ShortPoint point, uint16_t m
   last.point = point;
   last.index = valid ? index : -32000;
   if (valid) {
-    if (modifiers & kCommandModifier) {
+    if (modifiers & kTbxCmdKey) {
       if (!color_set_is_locked()) store_current_color_in_swatch(index);
       set.modified = true;
     } else {

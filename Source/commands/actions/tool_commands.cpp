@@ -31,6 +31,7 @@
 #include "shapes/shape_commands.h"
 #include "tbx_fixed.h"
 #include "tbx_globals.h"
+#include "TbxEventRecord.h"
 #include "text/text_commands.h"
 #include "tools/toolbox/tool_selection.h"
 #include "tools/tool_stack.h"
@@ -188,7 +189,7 @@ enum class Step { first, previous, next, last };
 
 void step_frame_node(Step step) {
   if (!current_canvas) return;
-  if (point_commands_apply(Tools::kToolModifierCommand)) {
+  if (point_commands_apply(kTbxCmdKey)) {
     switch (step) {
       // The next node is the preceding point of the contour, the previous node the following one.
       case Step::first: select_first_point(); break;

@@ -48,7 +48,6 @@ constexpr uint32_t kLibraryButtonFlags = 0x8010000;
 constexpr int kCardNameChars = 31;
 constexpr int16_t kPictureMargin = 5;
 const ShortRect kCardTitle{0, 0, 16, 200};
-constexpr uint16_t kShiftKeyModifier = 0x200;
 // How far a Shift-pressed button must be dragged before it moves.
 constexpr int16_t kButtonDragSlop = 10;
 
@@ -443,7 +442,7 @@ void drop_selector_cell_on_custom_palette(ShortPoint point, CDropDownListControl
 int32_t move_custom_palette_button(palette_obj* button, const TbxEventRecord* event) {
   auto* card = button ? dynamic_cast<score_card_object*>(button->container) : nullptr;
   CCustomPalCommand* command = card ? custom_command(button) : nullptr;
-  if (!command || !event || !(event->modifiers & kShiftKeyModifier)) return -1;
+  if (!command || !event || !(event->modifiers & kTbxShiftKey)) return -1;
   ShortRect outline = button->draw_rect;
   ShortPoint corner{outline.top, outline.left}, far_corner{outline.bottom, outline.right};
   tbx_port_to_screen_point(&corner);

@@ -116,6 +116,7 @@
 #include "windows/document_lifecycle.h"
 #include "Framework/StringTable.h"
 #include "tbx_file_sandbox.h"
+#include "TbxEventRecord.h"
 #include "modal_state_watch.h"
 #include "question_keys.h"
 #include "app/files/resource_files.h"
@@ -1695,7 +1696,7 @@ TEST_F(DocumentRowCalls, ClosingTheDocumentUnderTheTemporaryAdjusterGivesTheBarT
     SCOPED_TRACE(testing::Message() << open << " open");
     Vantyr::Brisal::Tools::DocMousePoint point{};
     point.doc = current_canvas;
-    point.modifiers = Vantyr::Brisal::Tools::kToolModifierCommand;
+    point.modifiers = kTbxCmdKey;
     update_shape_tool_cursor(point);
     ASSERT_EQ(temporary_adjust_active, 1);
     ASSERT_NE(property_bar->current_page, text_page);

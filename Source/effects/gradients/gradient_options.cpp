@@ -37,7 +37,6 @@ constexpr int16_t kAngleFormatList = 400;
 constexpr int16_t kAngleFormatItem = 106;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int32_t kFullTurnFixed = 411776;  // 2 pi, 16.16 radians
-constexpr uint16_t kCommandKey = 0x100;
 constexpr int16_t kSpiralType = 3;
 constexpr uint32_t kOffRing = 0xFF;  // the ring picture's mask byte where nothing is drawn
 
@@ -216,7 +215,7 @@ bool gradient_angle_dial_track(masked_24_bit_object* ring, const TbxEventRecord*
   const ShortRect r = ring->bounds;
   GradientDialState& dial = gradient_dial_state();
   int32_t a = ring_angle(r, at, 1);
-  dial.spiral_drag = (event->modifiers & kCommandKey) && gradient_state().type == kSpiralType ? 1 : 0;
+  dial.spiral_drag = (event->modifiers & kTbxCmdKey) && gradient_state().type == kSpiralType ? 1 : 0;
   if (dial.spiral_drag) dial.drag_angle = a;
   TbxCGrafPort* port = ring->palette && ring->palette->window ? &ring->palette->window->port : nullptr;
   for (;;) {

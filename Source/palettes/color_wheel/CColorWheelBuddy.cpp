@@ -29,6 +29,7 @@
 #include "palettes/small_pixmap.h"
 #include "text/text_record.h"
 #include "win32_user.h"
+#include "TbxEventRecord.h"
 
 namespace {
 
@@ -37,7 +38,6 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr float kEpsilon = -0.000001f;
 constexpr int16_t kSizeMin = 200, kSizeMax = 800;
 constexpr uint8_t kLeftArrow = 28, kRightArrow = 29, kUpArrow = 30, kDownArrow = 31;
-constexpr uint16_t kShiftModifier = 0x200;
 
 float cross(WheelPoint a, WheelPoint b) { return a.x * b.y - a.y * b.x; }
 WheelPoint minus(WheelPoint a, WheelPoint b) { return WheelPoint{a.x - b.x, a.y - b.y}; }
@@ -267,7 +267,7 @@ bool CColorWheelBuddy::Click(TbxCGrafPort* port, const ShortRect& area, const Sh
 
 bool CColorWheelBuddy::KeyDown(uint8_t character, uint16_t modifiers) {
   if (character < kLeftArrow || character > kDownArrow) return false;
-  const float step = (modifiers & kShiftModifier) ? 10.0f : 1.0f;
+  const float step = (modifiers & kTbxShiftKey) ? 10.0f : 1.0f;
   color = *edited().hls;
   if (marker_x < 0 || marker_y < 0) {
     const WheelPoint m = MarkerFor(color);

@@ -35,6 +35,7 @@
 #include "tools/tool_suspend_guard.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
 #include "windows/edit_area_registry.h"
@@ -46,9 +47,6 @@ constexpr PackedRgb kItemFrame = 0x00999999;
 constexpr PackedRgb kWhite = 0x00FFFFFF;
 constexpr int16_t kItemLabelStyle = 6;
 constexpr int16_t kDoubleClickSlop = 3;
-// A Control-click: Control without Shift, Option or Command.
-constexpr uint16_t kModifierMask = 0x1B00;
-constexpr uint16_t kControlModifier = 0x1000;
 
 }  // namespace
 
@@ -296,7 +294,7 @@ bool CListBuddy::Click(TbxCGrafPort* port, const ShortRect& area, const ShortPoi
   ++tool_suspension_count();
   GuardedToolOperation guarded(Vantyr::Brisal::Tools::kDocumentOperationCommand);
   if (!guarded.may_proceed()) return false;
-  if ((modifiers & kModifierMask) == kControlModifier) {
+  if ((modifiers & kTbxModifierMask) == kTbxControlKey) {
     TbxEventRecord event{};
     event.what = kTbxMouseDown;
     event.when = ticks;

@@ -27,6 +27,7 @@
 #include "tbx_rect.h"
 #include "tbx_theme.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ void push_btn_object::SetEnabled(bool enabled, bool now) { set_disabled(this, di
 
 int16_t push_btn_object::GetCursorId(TbxEventRecord* event) {
   if (modal_background_event() && custom_palette_command(this)) return kRefusedClickCursor;
-  return event && (event->modifiers & kShiftModifier) ? kShiftClickCursor : -1;
+  return event && (event->modifiers & kTbxShiftKey) ? kShiftClickCursor : -1;
 }
 
 // --- check box -------------------------------------------------------------------------------

@@ -18,11 +18,11 @@
 #include "tbx_port.h"
 #include "tbx_resource.h"
 #include "tbx_theme.h"
+#include "TbxEventRecord.h"
 
 namespace {
 
 constexpr int16_t kShiftClickCursor = 205;
-constexpr uint16_t kShiftModifier = 0x200;
 
 void report(const char* format, int16_t id) {
   char message[80];
@@ -67,7 +67,7 @@ bool rect_picture_object::Draw(TbxHandle, const ShortRect* clip, int16_t pass) {
 }
 
 bool rect_picture_object::Click(TbxEventRecord* event) {
-  const bool movable = container && command && event && (event->modifiers & kShiftModifier);
+  const bool movable = container && command && event && (event->modifiers & kTbxShiftKey);
   if (disabled && !movable) return false;
   make_palette_current(this);
   end_palette_text_entry();
@@ -127,5 +127,5 @@ void rect_picture_object::SetPictureId(int16_t number, bool now) {
 }
 
 int16_t rect_picture_object::GetCursorId(TbxEventRecord* event) {
-  return event && (event->modifiers & kShiftModifier) ? kShiftClickCursor : -1;
+  return event && (event->modifiers & kTbxShiftKey) ? kShiftClickCursor : -1;
 }

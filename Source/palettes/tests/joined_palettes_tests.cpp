@@ -106,7 +106,7 @@ TEST_F(JoinedPalettes, ADragWithShiftMovesTheGroupAndWithoutItOnlyTheDraggedOne)
     down.modifiers = modifiers;
     palette_window_drag(first->handlers, &down);
   };
-  drag(kShiftModifier, POINT{200, 40});
+  drag(kTbxShiftKey, POINT{200, 40});
   EXPECT_EQ(content_of(second).left, second_before.left + 200);
   EXPECT_EQ(content_of(second).top, second_before.top + 40);
   const ShortRect moved = content_of(second);

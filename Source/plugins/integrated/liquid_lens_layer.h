@@ -44,7 +44,6 @@ constexpr uint32_t kLayerFlags = kFloaterOwnSource | kFloaterLive | kFloaterFixe
 constexpr int32_t kHorizontalPlane = kPictureSuiteColour;
 constexpr int32_t kVerticalPlane = kPictureSuiteWet;
 constexpr uint32_t kEmptyPixel = 0xFF000000;
-constexpr uint32_t kOptionKey = 0x0800;
 constexpr int kMostDabsPerSegment = 101;
 constexpr float kSmallestStrokeRadius = 1.41421354f;
 

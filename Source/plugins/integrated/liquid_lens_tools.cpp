@@ -12,6 +12,7 @@
 #include "tbx_port.h"
 #include "TbxCGrafPort.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 
 using Vantyr::Brisal::Tools::DocMousePoint;
 
@@ -110,7 +111,7 @@ void lens_stroke_next_point(BrushSavePnt* p) {
       dab.vy = static_cast<float>(by * strength);
       dab.radius = r;
       dab.smoothness = s.smoothness_copy;
-      dab.option = (k.modifiers & kOptionKey) ? 1 : 0;
+      dab.option = (k.modifiers & kTbxOptionKey) ? 1 : 0;
       dab.kind = s.dab_kind;
       lay_lens_dab(dab);
     } while (++laid < kMostDabsPerSegment && length > step);
@@ -128,7 +129,7 @@ void circle_tool_dab(float x0, float y0, float dx, float dy, uint32_t modifiers)
   dab.vy = -dy;
   dab.radius = std::sqrt(dx * dx + dy * dy);
   dab.smoothness = liquid_lens_state().smoothness_copy;
-  dab.option = (modifiers & kOptionKey) ? 1 : 0;
+  dab.option = (modifiers & kTbxOptionKey) ? 1 : 0;
   dab.kind = kPushDab;
   lay_lens_dab(dab);
 }

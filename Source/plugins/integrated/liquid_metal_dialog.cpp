@@ -27,6 +27,7 @@
 #include "tbx_resource.h"
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
@@ -209,7 +210,7 @@ struct LayerSnapshot {
 
 int32_t document_cursor() {
   const LiquidMetalState& s = metal_state();
-  const bool control = (current_modifier_keys() & (0x1000 | 0x0100)) != 0;
+  const bool control = (current_modifier_keys() & (kTbxControlKey | kTbxCmdKey)) != 0;
   if (s.options.tool_mode == kSelectTool || control) return kArrowCursor;
   return s.options.tool_mode == kCircleTool ? kDropToolCursor : kBrushToolCursor;
 }

@@ -15,6 +15,7 @@
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 
 namespace LiquidMetal {
 
@@ -28,11 +29,10 @@ constexpr int kMostDropsPerSample = 101;
 constexpr int kRainProbeEvery = 100;
 constexpr int32_t kRainProbeBytes = 10000;
 constexpr int16_t kMouseReleased = 2;
-constexpr uint16_t kShift = 0x0200, kOption = 0x0800;
 constexpr int kSizeSlider = 2, kSmoothnessSlider = 1, kWeightSlider = 3;
 
 // The Control bit of the classic modifiers, or the Ctrl key as this platform reports it.
-bool control_held(uint16_t modifiers) { return (modifiers & (0x1000 | 0x0100)) != 0; }
+bool control_held(uint16_t modifiers) { return (modifiers & (kTbxControlKey | kTbxCmdKey)) != 0; }
 
 void port_to_document() {
   if (TbxWindowRecord* w = metal_state().window_port) tbx_set_current_port(&w->port);
@@ -171,7 +171,7 @@ void metal_stroke_first_point(BrushSavePnt* sample, uint32_t modifiers) {
   const float radius = std::max(p * drop_size_default(), kSmallestRadius);
   port_to_document();
   deselect_all_balls();
-  if (!lay_drop(x, y, radius, (modifiers & kOption) != 0, true)) return;
+  if (!lay_drop(x, y, radius, (modifiers & kTbxOptionKey) != 0, true)) return;
   s.stroke.distance_to_next = drop_size_default() * p * s.stroke.spacing_factor;
   s.stroke.last_x = sample->h;
   s.stroke.last_y = sample->v;
@@ -197,7 +197,7 @@ void metal_stroke_next_point(BrushSavePnt* sample) {
     const float radius = std::max(pressure * drop_size_default(), kSmallestRadius);
     step = radius * st.spacing_factor;
     st.distance_to_next = step;
-    if (!lay_drop(wx, wy, radius, (st.modifiers & kOption) != 0, true)) return;
+    if (!lay_drop(wx, wy, radius, (st.modifiers & kTbxOptionKey) != 0, true)) return;
     ++laid;
   }
   st.distance_to_next = step - d;
@@ -211,7 +211,7 @@ void rain_drops(uint16_t modifiers) {
   deselect_all_balls();
   port_to_document();
   set_cursor_by_id(kBusyCursor, 0);
-  const bool negative = (modifiers & kOption) != 0;
+  const bool negative = (modifiers & kTbxOptionKey) != 0;
   auto next_random = [] {
     advance_random_seed();
     return static_cast<float>(g_random_state) / 2147483647.0f;
@@ -278,7 +278,7 @@ void select_tool_click(const TbxEventRecord& e) {
   }
   TbxCGrafPort* port = s.window_port ? &s.window_port->port : nullptr;
   if (hit) {
-    if (e.modifiers & kShift) {
+    if (e.modifiers & kTbxShiftKey) {
       hit->selected = hit->selected ? 0 : 1;
       refresh_handle(hit);
       if (!hit->selected) {
@@ -290,7 +290,7 @@ void select_tool_click(const TbxEventRecord& e) {
       hit->selected = 1;
       refresh_handle(hit);
     }
-    if (e.modifiers & kOption) {
+    if (e.modifiers & kTbxOptionKey) {
       each_ball([&](MetaBall* b) {
         if (!b->selected) return;
         auto* copy = static_cast<MetaBall*>(drop_pool_alloc(s.node_pool));
@@ -332,7 +332,7 @@ void select_tool_click(const TbxEventRecord& e) {
     sync_ball_sliders();
     return;
   }
-  if (!(e.modifiers & kShift)) deselect_all_balls();
+  if (!(e.modifiers & kTbxShiftKey)) deselect_all_balls();
   set_cursor_by_id(kBandCursor, 0);
   port_to_document();
   tbx_set_pen_mode(kXorPen);
@@ -358,7 +358,7 @@ void select_tool_click(const TbxEventRecord& e) {
   tbx_frame_rect(&band);
   each_ball([&](MetaBall* b) {
     if (!tbx_point_in_rect(b->centre_window, &band)) return;
-    if (e.modifiers & kShift) b->selected = b->selected ? 0 : 1;
+    if (e.modifiers & kTbxShiftKey) b->selected = b->selected ? 0 : 1;
     else b->selected = 1;
     refresh_handle(b);
   });
@@ -409,7 +409,7 @@ void circle_tool_click(const TbxEventRecord& e) {
   b->falloff = 1.0f;
   b->weight = 1.0f;
   b->selected = 1;
-  b->negative = (e.modifiers & kOption) ? 1 : 0;
+  b->negative = (e.modifiers & kTbxOptionKey) ? 1 : 0;
   compute_drop_geometry(b);
   append_ball(b);
   add_ball_field(b);

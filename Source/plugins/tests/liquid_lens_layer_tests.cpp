@@ -22,6 +22,7 @@
 #include "QZStringUTF8.h"
 #include "app/values/random_numbers.h"
 #include "tbx_memory.h"
+#include "TbxEventRecord.h"
 
 namespace {
 
@@ -434,7 +435,7 @@ TEST_F(LiquidLensLayer, ALensComesBackFromANativeFileWithItsFieldAndSettings) {
 TEST_F(LiquidLensLayer, TheCircleToolPushesByTheDragAndTheOptionKeyPullsInstead) {
   cruiser_plugin* d = made_with({kOk});
   ASSERT_NE(d, nullptr);
-  for (const auto& [modifiers, sign] : {std::pair{0u, -1.0f}, std::pair{kOptionKey, 1.0f}}) {
+  for (const auto& [modifiers, sign] : {std::pair{0u, -1.0f}, std::pair{uint32_t{kTbxOptionKey}, 1.0f}}) {
     work_on(d);
     clear_lens_field();
     liquid_lens_state().smoothness_copy = 0.5f;

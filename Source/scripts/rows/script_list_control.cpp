@@ -19,14 +19,12 @@
 #include "tbx_event.h"
 #include "tbx_port.h"
 #include "tbx_rect.h"
+#include "TbxEventRecord.h"
 
 namespace {
 
 constexpr PackedRgb kWhite = 0xFFFFFF;
 constexpr PackedRgb kLastRowLine = 0x808080;
-constexpr uint16_t kModifierMask = 0x1B00;  // command, shift, option and control
-constexpr uint16_t kControlKey = 0x1000;
-constexpr uint16_t kShiftKey = 0x0200;
 constexpr int16_t kClickSlop = 3;
 constexpr int16_t kIndent = 16;
 
@@ -207,7 +205,7 @@ int32_t script_list_click(quickdraw_rect_object* area, const TbxEventRecord* eve
   const bool hit = row < count && row >= list.top_row;
   ScriptParamDescription d;
   if (hit && !fetch_script_row(row, &d)) return 1;
-  if (hit && (event->modifiers & kModifierMask) == kControlKey) {
+  if (hit && (event->modifiers & kTbxModifierMask) == kTbxControlKey) {
     ListContextMenuHolder menu;
     menu.Popup(*event, kScriptsListContextKind, true);
     menu.Release();
@@ -231,7 +229,7 @@ int32_t script_list_click(quickdraw_rect_object* area, const TbxEventRecord* eve
   }
   count = count_script_rows();
   bool ranged = false;
-  if ((event->modifiers & kShiftKey) && any_selected) {
+  if ((event->modifiers & kTbxShiftKey) && any_selected) {
     ranged = true;
     if (found.last_selected_row == row - 1 || found.first_selected_row == row + 1) {
       if (fetch_script_row(row, &d) && is_record_row(d)) {

@@ -52,6 +52,7 @@
 #include "tbx_port.h"
 #include "tbx_rect.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 #include "tools/tool.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
@@ -62,8 +63,6 @@
 using Vantyr::Brisal::Tools::DocMousePoint;
 
 namespace {
-
-constexpr uint32_t kShiftModifier = Vantyr::Brisal::Tools::kShift;
 
 bool selectable_kind(int16_t kind) { return is_pixel_layer_kind(kind); }
 
@@ -404,7 +403,7 @@ void rubber_band_select_layers(DocMousePoint& press) {
   canvas* c = press.doc;
   BrslEditArea* view = press.view;
   if (!c || !view) return;
-  const bool shift = (press.modifiers & kShiftModifier) != 0;
+  const bool shift = (press.modifiers & kTbxShiftKey) != 0;
   const ShortPoint start = press_window_point(press);
   ShortRect band{};
   bool shown = false;
@@ -478,14 +477,14 @@ int32_t layer_adjuster_press(DocMousePoint press, bool copy, bool no_drag, bool 
   cruiser* item = no_drag ? c->current_layer : pick_layer_at_point(press, &text_hit, &top);
   if (item == c) item = nullptr;
   if (!item) {
-    if (!(press.modifiers & kShiftModifier)) deselect_layers(c, true);
+    if (!(press.modifiers & kTbxShiftKey)) deselect_layers(c, true);
     refresh_layer_controls(true);
     rubber_band_select_layers(press);
     return 0;
   }
   if (!top) top = item;
   if ((item->flags & kItemLocked) || (top->flags & kItemLocked)) return 0;
-  select_layer(c, top, (press.modifiers & kShiftModifier) != 0);
+  select_layer(c, top, (press.modifiers & kTbxShiftKey) != 0);
   if (!top->selected) {
     update_layer_area(c, top);
     return 0;

@@ -6,6 +6,7 @@
 #include "app/dialogs/dialog_items.h"
 #include "tbx_event.h"
 #include "tbx_port.h"
+#include "TbxEventRecord.h"
 #include "text/CTextPlacement.h"
 #include "text/TextRecord.h"
 #include "document/tree/FixedPoint.h"
@@ -155,7 +156,7 @@ int32_t CTextPlacement::TrackMouse(const TextPointerEvent& event) {
     box.Union(total_after);
     Invalidate(box);
   };
-  if (event.modifiers & kTextShiftModifier) {
+  if (event.modifiers & kTbxShiftKey) {
     const int32_t i = k;
     if (i > selection_end) {
       anchor = selection_start;
@@ -206,7 +207,7 @@ int32_t CTextPlacement::TrackMouse(const TextPointerEvent& event) {
     invalidate_change(box, before_total);
     k = j;
   };
-  if (event.modifiers & kTextShiftModifier) drag_to(NearestInsertionIndex(p));
+  if (event.modifiers & kTbxShiftKey) drag_to(NearestInsertionIndex(p));
   if (event.port && event.area) {
     tbx_set_current_port(event.port);
     for (;;) {

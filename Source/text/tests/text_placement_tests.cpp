@@ -14,6 +14,7 @@
 #include "text/curve/DTCurveTransformation.h"
 #include "text/placement/PlacementParams.h"
 #include "win32_strings.h"
+#include "TbxEventRecord.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ TEST_F(PlacementTest, ShiftClicksMoveTheNearerEndOfTheSelection) {
     r->set_selection(2, 10);
     TextPointerEvent click;
     click.point = place_of(*p, k.at);
-    click.modifiers = kTextShiftModifier;
+    click.modifiers = kTbxShiftKey;
     p->TrackMouse(click);
     EXPECT_EQ(p->selection_start, k.start) << k.at;
     EXPECT_EQ(p->selection_end, k.end) << k.at;

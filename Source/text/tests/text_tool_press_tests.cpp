@@ -18,6 +18,7 @@
 #include "tools/DocMousePoint.h"
 #include "view/current_grid.h"
 #include "windows/BrslWinDocWindow.h"
+#include "TbxEventRecord.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class TextToolPress : public shapetest::ShapeWindowTest {
 };
 
 TEST_F(TextToolPress, WithTheCommandKeyNoTextLayerIsMade) {
-  T::DocMousePoint p = press(30, 40, T::kToolModifierCommand);
+  T::DocMousePoint p = press(30, 40, kTbxCmdKey);
   text_tool_mouse_down(p);
   EXPECT_EQ(layers(), 0u);
   p.modifiers = 0;

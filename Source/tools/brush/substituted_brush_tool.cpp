@@ -18,6 +18,7 @@
 #include "palettes/PaletteRadioGroup.h"
 #include "tbx_memory.h"
 #include "tbx_resource.h"
+#include "TbxEventRecord.h"
 #include "tools/tool_sources.h"
 #include "tools/tool_stack.h"
 #include "windows/edit_area_registry.h"
@@ -311,7 +312,7 @@ void CEraserTool::SyncModeControl() {
 }
 
 void CEraserTool::FollowAlt(const DocMousePoint& point) {
-  const uint8_t alone = point.modifiers == kToolModifierOption ? 1 : 0;
+  const uint8_t alone = point.modifiers == kTbxOptionKey ? 1 : 0;
   if (alone == alt_held) return;
   EndSubstitution();
   alt_held = alone;

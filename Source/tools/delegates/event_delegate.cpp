@@ -6,6 +6,7 @@
 #include "tbx_event_keys.h"
 #include "tbx_port.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 #include "tools/tool_stack.h"
 #include "win32_user.h"
 #include "windows/BrslEditArea.h"
@@ -35,8 +36,8 @@ void IEventDelegate::Attach(BrslEditArea* area, TbxWindowRecord* window) {
 
 bool IEventDelegate::HandleSpaceBar(DocMousePoint& point) {
   if (!space_bar_held()) return false;
-  const bool ctrl = (point.modifiers & Vantyr::Brisal::Tools::kToolModifierCommand) != 0;
-  const bool alt = (point.modifiers & Vantyr::Brisal::Tools::kToolModifierOption) != 0;
+  const bool ctrl = (point.modifiers & kTbxCmdKey) != 0;
+  const bool alt = (point.modifiers & kTbxOptionKey) != 0;
   BrslEditArea* area = point.view ? point.view : view;
   if (ctrl && area) {
     const int32_t zoom = area->Zoom();

@@ -10,6 +10,7 @@
 #include "tools/toolbox/tool_selection.h"
 #include "transform/reference_handles.h"
 #include "windows/edit_area_registry.h"
+#include "TbxEventRecord.h"
 
 namespace Vantyr::Brisal::Tools {
 
@@ -68,7 +69,7 @@ void CDirectSelectionTool::AdjustCursor(DocMousePoint& point) {
   DocMousePoint copy = point;
   // The tool object may be replaced here; only the copy is used afterwards.
   if (masked_modifiers(point) == kCtrl) {
-    copy.modifiers &= ~kToolModifierMask;
+    copy.modifiers &= ~kTbxModifierMask;
     if (tool_id != kShapeSelectionWholeTool) switch_to_tool(kShapeSelectionWholeTool);
   } else if (tool_id != kShapeSelectionTool) {
     switch_to_tool(kShapeSelectionTool);

@@ -77,6 +77,7 @@
 #include "windows/view_zoom.h"
 #include "palettes/popup_object.h"
 #include "tbx_menu.h"
+#include "TbxEventRecord.h"
 #include "transform/tool/transform_tool.h"
 #include "transform/transform_tool_state.h"
 #include "commands/menu_command_names.h"
@@ -628,7 +629,6 @@ TEST_F(TextLayerEditState, EachKeyOfABurstKeepsItsOwnModifiers) {
   select_tool(T::kTextTool);
   set_current_edit_area(document_window->GetEditArea());
   text_cruiser* text = add_text_layer("Ab");
-  constexpr uint16_t kCommand = 0x100, kShift = 0x200;
   const auto burst = [](uint8_t first, uint16_t first_modifiers, std::vector<std::pair<uint8_t, uint16_t>> waiting) {
     tbx_flush_events(kTbxEveryEvent, 0);
     for (const auto& [ch, modifiers] : waiting) tbx::post_event(kTbxKeyDown, ch, modifiers);
@@ -640,16 +640,16 @@ TEST_F(TextLayerEditState, EachKeyOfABurstKeepsItsOwnModifiers) {
     return std::string(out);
   };
   // A Shift on the first key alone: the plain left arrow behind it only moves the caret.
-  burst('C', kShift, {{28, 0}, {'d', 0}, {'a', kCommand}, {'e', 0}});
+  burst('C', kTbxShiftKey, {{28, 0}, {'d', 0}, {'a', kTbxCmdKey}, {'e', 0}});
   EXPECT_EQ(typed(), "AbdC");
   TbxEventRecord waiting;
   ASSERT_TRUE(tbx_take_next_event(tbx_event_mask_of(kTbxKeyDown), &waiting));
   EXPECT_EQ(waiting.message & 0xFF, uint32_t{'a'});
-  EXPECT_EQ(waiting.modifiers & kCommand, kCommand);
+  EXPECT_EQ(waiting.modifiers & kTbxCmdKey, kTbxCmdKey);
   ASSERT_TRUE(tbx_take_next_event(tbx_event_mask_of(kTbxKeyDown), &waiting));
   EXPECT_EQ(waiting.message & 0xFF, uint32_t{'e'});
   // A Shift on a later key only: that arrow grows the selection.
-  burst('x', 0, {{28, kShift}});
+  burst('x', 0, {{28, kTbxShiftKey}});
   EXPECT_EQ(typed(), "AbdxC");
   int32_t start = 0, end = 0;
   text->text_record->get_selection(&start, &end);

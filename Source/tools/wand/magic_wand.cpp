@@ -34,6 +34,7 @@
 #include "selection/shape_selections.h"
 #include "tbx_memory.h"
 #include "TbxWindowRecord.h"
+#include "TbxEventRecord.h"
 #include "windows/BrslEditArea.h"
 #include "windows/edit_area_registry.h"
 
@@ -42,7 +43,7 @@ using Vantyr::Brisal::Tools::DocMousePoint;
 namespace {
 
 constexpr int32_t kBusyCursor = 4;
-constexpr uint32_t kCtrlShift = Vantyr::Brisal::Tools::kToolModifierCommand | Vantyr::Brisal::Tools::kToolModifierShift;
+constexpr uint32_t kCtrlShift = kTbxCmdKey | kTbxShiftKey;
 
 bool is_layer(const picture* p) { return p && !p->is_canvas; }
 

@@ -41,6 +41,7 @@
 #include "transform/ReferenceRecord.h"
 #include "document/tree/LayerTransformValues.h"
 #include "transform/transform_mapping.h"
+#include "TbxEventRecord.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ TEST_F(PlacedReference, AnEdgeScalesOneAxisAndShiftOnACornerKeepsTheWiderSidesRa
   expect_fixed_near(value(l, kDestX), 40, "dest x");
   undo_last_operation(false);
   // Corner 6 with Shift: 60 wide and 40 tall, so the vertical scale follows the horizontal.
-  drag({160, 90}, {190, 95}, T::kToolModifierShift);
+  drag({160, 90}, {190, 95}, kTbxShiftKey);
   expect_fixed_near(value(l, kForwardXX), 1.5, "xx");
   expect_fixed_near(value(l, kForwardYY), 1.5, "yy");
 }
@@ -204,7 +205,7 @@ TEST_F(PlacedReference, CtrlOnACornerTurnsAboutTheCentreAndOnAnEdgeSkews) {
   l->selected = 1;
   // The top-right corner is 30 right and 20 above the centre (130, 70); moved to 20 right and
   // 30 below it, a quarter turn.
-  drag({160, 50}, {150, 100}, T::kToolModifierCommand);
+  drag({160, 50}, {150, 100}, kTbxCmdKey);
   expect_fixed_near(value(l, kForwardXX), 0.0, "xx");
   expect_fixed_near(std::abs(value(l, kForwardYX)), 1.0, "yx");
   TransformDecomposition parts;
@@ -216,7 +217,7 @@ TEST_F(PlacedReference, CtrlOnACornerTurnsAboutTheCentreAndOnAnEdgeSkews) {
   EXPECT_EQ(value(l, kForwardYX), 0);
   EXPECT_EQ(l->bounds.right, 160);
 
-  drag({130, 90}, {150, 90}, T::kToolModifierCommand);  // the bottom edge 20 to the right
+  drag({130, 90}, {150, 90}, kTbxCmdKey);  // the bottom edge 20 to the right
   expect_fixed_near(value(l, kForwardXY), 0.5, "xy");
   EXPECT_EQ(value(l, kForwardXX), kOne);
   expect_fixed_near(value(l, kDestX), 100, "the top edge stays");
@@ -242,7 +243,7 @@ TEST_F(PlacedReference, ASkewThatMakesTheMatrixSingularKeepsThePreviousState) {
   ASSERT_NE(l, nullptr);
   l->selected = 1;
   // The right edge dragged onto the left one: the width goes to nothing.
-  drag({160, 70}, {100, 70}, T::kToolModifierCommand);
+  drag({160, 70}, {100, 70}, kTbxCmdKey);
   EXPECT_NE(value(l, kForwardXX), 0);
   EXPECT_NE(value(l, kBackwardXX), 0);
 }

@@ -16,6 +16,7 @@
 #include "tools/tests/tool_fixture.h"
 #include "transform/reference_handles.h"
 #include "windows/edit_area_update.h"
+#include "TbxEventRecord.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(TextHandles, ACornerWithShiftScalesBothWaysByTheHorizontalFactor) {
   const double anchor_h = text->bounds.left;
   const POINT to{static_cast<LONG>(std::lround(anchor_h + 2 * (from.x - anchor_h))), from.y + 3};
   const double gx = (to.x - anchor_h) / (from.x - anchor_h);
-  drag(from, to, T::kToolModifierShift);
+  drag(from, to, kTbxShiftKey);
   EXPECT_NEAR(r->point_size, s0 * gx, 1e-3);
   EXPECT_NEAR(r->ratio, r0, 1e-4);
 }
@@ -115,7 +116,7 @@ TEST_F(TextHandles, ACornerWithCtrlTurnsTheTextAndShiftSnapsTo45Degrees) {
   const double a0 = std::atan2(-(from.y - cv), from.x - ch), a = a0 + std::numbers::pi / 2 + 0.1;
   const double reach = std::hypot(from.x - ch, from.y - cv);
   const POINT to{static_cast<LONG>(std::lround(ch + reach * std::cos(a))), static_cast<LONG>(std::lround(cv - reach * std::sin(a)))};
-  drag(from, to, T::kToolModifierCommand | T::kToolModifierShift);
+  drag(from, to, kTbxCmdKey | kTbxShiftKey);
   EXPECT_NEAR(r->angle, std::numbers::pi / 2, 1e-5);
   EXPECT_GT(text->bounds.bottom - text->bounds.top, b.bottom - b.top);  // standing up now
   undo_last_operation(false);
@@ -126,7 +127,7 @@ TEST_F(TextHandles, ACornerWithCtrlTurnsTheTextAndShiftSnapsTo45Degrees) {
 TEST_F(TextHandles, TheTopWithCtrlSlantsTheText) {
   const POINT from = handle(3);
   const double pivot_v = text->bounds.bottom;
-  drag(from, POINT{from.x + 20, from.y}, T::kToolModifierCommand);
+  drag(from, POINT{from.x + 20, from.y}, kTbxCmdKey);
   EXPECT_NEAR(r->slant, 20 / (from.y - pivot_v), 0.02);
   EXPECT_FLOAT_EQ(r->angle, 0);
 }

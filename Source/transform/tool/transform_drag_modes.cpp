@@ -11,14 +11,13 @@
 #include "transform/tool/transform_tool.h"
 #include "windows/BrslEditArea.h"
 #include "windows/view_tool_events.h"
+#include "TbxEventRecord.h"
 
 namespace Vantyr::Brisal::Tools {
 
 namespace {
 
-constexpr uint16_t kShiftKey = 0x0200;
-constexpr uint16_t kAltKey = 0x0800;
-constexpr uint16_t kShiftOrAlt = 0x0A00;
+constexpr uint16_t kShiftOrAlt = kTbxShiftKey | kTbxOptionKey;
 
 bool key_held(uint16_t bits) { return (current_modifier_keys() & bits) != 0; }
 
@@ -37,7 +36,7 @@ HandlePoint pinned_or_average(const CHandles& h) { return h.centre.flag ? h.cent
 
 // Only the stronger axis acts with Shift.
 void stronger_axis_only(double* sx, double* sy) {
-  if (!key_held(kShiftKey)) return;
+  if (!key_held(kTbxShiftKey)) return;
   if (std::fabs(*sy) >= std::fabs(*sx))
     *sx = 1;
   else
@@ -185,7 +184,7 @@ bool CTransformTool::DragDistort(const HandlePoint& start, const HandlePoint& cu
   HandleScaleFactors(handles.centre, start, current, &sx, &sy);
   stronger_axis_only(&sx, &sy);
   *handles.roles[0] = scaled_about(*handles.roles[0], handles.centre, sx, sy);
-  if (key_held(kAltKey)) *handles.roles[3] = scaled_about(*handles.roles[3], handles.centre, sx, sy);
+  if (key_held(kTbxOptionKey)) *handles.roles[3] = scaled_about(*handles.roles[3], handles.centre, sx, sy);
   return true;
 }
 
@@ -195,10 +194,10 @@ bool CTransformTool::DragSkew(const HandlePoint& start, const HandlePoint& curre
   HandlePoint& c = *handles.roles[2];
   HandlePoint& d = *handles.roles[3];
   const HandlePoint r = pinned_or_average(handles);
-  const bool alt = key_held(kAltKey);
+  const bool alt = key_held(kTbxOptionKey);
   if (edge) {
     double ox = current.x - start.x, oy = current.y - start.y;
-    if (key_held(kShiftKey)) {
+    if (key_held(kTbxShiftKey)) {
       const HandlePoint to = ProjectOntoLine(a, b, current), from = ProjectOntoLine(a, b, start);
       ox = to.x - from.x;
       oy = to.y - from.y;
@@ -226,7 +225,7 @@ bool CTransformTool::DragRotate(const HandlePoint& start, const HandlePoint& cur
   if (edge) return false;
   const HandlePoint& o = handles.centre;
   double a = DistortAtan2(current.y - o.y, current.x - o.x) - DistortAtan2(start.y - o.y, start.x - o.x);
-  if (key_held(kShiftKey)) {
+  if (key_held(kTbxShiftKey)) {
     const double g = snapped_degrees(static_cast<float>(radians_to_degrees(static_cast<float>(a))), 15.0);
     a = degrees_to_radians(static_cast<float>(g));
   }
@@ -241,13 +240,13 @@ bool CTransformTool::DragRotate(const HandlePoint& start, const HandlePoint& cur
 
 bool CTransformTool::DragScale(const HandlePoint& start, const HandlePoint& current, bool edge) {
   HandlePoint* const* role = handles.roles;
-  const bool alt = key_held(kAltKey);
+  const bool alt = key_held(kTbxOptionKey);
   HandlePoint k = edge ? role[2]->Lerp(*role[3], 0.5) : *role[3];
   if (alt) k = pinned_or_average(handles);
   double sx = 1, sy = 1, s = 1;
   HandleScaleFactors(k, start, current, &sx, &sy, &s);
   if (!edge) {
-    if (key_held(kShiftKey)) sx = sy = s;
+    if (key_held(kTbxShiftKey)) sx = sy = s;
     for (int i = 0; i < 3; ++i) *role[i] = scaled_about(*role[i], k, sx, sy);
     if (key_held(kShiftOrAlt)) *role[3] = scaled_about(*role[3], k, sx, sy);
   } else {
@@ -267,7 +266,7 @@ bool CTransformTool::DragScale(const HandlePoint& start, const HandlePoint& curr
 bool CTransformTool::DragMove(const HandlePoint& start, const HandlePoint& current, bool) {
   const double dist = start.DistanceTo(current);
   double angle = start.AngleTo(current);
-  if (key_held(kShiftKey)) {
+  if (key_held(kTbxShiftKey)) {
     const double g = snapped_degrees(radians_to_degrees(static_cast<float>(angle)), 45.0);
     angle = degrees_to_radians(static_cast<float>(g));
   }

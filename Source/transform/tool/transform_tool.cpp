@@ -21,6 +21,7 @@
 #include "selection/selection_outline.h"
 #include "selection/selection_state.h"
 #include "tbx_rect.h"
+#include "TbxEventRecord.h"
 #include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
 #include "transform/tool/layer_mask_carry.h"
@@ -36,7 +37,6 @@ namespace {
 
 constexpr int16_t kTransformUndo = 185;
 constexpr int16_t kWetPaintCondition = 81;
-constexpr uint16_t kAltAlone = 0x0800;
 constexpr const char* kCommitQuestion = "Message Boxes|Commit Transformation Box";
 
 // Set while Transform Duplicate selects the tool, so that it lifts a copy.
@@ -132,7 +132,7 @@ void CTransformTool::InitialiseHandles(bool keep_source_request) {
   handles.Init(ShortPoint{area.top, area.left}, ShortPoint{area.bottom, area.right});
   handles.UpdateBounds(view);
   busy = true;
-  preview.keep_source = keep_source_request && (duplicate_request || current_modifier_keys() == kAltAlone);
+  preview.keep_source = keep_source_request && (duplicate_request || current_modifier_keys() == kTbxOptionKey);
   preview.Begin(ShortPoint{handles.source_rect.top, handles.source_rect.left},
                 ShortPoint{handles.source_rect.bottom, handles.source_rect.right});
   busy = false;
