@@ -24,7 +24,9 @@
 #include "tbx_window.h"
 #include "TbxWindowRecord.h"
 #include "tools/tool.h"
+#include "tools/tool_stack.h"
 #include "tools/toolbox/tool_selection.h"
+#include "transform/tool/transform_tool.h"
 #include "view_events.h"
 #include "windows/BrslEditArea.h"
 #include "windows/document_lifecycle.h"
@@ -148,6 +150,52 @@ TEST_F(ProgramRun, ALayerGoesIntoTheImagePortfolioAndComesBackDraggedOutOfItsLis
   EXPECT_TRUE(placed);
   EXPECT_TRUE(placed_pixels);
   EXPECT_EQ(view_after_list, kImageListView);
+}
+
+// A click in the list lets the tool in hand step aside for it and then have it back. The click
+// used to leave the program counting it as still going on: from then on no tool was told of a
+// document being closed, and the transform tool went on holding a closed document, which the
+// next tool chosen had it read after it was freed.
+TEST_F(ProgramRun, AfterAClickInTheListClosingTheDocumentStillTakesItFromTheToolInHand) {
+  const std::string path = e2e::fresh_folder("portfolio-click") + "/closed.rif";
+  canvas* c = nullptr;
+  bool bound = false, let_go = false, other_tool = false;
+  const bool done = run_steps({
+      [&] {
+        PaletteRecord* palette = palette_at_index(kImagePortfolioPalette);
+        if (!palette || !palette->window || !find_image_list_buddy()) return false;
+        e2e::command("MenuWindow|ShowHide_Image_Portfolio");
+        tbx_move_window_frame(palette->window, 1000, 200);
+        c = e2e::shown_white_document(150, 200, path);
+        if (!c) return false;
+        e2e::queue_click(desktop->input(), on_list(10, 10));
+        return true;
+      },
+      [&] {
+        if (!mouse_up()) return false;
+        select_tool(tools::kTransformTool);
+        const auto* tool = tools::current_transform_tool();
+        bound = tool && tool->doc == c;
+        return true;
+      },
+      [&] {
+        // The tool's handles mark the document changed: it goes unsaved.
+        tbxtest_push_answer(3);
+        e2e::command("MenuFile|Close");
+        const auto* tool = tools::current_transform_tool();
+        let_go = !tool || tool->doc != c;
+        // Only asked once the tool let go: the one that held on would read the freed document.
+        if (let_go) {
+          select_tool(tools::kLayerAdjusterTool);
+          other_tool = current_tool_id() == tools::kLayerAdjusterTool;
+        }
+        return true;
+      },
+  });
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(bound);
+  EXPECT_TRUE(let_go);
+  EXPECT_TRUE(other_tool);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "commands/CommandInvocation.h"
@@ -60,6 +61,9 @@ uint32_t layer_colour_at(layer* l, int16_t h, int16_t v) {
          0x00FFFFFF;
 }
 
+// A document's file in a folder of the test's own: two runs of the tests at once do not share it.
+std::string scratch_document(const std::string& name) { return e2e::fresh_folder(name) + "/" + name + ".rif"; }
+
 void run_menu_command(const char* name) {
   CommandInvocation invocation = performed_invocation();
   run_command_by_name(name, &invocation);
@@ -82,6 +86,7 @@ class TransformToolRun : public ProgramRun, public ::testing::WithParamInterface
 using TransformToolKeysRun = ProgramRun;
 
 TEST_P(TransformToolRun, DraggingInsideMovesTheHandlesAndDraggingACornerScalesThem) {
+  const std::string document_path = scratch_document("transform-tool");
   const ToolRunCase& run_case = GetParam();
   const bool copy = run_case.copy;
   // A turned or zoomed view puts each press within a window pixel of its document point.
@@ -100,7 +105,7 @@ TEST_P(TransformToolRun, DraggingInsideMovesTheHandlesAndDraggingACornerScalesTh
       case 0:
         return;
       case 1:
-        c = create_canvas(150, 200, "/tmp/transform-tool.rif", kPaper, false);
+        c = create_canvas(150, 200, document_path, kPaper, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         area = current_edit_area();
@@ -167,6 +172,7 @@ TEST_P(TransformToolRun, DraggingInsideMovesTheHandlesAndDraggingACornerScalesTh
 // the pointer's distance from the opposite corner. Escape gives the transformation up and puts the
 // pixels and the handles back.
 TEST_F(TransformToolKeysRun, ShiftKeepsTheProportionsAndEscapeCancels) {
+  const std::string document_path = scratch_document("transform-keys");
   int step = 0;
   canvas* c = nullptr;
   BrslEditArea* area = nullptr;
@@ -181,7 +187,7 @@ TEST_F(TransformToolKeysRun, ShiftKeepsTheProportionsAndEscapeCancels) {
       case 0:
         return;
       case 1: {
-        c = create_canvas(150, 200, "/tmp/transform-keys.rif", kPaper, false);
+        c = create_canvas(150, 200, document_path, kPaper, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         area = current_edit_area();
@@ -237,6 +243,7 @@ TEST_F(TransformToolKeysRun, ShiftKeepsTheProportionsAndEscapeCancels) {
 // Alt that comes after the press but before the first move, let go before or after the release,
 // used to leave the tool in Scale: the drag's own mode was taken as the one to return to.
 TEST_F(TransformToolKeysRun, AKeyBetweenThePressAndTheFirstMoveLeavesTheModeAsItWasAtThePress) {
+  const std::string document_path = scratch_document("transform-held-keys");
   const struct KeyCase {
     const char* name;
     int key;
@@ -260,7 +267,7 @@ TEST_F(TransformToolKeysRun, AKeyBetweenThePressAndTheFirstMoveLeavesTheModeAsIt
       case 0:
         return;
       case 1: {
-        canvas* c = create_canvas(150, 200, "/tmp/transform-held-keys.rif", kPaper, false);
+        canvas* c = create_canvas(150, 200, document_path, kPaper, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         area = current_edit_area();
@@ -313,6 +320,7 @@ TEST_F(TransformToolKeysRun, AKeyBetweenThePressAndTheFirstMoveLeavesTheModeAsIt
 // tool and open their numeric dialogs (the angle's, and the two percentages' with the constrain
 // box), each taken down again by Escape.
 TEST_F(TransformToolKeysRun, RotateAndScaleFromTheMenuOpenTheirDialogs) {
+  const std::string document_path = scratch_document("transform-dialogs");
   struct Choice {
     const char* command;
     int16_t least_items;  // the dialog's items reach at least so far
@@ -326,7 +334,7 @@ TEST_F(TransformToolKeysRun, RotateAndScaleFromTheMenuOpenTheirDialogs) {
     HWND main = main_window();
     if (!main || step >= 100) return;
     if (step == 0) {
-      canvas* c = create_canvas(150, 200, "/tmp/transform-dialogs.rif", kPaper, false);
+      canvas* c = create_canvas(150, 200, document_path, kPaper, false);
       ASSERT_NE(c, nullptr);
       ASSERT_TRUE(open_document_window(c, false, ""));
       ASSERT_NE(painted_layer(c, ShortRect{20, 20, 50, 60}, kRed), nullptr);

@@ -291,7 +291,6 @@ int32_t CListBuddy::IndexOfName(const unsigned char* name) const {
 bool CListBuddy::Click(TbxCGrafPort* port, const ShortRect& area, const ShortPoint* point, uint32_t ticks,
                        uint16_t modifiers) {
   if (!point) return false;
-  ++tool_suspension_count();
   GuardedToolOperation guarded(Vantyr::Brisal::Tools::kDocumentOperationCommand);
   if (!guarded.may_proceed()) return false;
   if ((modifiers & kTbxModifierMask) == kTbxControlKey) {
