@@ -14,6 +14,8 @@
 #include "document/undo/undo_checkpoint.h"
 #include "document/undo/tile_loss_watch.h"
 #include "document/undo/undo_pool.h"
+#include "document/undo/undo_pictures.h"
+#include "document/undo/undo_record.h"
 #include "effects/flips/area_flips.h"
 #include "effects/flips/layer_flips.h"
 #include "palettes/ThumbnailCache.h"
@@ -151,7 +153,9 @@ bool flip_canvas(bool horizontal, bool part_of_rotation) {
   UndoGroupScope one_step(c, operation);
   flip_cancelled = 0;
   const ShortRect whole{0, 0, c->height, c->width};
-  checkpoint_canvas_rect(c, whole, false, operation);
+  // The whole canvas is kept, not only its pixels: the flip also mirrors its mask channels, its
+  // vector selection and its grids, and undo must give those back too.
+  if (begin_undo_record(c, undo_canvas_flip, operation, false)) begin_layer_snapshot_undo(c);
   if (horizontal)
     flip_area_horizontal(c, whole);
   else

@@ -26,6 +26,7 @@
 #include "selection/ChannelEntry.h"
 #include "selection/channel_list.h"
 #include "selection/layer_masks.h"
+#include "selection/frisket.h"
 #include "selection/mask_channels.h"
 #include "selection/masks/mask_rows.h"
 #include "shapes/shape_creation.h"
@@ -280,6 +281,65 @@ TEST_F(Flips, MaskChannelsFollowOnlyAFlipOfTheWholePicture) {
   flip_area_horizontal(c, ShortRect{0, 0, c->height, c->width});
   EXPECT_EQ(value_at(99), 0xFF);
   EXPECT_EQ(value_at(0), 0);
+}
+
+// Undo of a canvas flip puts back what the flip mirrored beside the pixels: the mask channels, the
+// vector selection and the shown grids; redo mirrors them again.
+TEST_F(Flips, UndoingACanvasFlipPutsItsMaskChannelsAndGridsBack) {
+  MaskChannel* mask = new_mask_channel(c, c->height, c->width);
+  ASSERT_NE(mask, nullptr);
+  const uint8_t full = 0xFF;
+  mask->mask_plane.database()->pb_put_mask_packed(0, 0, 1, &full);
+  const auto value_at = [&](int16_t x, int16_t y) {
+    uint8_t v = 0xAA;
+    mask->mask_plane.database()->pb_get_mask_packed(y, x, 1, &v, false);
+    return v;
+  };
+  c->layout_grid.enabled = 1;
+  c->layout_grid.x = 0.25;
+  c->layout_grid.y = 0.125;
+  c->divine_proportion.enabled = 1;
+  c->divine_proportion.x = 0.1;
+  c->divine_proportion.orientation = 0;
+  auto* square = new Frisket;  // a vector selection from (2, 1) to (4, 3)
+  square->flags = kFrisketActive;
+  for (auto [h, v] : {std::pair{2, 1}, {4, 1}, {4, 3}, {2, 3}, {2, 1}})
+    square->points.push_back(FrisketPoint{h * 65536, v * 65536});
+  square->last_point = 4;
+  compute_frisket_bounds(square);
+  list_append(c->frisket_list, square->link);
+  const auto first_point = [&] {
+    EXPECT_FALSE(list_head_empty(c->frisket_list));
+    return list_head_empty(c->frisket_list) ? FrisketPoint{} : Frisket::from_link(c->frisket_list.next)->points[0];
+  };
+  const LayoutGridParam grid_before = c->layout_grid;
+  const GoldenGridParam divine_before = c->divine_proportion;
+  for (const bool horizontal : {true, false}) {
+    SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+    // Where the corner's mask value lies once mirrored.
+    const int16_t far_x = horizontal ? 99 : 0, far_y = horizontal ? 0 : 19;
+    const auto expect_mirrored = [&] {
+      EXPECT_EQ(value_at(far_x, far_y), 0xFF);
+      EXPECT_EQ(value_at(0, 0), 0);
+      EXPECT_DOUBLE_EQ(c->layout_grid.x, horizontal ? -0.25 : 0.25);
+      EXPECT_DOUBLE_EQ(c->layout_grid.y, horizontal ? 0.125 : -0.125);
+      EXPECT_NE(c->divine_proportion, divine_before);
+      EXPECT_EQ(first_point().h, (horizontal ? 98 : 2) * 65536);
+      EXPECT_EQ(first_point().v, (horizontal ? 1 : 19) * 65536);
+    };
+    horizontal ? flip_canvas_horizontal(0) : flip_canvas_vertical(0);
+    expect_mirrored();
+    undo_last_operation(false);
+    EXPECT_EQ(value_at(0, 0), 0xFF);
+    EXPECT_EQ(value_at(far_x, far_y), 0);
+    EXPECT_EQ(c->layout_grid, grid_before);
+    EXPECT_EQ(c->divine_proportion, divine_before);
+    EXPECT_EQ(first_point().h, 2 * 65536);
+    EXPECT_EQ(first_point().v, 1 * 65536);
+    redo_last_operation();
+    expect_mirrored();
+    undo_last_operation(false);
+  }
 }
 
 TEST_F(Flips, TheFlipRecordsPlayBackThroughTheirOwnHandlers) {
