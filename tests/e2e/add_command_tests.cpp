@@ -171,7 +171,7 @@ TEST_F(ProgramRun, ACommandPickedIntoACustomPaletteRunsFromItsButton) {
       case 0:
         return;
       case 1: {
-        canvas* c = create_canvas(120, 160, "/tmp/add-command.rif", 0xFFFFFF, false);
+        canvas* c = create_canvas(120, 160, e2e::scratch_document("add-command"), 0xFFFFFF, false);
         if (!c || !open_document_window(c, false, "")) {
           failed = "no document";
           break;

@@ -27,7 +27,7 @@ constexpr int16_t kW = 240, kH = 180;
 constexpr int16_t kRightEdges = 3 + kAlignHigh, kTopEdges = 7 + kAlignLow;
 
 // Two new layers, both selected, their inks apart in both directions.
-std::vector<layer*> two_inked_layers(const char* path) {
+std::vector<layer*> two_inked_layers(const std::string& path) {
   canvas* c = create_canvas(kH, kW, path, 0xFFFFFFFF, false);
   if (!c || !open_document_window(c, false, "")) return {};
   std::vector<layer*> made;
@@ -60,7 +60,7 @@ TEST_F(ProgramRun, AlignWithTheButtonsChosenLinesTheLayersUpAndUndoPutsThemBack)
   std::string shown;
   size_t left_unanswered = 1;
   run_until_up([&](HWND) {
-    const std::vector<layer*> layers = two_inked_layers("/tmp/align-dialog.rif");
+    const std::vector<layer*> layers = two_inked_layers(e2e::scratch_document("align-dialog"));
     ASSERT_EQ(layers.size(), 2u);
     before = inks(layers);
     align_choice() = AlignChoice{};
@@ -90,7 +90,7 @@ TEST_F(ProgramRun, AlignCancelledMovesNothingAndKeepsTheChoice) {
   std::vector<std::string> before, after;
   AlignChoice kept{};
   run_until_up([&](HWND) {
-    const std::vector<layer*> layers = two_inked_layers("/tmp/align-dialog-cancel.rif");
+    const std::vector<layer*> layers = two_inked_layers(e2e::scratch_document("align-dialog-cancel"));
     ASSERT_EQ(layers.size(), 2u);
     before = inks(layers);
     align_choice() = AlignChoice{};

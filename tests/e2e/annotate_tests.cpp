@@ -76,7 +76,7 @@ TEST_F(AnnotateRun, ADragMakesANamedAnnotationAndDeleteTakesTheSelectedOneAway) 
       case 0:
         return;
       case 1: {
-        c = create_canvas(100, 160, "/tmp/annotate.rif", kPaper, false);
+        c = create_canvas(100, 160, e2e::scratch_document("annotate"), kPaper, false);
         ASSERT_NE(c, nullptr);
         c->paper_colour = kPaper;
         std::vector<uint32_t> row(60, kRed);

@@ -91,7 +91,7 @@ class BrushSession : public ProgramRun {
  protected:
   // Once the program is up, runs `work` on a new white canvas made current with the painting
   // colour set, then closes the program; what the program started with comes back in `at_start`.
-  bool run_on_new_canvas(const char* path, BrushState& at_start, const std::function<void(canvas*)>& work) {
+  bool run_on_new_canvas(const std::string& path, BrushState& at_start, const std::function<void(canvas*)>& work) {
     bool done = false, waited = false;
     Ticker::start(300, [&] {
       HWND main = main_window();
@@ -128,7 +128,7 @@ TEST_F(BrushSession, ARecordedVariantChoiceWithTwoChangedSettingsPlaysBackIntoTh
   bool played = false;
   std::string remembered_file;
   bool saved_settings_existed = false;
-  const bool done = run_on_new_canvas("/tmp/brush-session.rif", at_start, [&](canvas* c) {
+  const bool done = run_on_new_canvas(e2e::scratch_document("brush-session"), at_start, [&](canvas* c) {
     // A recording starts with the brush in use; then the user chooses, changes and paints.
     ScriptSession session;
     session.flags = kSessionOpen | kSessionRecording;
@@ -216,7 +216,7 @@ TEST_F(BrushSession, StrokesWithColourVariabilityPlayBackInTheSameColours) {
   std::vector<uint32_t> painted, replayed;
   bool played = false;
   std::string script;
-  const bool done = run_on_new_canvas("/tmp/variability-session.rif", at_start, [&](canvas* c) {
+  const bool done = run_on_new_canvas(e2e::scratch_document("variability-session"), at_start, [&](canvas* c) {
     select_brush_variant_by_names(current_brush_library_name, PStr("Pens").bytes, PStr("Felt Pen").bytes, true);
     change_brush_control_setting(kSizeSetting, 6 * 65536);
     ScriptSession session;
@@ -269,7 +269,7 @@ TEST_F(BrushSession, AVariantChangedAndLeftDuringTheRecordingPlaysBackAsItWasWhe
   BrushState at_start, replayed_first;
   std::vector<uint32_t> painted, replayed;
   std::string script;
-  const bool done = run_on_new_canvas("/tmp/brush-session-left.rif", at_start, [&](canvas* c) {
+  const bool done = run_on_new_canvas(e2e::scratch_document("brush-session-left"), at_start, [&](canvas* c) {
     ScriptSession session;
     session.flags = kSessionOpen | kSessionRecording;
     attach_recording_session(&session);

@@ -61,7 +61,7 @@ TEST_F(CanvasSizeRun, TheDialogAddsTheTypedRowsOnTopAndUndoTakesThemAway) {
       case 0:
         return;
       case 1: {
-        c = create_canvas(80, 120, "/tmp/canvas-size.rif", kPaper, false);
+        c = create_canvas(80, 120, e2e::scratch_document("canvas-size"), kPaper, false);
         ASSERT_NE(c, nullptr);
         c->paper_colour = kPaper;
         std::vector<uint32_t> row(120, kBlue);

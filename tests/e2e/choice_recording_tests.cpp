@@ -204,7 +204,7 @@ void type_into_field(Desktop& desktop, POINT at, const wchar_t* text) {
 // there, and its replay too.
 canvas* two_layer_document() {
   close_all_documents(false);
-  canvas* c = create_canvas(90, 120, "/tmp/choice-layers.rif", 0x00FFFFFF, false);
+  canvas* c = create_canvas(90, 120, e2e::scratch_document("choice-layers"), 0x00FFFFFF, false);
   if (!c || !open_document_window(c, false, "")) return nullptr;
   e2e::command("MenuLayers|New_Layer");
   e2e::command("MenuLayers|New_Layer");
@@ -516,7 +516,7 @@ TEST_F(ChoiceRecording, EachChoiceThroughItsControlGivesItsOwnRecordsAndPlaysBac
   // A look of the felt pen, saved as the artist saves one: over a document, under a name typed in.
   steps.push_back([&] {
     before.take();
-    document = create_canvas(120, 160, "/tmp/choice-recording.rif", 0x00FFFFFF, false);
+    document = create_canvas(120, 160, e2e::scratch_document("choice-recording"), 0x00FFFFFF, false);
     if (!document || !open_document_window(document, false, "")) return false;
     select_brush_variant_by_names(current_brush_library_name, PStr("Pens").bytes, PStr("Felt Pen").bytes, true);
     tbxtest_push_text_answer(1, "Felt");

@@ -33,7 +33,7 @@ TEST_F(CloneCommands, QuickCloneOpensADestinationAndChoosesTheCloner) {
       case 0:
         break;  // the start-up finishes
       case 1: {
-        source = create_canvas(90, 120, "/tmp/clone-source.rif", 0x00FFFFFF, false);
+        source = create_canvas(90, 120, e2e::scratch_document("clone-source"), 0x00FFFFFF, false);
         ASSERT_NE(source, nullptr);
         ASSERT_TRUE(open_document_window(source, false, ""));
         quick_clone_options() = kQuickCloneSwitchBrush;

@@ -99,7 +99,7 @@ TEST_F(ColourAdjustmentRun, BrightnessPreviewsOnTheScreenAndOkChangesThePixelsWi
       case 0:
         return;
       case 1: {
-        c = create_canvas(160, 220, "/tmp/colour-adjustment.rif", 0xFFFFFF, false);
+        c = create_canvas(160, 220, e2e::scratch_document("colour-adjustment"), 0xFFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         paint_all(c, kGrey);
@@ -172,7 +172,7 @@ TEST_F(ColourAdjustmentRun, CorrectColorsLightensTheRedChannelAloneAndOkAppliesI
       case 0:
         return;
       case 1:
-        c = create_canvas(160, 220, "/tmp/correct-colors.rif", 0xFFFFFF, false);
+        c = create_canvas(160, 220, e2e::scratch_document("correct-colors"), 0xFFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         paint_all(c, kGrey);
@@ -238,7 +238,7 @@ TEST_F(ColourAdjustmentRun, AdjustColorsSaturationSliderGreysThePreviewAndOkTheD
       case 0:
         return;
       case 1:
-        c = create_canvas(160, 220, "/tmp/adjust-colors.rif", 0xFFFFFF, false);
+        c = create_canvas(160, 220, e2e::scratch_document("adjust-colors"), 0xFFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         paint_all(c, 0x2050C0);
@@ -306,7 +306,7 @@ TEST_F(ColourAdjustmentRun, AdjustSelectedColorsPicksOnTheDocumentAndShiftsOnlyT
       case 0:
         return;
       case 1: {
-        c = create_canvas(160, 220, "/tmp/adjust-selected.rif", 0xFFFFFF, false);
+        c = create_canvas(160, 220, e2e::scratch_document("adjust-selected"), 0xFFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         std::vector<uint32_t> row(220);
@@ -385,7 +385,7 @@ TEST_F(ColourAdjustmentRun, CorrectColorsCurveDragLiftsTheMiddleTones) {
       case 0:
         return;
       case 1:
-        c = create_canvas(160, 220, "/tmp/correct-colors-curve.rif", 0xFFFFFF, false);
+        c = create_canvas(160, 220, e2e::scratch_document("correct-colors-curve"), 0xFFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         paint_all(c, kGrey);
@@ -426,7 +426,7 @@ TEST_F(ColourAdjustmentRun, NegativeFromItsRowInvertsTheSelectedRectangleAlone) 
       case 0:
         return;
       case 1: {
-        c = create_canvas(120, 160, "/tmp/colour-negative.rif", 0xFFFFFF, false);
+        c = create_canvas(120, 160, e2e::scratch_document("colour-negative"), 0xFFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         paint_all(c, 0x204060);

@@ -2,6 +2,7 @@
 // middle of a straight side moves that side, a rubber band from empty canvas selects the anchors
 // it covers, and dragging one of them takes every selected anchor along.
 #include <cstdint>
+#include <string>
 
 #include "document/tree/canvas.h"
 #include "document/tree/canvas_creation.h"
@@ -39,7 +40,7 @@ const ShapeControlPoint* points_of(const shape* s) { return reinterpret_cast<con
 
 // A document of its own at `path`, its window open, holding a square shape from (40, 40) to
 // (120, 100); false where any of it could not be made.
-bool open_a_square(const char* path, canvas** c, BrslEditArea** area, shape** s) {
+bool open_a_square(const std::string& path, canvas** c, BrslEditArea** area, shape** s) {
   *c = create_canvas(kH, kW, path, 0x00FFFFFF, false);
   if (!*c || !open_document_window(*c, false, "")) return false;
   *area = current_edit_area();
@@ -64,7 +65,7 @@ TEST_F(DirectSelection, ASideDragsAMarqueeSelectsAndTheSelectedAnchorsMoveTogeth
   auto released = [] { return !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); };
   const bool done = run_steps({
       [&] {
-        if (!open_a_square("/tmp/direct-selection.rif", &c, &area, &s)) return false;
+        if (!open_a_square(e2e::scratch_document("direct-selection"), &c, &area, &s)) return false;
         set_tool_by_index(tools::kShapeSelectionTool - 1);
         // The middle of the top side, 20 pixels down.
         e2e::queue_drag(desktop->input(), e2e::screen_of(area, 80, 40), e2e::screen_of(area, 80, 60), 8);
@@ -134,7 +135,7 @@ TEST_F(DirectSelection, ASideLetGoOverTheWindowFrameStaysWhereItWasLetGo) {
   auto released = [] { return !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); };
   const bool done = run_steps({
       [&] {
-        if (!open_a_square("/tmp/direct-selection-frame.rif", &c, &area, &s)) return false;
+        if (!open_a_square(e2e::scratch_document("direct-selection-frame"), &c, &area, &s)) return false;
         set_tool_by_index(tools::kShapeSelectionTool - 1);
         RECT frame{};
         GetWindowRect(area->NativeWindow(), &frame);
@@ -187,7 +188,7 @@ TEST_F(DirectSelection, APressOnASideLetGoWhereItBeganChangesNothing) {
   auto released = [] { return !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); };
   const bool done = run_steps({
       [&] {
-        if (!open_a_square("/tmp/direct-selection-side.rif", &c, &area, &s)) return false;
+        if (!open_a_square(e2e::scratch_document("direct-selection-side"), &c, &area, &s)) return false;
         newest_before = newest_undo_record(c);
         set_tool_by_index(tools::kShapeSelectionTool - 1);
         e2e::queue_click(desktop->input(), e2e::screen_of(area, 80, 40));
@@ -243,7 +244,7 @@ TEST_F(DirectSelection, ACornerPointClickOnASmoothPointRetractsItsHandlesOnce) {
   auto released = [] { return !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); };
   const bool done = run_steps({
       [&] {
-        if (!open_a_square("/tmp/direct-selection-corner.rif", &c, &area, &s)) return false;
+        if (!open_a_square(e2e::scratch_document("direct-selection-corner"), &c, &area, &s)) return false;
         // The top right corner made smooth: handles 20 pixels out along the sides it joins.
         ShapeControlPoint* p = shape_points(*s);
         p[1].point_flags &= ~POINT_CORNER;

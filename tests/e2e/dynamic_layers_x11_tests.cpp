@@ -120,6 +120,7 @@ class DynamicLayersX11 : public e2e::ProgramRun {
       return item_count ? n == item_count : n >= 3;
     };
     auto layer_is_plugin = [&] { return doc && dynamic_cast<cruiser_plugin*>(doc->current_layer) != nullptr; };
+    const std::string document_path = e2e::scratch_document("dynamic-layers-x11");
     e2e::TickWait wait;
     e2e::XTickDrag stroke;
     e2e::Ticker::start(250, [&] {
@@ -129,7 +130,7 @@ class DynamicLayersX11 : public e2e::ProgramRun {
         case 0:
           return;
         case 1: {
-          doc = create_canvas(kRows, kColumns, "/tmp/dynamic-layers-x11.rif", 0x00FFFFFF, false);
+          doc = create_canvas(kRows, kColumns, document_path, 0x00FFFFFF, false);
           if (!doc || !open_document_window(doc, false, "") || !doc->window) {
             step = 199;
             PostMessageA(main, WM_CLOSE, 0, 0);
@@ -241,7 +242,7 @@ class DynamicLayersX11 : public e2e::ProgramRun {
           std::stringstream out;
           if (doc && write_native_document(&out, doc, false, false) == 0) {
             std::istringstream in(out.str());
-            canvas* back = read_native_document(in, TQZStringUTF8("/tmp/dynamic-layers-x11.rif"), false, true, false,
+            canvas* back = read_native_document(in, TQZStringUTF8(document_path.c_str()), false, true, false,
                                                 false, false, false, true);
             if (back) {
               for (ListNode* n = back->children.next; n != &back->children; n = n->next)

@@ -82,7 +82,7 @@ class EffectDialogQuit : public ProgramRun {
       }
       if (step != 1) return;
       step = 2;
-      c = create_canvas(kHeight, kWidth, "/tmp/effect-dialog-quit.rif", kPaper, false);
+      c = create_canvas(kHeight, kWidth, e2e::scratch_document("effect-dialog-quit"), kPaper, false);
       ASSERT_NE(c, nullptr);
       std::vector<uint32_t> row(kWidth, kBlue);
       for (int16_t y = 0; y < kHeight; ++y) c->plane_database(plane_colour)->pb_put_nomask(y, 0, kWidth, row.data());

@@ -135,7 +135,7 @@ class EffectDialogsX11 : public ProgramRun {
         case 0:
           return;
         case 1: {
-          doc = create_canvas(160, 240, "/tmp/effect-dialogs-x11.rif", paper, false);
+          doc = create_canvas(160, 240, e2e::scratch_document("effect-dialogs-x11"), paper, false);
           if (!doc || !open_document_window(doc, false, "") || !doc->window) {
             step = 199;
             PostMessageA(main, WM_CLOSE, 0, 0);

@@ -49,7 +49,7 @@ std::string shown_dialogs() {
   return shown;
 }
 
-canvas* document_with_a_rectangle_selected(const char* path) {
+canvas* document_with_a_rectangle_selected(const std::string& path) {
   canvas* c = create_canvas(kH, kW, path, 0xFFFFFFFF, false);
   if (!c || !open_document_window(c, false, "")) return nullptr;
   select_tool(Vantyr::Brisal::Tools::kRectSelectionTool);
@@ -64,7 +64,7 @@ TEST_F(ProgramRun, FeatherWithAWidthTypedSoftensTheSelectionEdgeAndUndoTakesItBa
   int32_t width = 0;
   size_t left_unanswered = 1;
   run_until_up([&](HWND) {
-    canvas* c = document_with_a_rectangle_selected("/tmp/feather-dialog.rif");
+    canvas* c = document_with_a_rectangle_selected(e2e::scratch_document("feather-dialog"));
     ASSERT_NE(c, nullptr);
     before = middle_row(c);
     tbxtest_clear_shown_dialogs();
@@ -97,7 +97,7 @@ TEST_F(ProgramRun, FeatherRefusesAWidthPastTheWidestAndCancelLeavesTheSelection)
   std::vector<TbxShownDialog> shown;
   int32_t width_before = 0, width_after = 0;
   run_until_up([&](HWND) {
-    canvas* c = document_with_a_rectangle_selected("/tmp/feather-dialog-cancel.rif");
+    canvas* c = document_with_a_rectangle_selected(e2e::scratch_document("feather-dialog-cancel"));
     ASSERT_NE(c, nullptr);
     before = middle_row(c);
     width_before = feather_setting();

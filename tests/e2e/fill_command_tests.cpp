@@ -76,7 +76,7 @@ TEST_F(FillRun, CtrlFOpensTheFillDialogAndOkFillsTheRectangleWithTheGradient) {
       case 0:
         return;
       case 1: {
-        c = create_canvas(120, 160, "/tmp/fill-command.rif", kPaper, false);
+        c = create_canvas(120, 160, e2e::scratch_document("fill-command"), kPaper, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         current_colours().current = kRed;

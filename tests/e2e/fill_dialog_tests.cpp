@@ -39,7 +39,7 @@ struct Seen {
 };
 Seen seen(canvas* c) { return Seen{colour_at(c, 100, 80), colour_at(c, 45, 80), colour_at(c, 10, 10)}; }
 
-canvas* document_with_a_rectangle_selected(const char* path) {
+canvas* document_with_a_rectangle_selected(const std::string& path) {
   canvas* c = create_canvas(kH, kW, path, 0xFFFFFFFF, false);
   if (!c || !open_document_window(c, false, "")) return nullptr;
   select_tool(Vantyr::Brisal::Tools::kRectSelectionTool);
@@ -56,7 +56,7 @@ TEST_F(ProgramRun, FillWithTheColourButtonChosenFillsTheSelectionAndUndoTakesItB
   int16_t source = -1;
   size_t left_unanswered = 1;
   run_until_up([&](HWND) {
-    canvas* c = document_with_a_rectangle_selected("/tmp/fill-dialog.rif");
+    canvas* c = document_with_a_rectangle_selected(e2e::scratch_document("fill-dialog"));
     ASSERT_NE(c, nullptr);
     fill_with_setting = kFillWithGradient;
     tbxtest_clear_shown_dialogs();
@@ -84,7 +84,7 @@ TEST_F(ProgramRun, FillCancelledFillsNothingAndKeepsTheSource) {
   Seen after;
   int16_t source = -1;
   run_until_up([&](HWND) {
-    canvas* c = document_with_a_rectangle_selected("/tmp/fill-dialog-cancel.rif");
+    canvas* c = document_with_a_rectangle_selected(e2e::scratch_document("fill-dialog-cancel"));
     ASSERT_NE(c, nullptr);
     fill_with_setting = kFillWithColour;
     tbxtest_push_answer(kGradientButton);

@@ -54,7 +54,7 @@ TEST_F(FlipRun, FlipHorizontalMirrorsTheRectangleAndFlipCanvasTheWholePicture) {
         return;
       case 1: {
         // The left half blue, the right half paper.
-        c = create_canvas(120, 160, "/tmp/flip-commands.rif", kPaper, false);
+        c = create_canvas(120, 160, e2e::scratch_document("flip-commands"), kPaper, false);
         ASSERT_NE(c, nullptr);
         std::vector<uint32_t> row(80, kBlue);
         for (int16_t y = 0; y < 120; ++y) c->plane_database(plane_colour)->pb_put_nomask(y, 0, 80, row.data());

@@ -63,7 +63,7 @@ TEST_F(FlipCommandsX11, FlipCanvasHorizontalMovesThePictureToTheOtherSideOnTheSc
   auto blue_on = [](const std::pair<int, int>& halves) { return halves.first > 1000 && halves.first > 4 * halves.second; };
   // A document small enough for its window to show it whole.
   const auto open = [&] {
-    return doc = e2e::shown_white_document(160, 240, "/tmp/flip-canvas-x11.rif");
+    return doc = e2e::shown_white_document(160, 240, e2e::scratch_document("flip-canvas-x11"));
   };
   const bool finished = run_document_script(open, 5, [&](int& step) {
     switch (step++) {

@@ -41,7 +41,7 @@ POINT centre_of_item(TbxWindowRecord* dialog, int16_t item) {
 using FocusEffectsRun = ProgramRun;
 
 canvas* striped_document() {
-  canvas* c = create_canvas(100, 160, "/tmp/focus-effects.rif", kPaper, false);
+  canvas* c = create_canvas(100, 160, e2e::scratch_document("focus-effects"), kPaper, false);
   if (!c) return nullptr;
   // A black stripe across the middle, four columns wide.
   for (int16_t v = 20; v < 80; ++v)

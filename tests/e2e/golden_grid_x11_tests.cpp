@@ -95,7 +95,7 @@ TEST_F(GoldenGridX11, TheMenuItemShowsTheGoldenFigureAndThePaletteRowsChangeIt) 
     return c.blue + c.green + c.red == 0;
   };
   const auto open = [&] {
-    return doc = e2e::shown_white_document(200, 320, "/tmp/golden-grid-x11.rif");
+    return doc = e2e::shown_white_document(200, 320, e2e::scratch_document("golden-grid-x11"));
   };
   const bool finished = run_document_script(open, 11, [&](int& step) {
     switch (step++) {

@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -133,7 +131,7 @@ TEST_F(ProgramRun, GradientFillsAndExpressInImageUndoAndTheirRecordingsPlayBackT
   bool came_up = false;
   run_until_up(
       [&](HWND) {
-        canvas* c = create_canvas(40, 90, "/tmp/gradient-walk.rif", kPaper, false);
+        canvas* c = create_canvas(40, 90, e2e::scratch_document("gradient-walk"), kPaper, false);
         CDropDownListControl* selector = CGradSelector::Instance();
         if (!c || !open_document_window(c, false, "") || !selector || selector->cell_count < 4) return;
         for (const Options& o : fills) {
@@ -195,10 +193,7 @@ TEST_F(ProgramRun, AnEditedGradientSavedInALibraryOfOnesOwnComesBackWhole) {
         set_gradient_type(kGradientSpiral);
         set_gradient_order(4);
         set_current_gradient_angle(51472);
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string folder = std::string(tmp ? tmp : "/tmp") + "/gradient-walk";
-        std::filesystem::create_directories(folder);
-        std::filesystem::remove(folder + "/Mine");
+        const std::string folder = e2e::fresh_folder("gradient-walk");
         FileLocation at;
         tbx_path_to_file_location((folder + "/Mine").c_str(), &at, nullptr);
         const unsigned char mine[] = "\x04Mine";

@@ -101,7 +101,7 @@ TEST_F(GridPresetsX11, AGoldenPresetSavedByNameBringsItsFigureBackWhenChosen) {
       case 0:
         return;
       case 1:
-        doc = create_canvas(200, 320, "/tmp/grid-presets-x11.rif", 0x00FFFFFF, false);
+        doc = create_canvas(200, 320, e2e::scratch_document("grid-presets-x11"), 0x00FFFFFF, false);
         if (!doc || !open_document_window(doc, false, "") || !doc->window) {
           step = 99;
           PostMessageA(main, WM_CLOSE, 0, 0);

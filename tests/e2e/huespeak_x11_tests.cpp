@@ -205,7 +205,7 @@ TEST_F(HuespeakX11, ASentenceDraggedFromTheListsPreviewsAndOkAppliesIt) {
     switch (step++) {
       case 0: return;
       case 1: {
-        doc = create_canvas(120, 160, "/tmp/huespeak-x11.rif", 0x00FF8040, false);
+        doc = create_canvas(120, 160, e2e::scratch_document("huespeak-x11"), 0x00FF8040, false);
         if (!doc || !open_document_window(doc, false, "")) {
           step = 199;
           PostMessageA(main, WM_CLOSE, 0, 0);

@@ -83,7 +83,7 @@ TEST_F(ProgramRun, ALayerGoesIntoTheImagePortfolioAndComesBackDraggedOutOfItsLis
         list = find_image_list_buddy();
         if (!list) return false;
         listed_before = list->ItemCount();
-        c = create_canvas(150, 200, "/tmp/image-portfolio.rif", 0x00FFFFFF, false);
+        c = create_canvas(150, 200, e2e::scratch_document("image-portfolio"), 0x00FFFFFF, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         red = create_layer(40, 50, 0x00C02010);

@@ -102,7 +102,7 @@ TEST_F(ImpastoWalk, ACollapsedGroupShowsTheReliefItsLayersShowed) {
         case 0:
           return;
         case 1: {
-          c = create_canvas(kH, kW, "/tmp/impasto-collapse.rif", 0x00FFFFFF, false);
+          c = create_canvas(kH, kW, e2e::scratch_document("impasto-collapse"), 0x00FFFFFF, false);
           ASSERT_NE(c, nullptr);
           ASSERT_TRUE(open_document_window(c, false, ""));
           command("MenuLayers|New_Layer");
@@ -165,7 +165,7 @@ TEST_F(ImpastoWalk, CutAndPastedOrFloatedImpastoShowsItsRelief) {
         case 0:
           return;
         case 1: {
-          c = create_canvas(kH, kW, "/tmp/impasto-cut.rif", 0x00FFFFFF, false);
+          c = create_canvas(kH, kW, e2e::scratch_document("impasto-cut"), 0x00FFFFFF, false);
           ASSERT_NE(c, nullptr);
           ASSERT_TRUE(open_document_window(c, false, ""));
           if (k.on_layer) command("MenuLayers|New_Layer");
@@ -225,9 +225,9 @@ TEST_F(ImpastoWalk, ImpastoPastedIntoAnotherDocumentOrANewImageIsShownLit) {
       case 0:
         return;
       case 1:
-        other = create_canvas(kH, kW, "/tmp/impasto-other.rif", 0x00FFFFFF, false);
+        other = create_canvas(kH, kW, e2e::scratch_document("impasto-other"), 0x00FFFFFF, false);
         ASSERT_TRUE(open_document_window(other, false, ""));
-        c = create_canvas(kH, kW, "/tmp/impasto-copied.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("impasto-copied"), 0x00FFFFFF, false);
         ASSERT_TRUE(open_document_window(c, false, ""));
         impasto_stroke(current_edit_area(), 70);
         return;
@@ -288,7 +288,7 @@ TEST_F(ImpastoWalk, TheReliefIsShadedAtEveryZoomTheWindowOffers) {
     const int at = step++ - 2;
     if (at == -2) return;
     if (at == -1) {
-      c = create_canvas(kBigH, kBigW, "/tmp/impasto-far.rif", 0x00808080, false);
+      c = create_canvas(kBigH, kBigW, e2e::scratch_document("impasto-far"), 0x00808080, false);
       ASSERT_NE(c, nullptr);
       ASSERT_TRUE(open_document_window(c, false, ""));
       ASSERT_TRUE(ensure_impasto_map(c));
@@ -363,7 +363,7 @@ TEST_F(ImpastoWalk, FarZoomedOutAFlatPictureShowsItsOwnColourLitOrNot) {
     const int at = step++ - 2;
     if (at == -2) return;
     if (at == -1) {
-      c = create_canvas(kBigH, kBigW, "/tmp/impasto-flat.rif", 0x00808080, false);
+      c = create_canvas(kBigH, kBigW, e2e::scratch_document("impasto-flat"), 0x00808080, false);
       ASSERT_NE(c, nullptr);
       ASSERT_TRUE(open_document_window(c, false, ""));
       ASSERT_TRUE(ensure_impasto_map(c));

@@ -156,7 +156,7 @@ class LassoX11 : public ProgramRun {
           ++step;
           return;
         case 1: {
-          c = create_canvas(240, 320, "/tmp/lasso-x11.rif", 0x00FFFFFF, false);
+          c = create_canvas(240, 320, e2e::scratch_document("lasso-x11"), 0x00FFFFFF, false);
           if (!c || !open_document_window(c, false, "")) {
             step = 98;
             return;

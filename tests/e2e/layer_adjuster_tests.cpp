@@ -4,6 +4,7 @@
 // document's window into another's is copied there, and its own document keeps it in place; its
 // moves by the arrow keys are recorded and replay to the same place.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "commands/CommandInvocation.h"
@@ -71,7 +72,7 @@ TEST_F(LayerAdjusterRun, AShortDragStaysALongOneMovesAndARubberBandSelects) {
       case 0:
         return;
       case 1:
-        c = create_canvas(150, 200, "/tmp/layer-adjuster.rif", 0x00FFFFFF, false);
+        c = create_canvas(150, 200, e2e::scratch_document("layer-adjuster"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         area = current_edit_area();
@@ -137,8 +138,8 @@ TEST_F(LayerAdjusterRun, ALayerDraggedIntoAnotherDocumentIsCopiedThere) {
       case 0:
         return;
       case 1: {
-        a = create_canvas(150, 200, "/tmp/layer-adjuster-a.rif", 0x00FFFFFF, false);
-        b = create_canvas(150, 200, "/tmp/layer-adjuster-b.rif", 0x00FFFFFF, false);
+        a = create_canvas(150, 200, e2e::scratch_document("layer-adjuster-a"), 0x00FFFFFF, false);
+        b = create_canvas(150, 200, e2e::scratch_document("layer-adjuster-b"), 0x00FFFFFF, false);
         ASSERT_TRUE(a && b);
         ASSERT_TRUE(open_document_window(a, false, ""));
         area_a = current_edit_area();
@@ -210,7 +211,7 @@ TEST_F(LayerAdjusterRun, SelectAllLayersSelectsEveryLayerButNotWithThePenCurrent
       case 0:
         return;
       case 1: {
-        c = create_canvas(150, 200, "/tmp/select-all-layers.rif", 0x00FFFFFF, false);
+        c = create_canvas(150, 200, e2e::scratch_document("select-all-layers"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         a = opaque_layer(ShortRect{20, 20, 50, 60}, 0x00C02010);
@@ -263,7 +264,7 @@ TEST_F(LayerAdjusterRun, SelectedLayersAndAGroupMoveTogetherByDragAndKeysAndUndo
       case 0:
         return;
       case 1:
-        c = create_canvas(150, 200, "/tmp/layer-adjuster-group.rif", 0x00FFFFFF, false);
+        c = create_canvas(150, 200, e2e::scratch_document("layer-adjuster-group"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         area = current_edit_area();
@@ -353,7 +354,7 @@ TEST_F(LayerAdjusterRun, ALayerMovedByTheArrowKeysReplaysToTheSamePlace) {
   std::string printed;
   ShortRect keyed{}, played{};
   bool through = false;
-  const auto start = [](const char* path) -> canvas* {
+  const auto start = [](const std::string& path) -> canvas* {
     canvas* c = create_canvas(150, 200, path, 0x00FFFFFF, false);
     if (!c || !open_document_window(c, false, "")) return nullptr;
     return c;
@@ -370,7 +371,7 @@ TEST_F(LayerAdjusterRun, ALayerMovedByTheArrowKeysReplaysToTheSamePlace) {
       case 0:
         return;
       case 1: {
-        canvas* c = start("/tmp/layer-adjuster-keys.rif");
+        canvas* c = start(e2e::scratch_document("layer-adjuster-keys"));
         ASSERT_NE(c, nullptr);
         paste();
         recording.flags = kSessionOpen | kSessionRecording;
@@ -388,7 +389,7 @@ TEST_F(LayerAdjusterRun, ALayerMovedByTheArrowKeysReplaysToTheSamePlace) {
         print_session(&recording, &printed);
         ASSERT_NE(current_canvas->current_layer, nullptr);
         keyed = current_canvas->current_layer->bounds;
-        canvas* d = start("/tmp/layer-adjuster-keys-played.rif");
+        canvas* d = start(e2e::scratch_document("layer-adjuster-keys-played"));
         ASSERT_NE(d, nullptr);
         paste();
         recording.read_position = 0;

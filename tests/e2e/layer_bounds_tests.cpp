@@ -66,7 +66,7 @@ TEST_F(LayerBounds, PaintingAndErasingOnALayerRefitItsBoundsAtIdle) {
       case 0:
         return;
       case 1:
-        c = create_canvas(kH, kW, "/tmp/layer_bounds.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("layer_bounds"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         area = current_edit_area();

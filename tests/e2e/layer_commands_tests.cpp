@@ -115,7 +115,7 @@ TEST_F(LayerMenu, LayersPaintedMovedRecombinedAndGroupedUndoAndRedoToTheSameCanv
       case 0:
         break;
       case 1: {
-        c = create_canvas(kH, kW, "/tmp/layer-menu.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("layer-menu"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         states.push_back(composite(c));
@@ -188,8 +188,8 @@ TEST_F(LayerMenu, ALayerCopiedIntoAnotherDocumentIsUndoneAndRedoneThere) {
   size_t layers_copied = 0, layers_after_undo = 0, layers_after_redo = 0, layers_left_in_source = 0;
   bool changed = false, same_place = false;
   run_once([&] {
-    from = create_canvas(kH, kW, "/tmp/layer-copy-from.rif", 0x00FFFFFF, false);
-    to = create_canvas(kH, kW, "/tmp/layer-copy-to.rif", 0x00FFFFFF, false);
+    from = create_canvas(kH, kW, e2e::scratch_document("layer-copy-from"), 0x00FFFFFF, false);
+    to = create_canvas(kH, kW, e2e::scratch_document("layer-copy-to"), 0x00FFFFFF, false);
     ASSERT_NE(from, nullptr);
     ASSERT_NE(to, nullptr);
     ASSERT_TRUE(open_document_window(to, false, ""));
@@ -288,7 +288,7 @@ TEST_F(LayerMenu, EachCompositeMethodShowsWhatItsFormulaGives) {
   std::vector<std::string> wrong;
   size_t compared = 0;
   run_once([&] {
-    canvas* c = create_canvas(kH, kW, "/tmp/layer-methods.rif", 0x00FFFFFF, false);
+    canvas* c = create_canvas(kH, kW, e2e::scratch_document("layer-methods"), 0x00FFFFFF, false);
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(open_document_window(c, false, ""));
     std::vector<uint32_t> row(kW);
@@ -368,7 +368,7 @@ void stack_of(ListNode& children, int16_t depth, std::vector<StackItem>& out) {
   }
 }
 
-canvas* patterned_document(const char* path) {
+canvas* patterned_document(const std::string& path) {
   canvas* c = create_canvas(kH, kW, path, 0x00FFFFFF, false);
   if (!c || !open_document_window(c, false, "")) return nullptr;
   std::vector<uint32_t> row(kW);
@@ -390,7 +390,7 @@ struct Replayed {
 };
 
 void record_and_play(const std::function<void()>& steps, Replayed* out) {
-  canvas* c = patterned_document("/tmp/layer-steps-recorded.rif");
+  canvas* c = patterned_document(e2e::scratch_document("layer-steps-recorded"));
   if (!c) return;
   ScriptSession recording;
   recording.flags = kSessionOpen | kSessionRecording;
@@ -401,7 +401,7 @@ void record_and_play(const std::function<void()>& steps, Replayed* out) {
   out->shown = composite(c);
   print_session(&recording, &out->printed);
   const auto play = [](ScriptSession* session, std::vector<StackItem>* stack, std::vector<uint32_t>* picture, bool* went) {
-    canvas* d = patterned_document("/tmp/layer-steps-played.rif");
+    canvas* d = patterned_document(e2e::scratch_document("layer-steps-played"));
     if (!d) return;
     session->read_position = 0;
     PlaybackState state;
@@ -573,7 +573,7 @@ class LayerStepsUndone : public LayerMenu {
     std::vector<StepState> after;  // the start, then after each step
     std::vector<std::string> wrong;
     run_once([&] {
-      canvas* c = patterned_document("/tmp/layer-steps-undone.rif");
+      canvas* c = patterned_document(e2e::scratch_document("layer-steps-undone"));
       if (!c) return;
       command("MenuSelect|All");
       command("MenuEdit|Copy");

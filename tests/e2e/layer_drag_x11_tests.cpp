@@ -82,7 +82,7 @@ TEST_F(LayerDragX11, TheDraggedLayersShowFramedAtThePointersOffsetUntilTheReleas
         ++step;
         return;
       case 1: {
-        c = create_canvas(240, 320, "/tmp/layer-drag-x11.rif", 0x00FFFFFF, false);
+        c = create_canvas(240, 320, e2e::scratch_document("layer-drag-x11"), 0x00FFFFFF, false);
         if (!c || !open_document_window(c, false, "")) {
           step = 98;
           return;

@@ -94,7 +94,7 @@ TEST_F(LayerOptionsX11, TheLayersMenuOffersOptionsForALiquidMetalLayerAndItOpens
       case 0:
         return;
       case 1:
-        doc = create_canvas(200, 260, "/tmp/layer-options-x11.rif", 0xFFFFFF, false);
+        doc = create_canvas(200, 260, e2e::scratch_document("layer-options-x11"), 0xFFFFFF, false);
         if (!doc || !open_document_window(doc, false, "")) {
           failed = "no document";
           break;

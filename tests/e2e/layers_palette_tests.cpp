@@ -153,7 +153,7 @@ TEST_F(LayersPaletteRun, RowsAndControlsOfThePaletteChangeTheLayersWithUndo) {
         if (!palette_shown || !list_found) break;
         tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
         list = area->content_rect;
-        c = create_canvas(kH, kW, "/tmp/layers-palette.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("layers-palette"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         const ShortRect places[] = {{5, 5, 60, 70}, {20, 30, 80, 100}, {40, 10, 85, 110}};
@@ -291,7 +291,7 @@ TEST_F(LayersPaletteRun, EveryStepWithTheMouseUndoneAndRedoneEndsInTheStoredCanv
         if (!palette_shown) break;
         tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
         list = area->content_rect;
-        c = create_canvas(kH, kW, "/tmp/layers-palette-golden.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("layers-palette-golden"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         start = composite(c);
@@ -405,7 +405,7 @@ TEST_F(LayersPaletteRun, TheDepthPopupShowsAndSetsTheCurrentLayersDepthMethod) {
     popup_object* depth = popup_bound_to(palette, "Floater Composite Depth");
     found = depth != nullptr;
     if (depth) {
-      canvas* c = create_canvas(kH, kW, "/tmp/layers-depth.rif", 0x00FFFFFF, false);
+      canvas* c = create_canvas(kH, kW, e2e::scratch_document("layers-depth"), 0x00FFFFFF, false);
       ASSERT_NE(c, nullptr);
       ASSERT_TRUE(open_document_window(c, false, ""));
       command("MenuLayers|New_Layer");
@@ -469,7 +469,7 @@ TEST_F(LayersPaletteRun, TheScrollBarScrollsALongList) {
         dimmed_before = scroll->control->contrlHilite == kTbxHiliteDimmed;
         tbx_window_screen_rect(palette->window, kTbxContentRect, &content);
         bar = scroll->control->contrlRect;
-        c = create_canvas(kH, kW, "/tmp/layers-scroll.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("layers-scroll"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         for (int i = 0; i < kLayers; ++i) command("MenuLayers|New_Layer");
@@ -537,7 +537,7 @@ TEST_F(LayersPaletteRun, TheSizeBoxMakesTheListTallerToShowMoreLayers) {
     auto height = [](const ShortRect& r) { return static_cast<int16_t>(r.bottom - r.top); };
     switch (tick++) {
       case 0:
-        c = create_canvas(kH, kW, "/tmp/layers-grow.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("layers-grow"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         for (int i = 0; i < kLayers; ++i) command("MenuLayers|New_Layer");
@@ -653,7 +653,7 @@ TEST_F(LayersPaletteRun, TheCanvasThumbnailFollowsAFillAndItsUndo) {
         list.SetHeight(static_cast<int16_t>(area->content_rect.bottom - area->content_rect.top));
         const ShortRect thumb = list.RowParts(area->content_rect, 0, 1).thumb;
         thumb_centre = ShortPoint{static_cast<int16_t>((thumb.top + thumb.bottom) / 2), static_cast<int16_t>((thumb.left + thumb.right) / 2)};
-        c = create_canvas(kH, kW, "/tmp/layers-thumbnail.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("layers-thumbnail"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         edit = current_edit_area();
@@ -708,7 +708,7 @@ TEST_F(LayersPaletteRun, TheContextMenusThirdItemDuplicatesTheCurrentLayerInPlac
       case 1: {
         shown = palette && palette->window && palette->window->visible && area;
         if (!shown) break;
-        c = create_canvas(kH, kW, "/tmp/layers-context.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("layers-context"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         command("MenuLayers|New_Layer");

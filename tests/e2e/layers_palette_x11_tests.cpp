@@ -82,7 +82,7 @@ TEST_F(LayersPaletteX11, TheListShowsTheLayersAndTakesTheServersPointer) {
         return;
       case 1: {
         if (!palette || !palette->window || !area) break;
-        c = create_canvas(80, 100, "/tmp/layers-palette-x11.rif", 0x00FFFFFF, false);
+        c = create_canvas(80, 100, e2e::scratch_document("layers-palette-x11"), 0x00FFFFFF, false);
         if (!c || !open_document_window(c, false, "")) break;
         command("MenuLayers|New_Layer");
         bottom = dynamic_cast<layer*>(c->current_layer);

@@ -46,7 +46,7 @@ TEST_F(MaskEditsRun, InvertAndClearOfTheMasksPaletteChangeTheSelectedMask) {
       case 0:
         return;
       case 1: {
-        c = create_canvas(100, 140, "/tmp/mask-edits.rif", 0xFFFFFF, false);
+        c = create_canvas(100, 140, e2e::scratch_document("mask-edits"), 0xFFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         row = add_canvas_channel(c, nullptr);

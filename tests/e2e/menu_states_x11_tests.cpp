@@ -120,7 +120,7 @@ TEST_F(MenuStatesX11, OpenedMenusShowTheStatesOfTheirCommandsWhenTheyOpen) {
       case 0:
         return;
       case 1: {
-        canvas* c = create_canvas(200, 260, "/tmp/menu-states-x11.rif", 0xFFFFFF, false);
+        canvas* c = create_canvas(200, 260, e2e::scratch_document("menu-states-x11"), 0xFFFFFF, false);
         if (!c || !open_document_window(c, false, "")) {
           failed = "no document";
           break;
@@ -241,7 +241,7 @@ TEST_F(MenuStatesX11, TheEditMenuNamesTheChangeToUndoWhenItOpens) {
       case 0:
         return;
       case 1: {
-        canvas* c = create_canvas(200, 260, "/tmp/edit-menu-x11.rif", 0xFFFFFF, false);
+        canvas* c = create_canvas(200, 260, e2e::scratch_document("edit-menu-x11"), 0xFFFFFF, false);
         if (!c || !open_document_window(c, false, "")) {
           failed = "no document";
           break;

@@ -46,7 +46,7 @@ class ModifierRelease : public ProgramRun {
   // A document with the rectangle shape tool, the pointer over it and Ctrl held: the adjuster's
   // page shows. Answers whether it came.
   static bool open_a_document() {
-    canvas* c = create_canvas(160, 240, "/tmp/modifier-release.rif", 0x00FFFFFF, false);
+    canvas* c = create_canvas(160, 240, e2e::scratch_document("modifier-release"), 0x00FFFFFF, false);
     return c && open_document_window(c, false, "");
   }
   bool hold_ctrl_over_a_document(int16_t& tool_page) {

@@ -121,7 +121,7 @@ class OnTopDialogsX11 : public ProgramRun {
           return;
         case 1:
           step = 2;
-          doc = create_canvas(300, 400, "/tmp/on-top-dialogs-x11.rif", 0xFFFFFF, false);
+          doc = create_canvas(300, 400, e2e::scratch_document("on-top-dialogs-x11"), 0xFFFFFF, false);
           if (!doc || !open_document_window(doc, false, "") || !doc->window) {
             step = 9;
             PostMessageA(main, WM_CLOSE, 0, 0);

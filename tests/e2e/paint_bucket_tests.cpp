@@ -5,6 +5,7 @@
 // colours. With a new mask channel selected in the Channels palette the bucket fills the
 // channel instead of the picture, only where the selection is.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "color/current_colours.h"
@@ -67,7 +68,7 @@ class PaintBucketRun : public ProgramRun {
   void queue_click(BrslEditArea* area, int16_t h, int16_t v) { e2e::queue_click(desktop->input(), e2e::screen_of(area, h, v)); }
   // A new document in its window, the current colour set and a rectangle selection dragged out
   // from (40, 30) to (100, 80).
-  void open_with_rectangle(const char* path, uint32_t colour) {
+  void open_with_rectangle(const std::string& path, uint32_t colour) {
     c = create_canvas(120, 160, path, kPaper, false);
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(open_document_window(c, false, ""));
@@ -94,7 +95,7 @@ TEST_F(PaintBucketRun, ARectangleSelectionSteersTheFillAndTheToleranceItsReach) 
       case 0:
         return;
       case 1:
-        open_with_rectangle("/tmp/paint-bucket.rif", kBlue);
+        open_with_rectangle(e2e::scratch_document("paint-bucket"), kBlue);
         return;
       case 2:
         set_tool_by_index(tools::kFillTool - 1);
@@ -179,7 +180,7 @@ TEST_F(PaintBucketRun, WithAMaskChannelSelectedTheSelectionIsFilledIntoTheChanne
       case 0:
         return;
       case 1:
-        open_with_rectangle("/tmp/paint-bucket-channel.rif", 0xFFFFFF);  // white: full strength in a mask
+        open_with_rectangle(e2e::scratch_document("paint-bucket-channel"), 0xFFFFFF);  // white: full strength in a mask
         return;
       case 2: {
         CommandInvocation invocation = performed_invocation();

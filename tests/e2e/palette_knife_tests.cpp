@@ -108,7 +108,7 @@ TEST_F(PaletteKnife, DrawnAcrossABarItCarriesThePaintOverABandAsWideAsItsBlade) 
     if (!main || done) return;
     done = true;
     for (int k = 0; k < 2; ++k) {
-      canvas* c = create_canvas(kH, kW, "/tmp/knife.rif", 0x00FFFFFF, false);
+      canvas* c = create_canvas(kH, kW, e2e::scratch_document("knife"), 0x00FFFFFF, false);
       if (c && open_document_window(c, false, "") && paint_bar()) {
         bar[k] = pixels(c);
         brush_host_globals.painting_colour[0] = 0x00FFFFFF;
@@ -171,7 +171,7 @@ TEST_F(PaletteKnife, TheShippedFlatsLayEachHairAsAStreakAlongTheStroke) {
     done = true;
     for (int k = 0; k < kCount; ++k)
       for (std::vector<uint32_t>* out : {&straight[k], &curved[k]}) {
-        canvas* c = create_canvas(kH, kW, "/tmp/flat.rif", 0x00FFFFFF, false);
+        canvas* c = create_canvas(kH, kW, e2e::scratch_document("flat"), 0x00FFFFFF, false);
         if (c && open_document_window(c, false, "")) {
           brush_host_globals.painting_colour[0] = 0x00C01040;
           select_brush_variant_by_names(current_brush_library_name, PStr(kFlats[k][0]).bytes,
@@ -239,7 +239,7 @@ TEST_F(PaletteKnife, TheShippedRakeLaysItsBristlesTracksApartAcrossTheStroke) {
     HWND main = main_window();
     if (!main || done) return;
     done = true;
-    canvas* c = create_canvas(kH, kW, "/tmp/rake.rif", 0x00FFFFFF, false);
+    canvas* c = create_canvas(kH, kW, e2e::scratch_document("rake"), 0x00FFFFFF, false);
     if (c && open_document_window(c, false, "")) {
       brush_host_globals.painting_colour[0] = 0x00C01040;
       select_brush_variant_by_names(current_brush_library_name, PStr("Oils").bytes, PStr("Bristle Rake").bytes, true);

@@ -138,7 +138,7 @@ TEST_F(PalettesPainting, TheToolVariantAndColourChosenWithTheMousePaintTheStroke
         return;
       case 7: {
         chosen_colour = current_colours().current;
-        canvas* c = create_canvas(kH, kW, "/tmp/palettes.rif", kPaper, false);
+        canvas* c = create_canvas(kH, kW, e2e::scratch_document("palettes"), kPaper, false);
         if (!c || !open_document_window(c, false, "")) break;
         BrslEditArea* area = current_edit_area();
         T::CTool* current = tool_stack().current();

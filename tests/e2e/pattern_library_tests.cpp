@@ -145,7 +145,7 @@ TEST_F(ProgramRun, APatternChosenInTheSelectorIsWhatThePaintBucketFillsWith) {
     set_bucket_fill_source(kFillSourceColour);
     choose_pattern_cell(1);  // Checks
     source = fill_with_setting;
-    canvas* c = create_canvas(64, 64, "/tmp/bucket-pattern.rif", 0xFFFFFF, false);
+    canvas* c = create_canvas(64, 64, e2e::scratch_document("bucket-pattern"), 0xFFFFFF, false);
     if (!c || !open_document_window(c, false, "")) return;
     FillState& s = fill_state();
     s.fill_canvas = c;

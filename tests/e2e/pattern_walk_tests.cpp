@@ -122,7 +122,7 @@ TEST_F(ProgramRun, PatternFillsWithTheirTilingAndScaleUndoAndPlayBackTheSamePixe
   bool came_up = false;
   run_until_up(
       [&](HWND) {
-        canvas* c = create_canvas(70, 110, "/tmp/pattern-walk.rif", kPaper, false);
+        canvas* c = create_canvas(70, 110, e2e::scratch_document("pattern-walk"), kPaper, false);
         if (!c || !open_document_window(c, false, "") || pattern_selector()->cell_count < 3) return;
         for (const Setting& s : settings) {
           during.push_back(record_and_replay(c, [&] {

@@ -43,7 +43,7 @@ TEST_F(PenDrawing, ClicksDrawAPathAndAClickOnTheFirstPointClosesAndPaintsIt) {
   auto released = [] { return !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); };
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/pen-tool.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("pen-tool"), 0x00FFFFFF, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         set_curve_paint_flags(0x2 | 0x4);  // open paths stroked, closed contours filled
@@ -110,7 +110,7 @@ TEST_F(PenDrawing, AQuickCurveDragDrawsOneOpenCurveAlongThePointer) {
   ShortRect bounds{};
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/quick-curve.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("quick-curve"), 0x00FFFFFF, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         set_curve_paint_flags(0xA);

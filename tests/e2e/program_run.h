@@ -83,6 +83,10 @@ inline std::string fresh_folder(const std::string& name) {
   return folder;
 }
 
+// A document's file, `name`.rif, alone in a fresh folder of the test's own: two runs of the tests at
+// once do not share it, and the file name the program shows stays the plain one.
+inline std::string scratch_document(const std::string& name) { return fresh_folder(name) + "/" + name + ".rif"; }
+
 // Calls back on the interface thread, every `period` of clock time, while the program runs.
 class Ticker {
  public:

@@ -50,7 +50,7 @@ TEST_F(QuickCurveTool, AStrokeBegunOnTheSelectedEndContinuesTheCurve) {
   auto released = [] { return !(GetAsyncKeyState(VK_LBUTTON) & 0x8000); };
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/quick-curve-join.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("quick-curve-join"), 0x00FFFFFF, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         set_tool_by_index(tools::kQuickCurveTool - 1);

@@ -47,7 +47,7 @@ TEST_F(Quit, AChangedDocumentIsAskedForFirstAndACancelKeepsTheProgramRunning) {
       case 0:
         break;  // the start-up finishes
       case 1: {
-        canvas* c = create_canvas(80, 120, "/tmp/quit.rif", 0x00FFFFFF, false);
+        canvas* c = create_canvas(80, 120, e2e::scratch_document("quit"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         set_document_changed(c->document_changed, true);
@@ -90,7 +90,7 @@ TEST_F(Quit, AQuitWhileAScriptIsPausedAsksForTheChangedDocument) {
       case 0:
         break;  // the start-up finishes
       case 1: {
-        canvas* c = create_canvas(80, 120, "/tmp/paused.rif", 0x00FFFFFF, false);
+        canvas* c = create_canvas(80, 120, e2e::scratch_document("paused"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         set_document_changed(c->document_changed, true);
@@ -159,7 +159,7 @@ TEST_F(Quit, WhileAScriptIsPausedTheMenusFollowClosingAndOpeningDocuments) {
       case 0:
         break;  // the start-up finishes
       case 1: {
-        canvas* c = create_canvas(80, 120, "/tmp/paused-menus.rif", 0x00FFFFFF, false);
+        canvas* c = create_canvas(80, 120, e2e::scratch_document("paused-menus"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         ASSERT_TRUE(import_script_text(text, "Paused menus"));
@@ -176,7 +176,7 @@ TEST_F(Quit, WhileAScriptIsPausedTheMenusFollowClosingAndOpeningDocuments) {
         closed = current_edit_area()->GetDocWindow()->Close(true);
         // The File menu's items take the command's state as the menu opens.
         after_close = is_named_command_enabled("MenuFile|Close");
-        canvas* again = create_canvas(80, 120, "/tmp/paused-menus-2.rif", 0x00FFFFFF, false);
+        canvas* again = create_canvas(80, 120, e2e::scratch_document("paused-menus-2"), 0x00FFFFFF, false);
         ASSERT_NE(again, nullptr);
         ASSERT_TRUE(open_document_window(again, false, ""));
         after_open = is_named_command_enabled("MenuFile|Close") && file_close_enabled() == 1;
@@ -220,7 +220,7 @@ TEST_F(Quit, FileCloseWhileAScriptIsPausedAsksForTheChangedDocument) {
         ++phase;
         break;  // the start-up finishes
       case 1: {
-        canvas* c = create_canvas(80, 120, "/tmp/paused-close.rif", 0x00FFFFFF, false);
+        canvas* c = create_canvas(80, 120, e2e::scratch_document("paused-close"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         set_document_changed(c->document_changed, true);

@@ -64,7 +64,7 @@ TEST_F(ReferenceHandlesX11, TheHandlesSitOnThePlacedAndOnTheTurnedOutline) {
   plat::test::RgbImage plain, handles, turned;
   e2e::TickWait wait;
   const auto open = [&] {
-    return doc = e2e::shown_white_document(200, 300, "/tmp/reference-handles-x11.rif");
+    return doc = e2e::shown_white_document(200, 300, e2e::scratch_document("reference-handles-x11"));
   };
   const bool finished = run_document_script(open, 7, [&](int& step) {
     switch (step++) {
@@ -72,7 +72,8 @@ TEST_F(ReferenceHandlesX11, TheHandlesSitOnThePlacedAndOnTheTurnedOutline) {
         area = current_edit_area();
         // A 100 by 50 picture in two colours, placed near the window's top-left corner, where the
         // palettes leave the document in view.
-        canvas* picture = create_canvas(50, 100, "/tmp/harbour.rif", 0x00FFFFFF, false);
+        const std::string picture_path = e2e::scratch_document("harbour");
+        canvas* picture = create_canvas(50, 100, picture_path, 0x00FFFFFF, false);
         std::vector<uint32_t> row(100);
         for (int16_t y = 0; y < 50; ++y) {
           for (int x = 0; x < 100; ++x) row[static_cast<size_t>(x)] = (x < 50) == (y < 25) ? 0x001040D0 : 0x00E0A020;
@@ -82,7 +83,7 @@ TEST_F(ReferenceHandlesX11, TheHandlesSitOnThePlacedAndOnTheTurnedOutline) {
         set_identity_transform(record, 0, 0);
         set_transform_value(record, kDestX, 40 * kOne);
         set_transform_value(record, kDestY, 12 * kOne);
-        place_image(record, picture, false, false, "/tmp/harbour.rif");
+        place_image(record, picture, false, false, picture_path);
         HWND child = static_cast<BrslWinEditArea*>(doc->window->GetEditArea())->GetChildWindow();
         GetWindowRect(child, &shown);
         return;

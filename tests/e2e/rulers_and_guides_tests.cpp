@@ -70,7 +70,7 @@ TEST_F(RulersRun, ShowRulersAndAGuideDraggedOutOfTheTopRulerWorkThroughTheMenus)
       case 0:
         return;
       case 1: {
-        c = create_canvas(160, 240, "/tmp/rulers-and-guides.rif", 0xFFFFFF, false);
+        c = create_canvas(160, 240, e2e::scratch_document("rulers-and-guides"), 0xFFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         area = current_edit_area();
@@ -151,7 +151,7 @@ TEST_F(RulersRun, AGuideReleasedOverTheTitleBarIsRemovedAndTheDragEnds) {
       case 0:
         return;
       case 1:
-        c = create_canvas(160, 240, "/tmp/rulers-guide-flick.rif", 0xFFFFFF, false);
+        c = create_canvas(160, 240, e2e::scratch_document("rulers-guide-flick"), 0xFFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         area = current_edit_area();

@@ -66,7 +66,7 @@ TEST_F(RulersX11, TheRulersTicksAndTheGuidesShowOnTheScreen) {
   plat::test::RgbImage picture, seen;
   e2e::TickWait wait;
   const auto open = [&] {
-    return doc = e2e::shown_white_document(200, 300, "/tmp/rulers-x11.rif");
+    return doc = e2e::shown_white_document(200, 300, e2e::scratch_document("rulers-x11"));
   };
   const bool finished = run_document_script(open, 3, [&](int& step) {
     switch (step++) {

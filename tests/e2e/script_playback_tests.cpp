@@ -106,7 +106,7 @@ bool prepare_brush() {
 
 canvas* make_document() {
   // The document in a window of its own, the program's current one.
-  canvas* c = create_canvas(kH, kW, "/tmp/script.rif", 0x00FFFFFF, false);
+  canvas* c = create_canvas(kH, kW, e2e::scratch_document("script"), 0x00FFFFFF, false);
   if (!c || !open_document_window(c, false, "")) return nullptr;
   return prepare_brush() ? c : nullptr;
 }

@@ -5,6 +5,7 @@
 // and the picture compared with their references. BRISAL_UPDATE_GOLDENS=1 writes them anew.
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/dialogs/legacy_popup.h"
@@ -49,7 +50,7 @@ void command(const char* name) {
 }
 
 // A white picture in a window of its own with a rectangle selection in force.
-canvas* open_with_rectangle_selection(const char* path, ShortRect rect) {
+canvas* open_with_rectangle_selection(const std::string& path, ShortRect rect) {
   canvas* c = create_canvas(kH, kW, path, 0xFFFFFFFF, false);
   if (!c || !open_document_window(c, false, "")) return nullptr;
   make_rectangle_selection(c, rect, kCombineNew);
@@ -134,7 +135,7 @@ TEST_F(SelectionChannels, APathBecomesAChannelALayerMaskAndTheSelectionAgainAndE
     if (!main) return;
     const int now = tick++;
     if (now == 1) {
-      c = create_canvas(kH, kW, "/tmp/selection-channels.rif", 0xFFFFFFFF, false);  // nothing selected
+      c = create_canvas(kH, kW, e2e::scratch_document("selection-channels"), 0xFFFFFFFF, false);  // nothing selected
       ASSERT_NE(c, nullptr);
       ASSERT_TRUE(open_document_window(c, false, ""));
       start_picture = picture_of(c);
@@ -247,7 +248,7 @@ TEST_F(SelectionChannels, WidenAndContractMoveTheOutlineOfAPathAndUndo) {
     if (!main) return;
     const int now = tick++;
     if (now == 1) {
-      c = open_with_rectangle_selection("/tmp/selection-widen.rif", ShortRect{20, 30, 60, 80});
+      c = open_with_rectangle_selection(e2e::scratch_document("selection-widen"), ShortRect{20, 30, 60, 80});
       ASSERT_NE(c, nullptr);
       sample(start);
       select_tool(Vantyr::Brisal::Tools::kSelectionAdjusterTool);
@@ -303,7 +304,7 @@ TEST_F(SelectionChannels, AContractLargerThanTheOutlineLeavesNoStep) {
     if (!main) return;
     const int now = tick++;
     if (now == 1) {
-      c = open_with_rectangle_selection("/tmp/selection-contract.rif", ShortRect{20, 30, 60, 80});
+      c = open_with_rectangle_selection(e2e::scratch_document("selection-contract"), ShortRect{20, 30, 60, 80});
       ASSERT_NE(c, nullptr);
       select_tool(Vantyr::Brisal::Tools::kSelectionAdjusterTool);
       made_path = !list_head_empty(c->frisket_list);
@@ -350,7 +351,7 @@ TEST_F(SelectionChannels, TransformSelectionScalesThePathByItsHandleWithTheMouse
     if (!main) return;
     const int now = tick++;
     if (now == 1) {
-      c = open_with_rectangle_selection("/tmp/selection-transform.rif", ShortRect{20, 30, 40, 50});
+      c = open_with_rectangle_selection(e2e::scratch_document("selection-transform"), ShortRect{20, 30, 40, 50});
       ASSERT_NE(c, nullptr);
       area = current_edit_area();
       sample(before);

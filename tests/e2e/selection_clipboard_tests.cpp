@@ -87,7 +87,7 @@ TEST_F(SelectionClipboard, SelectCopyPasteMoveDropFillAndUndoEachStep) {
       case 0:
         return;
       case 1: {
-        c = create_canvas(kH, kW, "/tmp/selection-clipboard.rif", kPaper, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("selection-clipboard"), kPaper, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         area = current_edit_area();

@@ -89,7 +89,7 @@ TEST_F(SelectionMenus, MarqueeSwitchAndDuplicateLayerWithUndo) {
       case 0:
         return;
       case 1:
-        c = create_canvas(kH, kW, "/tmp/selection-menus.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("selection-menus"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         run_menu_command("MenuSelect|All");

@@ -107,7 +107,7 @@ void check_undo_and_redo(canvas* c, const std::string& name, const std::function
 }
 
 // A white picture in a window of its own with a new layer, current, painted red over `painted`.
-layer* document_with_a_painted_layer(const char* path, const ShortRect& painted) {
+layer* document_with_a_painted_layer(const std::string& path, const ShortRect& painted) {
   canvas* c = create_canvas(kH, kW, path, 0xFFFFFFFF, false);
   if (!c || !open_document_window(c, false, "")) return nullptr;
   command("MenuLayers|New_Layer");
@@ -162,7 +162,7 @@ TEST_F(SelectionWalk, EachSelectionCommandUndoesToTheSelectionBeforeItAndRedoes)
     if (!main) return;
     const int now = tick++;
     if (now == 1) {
-      c = create_canvas(kH, kW, "/tmp/selection-walk.rif", 0xFFFFFFFF, false);
+      c = create_canvas(kH, kW, e2e::scratch_document("selection-walk"), 0xFFFFFFFF, false);
       ASSERT_NE(c, nullptr);
       ASSERT_TRUE(open_document_window(c, false, ""));
     } else if (now == 2) {
@@ -280,7 +280,7 @@ TEST_F(SelectionWalk, PictureCommandsThroughAFeatheredSelectionUndoWhole) {
   };
   walk([&](std::vector<std::string>& faults) {
     for (const char* name : commands) {
-      canvas* c = create_canvas(kH, kW, "/tmp/selection-walk-cut.rif", 0xFFFFFFFF, false);
+      canvas* c = create_canvas(kH, kW, e2e::scratch_document("selection-walk-cut"), 0xFFFFFFFF, false);
       if (!c || !open_document_window(c, false, "")) return false;
       std::vector<uint32_t> row(kW);
       for (int16_t y = 0; y < kH; ++y) {
@@ -315,7 +315,8 @@ TEST_F(SelectionWalk, PictureCommandsThroughAFeatheredSelectionUndoWhole) {
 // operation: inside the layer the selection is the one saved, outside it nothing is selected.
 TEST_F(SelectionWalk, ASelectionSavedIntoALayerMaskLoadsBackTheSame) {
   walk([&](std::vector<std::string>& faults) {
-    layer* l = document_with_a_painted_layer("/tmp/selection-walk-layer-mask.rif", ShortRect{30, 40, 150, 260});
+    layer* l = document_with_a_painted_layer(e2e::scratch_document("selection-walk-layer-mask"),
+                                             ShortRect{30, 40, 150, 260});
     if (!l) return false;
     canvas* c = current_canvas;
     command("MenuLayers|Create_Layer_Mask");
@@ -356,7 +357,7 @@ TEST_F(SelectionWalk, ASelectionSavedIntoALayerMaskLoadsBackTheSame) {
 // back: Undo gives back the channel and the selection as they were, Redo what the step made.
 TEST_F(SelectionWalk, SavesIntoAndLoadsFromAChannelUndoAndRedo) {
   walk([&](std::vector<std::string>& faults) {
-    canvas* c = create_canvas(kH, kW, "/tmp/selection-walk-save-undo.rif", 0xFFFFFFFF, false);
+    canvas* c = create_canvas(kH, kW, e2e::scratch_document("selection-walk-save-undo"), 0xFFFFFFFF, false);
     if (!c || !open_document_window(c, false, "")) return false;
     command("MenuLayers|New_Layer");
     command("MenuLayers|Create_Layer_Mask");
@@ -405,7 +406,8 @@ TEST_F(SelectionWalk, TheLoadAndSaveSelectionDialogsTakeTheRowOperationAndNameCh
   const PopupMenuTracker kept = popup_menu_tracker();
   popup_menu_tracker() = answer_popup;
   walk([&](std::vector<std::string>& faults) {
-    layer* l = document_with_a_painted_layer("/tmp/selection-walk-load-dialog.rif", ShortRect{30, 40, 150, 260});
+    layer* l = document_with_a_painted_layer(e2e::scratch_document("selection-walk-load-dialog"),
+                                             ShortRect{30, 40, 150, 260});
     if (!l) return false;
     canvas* c = current_canvas;
     select_rect_shape(c, ShortRect{100, 150, 260, 290}, true);
@@ -457,7 +459,7 @@ TEST_F(SelectionWalk, TheLoadAndSaveSelectionDialogsTakeTheRowOperationAndNameCh
 // Select None and Reselect give back a feathered selection whole, its soft edge too.
 TEST_F(SelectionWalk, ReselectGivesBackAFeatheredSelectionWhole) {
   walk([&](std::vector<std::string>& faults) {
-    canvas* c = create_canvas(kH, kW, "/tmp/selection-walk-reselect.rif", 0xFFFFFFFF, false);
+    canvas* c = create_canvas(kH, kW, e2e::scratch_document("selection-walk-reselect"), 0xFFFFFFFF, false);
     if (!c || !open_document_window(c, false, "")) return false;
     select_rect_shape(c, ShortRect{40, 60, 200, 234}, true);
     feather_setting() = 8 << 16;
@@ -477,7 +479,7 @@ TEST_F(SelectionWalk, ReselectGivesBackAFeatheredSelectionWhole) {
 // Undo gives all of it back, also where it lay far from the layer.
 TEST_F(SelectionWalk, SelectingFromASmallLayerUndoesToTheWholeSelectionBefore) {
   walk([&](std::vector<std::string>& faults) {
-    layer* l = document_with_a_painted_layer("/tmp/selection-walk-layer.rif", ShortRect{20, 20, 80, 80});
+    layer* l = document_with_a_painted_layer(e2e::scratch_document("selection-walk-layer"), ShortRect{20, 20, 80, 80});
     if (!l) return false;
     canvas* c = current_canvas;
     const struct {
@@ -522,7 +524,7 @@ TEST_F(SelectionWalk, ARecordedSessionOfSelectionStepsReplaysTheSameSelectionAnd
     if (!main || tick++ < 1 || script_playing() || input_pending()) return;
     switch (phase++) {
       case 0: {
-        c = create_canvas(kH, kW, "/tmp/selection-walk-record.rif", 0xFFFFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("selection-walk-record"), 0xFFFFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         paint_two_squares(c);
@@ -571,7 +573,7 @@ TEST_F(SelectionWalk, ARecordedSessionOfSelectionStepsReplaysTheSameSelectionAnd
         toggle_script_recording();
         close_all_documents(false);
         set_wand_contiguous(1);
-        c = create_canvas(kH, kW, "/tmp/selection-walk-played.rif", 0xFFFFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("selection-walk-played"), 0xFFFFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         paint_two_squares(c);
@@ -639,7 +641,7 @@ TEST_F(SelectionWalk, StrokesAcrossTheEdgePaintOnlyOnTheDrawModesSide) {
       const std::string name = std::string(k.on_layer ? "layer" : "canvas") + (k.mode == 2 ? " inside" : " outside") +
                                (k.feathered ? " feathered" : "") +
                                " dab " + std::to_string(k.dab) + " method " + std::to_string(k.method);
-      canvas* c = create_canvas(kH, kW, "/tmp/selection-walk-paint.rif", 0xFFFFFFFF, false);
+      canvas* c = create_canvas(kH, kW, e2e::scratch_document("selection-walk-paint"), 0xFFFFFFFF, false);
       if (!c || !open_document_window(c, false, "")) return false;
       BrslEditArea* area = current_edit_area();
       if (!area) return false;

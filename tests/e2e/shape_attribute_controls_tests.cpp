@@ -92,7 +92,7 @@ TEST_F(ShapeAttributeControls, DefaultsReachNewRectanglesAndTheSelectedOnesChang
   };
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/shape-attribute-controls.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("shape-attribute-controls"), 0x00FFFFFF, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         set_tool_by_index(tools::kRectShapeTool - 1);

@@ -45,7 +45,7 @@ TEST_F(ShapeLayers, ADrawnRectangleBecomesAnImageLayerThatLooksTheSameAndUndoBri
   uint32_t shown_drawn = 0, shown_converted = 0, outside_converted = 0;
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/shape-layer.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("shape-layer"), 0x00FFFFFF, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         set_tool_by_index(tools::kRectShapeTool - 1);

@@ -54,7 +54,7 @@ TEST_F(ShapeSelection, ADrawnRectangleBecomesTheSelectionAndUndoBringsItBack) {
   int16_t kind_drawn = -1;
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/shape-selection.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("shape-selection"), 0x00FFFFFF, false);
         if (!c || !open_document_window(c, false, "")) return false;
         set_tool_by_index(tools::kRectShapeTool - 1);
         e2e::queue_drag(desktop->input(), e2e::screen_of(current_edit_area(), 40, 30),
@@ -105,7 +105,7 @@ TEST_F(ShapeSelection, MakeCompoundCutsAHoleThatReleaseCompoundFillsAgain) {
   uint32_t ring = 0, hole = 0, hole_released = 0;
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/shape-compound.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("shape-compound"), 0x00FFFFFF, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         set_tool_by_index(tools::kRectShapeTool - 1);

@@ -210,7 +210,7 @@ TEST_F(ShownPalettesRun, ControlsChangeTheirSettingsAndShowSettingsChangedElsewh
       case 0:
         return;  // the start-up finishes
       case 1: {
-        canvas* c = create_canvas(120, 160, "/tmp/shown_palettes.rif", 0x00FFFFFF, false);
+        canvas* c = create_canvas(120, 160, e2e::scratch_document("shown_palettes"), 0x00FFFFFF, false);
         if (!c || !open_document_window(c, false, "")) break;
         for (const PaletteRow& row : kRows)
           if (!card_shows(row.card)) testkit::run_command_row(row.row);
@@ -349,7 +349,7 @@ TEST_F(ShownPalettesRun, ThePerspectiveGridPageSwitchesItsLinesAndHoldsItsSpacin
       case 0:
         return;
       case 1: {
-        canvas* c = create_canvas(120, 160, "/tmp/shown_palettes_grid.rif", 0x00FFFFFF, false);
+        canvas* c = create_canvas(120, 160, e2e::scratch_document("shown_palettes_grid"), 0x00FFFFFF, false);
         if (!c || !open_document_window(c, false, "")) break;
         select_tool_by_index(kPerspectiveGridToolIndex);
         return;
@@ -450,7 +450,7 @@ TEST_F(ShownPalettesRun, ThePopUpLabelsGreyWithTheirPopUps) {
         return;  // the start-up finishes
       case 1: {
         look(without);
-        canvas* c = create_canvas(120, 160, "/tmp/shown_palettes_labels.rif", 0x00FFFFFF, false);
+        canvas* c = create_canvas(120, 160, e2e::scratch_document("shown_palettes_labels"), 0x00FFFFFF, false);
         if (!c || !open_document_window(c, false, "")) break;
         current_golden_grid_param().enabled = 1;
         current_layout_grid_param().enabled = 1;

@@ -84,7 +84,7 @@ TEST_F(StrokePainting, ATabletStrokePaintsTheReferenceAndItsRecordingPaintsItAga
       return;
     }
     done = true;
-    canvas* c = create_canvas(kH, kW, "/tmp/stroke.rif", 0x00FFFFFF, false);
+    canvas* c = create_canvas(kH, kW, e2e::scratch_document("stroke"), 0x00FFFFFF, false);
     ASSERT_NE(c, nullptr);
     canvas* previous = current_canvas;
     current_canvas = c;

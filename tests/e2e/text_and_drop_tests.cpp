@@ -90,7 +90,7 @@ TEST_F(TextAndDrops, ClickAndTypeMakesTextThatTheLayerAdjusterDragsAndUndoPutsBa
   text_cruiser* text = nullptr;
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/text-typing.rif", kPaper, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("text-typing"), kPaper, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         current_colours().current = kInk;
@@ -159,7 +159,7 @@ TEST_F(TextAndDrops, ReturnStartsALineBelowAndBackspaceIsUndone) {
   int inked_second_line = 0;
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/text-lines.rif", kPaper, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("text-lines"), kPaper, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         current_colours().current = kInk;
@@ -211,7 +211,7 @@ TEST_F(TextAndDrops, AClickInTheTextPlacesTheCaretWhereTypingGoes) {
   std::string typed, inserted, after_cut;
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/text-caret.rif", kPaper, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("text-caret"), kPaper, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         set_tool_by_index(tools::kTextTool - 1);
@@ -255,7 +255,7 @@ TEST_F(TextAndDrops, AScriptMakesATextLayerAndTypesIntoIt) {
   std::string played;
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/text-script.rif", kPaper, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("text-script"), kPaper, false);
         if (!c || !open_document_window(c, false, "")) return false;
         const std::string script =
             "text_create x 40.0 y 80.0\n"
@@ -288,7 +288,7 @@ TEST_F(TextAndDrops, RecordedTextPlaysBackAtThePointSizeItWasTypedIn) {
   const int32_t palette_size = text_palette_state().point_size;
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/text-recorded.rif", kPaper, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("text-recorded"), kPaper, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         current_colours().current = kInk;
@@ -309,7 +309,7 @@ TEST_F(TextAndDrops, RecordedTextPlaysBackAtThePointSizeItWasTypedIn) {
         tbxtest_push_answer(1);  // the naming dialog: OK, with the name it offers
         toggle_script_recording();
         set_text_point_size_value(12 * 65536);
-        replayed = create_canvas(kH, kW, "/tmp/text-replayed.rif", kPaper, false);
+        replayed = create_canvas(kH, kW, e2e::scratch_document("text-replayed"), kPaper, false);
         if (!replayed || !open_document_window(replayed, false, "")) return false;
         return play_stored_script(find_script_resource_by_name("Untitled Script"));
       },
@@ -351,7 +351,7 @@ TEST_F(TextAndDrops, ADropShadowSwitchedOnShowsBesideTheTextAndUndoTakesItAway) 
   };
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/text-shadow.rif", kPaper, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("text-shadow"), kPaper, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         current_colours().current = kInk;
@@ -406,7 +406,7 @@ TEST_F(TextAndDrops, ConvertTextToShapesDrawsTheGlyphsAsShapesAndUndoBringsTheTe
   cruiser* after_undo = nullptr;
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/text-shapes.rif", kPaper, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("text-shapes"), kPaper, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         current_colours().current = kInk;
@@ -461,7 +461,7 @@ TEST_F(TextAndDrops, DropAndSelectSelectsThePastedPixelsAndAnEmptyLayerSelectsNo
   uint8_t mask_in = 255, mask_out = 0, option_after = 1;
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/drop-and-select.rif", kPaper, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("drop-and-select"), kPaper, false);
         if (!c || !open_document_window(c, false, "")) return false;
         run_menu_command("MenuLayers|New_Layer");
         run_menu_command("MenuSelect|Select_Layer_Content");
@@ -519,7 +519,7 @@ TEST_F(TextAndDrops, DropAllDrawsShapesAndTextIntoTheCanvas) {
   ShortRect text_bounds{};
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/drop-shapes.rif", kPaper, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("drop-shapes"), kPaper, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         shape* s = add_shape_to_canvas(c, rectangle_points(ShortRect{20, 20, 60, 80}), false);
@@ -592,7 +592,7 @@ TEST_F(TextAndDrops, TheEditedTextShowsItsOverlayFollowsThePaletteAndPastesWithU
   const auto amber = [](uint32_t px) { return (px >> 16 & 0xFF) > 0xE0 && (px >> 8 & 0xFF) > 0xA0 && (px & 0xFF) < 0x40; };
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/text-overlay.rif", kPaper, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("text-overlay"), kPaper, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         current_colours().current = kRed;
@@ -677,7 +677,7 @@ TEST_F(TextAndDrops, ShiftLeftFromATrackedTextsEndLeavesNoCaretBehind) {
   };
   const bool done = run_steps({
       [&] {
-        c = create_canvas(kH, kW, "/tmp/text-tracked-caret.rif", kPaper, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("text-tracked-caret"), kPaper, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         current_colours().current = kInk;

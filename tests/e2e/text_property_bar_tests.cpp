@@ -90,7 +90,7 @@ TEST_F(TextPropertyBar, TheBarsControlsChangeTheTextAndTheTextPaletteGivesItASha
   PopupMenuTracker kept = popup_menu_tracker();
   const bool done = run_steps({
       [&] {
-        c = create_canvas(160, 240, "/tmp/text-bar.rif", 0x00FFFFFF, false);
+        c = create_canvas(160, 240, e2e::scratch_document("text-bar"), 0x00FFFFFF, false);
         if (!c || !open_document_window(c, false, "")) return false;
         set_tool_by_index(tools::kTextTool - 1);
         e2e::queue_click(desktop->input(), e2e::screen_of(current_edit_area(), 30, 80));

@@ -153,7 +153,7 @@ class TextWalk : public ProgramRun {
   // The session played from its start into a new document shown in its window: that document,
   // null when none could be shown; played tells whether the playback went through.
   static canvas* play_into_new_document(ScriptSession* session, bool* played = nullptr) {
-    canvas* d = create_canvas(kH, kW, "/tmp/text-played.rif", kPaper, false);
+    canvas* d = create_canvas(kH, kW, e2e::scratch_document("text-played"), kPaper, false);
     if (!d || !open_document_window(d, false, "")) return nullptr;
     session->read_position = 0;
     PlaybackState state;
@@ -308,7 +308,7 @@ TEST_F(TextWalk, ConvertToDefaultLayerMakesTheShadowedTextPixelsAndUndoBringsItB
   int kind_after = -1;
   std::string name_after, text_undone;
   const bool done = run_steps({
-      [&] { return (c = start_typing("/tmp/text-pixels.rif", 30, 90, L"Hi")) != nullptr; },
+      [&] { return (c = start_typing(e2e::scratch_document("text-pixels"), 30, 90, L"Hi")) != nullptr; },
       [&] {
         if (!(text = typed_text(c, 2))) return false;
         set_text_shadow_state(1);
@@ -376,7 +376,10 @@ TEST_F(TextWalk, ARecordedTextPlaysBackAndItsPrintedScriptPlaysTheSame) {
     out->bounds = t->bounds;
   };
   const bool done = run_steps({
-      [&] { return (c = start_typing("/tmp/text-recorded-walk.rif", 40, 80, L"Ab\rc", &recording)) != nullptr; },
+      [&] {
+        return (c = start_typing(e2e::scratch_document("text-recorded-walk"), 40, 80, L"Ab\rc",
+                                 &recording)) != nullptr;
+      },
       [&] {
         if (!(text = typed_text(c, 4))) return false;
         give_lettering(36.0, 0.3, 0);  // right
@@ -433,7 +436,10 @@ TEST_F(TextWalk, ARecordedCurveEditAndConversionPlayBackTheSame) {
     bool compiled = false;
     FloatPoint end{};
     const bool done = run_steps({
-        [&] { return (c = start_typing("/tmp/text-curve-recorded.rif", 20, 110, L"Wave", &recording)) != nullptr; },
+        [&] {
+          return (c = start_typing(e2e::scratch_document("text-curve-recorded"), 20, 110, L"Wave",
+                                   &recording)) != nullptr;
+        },
         [&] {
           if (!(text = typed_text(c, 4))) return false;
           send_palette_command("Set Text Curve Style", 0, 2);
@@ -487,7 +493,7 @@ TEST_F(TextWalk, ATextMovedAndStretchedWithTheLayerAdjusterPlaysBackWhereItWasLe
   TextAttributes typed{}, moved{}, stretched{}, played{};
   ShortRect stretched_bounds{}, played_bounds{};
   const bool done = run_steps({
-      [&] { return (c = start_typing("/tmp/text-moved.rif", 30, 70, L"HIH", &recording)) != nullptr; },
+      [&] { return (c = start_typing(e2e::scratch_document("text-moved"), 30, 70, L"HIH", &recording)) != nullptr; },
       [&] {
         if (!(text = typed_text(c, 3))) return false;
         typed = attributes_of(text);
@@ -546,7 +552,7 @@ TEST_F(TextWalk, ACurvedTextTurnedByItsHandlePlaysBackTurned) {
   ShortRect turned_bounds{}, played_bounds{};
   const auto curve_end = [](text_cruiser* t) { return t->text_record->curve.path.segments.back().end; };
   const bool done = run_steps({
-      [&] { return (c = start_typing("/tmp/text-turned.rif", 40, 100, L"Tu", &recording)) != nullptr; },
+      [&] { return (c = start_typing(e2e::scratch_document("text-turned"), 40, 100, L"Tu", &recording)) != nullptr; },
       [&] {
         if (!(text = typed_text(c, 2))) return false;
         send_palette_command("Set Text Curve Style", 0, 2);

@@ -49,7 +49,7 @@ class ToolMenuRun : public ProgramRun {
         case 0:
           return;
         case 1: {
-          canvas* c = create_canvas(120, 160, "/tmp/context-menu.rif", 0xFFFFFF, false);
+          canvas* c = create_canvas(120, 160, e2e::scratch_document("context-menu"), 0xFFFFFF, false);
           if (!c || !open_document_window(c, false, "")) break;
           set_tool_by_index(static_cast<int16_t>(tool - 1));
           before();

@@ -77,7 +77,7 @@ TEST_F(ToolContextMenuX11, ARightClickWithTheBrushPopsUpItsMenuAndItsFirstItemMa
       case 0:
         return;
       case 1: {
-        canvas* c = create_canvas(200, 260, "/tmp/tool-context-menu-x11.rif", 0xFFFFFF, false);
+        canvas* c = create_canvas(200, 260, e2e::scratch_document("tool-context-menu-x11"), 0xFFFFFF, false);
         if (!c || !open_document_window(c, false, "")) {
           failed = "no document";
           break;

@@ -111,7 +111,7 @@ TEST_F(ToolPainting, ThePenPaintsWithTheBrushItsEraserEndErasesAndTheWandSelects
       case 0:
         return;  // the start-up finishes
       case 1: {
-        c = create_canvas(kH, kW, "/tmp/tools.rif", kPaper, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("tools"), kPaper, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         area = current_edit_area();

@@ -61,9 +61,6 @@ uint32_t layer_colour_at(layer* l, int16_t h, int16_t v) {
          0x00FFFFFF;
 }
 
-// A document's file in a folder of the test's own: two runs of the tests at once do not share it.
-std::string scratch_document(const std::string& name) { return e2e::fresh_folder(name) + "/" + name + ".rif"; }
-
 void run_menu_command(const char* name) {
   CommandInvocation invocation = performed_invocation();
   run_command_by_name(name, &invocation);
@@ -86,7 +83,7 @@ class TransformToolRun : public ProgramRun, public ::testing::WithParamInterface
 using TransformToolKeysRun = ProgramRun;
 
 TEST_P(TransformToolRun, DraggingInsideMovesTheHandlesAndDraggingACornerScalesThem) {
-  const std::string document_path = scratch_document("transform-tool");
+  const std::string document_path = e2e::scratch_document("transform-tool");
   const ToolRunCase& run_case = GetParam();
   const bool copy = run_case.copy;
   // A turned or zoomed view puts each press within a window pixel of its document point.
@@ -172,7 +169,7 @@ TEST_P(TransformToolRun, DraggingInsideMovesTheHandlesAndDraggingACornerScalesTh
 // the pointer's distance from the opposite corner. Escape gives the transformation up and puts the
 // pixels and the handles back.
 TEST_F(TransformToolKeysRun, ShiftKeepsTheProportionsAndEscapeCancels) {
-  const std::string document_path = scratch_document("transform-keys");
+  const std::string document_path = e2e::scratch_document("transform-keys");
   int step = 0;
   canvas* c = nullptr;
   BrslEditArea* area = nullptr;
@@ -243,7 +240,7 @@ TEST_F(TransformToolKeysRun, ShiftKeepsTheProportionsAndEscapeCancels) {
 // Alt that comes after the press but before the first move, let go before or after the release,
 // used to leave the tool in Scale: the drag's own mode was taken as the one to return to.
 TEST_F(TransformToolKeysRun, AKeyBetweenThePressAndTheFirstMoveLeavesTheModeAsItWasAtThePress) {
-  const std::string document_path = scratch_document("transform-held-keys");
+  const std::string document_path = e2e::scratch_document("transform-held-keys");
   const struct KeyCase {
     const char* name;
     int key;
@@ -320,7 +317,7 @@ TEST_F(TransformToolKeysRun, AKeyBetweenThePressAndTheFirstMoveLeavesTheModeAsIt
 // tool and open their numeric dialogs (the angle's, and the two percentages' with the constrain
 // box), each taken down again by Escape.
 TEST_F(TransformToolKeysRun, RotateAndScaleFromTheMenuOpenTheirDialogs) {
-  const std::string document_path = scratch_document("transform-dialogs");
+  const std::string document_path = e2e::scratch_document("transform-dialogs");
   struct Choice {
     const char* command;
     int16_t least_items;  // the dialog's items reach at least so far

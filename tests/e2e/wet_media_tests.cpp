@@ -104,7 +104,7 @@ TEST_F(WetMedia, AWatercolourStrokeSpreadsAtIdleAndDriesOnTheCommand) {
       case 0:
         return;
       case 1: {
-        c = create_canvas(kH, kW, "/tmp/wet.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("wet"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         BrslEditArea* area = current_edit_area();
@@ -169,7 +169,7 @@ TEST_F(WetMedia, ADigitalWetStrokeShowsWetAndDriesIntoTheCanvas) {
       case 0:
         return;
       case 1: {
-        canvas* c = create_canvas(kH, kW, "/tmp/digital_wet.rif", 0x00FFFFFF, false);
+        canvas* c = create_canvas(kH, kW, e2e::scratch_document("digital_wet"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         BrslEditArea* area = current_edit_area();
@@ -228,7 +228,7 @@ TEST_F(WetMedia, AnImpastoStrokeShowsItsReliefLit) {
       case 0:
         return;
       case 1: {
-        c = create_canvas(kH, kW, "/tmp/impasto.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("impasto"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         area = current_edit_area();
@@ -309,7 +309,7 @@ TEST_F(WetMedia, ErasedWatercolourStaysErasedWhenTheLayerIsWettedAgain) {
       case 0:
         return;
       case 1: {
-        c = create_canvas(kH, kW, "/tmp/wet_erased.rif", 0x00FFFFFF, false);
+        c = create_canvas(kH, kW, e2e::scratch_document("wet_erased"), 0x00FFFFFF, false);
         ASSERT_NE(c, nullptr);
         ASSERT_TRUE(open_document_window(c, false, ""));
         BrslEditArea* area = current_edit_area();

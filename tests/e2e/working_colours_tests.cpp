@@ -106,7 +106,7 @@ TEST_F(WorkingColoursRun, TheDropperTakesTheColoursItIsDrawnAcross) {
   uint32_t after_click = 0, after_drag = 0;
   const bool done = run_steps({
       [&] {
-        c = create_canvas(80, 120, "/tmp/dropper-run.rif", 0xFFFFFF, false);
+        c = create_canvas(80, 120, e2e::scratch_document("dropper-run"), 0xFFFFFF, false);
         if (!c || !open_document_window(c, false, "")) return false;
         area = current_edit_area();
         std::vector<uint32_t> row(60, 0x00C02010);
@@ -178,7 +178,7 @@ TEST_F(WorkingColoursRun, TheMenuRowsSwapTheColoursAndSetThePaper) {
   uint32_t main_after = 0, background_after = 0, paper = 0;
   const bool done = run_steps({
       [&] {
-        c = create_canvas(40, 40, "/tmp/paper-run.rif", 0xFFFFFF, false);
+        c = create_canvas(40, 40, e2e::scratch_document("paper-run"), 0xFFFFFF, false);
         if (!c || !open_document_window(c, false, "")) return false;
         set_both_colors(0x112233, 0x445566);
         CommandInvocation invocation = performed_invocation();
