@@ -132,8 +132,9 @@ void flip_target(bool horizontal) {
 }
 
 // False when nothing was flipped: declined, cancelled, or taken back for rows the tile engine
-// could not serve.
-bool flip_canvas(bool horizontal, bool part_of_rotation) {
+// could not serve. The second half of a half turn passes canvas_kept: the first half's record
+// already holds the whole canvas as it was before the turn, which is all its undo needs.
+bool flip_canvas(bool horizontal, bool part_of_rotation, bool canvas_kept = false) {
   canvas* c = current_canvas;
   if (!c) return false;
   const TileLossWatch watch(c);
@@ -155,7 +156,7 @@ bool flip_canvas(bool horizontal, bool part_of_rotation) {
   const ShortRect whole{0, 0, c->height, c->width};
   // The whole canvas is kept, not only its pixels: the flip also mirrors its mask channels, its
   // vector selection and its grids, and undo must give those back too.
-  if (begin_undo_record(c, undo_canvas_flip, operation, false)) begin_layer_snapshot_undo(c);
+  if (!canvas_kept && begin_undo_record(c, undo_canvas_flip, operation, false)) begin_layer_snapshot_undo(c);
   if (horizontal)
     flip_area_horizontal(c, whole);
   else
@@ -236,7 +237,7 @@ bool flip_canvas_both_ways() {
   const TileLossWatch watch(c);
   UndoGroupScope one_step(c, kRotate180Operation);
   if (!flip_canvas(true, true)) return false;
-  if (flip_canvas(false, true)) return true;
+  if (flip_canvas(false, true, true)) return true;
   // The second half did not happen: neither does the first.
   watch.take_back();
   return false;

@@ -16,6 +16,7 @@
 #include "document/tree/document_globals.h"
 #include "document/tree/layer.h"
 #include "document/undo/undo_pool.h"
+#include "document/undo/undo_record.h"
 #include "document/undo/undo_redo.h"
 #include "effects/flips/area_flips.h"
 #include "effects/flips/flip_commands.h"
@@ -340,6 +341,55 @@ TEST_F(Flips, UndoingACanvasFlipPutsItsMaskChannelsAndGridsBack) {
     expect_mirrored();
     undo_last_operation(false);
   }
+}
+
+// A half turn keeps the canvas once for its undo, not once for each of its flips, and undo and
+// redo still give back the canvas, its mask channel and its layer exactly.
+TEST_F(Flips, AHalfTurnKeepsTheCanvasOnceAndUndoesAndRedoesExactly) {
+  layer* l = add_current_layer();
+  ASSERT_NE(l, nullptr);
+  put(l, 0, 0, 0x00112233);
+  MaskChannel* mask = new_mask_channel(c, c->height, c->width);
+  ASSERT_NE(mask, nullptr);
+  const uint8_t full = 0xFF;
+  mask->mask_plane.database()->pb_put_mask_packed(0, 0, 1, &full);
+  const auto mask_at = [&](int16_t x, int16_t y) {
+    uint8_t v = 0xAA;
+    mask->mask_plane.database()->pb_get_mask_packed(y, x, 1, &v, false);
+    return v;
+  };
+  put(c, 5, 19, 0x00ABCDEF);
+  const auto expect_turned = [&] {
+    EXPECT_EQ(at(c, 0, 19), 99u);
+    EXPECT_EQ(at(c, 94, 0), 0x00ABCDEFu);
+    EXPECT_EQ(mask_at(99, 19), 0xFF);
+    EXPECT_EQ(mask_at(0, 0), 0);
+    ASSERT_NE(c->first_child(), nullptr);
+    EXPECT_EQ(c->first_child()->bounds.left, 60);
+    EXPECT_EQ(at_doc(c->first_child(), 89, 19), 0x00112233u);
+  };
+  const auto expect_as_before = [&] {
+    EXPECT_EQ(at(c, 0, 0), 0u);
+    EXPECT_EQ(at(c, 99, 0), 99u);
+    EXPECT_EQ(at(c, 5, 19), 0x00ABCDEFu);
+    EXPECT_EQ(mask_at(0, 0), 0xFF);
+    EXPECT_EQ(mask_at(99, 19), 0);
+    ASSERT_NE(c->first_child(), nullptr);
+    EXPECT_EQ(c->first_child()->bounds.left, 10);
+    EXPECT_EQ(at_doc(c->first_child(), 10, 0), 0x00112233u);
+  };
+  ASSERT_TRUE(flip_canvas_both_ways());
+  expect_turned();
+  int whole_canvas_records = 0;
+  for (ListNode* n = c->undo_records.next; n && n != &c->undo_records; n = n->next)
+    whole_canvas_records += undo_record_from_link(n)->kind == undo_canvas_flip;
+  EXPECT_EQ(whole_canvas_records, 1);
+  undo_last_operation(false);
+  expect_as_before();
+  redo_last_operation();
+  expect_turned();
+  undo_last_operation(false);
+  expect_as_before();
 }
 
 TEST_F(Flips, TheFlipRecordsPlayBackThroughTheirOwnHandlers) {

@@ -255,6 +255,26 @@ TEST_F(PngFiles, DocumentsWriteRgbaWithResolutionAndProfileAndReadBack) {
   for (const auto& [type, data] : chunks_of(file_bytes(path))) EXPECT_NE(type, "iCCP");
 }
 
+// A save that libpng gives up on says so and leaves the earlier file as it was: here the embedded
+// profile names a rendering intent outside what libpng accepts.
+TEST_F(PngFiles, AWriteThatLibpngRefusesIsToldAndKeepsTheEarlierFile) {
+  const std::string path = folder + "/refused.png";
+  canvas* c = keep(make_canvas(4, 3, path, 2));
+  ASSERT_EQ(png_write_document(c, false, 0), 0);
+  const Bytes earlier = file_bytes(path);
+  ASSERT_FALSE(earlier.empty());
+  Bytes odd = document_profile(c);
+  ASSERT_GT(odd.size(), 68u);
+  std::fill_n(odd.begin() + 64, 4, 0xFF);
+  c->colour_document->AssignProfileData(odd.data(), uint32_t(odd.size()));
+  ASSERT_EQ(document_profile(c), odd);
+  alerts->clear();
+  alerts->answer({1});
+  EXPECT_EQ(png_write_document(c, false, 0), 1);
+  EXPECT_EQ(alerts->messages(), (std::vector<int16_t>{kWriteFailedMessage}));
+  EXPECT_EQ(file_bytes(path), earlier);
+}
+
 // The save dialog's embed-profile box names the profile the file would carry: the document's own,
 // or, for a document without one, the default RGB profile it is shown in, unticked.
 TEST_F(PngFiles, TheEmbedProfileBoxNamesTheDocumentsProfileOrTheDefaultOne) {

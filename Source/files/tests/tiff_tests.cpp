@@ -446,7 +446,7 @@ TEST_F(TiffReading, PlanarRgbAlphaResolutionAndTheChosenDirectory) {
   EXPECT_FLOAT_EQ(doc->resolution, 762.0f);
   EXPECT_EQ(doc->resolution_units[3], 2);
 
-  // A reduced-resolution image first, the full image second; 145/2 dpi reads as 72.
+  // A reduced-resolution image first, the full image second; 145/2 dpi reads as 72.5.
   TiffFile two;
   two.entries = image(1, 1, 8, 1, 1);
   two.entries.push_back({254, 4, {1}});
@@ -461,7 +461,17 @@ TEST_F(TiffReading, PlanarRgbAlphaResolutionAndTheChosenDirectory) {
   ASSERT_NE(read(two.build(), true), nullptr);
   // Opened for placing: opaque pixels get mask 0.
   EXPECT_EQ(pixels(), (std::vector<uint32_t>{px(0, 7, 7, 7), px(0, 9, 9, 9)}));
-  EXPECT_FLOAT_EQ(doc->resolution, 72.0f);
+  EXPECT_FLOAT_EQ(doc->resolution, 72.5f);
+
+  // 28.35 pixels a centimetre is 72.009 an inch, not the 71.12 of its whole part.
+  TiffFile metric;
+  metric.entries = image(1, 1, 8, 1, 1);
+  metric.entries.push_back({282, 5, {2835, 100}});
+  metric.entries.push_back({296, 3, {3}});
+  metric.strips = {{5}};
+  ASSERT_NE(read(metric.build()), nullptr);
+  EXPECT_FLOAT_EQ(doc->resolution, 72.009f);
+  EXPECT_EQ(doc->resolution_units[3], 2);
 }
 
 TEST_F(TiffReading, DamagedAndLyingFilesGiveTheirAlertAndNoDocument) {
@@ -666,6 +676,22 @@ TEST_F(TiffWriting, OneStripRgbFileLaysOutItsDirectoryAndReadsBackPixelExact) {
   EXPECT_FLOAT_EQ(doc->resolution, 72.0f);
   EXPECT_TRUE(list_is_empty(&doc->mask_channels));
   release_cruiser(c);
+}
+
+// A document's resolution comes back as it was saved, its fraction included; a file that gives
+// it in pixels per centimetre keeps the fraction too.
+TEST_F(TiffWriting, ResolutionsComeBackWithTheirFraction) {
+  for (const float ppi : {72.0f, 150.0f, 300.0f, 72.5f, 96.25f}) {
+    SCOPED_TRACE(ppi);
+    canvas* c = make_canvas(2, 3, folder + "/res.tif", 1);
+    c->resolution = ppi;
+    c->colour_document->EmbedProfile() = 0;
+    const std::string file = write(c, false);
+    release_cruiser(c);
+    forget_messages();
+    ASSERT_NE(read(file), nullptr);
+    EXPECT_FLOAT_EQ(doc->resolution, ppi);
+  }
 }
 
 TEST_F(TiffWriting, AlphaComesFromTheMaskChannelInManyStripsAndReadsBack) {

@@ -362,8 +362,14 @@ int16_t png_write_document(canvas* c, bool with_alpha, int16_t) {
   s.out = create_document_output_file(c, static_cast<int32_t>(std::min<int64_t>(estimate, INT32_MAX)), kPngFileType,
                                       kProgramCreator);
   if (!s.out) return 1;
+  // libpng's own messages are not shown, so a write it gives up on is told as a file that could
+  // not be written; the partial file goes with the stream and the earlier file stays whole.
+  const auto refused = [] {
+    error_alert(kWriteFailedMessage);
+    return int16_t(1);
+  };
   s.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quiet_png_error, quiet_png_warning);
-  if (!s.png || !(s.info = png_create_info_struct(s.png))) return 1;
+  if (!s.png || !(s.info = png_create_info_struct(s.png))) return refused();
   const std::string& chunk_name = profile_chunk_name();
   png_set_write_fn(s.png, s.out, png_stream_write, png_stream_flush);
   png_set_bgr(s.png);
@@ -392,7 +398,7 @@ int16_t png_write_document(canvas* c, bool with_alpha, int16_t) {
         s.rows.assign(h, nullptr);
         for (png_uint_32 y = 0; y < h; ++y) s.rows[y] = static_cast<png_bytep>(png_malloc(s.png, size_t(w) * 4));
       }))
-    return 1;
+    return refused();
 
   unsigned char title[256] = {};
   get_indexed_pstring(title, kFrameTextList, kWriteProgressItem);
@@ -410,7 +416,7 @@ int16_t png_write_document(canvas* c, bool with_alpha, int16_t) {
   });
   end_progress();
   g_progress.tracked = nullptr;
-  if (!written && !s.out->fail()) return 1;
+  if (!written) return refused();
   // The file takes its name only once all of it is on the disk; libpng says nothing of a disk
   // that filled up, so that is told here.
   return commit_document_output_or_report(s.out) ? 0 : 1;

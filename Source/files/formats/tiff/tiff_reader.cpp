@@ -259,12 +259,14 @@ canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into
   if (!choose_directory(in, first)) return refuse(kTiffNoImageAlert);
   TiffImageInfo& info = st.info;
 
-  uint32_t resolution = 0;
+  // The rational keeps its fraction: writers store a resolution over a large denominator, and its
+  // whole part alone is up to a pixel an inch off (2.54 in a file that counts centimetres).
+  double resolution = 0;
   if (info.x_resolution_offset) {
     uint8_t rational[8] = {};
     if (tiff_read_at(in, info.x_resolution_offset, rational, 8) == 8) {
       const uint32_t den = u32(rational + 4);
-      resolution = den ? u32(rational) / den : 0;
+      resolution = den ? double(u32(rational)) / den : 0;
     }
   }
   const bool centimetres = info.resolution_unit == 3;
@@ -371,7 +373,8 @@ canvas* read_tiff_file(std::istream& in, const std::string& file_name, bool into
   end_progress();
   const bool damaged = st.strips.error != 0, cut_short = st.strips.cut_short != 0;
   tiff_free_read_buffers();
-  c->resolution = resolution ? static_cast<float>(centimetres ? resolution * 2.54 : resolution) : 72.0f;
+  // Below one pixel a unit there is no usable resolution, as when none is given.
+  c->resolution = resolution >= 1 ? static_cast<float>(centimetres ? resolution * 2.54 : resolution) : 72.0f;
   c->resolution_units[3] = centimetres ? 2 : 1;
   if (damaged) {
     error_alert(kTiffDamagedStripAlert);
