@@ -74,6 +74,19 @@ class Flips : public ::testing::Test {
   static void put(picture* p, int16_t x, int16_t y, uint32_t value) {
     p->plane_database(plane_colour)->pb_put(y, x, 1, &value);
   }
+  // A mask channel over the canvas whose top left value alone is full.
+  MaskChannel* mask_with_top_left_full() {
+    MaskChannel* mask = new_mask_channel(c, c->height, c->width);
+    if (!mask) return nullptr;
+    const uint8_t full = 0xFF;
+    mask->mask_plane.database()->pb_put_mask_packed(0, 0, 1, &full);
+    return mask;
+  }
+  static uint8_t mask_value(MaskChannel* mask, int16_t x, int16_t y) {
+    uint8_t v = 0xAA;
+    mask->mask_plane.database()->pb_get_mask_packed(y, x, 1, &v, false);
+    return v;
+  }
   // An empty 30-wide layer at column 10, selected and current.
   layer* add_current_layer() {
     layer* l = create_layer(20, 30, kEmptyLayerPixel);
@@ -268,15 +281,9 @@ TEST_F(Flips, WithAMaskChannelChosenOnlyTheMaskIsMirroredInsideTheRectangle) {
 }
 
 TEST_F(Flips, MaskChannelsFollowOnlyAFlipOfTheWholePicture) {
-  MaskChannel* mask = new_mask_channel(c, c->height, c->width);
+  MaskChannel* mask = mask_with_top_left_full();
   ASSERT_NE(mask, nullptr);
-  const uint8_t full = 0xFF;
-  mask->mask_plane.database()->pb_put_mask_packed(0, 0, 1, &full);
-  const auto value_at = [&](int16_t x) {
-    uint8_t v = 0xAA;
-    mask->mask_plane.database()->pb_get_mask_packed(0, x, 1, &v, false);
-    return v;
-  };
+  const auto value_at = [&](int16_t x) { return mask_value(mask, x, 0); };
   flip_area_horizontal(c, ShortRect{0, 0, 5, 10});
   EXPECT_EQ(value_at(0), 0xFF);  // a part of the picture: the channel stays over its pixels
   flip_area_horizontal(c, ShortRect{0, 0, c->height, c->width});
@@ -287,15 +294,9 @@ TEST_F(Flips, MaskChannelsFollowOnlyAFlipOfTheWholePicture) {
 // Undo of a canvas flip puts back what the flip mirrored beside the pixels: the mask channels, the
 // vector selection and the shown grids; redo mirrors them again.
 TEST_F(Flips, UndoingACanvasFlipPutsItsMaskChannelsAndGridsBack) {
-  MaskChannel* mask = new_mask_channel(c, c->height, c->width);
+  MaskChannel* mask = mask_with_top_left_full();
   ASSERT_NE(mask, nullptr);
-  const uint8_t full = 0xFF;
-  mask->mask_plane.database()->pb_put_mask_packed(0, 0, 1, &full);
-  const auto value_at = [&](int16_t x, int16_t y) {
-    uint8_t v = 0xAA;
-    mask->mask_plane.database()->pb_get_mask_packed(y, x, 1, &v, false);
-    return v;
-  };
+  const auto value_at = [&](int16_t x, int16_t y) { return mask_value(mask, x, y); };
   c->layout_grid.enabled = 1;
   c->layout_grid.x = 0.25;
   c->layout_grid.y = 0.125;
@@ -349,15 +350,9 @@ TEST_F(Flips, AHalfTurnKeepsTheCanvasOnceAndUndoesAndRedoesExactly) {
   layer* l = add_current_layer();
   ASSERT_NE(l, nullptr);
   put(l, 0, 0, 0x00112233);
-  MaskChannel* mask = new_mask_channel(c, c->height, c->width);
+  MaskChannel* mask = mask_with_top_left_full();
   ASSERT_NE(mask, nullptr);
-  const uint8_t full = 0xFF;
-  mask->mask_plane.database()->pb_put_mask_packed(0, 0, 1, &full);
-  const auto mask_at = [&](int16_t x, int16_t y) {
-    uint8_t v = 0xAA;
-    mask->mask_plane.database()->pb_get_mask_packed(y, x, 1, &v, false);
-    return v;
-  };
+  const auto mask_at = [&](int16_t x, int16_t y) { return mask_value(mask, x, y); };
   put(c, 5, 19, 0x00ABCDEF);
   const auto expect_turned = [&] {
     EXPECT_EQ(at(c, 0, 19), 99u);
